@@ -1,0 +1,114 @@
+#ifndef BLOCKORDER_CTREE_H
+#define BLOCKORDER_CTREE_H
+
+#include "blockorder_global.h"
+
+#include <QSet>
+#include <QString>
+
+#include <list>
+#include <map>
+#include <utility>
+
+class CBlock;
+
+/**
+ * @short One node of the execution-order tree: a block and its wired inputs.
+ *
+ * The tree makes one node per AddNode() call. @c mapInput maps an input-port
+ * number of @c pBlock to the pair (source output-port number, source node);
+ * the source node belongs to the same tree and may be this node itself.
+ */
+struct STreeNode
+{
+    CBlock* pBlock = nullptr;
+    std::map<int, std::pair<int, STreeNode*>> mapInput;
+};
+
+/**
+ * @short Orders the blocks of a block diagram by their dependencies.
+ *
+ * A host obtains the singleton with instance(), starts a diagram with Init(),
+ * adds one node per block with AddNode() and one connection per wire with
+ * AddConnnection(), then calls CheckConnection(). On a clean diagram every
+ * block then holds its execution level (CBlock::getLevelInTree()): a block
+ * runs after every block that feeds it. Otherwise getErrMsg() and the set
+ * passed to CheckConnection() say what failed.
+ *
+ * The tree never owns a block: the host keeps every added block alive until
+ * the next Init() or destoryInstance(). All calls come from one thread.
+ */
+class BLOCKORDER_EXPORT CTree
+{
+public:
+    /**
+     * @short The single instance, created on the first call. Never null.
+     */
+    static CTree* instance();
+
+    /**
+     * @short Destroys the single instance, if there is one, and forgets it.
+     */
+    static void destoryInstance();
+
+    /**
+     * @short Removes every node; the error text of the last check stays.
+     */
+    void Init();
+
+    /**
+     * @short Appends a node for @p pBlock (a block added twice gets two nodes).
+     * @param pBlock the host's block; must stay alive until the next Init().
+     * @return false only for a null block, which adds nothing.
+     */
+    bool AddNode(CBlock* pBlock);
+
+    /**
+     * @short Records that input @p nInPort of @p pDstBlock is fed by output
+     * @p nOutPort of @p pSrcBlock.
+     * @param pDstBlock the block whose input is wired.
+     * @param pSrcBlock the block that feeds it; may be @p pDstBlock itself.
+     * @param nInPort the input-port number, stored unchanged.
+     * @param nOutPort the output-port number, stored unchanged.
+     * @return false when either block has no node or the input is already fed.
+     */
+    bool AddConnnection(CBlock* pDstBlock, CBlock* pSrcBlock, int nInPort, int nOutPort);
+
+    /**
+     * @short Checks the diagram and, when it is clean, levels every block.
+     * @param setErrBlock receives every block that failed a check; it is
+     *        neither emptied nor read.
+     * @return true when every check passed and a root block was found.
+     */
+    bool CheckConnection(QSet<CBlock*>& setErrBlock);
+
+    /**
+     * @short The error text of the last check: one entry per failed check,
+     * each closed by "^", or the level pass's message; empty after success.
+     */
+    QString getErrMsg();
+
+    ~CTree();
+
+    /**
+     * @short Copies the whole diagram; the copy's connections refer to the
+     * copy's own nodes, so it outlives its source.
+     */
+    CTree(const CTree& other);
+    CTree& operator=(const CTree& other);
+
+private:
+    CTree();
+
+    bool sortTree();
+    void calcTreeLevel(STreeNode* pNode, int nLevel, int nBranch);
+
+    int m_nMaxLevel;
+    QString m_strErrMsg;
+    std::list<STreeNode> m_listNode;
+    std::map<int, std::list<STreeNode*>> m_mapBranch;
+
+    static CTree* m_pInstance;
+};
+
+#endif // BLOCKORDER_CTREE_H

@@ -1,0 +1,123 @@
+// Building and lifecycle of the tree: the singleton, nodes, connections, copies.
+#include "CTree.h"
+
+#include "PtrIndex.h"
+
+#include <vector>
+
+CTree* CTree::m_pInstance = nullptr;
+
+namespace {
+
+// Copied input maps still point into the source tree; point them at the
+// copy's nodes instead, which sit at the same positions of the copied list.
+void rebindNodes(const std::list<STreeNode>& listFrom, std::list<STreeNode>& listTo,
+                 std::map<int, std::list<STreeNode*>>& mapBranch)
+{
+    CPtrIndex index(listFrom.size());
+    std::vector<STreeNode*> vecTo;
+    vecTo.reserve(listTo.size());
+    int nPos = 0;
+    for (const STreeNode& node : listFrom)
+        index.insert(&node, nPos++);
+    for (STreeNode& node : listTo)
+        vecTo.push_back(&node);
+
+    const auto rebind = [&](STreeNode*& pNode) {
+        const int nAt = index.value(pNode);
+        if (nAt >= 0)
+            pNode = vecTo[std::size_t(nAt)];
+    };
+    for (STreeNode& node : listTo)
+        for (auto& entry : node.mapInput)
+            rebind(entry.second.second);
+    for (auto& branch : mapBranch)
+        for (STreeNode*& pNode : branch.second)
+            rebind(pNode);
+}
+
+} // namespace
+
+CTree::CTree()
+    : m_nMaxLevel(-1)
+{
+}
+
+CTree::~CTree() = default;
+
+CTree::CTree(const CTree& other)
+    : m_nMaxLevel(other.m_nMaxLevel)
+    , m_strErrMsg(other.m_strErrMsg)
+    , m_listNode(other.m_listNode)
+    , m_mapBranch(other.m_mapBranch)
+{
+    rebindNodes(other.m_listNode, m_listNode, m_mapBranch);
+}
+
+CTree& CTree::operator=(const CTree& other)
+{
+    if (this == &other)
+        return *this;
+    // Build the whole copy first so that a failed allocation leaves us intact;
+    // swapping lists keeps the copied nodes where the rebinding put them.
+    CTree copy(other);
+    m_nMaxLevel = copy.m_nMaxLevel;
+    m_strErrMsg.swap(copy.m_strErrMsg);
+    m_listNode.swap(copy.m_listNode);
+    m_mapBranch.swap(copy.m_mapBranch);
+    return *this;
+}
+
+CTree* CTree::instance()
+{
+    if (m_pInstance == nullptr)
+        m_pInstance = new CTree;
+    return m_pInstance;
+}
+
+void CTree::destoryInstance()
+{
+    delete m_pInstance;
+    m_pInstance = nullptr;
+}
+
+void CTree::Init()
+{
+    m_listNode.clear();
+    m_nMaxLevel = 0;
+}
+
+bool CTree::AddNode(CBlock* pBlock)
+{
+    // A node without a block would crash the next check.
+    if (pBlock == nullptr)
+        return false;
+    STreeNode node;
+    node.pBlock = pBlock;
+    m_listNode.push_back(node);
+    return true;
+}
+
+bool CTree::AddConnnection(CBlock* pDstBlock, CBlock* pSrcBlock, int nInPort, int nOutPort)
+{
+    // A block with several nodes resolves to its last node up to the first
+    // point where both blocks have been seen.
+    STreeNode* pDst = nullptr;
+    STreeNode* pSrc = nullptr;
+    for (STreeNode& node : m_listNode) {
+        if (node.pBlock == pDstBlock)
+            pDst = &node;
+        if (node.pBlock == pSrcBlock)
+            pSrc = &node;
+        if (pDst != nullptr && pSrc != nullptr)
+            break;
+    }
+    if (pDst == nullptr || pSrc == nullptr)
+        return false;
+    return pDst->mapInput.emplace(nInPort, std::make_pair(nOutPort, pSrc)).second;
+}
+
+QString CTree::getErrMsg()
+{
+    return m_strErrMsg;
+}

@@ -1,0 +1,60 @@
+// The connection check: measurement points and input wiring of every node.
+#include "CTree.h"
+
+#include "CBlock.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QVariant>
+
+namespace {
+
+const char* const kInputKeyUnset = QT_TRANSLATE_NOOP("QObject", " 输入测点未设置");
+const char* const kOutputKeyUnset = QT_TRANSLATE_NOOP("QObject", " 输出测点未设置");
+const char* const kInputsUnwired = QT_TRANSLATE_NOOP("QObject", " 未关联所有输入端口");
+
+bool isOneOf(const QString& strType, const char* pFirst, const char* pSecond)
+{
+    return strType == QLatin1String(pFirst) || strType == QLatin1String(pSecond);
+}
+
+bool isUnset(CBlock* pBlock, const char* pProperty)
+{
+    return pBlock->property(pProperty).toString().isEmpty();
+}
+
+} // namespace
+
+bool CTree::CheckConnection(QSet<CBlock*>& setErrBlock)
+{
+    m_strErrMsg = QLatin1String("");
+    bool bFailed = false;
+
+    for (STreeNode& node : m_listNode) {
+        CBlock* pBlock = node.pBlock;
+        const auto fail = [&](const char* pMessage) {
+            const QString strMessage = QObject::tr(pMessage);
+            m_strErrMsg += pBlock->getCustomShowName();
+            m_strErrMsg += strMessage;
+            m_strErrMsg += QLatin1Char('^');
+            setErrBlock.insert(pBlock);
+            bFailed = true;
+        };
+
+        // The contract promises the same type name on every call, so one
+        // call serves both measurement-point checks.
+        const QString strType = pBlock->getBlockType();
+        if (isOneOf(strType, "input", "inputf") && isUnset(pBlock, "InputKeyId"))
+            fail(kInputKeyUnset);
+        else if (isOneOf(strType, "output", "outputf") && isUnset(pBlock, "OutputKeyId"))
+            fail(kOutputKeyUnset);
+
+        const int nWired = static_cast<int>(node.mapInput.size());
+        if (nWired != pBlock->getInPortSize())
+            fail(kInputsUnwired);
+    }
+
+    if (bFailed)
+        return false;
+    return sortTree();
+}

@@ -1,0 +1,43 @@
+#ifndef BLOCKORDER_TESTS_DIAGRAM_H
+#define BLOCKORDER_TESTS_DIAGRAM_H
+
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+/** @short One block as a test describes it. */
+struct SBlockSpec
+{
+    QString strType;
+    QString strName;
+    int nInPorts = 0;
+    QVariant varInputKey;   // invalid: the property is not set at all
+    QVariant varOutputKey;
+};
+
+/** @short One AddConnnection call. */
+struct SWireSpec
+{
+    int nDst;
+    int nSrc;
+    int nInPort;
+    int nOutPort;
+};
+
+/**
+ * @short A diagram as a sequence of host calls: blocks, the AddNode calls
+ * (block indices, a block may be added twice) and the wires, in call order.
+ */
+struct SDiagram
+{
+    std::vector<SBlockSpec> vecBlock;
+    std::vector<int> vecAdd;
+    std::vector<SWireSpec> vecWire;
+
+    /** @short Adds a plain block and one AddNode call for it; returns its index. */
+    int addBlock(const QString& strName, int nInPorts = 0, const QString& strType = QString());
+    void wire(int nSrc, int nDst, int nInPort, int nOutPort = 0);
+};
+
+#endif // BLOCKORDER_TESTS_DIAGRAM_H

@@ -1,0 +1,93 @@
+#include "DiagramHost.h"
+
+#include "ReferenceTree.h"
+
+#include "CBlock.h"
+#include "CTree.h"
+
+#include <QSet>
+
+bool SOutcome::operator==(const SOutcome& other) const
+{
+    return vecWired == other.vecWired && bOk == other.bOk && strErrMsg == other.strErrMsg
+        && setErr == other.setErr && vecLevel == other.vecLevel;
+}
+
+CDiagramHost::CDiagramHost(const SDiagram& diagram)
+    : m_diagram(diagram)
+{
+    for (const SBlockSpec& spec : diagram.vecBlock) {
+        auto pBlock = std::make_unique<CBlock>();
+        pBlock->setBlockType(spec.strType);
+        pBlock->setCustomShowName(spec.strName);
+        pBlock->setInPortSize(spec.nInPorts);
+        if (spec.varInputKey.isValid())
+            pBlock->setProperty("InputKeyId", spec.varInputKey);
+        if (spec.varOutputKey.isValid())
+            pBlock->setProperty("OutputKeyId", spec.varOutputKey);
+        m_vecBlock.push_back(std::move(pBlock));
+    }
+}
+
+CDiagramHost::~CDiagramHost() = default;
+
+int CDiagramHost::indexOf(const CBlock* pBlock) const
+{
+    for (std::size_t i = 0; i < m_vecBlock.size(); ++i)
+        if (m_vecBlock[i].get() == pBlock)
+            return int(i);
+    return -1;
+}
+
+std::vector<bool> CDiagramHost::build(CTree& tree) const
+{
+    tree.Init();
+    for (const int nBlock : m_diagram.vecAdd)
+        tree.AddNode(block(nBlock));
+    std::vector<bool> vecWired;
+    for (const SWireSpec& wire : m_diagram.vecWire)
+        vecWired.push_back(tree.AddConnnection(block(wire.nDst), block(wire.nSrc), wire.nInPort, wire.nOutPort));
+    return vecWired;
+}
+
+SOutcome CDiagramHost::check(CTree& tree) const
+{
+    SOutcome outcome;
+    QSet<CBlock*> setErr;
+    outcome.bOk = tree.CheckConnection(setErr);
+    outcome.strErrMsg = tree.getErrMsg();
+    for (CBlock* pBlock : setErr)
+        outcome.setErr.insert(indexOf(pBlock));
+    for (const auto& pBlock : m_vecBlock)
+        outcome.vecLevel.push_back(pBlock->getLevelInTree());
+    return outcome;
+}
+
+SOutcome runLibrary(const SDiagram& diagram)
+{
+    const CDiagramHost host(diagram);
+    CTree& tree = *CTree::instance();
+    const std::vector<bool> vecWired = host.build(tree);
+    SOutcome outcome = host.check(tree);
+    outcome.vecWired = vecWired;
+    tree.Init();
+    return outcome;
+}
+
+SOutcome runReference(const SDiagram& diagram, long long nBudget, bool* pFinished)
+{
+    CReferenceTree tree(diagram.vecBlock.size());
+    tree.setVisitBudget(nBudget);
+    tree.init();
+    SOutcome outcome;
+    for (const int nBlock : diagram.vecAdd)
+        tree.addNode(nBlock);
+    for (const SWireSpec& wire : diagram.vecWire)
+        outcome.vecWired.push_back(tree.addConnection(wire.nDst, wire.nSrc, wire.nInPort, wire.nOutPort));
+    outcome.bOk = tree.check(diagram.vecBlock, outcome.setErr);
+    outcome.strErrMsg = tree.errMsg();
+    outcome.vecLevel = tree.levels();
+    if (pFinished != nullptr)
+        *pFinished = !tree.budgetExceeded();
+    return outcome;
+}

@@ -1,0 +1,117 @@
+#include "Generators.h"
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+// Wires src into the next free input port of dst.
+void feed(SDiagram& diagram, int nSrc, int nDst)
+{
+    SBlockSpec& dst = diagram.vecBlock[std::size_t(nDst)];
+    diagram.wire(nSrc, nDst, dst.nInPorts, 0);
+    ++dst.nInPorts;
+}
+
+SDiagram withBlocks(int nBlocks)
+{
+    SDiagram diagram;
+    for (int i = 0; i < nBlocks; ++i)
+        diagram.addBlock(QStringLiteral("B%1").arg(i));
+    return diagram;
+}
+
+} // namespace
+
+SDiagram makeChain(int nBlocks)
+{
+    SDiagram diagram = withBlocks(nBlocks);
+    for (int i = 0; i + 1 < nBlocks; ++i)
+        feed(diagram, i, i + 1);
+    return diagram;
+}
+
+SDiagram makeDiamonds(int nPairs)
+{
+    // Block 0 is the first split; each pair adds two branches and a merge.
+    SDiagram diagram = withBlocks(3 * nPairs + 1);
+    for (int k = 0; k < nPairs; ++k) {
+        const int nSplit = 3 * k;
+        feed(diagram, nSplit, nSplit + 1);
+        feed(diagram, nSplit, nSplit + 2);
+        feed(diagram, nSplit + 1, nSplit + 3);
+        feed(diagram, nSplit + 2, nSplit + 3);
+    }
+    return diagram;
+}
+
+SDiagram makeFan(int nWidth)
+{
+    SDiagram diagram = withBlocks(nWidth + 2);
+    for (int i = 1; i <= nWidth; ++i) {
+        feed(diagram, 0, i);
+        feed(diagram, i, nWidth + 1);
+    }
+    return diagram;
+}
+
+SDiagram makeDag(int nBlocks, int nWires, std::uint32_t nSeed)
+{
+    std::mt19937 random(nSeed);
+    SDiagram diagram = withBlocks(nBlocks);
+    for (int w = 0; w < nWires && nBlocks > 1; ++w) {
+        // Sources mostly close behind the target, as in drawn diagrams.
+        const int nDst = 1 + int(random() % std::uint32_t(nBlocks - 1));
+        const int nSpan = 1 + int(random() % std::uint32_t(std::min(nDst, 64)));
+        feed(diagram, nDst - nSpan, nDst);
+    }
+    return diagram;
+}
+
+SDiagram makeLoops(int nBlocks, int nWires, int nLoopEvery, std::uint32_t nSeed)
+{
+    SDiagram diagram = makeDag(nBlocks, nWires, nSeed);
+    for (int nDst = nLoopEvery / 2; nDst + 2 < nBlocks; nDst += nLoopEvery)
+        feed(diagram, nDst + 2, nDst);
+    return diagram;
+}
+
+SDiagram makeRandom(const SRandomShape& shape, std::uint32_t nSeed)
+{
+    std::mt19937 random(nSeed);
+    const auto percent = [&](int nPercent) { return int(random() % 100) < nPercent; };
+    const auto below = [&](int nBound) { return nBound <= 0 ? 0 : int(random() % std::uint32_t(nBound)); };
+
+    SDiagram diagram = withBlocks(shape.nBlocks);
+    for (int b = 0; b < shape.nBlocks; ++b)
+        if (percent(shape.nPercentTwice))
+            diagram.vecAdd.insert(diagram.vecAdd.begin() + below(int(diagram.vecAdd.size()) + 1), b);
+
+    for (int w = 0; w < shape.nWires && shape.nBlocks > 0; ++w) {
+        int nDst = below(shape.nBlocks);
+        int nSrc = below(shape.nBlocks);
+        if (percent(shape.nPercentSelfWire)) {
+            nSrc = nDst;
+        } else {
+            if (nSrc == nDst)
+                nSrc = (nSrc + 1) % shape.nBlocks;
+            // Forward wires follow the add order; back wires can close cycles.
+            if ((nSrc > nDst) != percent(shape.nPercentBackWire))
+                std::swap(nSrc, nDst);
+        }
+        diagram.wire(nSrc, nDst, below(shape.nMaxPort), below(3));
+    }
+
+    // Port counts: the number of distinct input ports that the wires use, so
+    // that most diagrams pass the check; some are set off by one.
+    std::vector<std::vector<int>> vecPorts(std::size_t(shape.nBlocks));
+    for (const SWireSpec& wire : diagram.vecWire)
+        vecPorts[std::size_t(wire.nDst)].push_back(wire.nInPort);
+    for (int b = 0; b < shape.nBlocks; ++b) {
+        std::vector<int>& ports = vecPorts[std::size_t(b)];
+        std::sort(ports.begin(), ports.end());
+        const int nUsed = int(std::unique(ports.begin(), ports.end()) - ports.begin());
+        diagram.vecBlock[std::size_t(b)].nInPorts = nUsed + (percent(shape.nPercentUnwired) ? 1 : 0);
+    }
+    return diagram;
+}

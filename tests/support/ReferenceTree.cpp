@@ -1,0 +1,156 @@
+#include "ReferenceTree.h"
+
+#include <QObject>
+
+#include <algorithm>
+
+CReferenceTree::CReferenceTree(std::size_t nBlocks)
+    : m_vecLevel(nBlocks, 0)
+{
+}
+
+void CReferenceTree::init()
+{
+    m_listNode.clear();
+    m_nMaxLevel = 0;
+}
+
+void CReferenceTree::addNode(int nBlock)
+{
+    SNode node;
+    node.nBlock = nBlock;
+    m_listNode.push_back(node);
+}
+
+bool CReferenceTree::addConnection(int nDst, int nSrc, int nInPort, int nOutPort)
+{
+    bool bDst = false;
+    bool bSrc = false;
+    SNode* pDst = nullptr;
+    SNode* pSrc = nullptr;
+    for (SNode& node : m_listNode) {
+        if (node.nBlock == nDst) {
+            pDst = &node;
+            bDst = true;
+        }
+        if (node.nBlock == nSrc) {
+            pSrc = &node;
+            bSrc = true;
+        }
+        if (bDst && bSrc)
+            break;
+    }
+    if (!(bDst && bSrc))
+        return false;
+    if (pDst->mapInput.find(nInPort) != pDst->mapInput.end())
+        return false;
+    pDst->mapInput[nInPort] = std::make_pair(nOutPort, pSrc);
+    return true;
+}
+
+bool CReferenceTree::check(const std::vector<SBlockSpec>& vecBlock, std::set<int>& setErr)
+{
+    m_strErrMsg = "";
+    bool bFailed = false;
+    for (SNode& node : m_listNode) {
+        const SBlockSpec& block = vecBlock[std::size_t(node.nBlock)];
+        const auto fail = [&](const char* pMessage) {
+            const QString strMessage = QObject::tr(pMessage);
+            m_strErrMsg = m_strErrMsg + block.strName + strMessage;
+            m_strErrMsg.append("^");
+            setErr.insert(node.nBlock);
+            bFailed = true;
+        };
+        if (block.strType == "input" || block.strType == "inputf") {
+            if (block.varInputKey.toString() == "")
+                fail(" 输入测点未设置");
+        }
+        if (block.strType == "output" || block.strType == "outputf") {
+            if (block.varOutputKey.toString() == "")
+                fail(" 输出测点未设置");
+        }
+        if (int(node.mapInput.size()) != block.nInPorts)
+            fail(" 未关联所有输入端口");
+    }
+    if (bFailed)
+        return false;
+    return sortTree();
+}
+
+bool CReferenceTree::sortTree()
+{
+    m_nVisits = 0;
+    m_bOverBudget = false;
+    std::list<SNode*> listRoot;
+    for (SNode& node : m_listNode) {
+        m_vecLevel[std::size_t(node.nBlock)] = 0;
+        bool bRoot = true;
+        for (SNode& other : m_listNode) {
+            for (auto& entry : other.mapInput) {
+                if (entry.second.second->nBlock == node.nBlock) {
+                    bRoot = false;
+                    break;
+                }
+            }
+            if (!bRoot)
+                break;
+        }
+        if (bRoot) {
+            m_vecLevel[std::size_t(node.nBlock)] = 1;
+            listRoot.push_back(&node);
+        }
+    }
+    m_nMaxLevel = 0;
+    if (listRoot.empty()) {
+        m_strErrMsg.append("Can not find root node, can not create tree, please add Ref module");
+        return false;
+    }
+    for (SNode* pRoot : listRoot) {
+        const int nBranch = int(m_mapBranch.size());
+        m_mapBranch[nBranch] = std::list<SNode*>();
+        calcTreeLevel(pRoot, 0, nBranch);
+    }
+    for (auto& branch : m_mapBranch)
+        branch.second.clear();
+    m_mapBranch.clear();
+    if (m_bOverBudget)
+        return false;
+    for (SNode& node : m_listNode) {
+        int& nLevel = m_vecLevel[std::size_t(node.nBlock)];
+        nLevel = m_nMaxLevel + 1 - nLevel;
+    }
+    return true;
+}
+
+void CReferenceTree::calcTreeLevel(SNode* pNode, int nLevel, int nBranch)
+{
+    if (m_nBudget > 0 && ++m_nVisits > m_nBudget)
+        m_bOverBudget = true;
+    if (m_bOverBudget)
+        return;
+
+    const std::list<SNode*> listPath = m_mapBranch[nBranch];
+    if (std::find(listPath.begin(), listPath.end(), pNode) != listPath.end())
+        return;
+    const int nCurrent = m_vecLevel[std::size_t(pNode->nBlock)];
+    const int nNew = nLevel + 1 > nCurrent ? nLevel + 1 : nCurrent;
+    if (nNew > m_nMaxLevel)
+        m_nMaxLevel = nNew;
+    m_vecLevel[std::size_t(pNode->nBlock)] = nNew;
+    if (pNode->mapInput.empty())
+        return;
+    bool bFirst = true;
+    for (auto& entry : pNode->mapInput) {
+        int nNext = nBranch;
+        if (bFirst) {
+            m_mapBranch[nBranch].push_back(pNode);
+            bFirst = false;
+        } else {
+            nNext = int(m_mapBranch.size());
+            std::list<SNode*> listNew = listPath;
+            listNew.push_back(pNode);
+            m_mapBranch[nNext] = listNew;
+        }
+        calcTreeLevel(entry.second.second, nNew, nNext);
+    }
+}

@@ -1,0 +1,68 @@
+#ifndef BLOCKORDER_TESTS_REFERENCETREE_H
+#define BLOCKORDER_TESTS_REFERENCETREE_H
+
+#include "Diagram.h"
+
+#include <QString>
+
+#include <list>
+#include <map>
+#include <set>
+#include <vector>
+
+/**
+ * @short The tree's documented behaviour, transcribed step by step with
+ * nothing tuned: a linear search per connection, a scan of every input map
+ * per root candidate, and the recursive walk with one copied path list per
+ * branch. Blocks are indices into a diagram's block list; levels are kept in
+ * a table here instead of in block objects.
+ */
+class CReferenceTree
+{
+public:
+    struct SNode
+    {
+        int nBlock = -1;
+        std::map<int, std::pair<int, SNode*>> mapInput;
+    };
+
+    explicit CReferenceTree(std::size_t nBlocks);
+
+    void init();
+    void addNode(int nBlock);
+    bool addConnection(int nDst, int nSrc, int nInPort, int nOutPort);
+
+    /**
+     * @short The check followed by the level pass.
+     * @param vecBlock the blocks' types, keys, port counts and names.
+     * @param setErr receives the failing blocks.
+     * @return false also when the walk ran out of its visit budget.
+     */
+    bool check(const std::vector<SBlockSpec>& vecBlock, std::set<int>& setErr);
+
+    /** @short Walks are cut short after this many visits (0: no limit). */
+    void setVisitBudget(long long nBudget) { m_nBudget = nBudget; }
+    bool budgetExceeded() const { return m_bOverBudget; }
+    long long visits() const { return m_nVisits; }
+
+    const QString& errMsg() const { return m_strErrMsg; }
+    const std::vector<int>& levels() const { return m_vecLevel; }
+    int maxLevel() const { return m_nMaxLevel; }
+    const std::list<SNode>& nodes() const { return m_listNode; }
+
+private:
+    bool sortTree();
+    void calcTreeLevel(SNode* pNode, int nLevel, int nBranch);
+
+    int m_nMaxLevel = -1;
+    QString m_strErrMsg;
+    std::list<SNode> m_listNode;
+    std::map<int, std::list<SNode*>> m_mapBranch;
+    std::vector<int> m_vecLevel;
+
+    long long m_nBudget = 0;
+    long long m_nVisits = 0;
+    bool m_bOverBudget = false;
+};
+
+#endif // BLOCKORDER_TESTS_REFERENCETREE_H

@@ -1,0 +1,178 @@
+#include "DiagramHost.h"
+#include "Generators.h"
+#include "Messages.h"
+#include "TreeFixture.h"
+
+#include <pthread.h>
+
+namespace {
+
+// A diagram written as "X>Y:n" wires (X feeds input n of Y), nodes added in
+// the order given; every block gets exactly as many ports as it has wires.
+struct SLevelRow
+{
+    const char* pName;
+    const char* pNodes;
+    const char* pWires;
+    bool bOk;
+    const char* pLevels;
+};
+
+inline void PrintTo(const SLevelRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
+
+} // namespace
+
+class CLevelTableTest : public CTreeFixture, public ::testing::WithParamInterface<SLevelRow>
+{
+};
+
+TEST_P(CLevelTableTest, FinalLevels)
+{
+    const SLevelRow& row = GetParam();
+    addNodes(row.pNodes);
+    std::map<QString, int> mapPorts;
+    for (const QString& strWire : QString(row.pWires).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString strSrc = strWire.section(QLatin1Char('>'), 0, 0);
+        const QString strDst = strWire.section(QLatin1Char('>'), 1).section(QLatin1Char(':'), 0, 0);
+        const int nPort = strWire.section(QLatin1Char(':'), 1).toInt();
+        ASSERT_TRUE(wire(strSrc, strDst, nPort)) << strWire.toStdString();
+        ++mapPorts[strDst];
+    }
+    for (const auto& ports : mapPorts)
+        block(ports.first)->setInPortSize(ports.second);
+    // Stale levels must not leak into the pass.
+    for (auto& named : m_mapBlock)
+        named.second->setLevelInTree(99);
+
+    EXPECT_EQ(check(), row.bOk);
+    EXPECT_EQ(m_pTree->getErrMsg(), row.bOk ? QString() : msgNoRoot());
+    QStringList listNames;
+    for (const QString& strLevel : QString(row.pLevels).split(QLatin1Char(' ')))
+        listNames << strLevel.section(QLatin1Char('='), 0, 0);
+    EXPECT_EQ(levels(listNames.join(QLatin1Char(' '))), row.pLevels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CLevelTableTest,
+    ::testing::Values(
+        SLevelRow{"LoneBlock", "A", "", true, "A=1"},
+        SLevelRow{"Chain", "A B C", "A>B:0 B>C:0", true, "A=1 B=2 C=3"},
+        SLevelRow{"ChainAddedBackwards", "C B A", "A>B:0 B>C:0", true, "A=1 B=2 C=3"},
+        SLevelRow{"Diamond", "S P Q T", "S>P:0 S>Q:0 P>T:0 Q>T:1", true, "S=1 P=2 Q=2 T=3"},
+        SLevelRow{"UnequalPaths", "S P T", "S>T:0 S>P:0 P>T:1", true, "S=1 P=2 T=3"},
+        SLevelRow{"TwoRootsShareSource", "S P T1 T2", "S>T1:0 S>P:0 P>T2:0", true, "S=1 P=2 T1=3 T2=3"},
+        SLevelRow{"CycleBelowRoot", "T A B", "A>T:0 B>A:0 A>B:0", true, "T=3 A=2 B=1"},
+        SLevelRow{"RootFedByBothOfCycle", "T A B", "A>T:0 B>T:1 B>A:0 A>B:0", true, "A=1 B=2 T=4"},
+        SLevelRow{"RootFedByBothOfCycleSwapped", "T A B", "B>T:0 A>T:1 B>A:0 A>B:0", true, "A=2 B=1 T=4"},
+        SLevelRow{"RootBesideUnreachedCycle", "R A B", "A>B:0 B>A:0", true, "R=1 A=2 B=2"},
+        SLevelRow{"SelfWire", "X R", "X>X:0 X>R:0", true, "R=2 X=1"},
+        SLevelRow{"BlockInTwoNodes", "X X T", "X>T:0", true, "X=2 T=2"},
+        SLevelRow{"NoRootTwoBlocksFeedEachOther", "A B", "A>B:0 B>A:0", false, "A=0 B=0"},
+        SLevelRow{"NoRootSelfWire", "X", "X>X:0", false, "X=0"},
+        // The cycle sits upstream of a plain part: plain nodes take entry levels.
+        SLevelRow{"CycleFeedsPlainChain", "R A B P Q", "A>R:0 B>A:0 A>B:0 P>B:1 Q>P:0 Q>A:1", true,
+            "R=5 A=4 B=3 P=2 Q=1"}),
+    [](const ::testing::TestParamInfo<SLevelRow>& info) { return info.param.pName; });
+
+using CLevelTest = CTreeFixture;
+
+TEST_F(CLevelTest, EmptyTreeFails)
+{
+    EXPECT_FALSE(check());
+    EXPECT_EQ(m_pTree->getErrMsg(), msgNoRoot());
+}
+
+TEST_F(CLevelTest, SplitAndMergeSeriesIsExactAndQuick)
+{
+    // The plain walk would need 2^(k+2) - 3 visits here.
+    const int nPairs = 1000;
+    const SDiagram diagram = makeDiamonds(nPairs);
+    const SOutcome outcome = runLibrary(diagram);
+    ASSERT_TRUE(outcome.bOk);
+    EXPECT_EQ(outcome.vecLevel[0], 1);
+    for (int k = 0; k < nPairs; ++k) {
+        ASSERT_EQ(outcome.vecLevel[std::size_t(3 * k + 1)], 2 * k + 2);
+        ASSERT_EQ(outcome.vecLevel[std::size_t(3 * k + 2)], 2 * k + 2);
+        ASSERT_EQ(outcome.vecLevel[std::size_t(3 * k + 3)], 2 * k + 3);
+    }
+}
+
+namespace {
+
+struct SDeepRun
+{
+    CTree* pTree;
+    bool bOk = false;
+};
+
+void* checkOnThread(void* pArg)
+{
+    auto* pRun = static_cast<SDeepRun*>(pArg);
+    QSet<CBlock*> setErr;
+    pRun->bOk = pRun->pTree->CheckConnection(setErr);
+    return nullptr;
+}
+
+// Runs one check on a thread with a small stack.
+bool checkWithStack(CTree& tree, std::size_t nStack)
+{
+    SDeepRun run{&tree};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, nStack);
+    pthread_t thread;
+    const int nError = pthread_create(&thread, &attr, &checkOnThread, &run);
+    pthread_attr_destroy(&attr);
+    if (nError != 0)
+        return false;
+    pthread_join(thread, nullptr);
+    return run.bOk;
+}
+
+} // namespace
+
+struct SDeepRow
+{
+    const char* pName;
+    SDiagram (*make)();
+};
+
+inline void PrintTo(const SDeepRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
+
+class CDeepDiagramTest : public ::testing::TestWithParam<SDeepRow>
+{
+};
+
+// Deep diagrams level on a 256 KiB stack: the walk keeps its own stack.
+TEST_P(CDeepDiagramTest, LevelsOnSmallStack)
+{
+    const SDiagram diagram = GetParam().make();
+    const CDiagramHost host(diagram);
+    CTree& tree = *CTree::instance();
+    host.build(tree);
+    ASSERT_TRUE(checkWithStack(tree, 256 * 1024));
+    const SOutcome outcome = host.check(tree);
+    tree.Init();
+    // Along the chain every block sits one above the block that feeds it.
+    for (std::size_t i = 1; i < 20000; ++i)
+        ASSERT_GT(outcome.vecLevel[i], outcome.vecLevel[i - 1]) << "block " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CDeepDiagramTest,
+    ::testing::Values(
+        SDeepRow{"Chain", [] { return makeChain(20000); }},
+        // A loop at the far end makes the whole chain non-plain.
+        SDeepRow{"ChainBelowLoop", [] {
+            SDiagram diagram = makeChain(20000);
+            const int nLoop = diagram.addBlock(QStringLiteral("loop"), 1);
+            diagram.wire(0, nLoop, 0);
+            diagram.wire(nLoop, 0, 0);
+            diagram.vecBlock[0].nInPorts = 1;
+            return diagram;
+        }}),
+    [](const ::testing::TestParamInfo<SDeepRow>& info) { return info.param.pName; });

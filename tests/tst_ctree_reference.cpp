@@ -1,0 +1,198 @@
+// The library's results against the step-by-step reference on generated
+// diagrams: the AddConnnection results, the check's verdict, error text and
+// failing set, and every block's level.
+#include "DiagramHost.h"
+#include "Generators.h"
+#include "QtPrinters.h"
+
+#include "CTree.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+::testing::AssertionResult sameOutcome(const SDiagram& diagram, long long nBudget, bool* pCompared)
+{
+    bool bFinished = true;
+    const SOutcome reference = runReference(diagram, nBudget, &bFinished);
+    *pCompared = bFinished;
+    if (!bFinished)
+        return ::testing::AssertionSuccess();
+    const SOutcome library = runLibrary(diagram);
+    if (library == reference)
+        return ::testing::AssertionSuccess();
+    auto result = ::testing::AssertionFailure();
+    if (library.vecWired != reference.vecWired)
+        result << "AddConnnection results differ; ";
+    if (library.bOk != reference.bOk)
+        result << "check result " << library.bOk << " instead of " << reference.bOk << "; ";
+    if (library.strErrMsg != reference.strErrMsg)
+        result << "error text \"" << library.strErrMsg.toStdString() << "\" instead of \""
+               << reference.strErrMsg.toStdString() << "\"; ";
+    if (library.setErr != reference.setErr)
+        result << "failing sets differ; ";
+    for (std::size_t b = 0; b < library.vecLevel.size(); ++b)
+        if (library.vecLevel[b] != reference.vecLevel[b])
+            result << "block " << b << " at " << library.vecLevel[b] << " instead of " << reference.vecLevel[b] << "; ";
+    return result;
+}
+
+bool hasTwice(const SDiagram& diagram)
+{
+    std::vector<int> vecAdd = diagram.vecAdd;
+    std::sort(vecAdd.begin(), vecAdd.end());
+    return std::adjacent_find(vecAdd.begin(), vecAdd.end()) != vecAdd.end();
+}
+
+bool hasBackOrSelfWire(const SDiagram& diagram)
+{
+    for (const SWireSpec& wire : diagram.vecWire)
+        if (wire.nSrc >= wire.nDst)
+            return true;
+    return false;
+}
+
+} // namespace
+
+struct SShapeRow
+{
+    const char* pName;
+    SRandomShape shape;
+    int nDiagrams;
+    int nMinLevelledPercent; // blocks added twice with inputs mostly fail the check
+};
+
+void PrintTo(const SShapeRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
+
+class CReferenceRandomTest : public ::testing::TestWithParam<SShapeRow>
+{
+};
+
+TEST_P(CReferenceRandomTest, MatchesReference)
+{
+    const SShapeRow& row = GetParam();
+    int nCompared = 0;
+    int nLevelled = 0;
+    int nLevelledTwice = 0;
+    int nLevelledLoops = 0;
+    for (int nSeed = 0; nSeed < row.nDiagrams; ++nSeed) {
+        const SDiagram diagram = makeRandom(row.shape, std::uint32_t(nSeed) * 7919u + 17u);
+        bool bCompared = false;
+        ASSERT_TRUE(sameOutcome(diagram, 200000, &bCompared)) << row.pName << " seed " << nSeed;
+        if (!bCompared)
+            continue;
+        ++nCompared;
+        if (runReference(diagram).bOk) {
+            ++nLevelled;
+            nLevelledTwice += hasTwice(diagram) ? 1 : 0;
+            nLevelledLoops += hasBackOrSelfWire(diagram) ? 1 : 0;
+        }
+    }
+    std::printf("[ stats    ] %s: %d compared, %d levelled (%d with a block added twice, %d with back wires)\n",
+        row.pName, nCompared, nLevelled, nLevelledTwice, nLevelledLoops);
+    // Guard against a generator that only yields refused diagrams.
+    EXPECT_GE(nCompared, row.nDiagrams * 9 / 10);
+    EXPECT_GE(nLevelled * 100, row.nDiagrams * row.nMinLevelledPercent);
+    if (row.shape.nPercentTwice > 0) {
+        EXPECT_GT(nLevelledTwice, 0);
+    }
+    if (row.shape.nPercentBackWire + row.shape.nPercentSelfWire > 0) {
+        EXPECT_GT(nLevelledLoops, nLevelled / 20);
+    }
+}
+
+SRandomShape shape(int nBlocks, int nWires, int nMaxPort, int nBack, int nSelf, int nTwice, int nUnwired)
+{
+    SRandomShape result;
+    result.nBlocks = nBlocks;
+    result.nWires = nWires;
+    result.nMaxPort = nMaxPort;
+    result.nPercentBackWire = nBack;
+    result.nPercentSelfWire = nSelf;
+    result.nPercentTwice = nTwice;
+    result.nPercentUnwired = nUnwired;
+    return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CReferenceRandomTest,
+    ::testing::Values(
+        SShapeRow{"Tiny", shape(3, 4, 2, 20, 10, 15, 5), 1500, 20},
+        SShapeRow{"Small", shape(6, 9, 3, 15, 5, 10, 3), 1500, 20},
+        SShapeRow{"Cyclic", shape(8, 14, 3, 40, 5, 0, 2), 1500, 20},
+        SShapeRow{"AddedTwice", shape(8, 10, 2, 10, 0, 40, 0), 3000, 5},
+        SShapeRow{"SelfWires", shape(8, 12, 3, 5, 30, 5, 0), 1500, 20},
+        SShapeRow{"Acyclic", shape(20, 40, 4, 0, 0, 0, 0), 500, 20},
+        SShapeRow{"Dense", shape(12, 40, 5, 10, 2, 5, 0), 800, 20},
+        SShapeRow{"Medium", shape(40, 70, 3, 3, 1, 3, 0), 500, 20}),
+    [](const ::testing::TestParamInfo<SShapeRow>& info) { return info.param.pName; });
+
+// Diagrams on which the step-by-step walk takes thousands of visits.
+struct SLargeRow
+{
+    const char* pName;
+    SDiagram (*make)(std::uint32_t);
+    int nSeeds;
+};
+
+void PrintTo(const SLargeRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
+
+class CReferenceLargeTest : public ::testing::TestWithParam<SLargeRow>
+{
+};
+
+TEST_P(CReferenceLargeTest, MatchesReference)
+{
+    const SLargeRow& row = GetParam();
+    int nCompared = 0;
+    for (int nSeed = 0; nSeed < row.nSeeds; ++nSeed) {
+        const SDiagram diagram = row.make(std::uint32_t(nSeed) + 1u);
+        bool bCompared = false;
+        ASSERT_TRUE(sameOutcome(diagram, 300000, &bCompared)) << row.pName << " seed " << nSeed;
+        nCompared += bCompared ? 1 : 0;
+    }
+    EXPECT_GE(nCompared, row.nSeeds / 2);
+}
+
+namespace {
+
+// Feedback from a block back to one a few places before it.
+void addLoops(SDiagram& diagram, std::uint32_t nSeed, int nCount)
+{
+    const int nBlocks = int(diagram.vecBlock.size());
+    for (int i = 0; i < nCount; ++i) {
+        const int nDst = int((nSeed * 2654435761u + std::uint32_t(i) * 40503u) % std::uint32_t(nBlocks - 3));
+        const int nSrc = nDst + 1 + int((nSeed + std::uint32_t(i)) % 3u);
+        SBlockSpec& dst = diagram.vecBlock[std::size_t(nDst)];
+        diagram.wire(nSrc, nDst, dst.nInPorts);
+        ++dst.nInPorts;
+    }
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Diagrams, CReferenceLargeTest,
+    ::testing::Values(
+        SLargeRow{"Diamonds", [](std::uint32_t) { return makeDiamonds(10); }, 1},
+        SLargeRow{"DiamondsWithLoopsAtTheTop", [](std::uint32_t nSeed) {
+            SDiagram diagram = makeDiamonds(9);
+            diagram.addBlock(QStringLiteral("top"), 1);
+            diagram.wire(0, int(diagram.vecBlock.size()) - 1, 0);
+            diagram.wire(int(diagram.vecBlock.size()) - 1, 0, 0);
+            diagram.vecBlock[0].nInPorts = 1;
+            addLoops(diagram, nSeed, 2);
+            return diagram;
+        }, 20},
+        SLargeRow{"DiamondsAddedTwice", [](std::uint32_t nSeed) {
+            SDiagram diagram = makeDiamonds(8);
+            diagram.vecAdd.insert(diagram.vecAdd.begin() + int(nSeed % 20u), int(nSeed % 7u));
+            return diagram;
+        }, 20},
+        SLargeRow{"LoopsInDag", [](std::uint32_t nSeed) { return makeLoops(120, 200, 30, nSeed); }, 40},
+        SLargeRow{"Dag", [](std::uint32_t nSeed) { return makeDag(60, 110, nSeed); }, 40}),
+    [](const ::testing::TestParamInfo<SLargeRow>& info) { return info.param.pName; });

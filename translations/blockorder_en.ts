@@ -1,0 +1,19 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="zh_CN">
+<context>
+    <name>QObject</name>
+    <message>
+        <source> 输入测点未设置</source>
+        <translation> input measurement point not set</translation>
+    </message>
+    <message>
+        <source> 输出测点未设置</source>
+        <translation> output measurement point not set</translation>
+    </message>
+    <message>
+        <source> 未关联所有输入端口</source>
+        <translation> not all input ports are connected</translation>
+    </message>
+</context>
+</TS>
