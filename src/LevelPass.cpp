@@ -47,7 +47,22 @@ void CLevelPass::indexNodes(std::list<STreeNode>& listNode)
     // A block is a root's block unless it feeds some input anywhere.
     std::vector<char> vecFeeds(m_vecBlock.size(), 0);
     m_vecSrc.reserve(nEdges);
-    for (const STreeNode* pNode : m_vecNode) {
+    // Map entries lie wherever the host's wiring order put them; fetching a
+    // few nodes ahead hides most of the misses on small maps.
+    const std::size_t nAhead = 8;
+    const auto prefetch = [&](std::size_t nNode) {
+        const auto& mapInput = m_vecNode[nNode]->mapInput;
+        if (!mapInput.empty()) {
+            __builtin_prefetch(&*mapInput.begin());
+            __builtin_prefetch(&*mapInput.rbegin());
+        }
+    };
+    for (std::size_t nNode = 0; nNode < std::min(nAhead, nNodes); ++nNode)
+        prefetch(nNode);
+    for (std::size_t nNode = 0; nNode < nNodes; ++nNode) {
+        if (nNode + nAhead < nNodes)
+            prefetch(nNode + nAhead);
+        const STreeNode* pNode = m_vecNode[nNode];
         m_vecInStart.push_back(int(m_vecSrc.size()));
         for (const auto& entry : pNode->mapInput) {
             const int nSrc = m_nodeIndex.value(entry.second.second);
@@ -74,50 +89,55 @@ int CLevelPass::indexOf(const STreeNode* pNode) const
 }
 
 // ---------------------------------------------------------------------------
-//  Plain nodes: Kahn's order upstream-first, blocked by cycles and shared blocks
+//  Plain nodes: one depth-first pass upstream, in post-order
 // ---------------------------------------------------------------------------
 
 void CLevelPass::findPlain()
 {
+    // A node is non-plain when its block has several nodes, when the search
+    // meets a source that is still open (the wire closes a cycle through the
+    // node), or when any source is non-plain. Post-order puts every plain
+    // node after all of its sources.
+    enum : char { kNew, kOpen, kDone };
     const std::size_t nNodes = m_vecNode.size();
-    std::vector<char> vecBlocked(nNodes, 0);
-    std::vector<int> vecPending(nNodes, 0);
-    std::vector<int> vecOutStart(nNodes + 1, 0);
-
-    for (std::size_t nNode = 0; nNode < nNodes; ++nNode) {
-        if (m_vecNodeCount[std::size_t(m_vecBlockOf[nNode])] > 1)
-            vecBlocked[nNode] = 1;
-        for (int e = m_vecInStart[nNode]; e < m_vecInStart[nNode + 1]; ++e) {
-            const int nSrc = m_vecSrc[std::size_t(e)];
-            if (nSrc == int(nNode))
-                vecBlocked[nNode] = 1;
-            ++vecOutStart[std::size_t(nSrc) + 1];
-        }
-        vecPending[nNode] = m_vecInStart[nNode + 1] - m_vecInStart[nNode];
-    }
-    for (std::size_t nNode = 0; nNode < nNodes; ++nNode)
-        vecOutStart[nNode + 1] += vecOutStart[nNode];
-
-    // Targets of each node, so that Kahn's pass can release them.
-    std::vector<int> vecTarget(m_vecSrc.size());
-    std::vector<int> vecFill(vecOutStart.begin(), vecOutStart.end() - 1);
-    for (std::size_t nNode = 0; nNode < nNodes; ++nNode)
-        for (int e = m_vecInStart[nNode]; e < m_vecInStart[nNode + 1]; ++e)
-            vecTarget[std::size_t(vecFill[std::size_t(m_vecSrc[std::size_t(e)])]++)] = int(nNode);
-
-    m_vecPlain.assign(nNodes, 0);
+    std::vector<char> vecState(nNodes, kNew);
+    m_vecPlain.assign(nNodes, 1);
     m_vecPlainOrder.reserve(nNodes);
-    for (std::size_t nNode = 0; nNode < nNodes; ++nNode)
-        if (vecPending[nNode] == 0 && !vecBlocked[nNode])
-            m_vecPlainOrder.push_back(int(nNode));
-    // The order vector doubles as Kahn's queue.
-    for (std::size_t nHead = 0; nHead < m_vecPlainOrder.size(); ++nHead) {
-        const int nNode = m_vecPlainOrder[nHead];
-        m_vecPlain[std::size_t(nNode)] = 1;
-        for (int e = vecOutStart[std::size_t(nNode)]; e < vecOutStart[std::size_t(nNode) + 1]; ++e) {
-            const int nTarget = vecTarget[std::size_t(e)];
-            if (--vecPending[std::size_t(nTarget)] == 0 && !vecBlocked[std::size_t(nTarget)])
-                m_vecPlainOrder.push_back(nTarget);
+    std::vector<std::pair<int, int>> vecStack; // node, next source position
+
+    for (std::size_t nStart = 0; nStart < nNodes; ++nStart) {
+        if (vecState[nStart] != kNew)
+            continue;
+        vecState[nStart] = kOpen;
+        vecStack.emplace_back(int(nStart), m_vecInStart[nStart]);
+        while (!vecStack.empty()) {
+            const int nNode = vecStack.back().first;
+            const int nEdge = vecStack.back().second;
+            char& bPlain = m_vecPlain[std::size_t(nNode)];
+            if (nEdge < m_vecInStart[std::size_t(nNode) + 1]) {
+                ++vecStack.back().second;
+                const int nSrc = m_vecSrc[std::size_t(nEdge)];
+                const char nState = vecState[std::size_t(nSrc)];
+                if (nState == kOpen) {
+                    bPlain = 0;
+                } else if (nState == kDone) {
+                    bPlain = char(bPlain && m_vecPlain[std::size_t(nSrc)]);
+                } else {
+                    vecState[std::size_t(nSrc)] = kOpen;
+                    vecStack.emplace_back(nSrc, m_vecInStart[std::size_t(nSrc)]);
+                }
+                continue;
+            }
+            vecStack.pop_back();
+            vecState[std::size_t(nNode)] = kDone;
+            if (m_vecNodeCount[std::size_t(m_vecBlockOf[std::size_t(nNode)])] > 1)
+                bPlain = 0;
+            if (bPlain)
+                m_vecPlainOrder.push_back(nNode);
+            if (!vecStack.empty()) {
+                char& bParent = m_vecPlain[std::size_t(vecStack.back().first)];
+                bParent = char(bParent && bPlain);
+            }
         }
     }
     m_vecEntry.assign(nNodes, 0);

@@ -2,9 +2,9 @@
 
 CPtrIndex::CPtrIndex(std::size_t nCount)
 {
-    // Half full at most, so probe runs stay short.
+    // At most two thirds full: short probe runs, and a table that stays in cache.
     unsigned nBits = 4;
-    while ((std::size_t(1) << nBits) < 2 * nCount + 1)
+    while ((std::size_t(1) << nBits) < nCount + nCount / 2 + 1)
         ++nBits;
     m_vecKey.assign(std::size_t(1) << nBits, nullptr);
     m_vecValue.assign(m_vecKey.size(), -1);

@@ -1,0 +1,155 @@
+// CheckConnection against the plain reference walk and the floor (a Kahn
+// longest-path pass over vectors), on generated diagrams of growing size.
+// Diagrams are built outside the timed loop: adding a connection scans the
+// node list, by design.
+#include "DiagramHost.h"
+#include "Floor.h"
+#include "Generators.h"
+#include "MemoryCounter.h"
+#include "ReferenceTree.h"
+
+#include "CBlock.h"
+#include "CTree.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using FMake = std::function<SDiagram(int)>;
+
+// The largest diagram built so far is kept, so each size is built once.
+struct SBuilt
+{
+    SDiagram diagram;
+    std::unique_ptr<CDiagramHost> pHost;
+};
+
+const SBuilt& built(const std::string& strKey, int nSize, const FMake& make)
+{
+    static std::string s_strKey;
+    static int s_nSize = -1;
+    static SBuilt s_built;
+    if (s_strKey != strKey || s_nSize != nSize) {
+        s_built.pHost.reset();
+        s_built.diagram = make(nSize);
+        s_built.pHost = std::make_unique<CDiagramHost>(s_built.diagram);
+        s_built.pHost->build(*CTree::instance());
+        s_strKey = strKey;
+        s_nSize = nSize;
+    }
+    return s_built;
+}
+
+// ---------------------------------------------------------------------------
+//  The three routes
+// ---------------------------------------------------------------------------
+
+void runLibraryCheck(benchmark::State& state, const std::string& strKey, const FMake& make)
+{
+    const SBuilt& diagram = built(strKey, int(state.range(0)), make);
+    CTree* pTree = CTree::instance();
+    QSet<CBlock*> setErr;
+    bool bOk = true;
+    for (auto _ : state)
+        bOk = pTree->CheckConnection(setErr) && bOk;
+    if (!bOk)
+        state.SkipWithError("the diagram was refused");
+    MemoryCounter::reset();
+    pTree->CheckConnection(setErr);
+    const std::size_t nBlocks = diagram.diagram.vecBlock.size();
+    state.counters["blocks"] = double(nBlocks);
+    state.counters["wires"] = double(diagram.diagram.vecWire.size());
+    state.counters["peak_KiB"] = double(MemoryCounter::peakSinceReset()) / 1024.0;
+    state.SetComplexityN(state.range(0));
+}
+
+void runReference(benchmark::State& state, const FMake& make)
+{
+    const SDiagram diagram = make(int(state.range(0)));
+    CReferenceTree tree(diagram.vecBlock.size());
+    tree.init();
+    for (const int nBlock : diagram.vecAdd)
+        tree.addNode(nBlock);
+    for (const SWireSpec& wire : diagram.vecWire)
+        tree.addConnection(wire.nDst, wire.nSrc, wire.nInPort, wire.nOutPort);
+    std::set<int> setErr;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tree.check(diagram.vecBlock, setErr));
+    state.counters["visits"] = double(tree.visits());
+    state.SetComplexityN(state.range(0));
+}
+
+void runFloor(benchmark::State& state, const FMake& make)
+{
+    const SDiagram diagram = make(int(state.range(0)));
+    CFloorPass floor(diagram);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(floor.run());
+    MemoryCounter::reset();
+    floor.run();
+    state.counters["peak_KiB"] = double(MemoryCounter::peakSinceReset()) / 1024.0;
+    state.SetComplexityN(state.range(0));
+}
+
+// ---------------------------------------------------------------------------
+//  Diagram families
+// ---------------------------------------------------------------------------
+
+SDiagram dag(int nBlocks) { return makeDag(nBlocks, 3 * nBlocks, 7u); }
+// The same wires, entered block by block, as a host that wires each block's
+// inputs in turn would; the tree's map entries then lie close together.
+SDiagram dagByBlock(int nBlocks)
+{
+    SDiagram diagram = dag(nBlocks);
+    std::stable_sort(diagram.vecWire.begin(), diagram.vecWire.end(),
+        [](const SWireSpec& a, const SWireSpec& b) { return a.nDst < b.nDst; });
+    return diagram;
+}
+SDiagram loops(int nBlocks) { return makeLoops(nBlocks, 3 * nBlocks, 50, 7u); }
+SDiagram diamonds(int nBlocks) { return makeDiamonds((nBlocks - 1) / 3); }
+SDiagram fan(int nBlocks) { return makeFan(nBlocks - 2); }
+
+void registerFamily(const char* pName, SDiagram (*make)(int), std::vector<int64_t> vecSizes,
+                    int64_t nReferenceUpTo)
+{
+    const std::string strName = pName;
+    auto* pLib = benchmark::RegisterBenchmark(("Library/" + strName).c_str(),
+        [=](benchmark::State& state) { runLibraryCheck(state, strName, make); });
+    auto* pFloor = benchmark::RegisterBenchmark(("Floor/" + strName).c_str(),
+        [=](benchmark::State& state) { runFloor(state, make); });
+    auto* pRef = benchmark::RegisterBenchmark(("Walk/" + strName).c_str(),
+        [=](benchmark::State& state) { runReference(state, make); });
+    for (const int64_t nSize : vecSizes) {
+        pLib->Arg(nSize);
+        pFloor->Arg(nSize);
+        if (nSize <= nReferenceUpTo)
+            pRef->Arg(nSize);
+    }
+    for (auto* p : {pLib, pFloor, pRef})
+        p->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<int64_t> vecSizes = {1000, 2000, 4000, 8000, 10000, 16000};
+    registerFamily("chain", makeChain, vecSizes, 500);
+    registerFamily("dag", dag, vecSizes, 0);
+    registerFamily("dag_by_block", dagByBlock, vecSizes, 0);
+    registerFamily("fan", fan, vecSizes, 1000);
+    registerFamily("loops", loops, vecSizes, 0);
+    registerFamily("diamonds", diamonds, {31, 37, 43, 1000, 3001, 10000}, 43);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    CTree::destoryInstance();
+    return 0;
+}
