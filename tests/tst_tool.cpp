@@ -1,0 +1,278 @@
+// The command-line host, run as a user runs it.
+#include "QtPrinters.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SRun
+{
+    int nExit = -1;
+    QString strOut;
+    QString strErr;
+};
+
+SRun runTool(const QStringList& listArgs, const QByteArray& baStdin = QByteArray())
+{
+    QProcess process;
+    process.start(QStringLiteral(BLOCKORDER_TOOL), listArgs);
+    process.waitForStarted();
+    process.write(baStdin);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    SRun run;
+    run.nExit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.strOut = QString::fromUtf8(process.readAllStandardOutput());
+    run.strErr = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString example(const char* pName)
+{
+    return QStringLiteral(BLOCKORDER_EXAMPLES "/%1.json").arg(QLatin1String(pName));
+}
+
+QJsonObject parseJson(const QString& strText)
+{
+    return QJsonDocument::fromJson(strText.toUtf8()).object();
+}
+
+const char* const kTankErrors =
+    "Feed flow 输入测点未设置^Heater controller 未关联所有输入端口^Steam valve 输出测点未设置^";
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+//  Formats on the shipped examples
+// ---------------------------------------------------------------------------
+
+TEST(ToolFormatTest, TableListsLevelsAndLoops)
+{
+    const SRun run = runTool({example("tank-level")});
+    ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
+    const QStringList listLines = run.strOut.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(listLines.size(), 10);
+    EXPECT_TRUE(listLines[0].startsWith(QStringLiteral("level")));
+    EXPECT_TRUE(listLines[1].startsWith(QStringLiteral("1     LT101")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("4     LIM    Valve limits        limit     loop 1")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("loop 1: PID1, LIM, MEM")));
+    EXPECT_TRUE(run.strErr.isEmpty());
+}
+
+TEST(ToolFormatTest, JsonLevelsAscend)
+{
+    const SRun run = runTool({QStringLiteral("--format"), QStringLiteral("json"), example("split-merge")});
+    ASSERT_EQ(run.nExit, 0);
+    const QJsonObject root = parseJson(run.strOut);
+    EXPECT_TRUE(root.value(QStringLiteral("ok")).toBool());
+    const QJsonArray levels = root.value(QStringLiteral("levels")).toArray();
+    ASSERT_EQ(levels.size(), 9);
+    EXPECT_EQ(levels.first().toObject().value(QStringLiteral("id")).toString(), QStringLiteral("PT301"));
+    int nPrevious = 0;
+    for (const QJsonValue& level : levels) {
+        EXPECT_GE(level.toObject().value(QStringLiteral("level")).toInt(), nPrevious);
+        nPrevious = level.toObject().value(QStringLiteral("level")).toInt();
+    }
+    EXPECT_TRUE(root.value(QStringLiteral("loops")).toArray().isEmpty());
+}
+
+TEST(ToolFormatTest, JsonRefusalKeepsLibraryText)
+{
+    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("json"), example("wiring-errors")});
+    ASSERT_EQ(run.nExit, 1);
+    const QJsonObject root = parseJson(run.strOut);
+    EXPECT_FALSE(root.value(QStringLiteral("ok")).toBool());
+    EXPECT_EQ(root.value(QStringLiteral("message")).toString(), QString::fromUtf8(kTankErrors));
+    const QJsonArray errors = root.value(QStringLiteral("errors")).toArray();
+    ASSERT_EQ(errors.size(), 3);
+    EXPECT_EQ(errors[1].toObject().value(QStringLiteral("block")).toString(), QStringLiteral("PID2"));
+    EXPECT_EQ(errors[1].toObject().value(QStringLiteral("text")).toString(),
+              QString::fromUtf8("Heater controller 未关联所有输入端口"));
+    EXPECT_EQ(root.value(QStringLiteral("failedBlocks")).toArray(),
+              (QJsonArray{QStringLiteral("FT201"), QStringLiteral("PID2"), QStringLiteral("TV203")}));
+}
+
+TEST(ToolFormatTest, NoRootHasNoBlock)
+{
+    const QByteArray baDiagram = R"({"blocks":[{"id":"A","inPorts":1},{"id":"B","inPorts":1}],
+        "wires":[{"from":"A","to":"B","inPort":0},{"from":"B","to":"A","inPort":0}]})";
+    const SRun run = runTool({QStringLiteral("--format=json"), QStringLiteral("-")}, baDiagram);
+    ASSERT_EQ(run.nExit, 1);
+    const QJsonObject root = parseJson(run.strOut);
+    const QJsonArray errors = root.value(QStringLiteral("errors")).toArray();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].toObject().value(QStringLiteral("block")).isNull());
+    EXPECT_EQ(root.value(QStringLiteral("loops")).toArray().size(), 1);
+}
+
+TEST(ToolFormatTest, TableRefusalOneEntryPerLine)
+{
+    const SRun run = runTool({example("wiring-errors")});
+    ASSERT_EQ(run.nExit, 1);
+    EXPECT_EQ(run.strOut, QString::fromUtf8("refused:\n  Feed flow 输入测点未设置\n  Heater controller 未关联所有输入端口\n"
+                                            "  Steam valve 输出测点未设置\nfailed blocks: FT201, PID2, TV203\n"));
+}
+
+TEST(ToolFormatTest, EnglishMessages)
+{
+    const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), example("wiring-errors")});
+    ASSERT_EQ(run.nExit, 1) << run.strErr.toStdString();
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("  Feed flow input measurement point not set\n")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("  Heater controller not all input ports are connected\n")));
+}
+
+TEST(ToolFormatTest, DotIsAcceptedByGraphviz)
+{
+    const SRun run = runTool({QStringLiteral("--format"), QStringLiteral("dot"), example("tank-level")});
+    ASSERT_EQ(run.nExit, 0);
+    EXPECT_TRUE(run.strOut.startsWith(QStringLiteral("digraph")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("rank=same")));
+    EXPECT_EQ(run.strOut.count(QStringLiteral("style=dashed")), 1) << "one wire closes the loop";
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("n4 -> n5 [label=\"0→0\", style=dashed")));
+
+    const QString strDot = QStandardPaths::findExecutable(QStringLiteral("dot"));
+    if (strDot.isEmpty())
+        GTEST_SKIP() << "Graphviz is not installed";
+    QProcess dot;
+    dot.start(strDot, {QStringLiteral("-Tsvg")});
+    dot.write(run.strOut.toUtf8());
+    dot.closeWriteChannel();
+    ASSERT_TRUE(dot.waitForFinished(60000));
+    EXPECT_EQ(dot.exitCode(), 0) << dot.readAllStandardError().toStdString();
+    EXPECT_TRUE(dot.readAllStandardOutput().contains("<svg"));
+}
+
+TEST(ToolFormatTest, DotMarksFailuresRed)
+{
+    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("dot"), example("wiring-errors")});
+    ASSERT_EQ(run.nExit, 1);
+    EXPECT_EQ(run.strOut.count(QStringLiteral(" color=red")), 3);
+}
+
+TEST(ToolFormatTest, OutputFile)
+{
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(QStringLiteral("levels.json"));
+    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-o"), strPath, example("tank-level")});
+    ASSERT_EQ(run.nExit, 0);
+    EXPECT_TRUE(run.strOut.isEmpty());
+    QFile file(strPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(parseJson(QString::fromUtf8(file.readAll())).value(QStringLiteral("ok")).toBool());
+}
+
+// ---------------------------------------------------------------------------
+//  Usage and bad input: exit status 2, one message, no result
+// ---------------------------------------------------------------------------
+
+struct SUsageRow
+{
+    const char* pName;
+    QStringList listArgs;
+    int nExit;
+    const char* pOut;   // expected in stdout
+    const char* pErr;   // expected in stderr
+};
+
+void PrintTo(const SUsageRow& row, std::ostream* pOut) { *pOut << row.pName; }
+
+class ToolUsageTest : public ::testing::TestWithParam<SUsageRow>
+{
+};
+
+TEST_P(ToolUsageTest, ExitStatusAndMessage)
+{
+    const SUsageRow& row = GetParam();
+    QStringList listArgs;
+    for (const QString& strArg : row.listArgs)
+        listArgs << (strArg == QLatin1String("EXAMPLE") ? example("tank-level") : strArg);
+    const SRun run = runTool(listArgs);
+    EXPECT_EQ(run.nExit, row.nExit) << run.strErr.toStdString();
+    EXPECT_TRUE(run.strOut.contains(QString::fromUtf8(row.pOut))) << run.strOut.toStdString();
+    EXPECT_TRUE(run.strErr.contains(QString::fromUtf8(row.pErr))) << run.strErr.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ToolUsageTest,
+    ::testing::Values(
+        SUsageRow{"Help", {QStringLiteral("--help")}, 0, "--format", ""},
+        SUsageRow{"Version", {QStringLiteral("--version")}, 0, "blockorder 1.", ""},
+        SUsageRow{"NoDiagram", {}, 2, "", "expected one diagram file"},
+        SUsageRow{"TwoDiagrams", {QStringLiteral("EXAMPLE"), QStringLiteral("EXAMPLE")}, 2, "", "expected one diagram file"},
+        SUsageRow{"UnknownFormat", {QStringLiteral("-f"), QStringLiteral("xml"), QStringLiteral("EXAMPLE")}, 2, "", "unknown format \"xml\""},
+        SUsageRow{"UnknownLanguage", {QStringLiteral("--lang"), QStringLiteral("fr"), QStringLiteral("EXAMPLE")}, 2, "", "unknown language \"fr\""},
+        SUsageRow{"UnknownOption", {QStringLiteral("--colour"), QStringLiteral("EXAMPLE")}, 2, "", "colour"},
+        SUsageRow{"MissingFile", {QStringLiteral("/nonexistent/diagram.json")}, 2, "", "cannot read /nonexistent/diagram.json"}),
+    [](const ::testing::TestParamInfo<SUsageRow>& info) { return info.param.pName; });
+
+struct SBadInputRow
+{
+    const char* pName;
+    const char* pDiagram;
+    const char* pErr;
+};
+
+void PrintTo(const SBadInputRow& row, std::ostream* pOut) { *pOut << row.pName; }
+
+class ToolBadInputTest : public ::testing::TestWithParam<SBadInputRow>
+{
+};
+
+TEST_P(ToolBadInputTest, RefusedWithOneMessage)
+{
+    const SBadInputRow& row = GetParam();
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(QStringLiteral("bad.json"));
+    QFile file(strPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(row.pDiagram);
+    file.close();
+
+    const SRun run = runTool({strPath});
+    EXPECT_EQ(run.nExit, 2);
+    EXPECT_TRUE(run.strOut.isEmpty()) << "no partial result: " << run.strOut.toStdString();
+    EXPECT_EQ(run.strErr, QStringLiteral("blockorder: %1: %2\n").arg(strPath, QString::fromUtf8(row.pErr)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ToolBadInputTest,
+    ::testing::Values(
+        SBadInputRow{"Empty", "", "invalid JSON at offset 0: illegal value"},
+        SBadInputRow{"Malformed", "{\"blocks\": [", "invalid JSON at offset 12: unterminated array"},
+        SBadInputRow{"TopLevelArray", "[]", "the top level must be an object with \"blocks\" and \"wires\""},
+        SBadInputRow{"NoBlocks", "{}", "\"blocks\" must be an array, not missing"},
+        SBadInputRow{"BlocksNotArray", "{\"blocks\": {}}", "\"blocks\" must be an array, not an object"},
+        SBadInputRow{"BlockNotObject", "{\"blocks\": [3]}", "block 1 must be an object, not a number"},
+        SBadInputRow{"MissingId", "{\"blocks\": [{\"type\": \"gain\"}]}", "block 1 needs an \"id\" that is a non-empty string"},
+        SBadInputRow{"NumericId", "{\"blocks\": [{\"id\": 7}]}", "block 1 needs an \"id\" that is a non-empty string"},
+        SBadInputRow{"DuplicateId", "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\"}, {\"id\": \"A\"}]}",
+            "block 3 repeats the id \"A\" of block 1"},
+        SBadInputRow{"TypeNotString", "{\"blocks\": [{\"id\": \"A\", \"type\": 5}]}", "block 1 (\"A\"): \"type\" must be a string"},
+        SBadInputRow{"NameNotString", "{\"blocks\": [{\"id\": \"A\", \"name\": null}]}", "block 1 (\"A\"): \"name\" must be a string"},
+        SBadInputRow{"NegativePorts", "{\"blocks\": [{\"id\": \"A\", \"inPorts\": -1}]}",
+            "block 1 (\"A\"): \"inPorts\" must be a whole number of at least 0"},
+        SBadInputRow{"FractionalPorts", "{\"blocks\": [{\"id\": \"A\", \"inPorts\": 1.5}]}",
+            "block 1 (\"A\"): \"inPorts\" must be a whole number of at least 0"},
+        SBadInputRow{"HugePorts", "{\"blocks\": [{\"id\": \"A\", \"inPorts\": 1e12}]}",
+            "block 1 (\"A\"): \"inPorts\" must be a whole number of at least 0"},
+        SBadInputRow{"PropertyBool", "{\"blocks\": [{\"id\": \"A\", \"properties\": {\"InputKeyId\": true}}]}",
+            "block 1 (\"A\"): property \"InputKeyId\" must be a string or a number, not a boolean"},
+        SBadInputRow{"PropertiesNotObject", "{\"blocks\": [{\"id\": \"A\", \"properties\": []}]}",
+            "block 1 (\"A\"): \"properties\" must be an object"},
+        SBadInputRow{"WiresNotArray", "{\"blocks\": [], \"wires\": 1}", "\"wires\" must be an array, not a number"},
+        SBadInputRow{"WireUnknownBlock", "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"from\": \"A\", \"to\": \"Z\"}]}",
+            "wire 1: \"to\" names the unknown block \"Z\""},
+        SBadInputRow{"WireWithoutSource", "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"to\": \"A\"}]}",
+            "wire 1: \"from\" must be the id of a block"},
+        SBadInputRow{"WirePortNotNumber", "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"from\": \"A\", \"to\": \"A\", \"inPort\": \"0\"}]}",
+            "wire 1: \"inPort\" must be a whole number"},
+        SBadInputRow{"InputFedTwice",
+            "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\"}, {\"id\": \"C\", \"inPorts\": 1}], \"wires\": ["
+            "{\"from\": \"A\", \"to\": \"C\", \"inPort\": 0}, {\"from\": \"B\", \"to\": \"C\", \"inPort\": 0}]}",
+            "wire 2 feeds input 0 of \"C\", which wire 1 already feeds"}),
+    [](const ::testing::TestParamInfo<SBadInputRow>& info) { return info.param.pName; });

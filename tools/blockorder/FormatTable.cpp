@@ -1,0 +1,59 @@
+#include "ResultFormat.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace {
+
+QString loopMark(const SOrderResult& result, int nBlock)
+{
+    const int nLoop = result.vecLoopOf[std::size_t(nBlock)];
+    return nLoop < 0 ? QString() : QStringLiteral("loop %1").arg(nLoop + 1);
+}
+
+QString pad(const QString& strText, int nWidth)
+{
+    return strText.leftJustified(nWidth, QLatin1Char(' '));
+}
+
+} // namespace
+
+QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
+{
+    const auto tr = [](const char* pText) { return QCoreApplication::translate("blockorder", pText); };
+    QStringList listOut;
+    if (result.bOk) {
+        int nId = 2;
+        int nName = 4;
+        for (const SToolBlock& block : diagram.vecBlock) {
+            nId = std::max(nId, block.strId.size());
+            nName = std::max(nName, block.strName.size());
+        }
+        listOut << (pad(tr("level"), 6) + pad(tr("id"), nId + 2) + pad(tr("name"), nName + 2)
+                    + pad(tr("type"), 10) + tr("loop")).trimmed();
+        for (const int nBlock : result.order()) {
+            const SToolBlock& block = diagram.vecBlock[std::size_t(nBlock)];
+            listOut << (pad(QString::number(result.vecLevel[std::size_t(nBlock)]), 6) + pad(block.strId, nId + 2)
+                        + pad(block.strName, nName + 2) + pad(block.strType, 10) + loopMark(result, nBlock))
+                           .trimmed();
+        }
+    } else {
+        listOut << tr("refused:");
+        for (const SToolError& error : result.vecError)
+            listOut << QStringLiteral("  ") + error.strText;
+        QStringList listFailed;
+        for (const int nBlock : result.vecFailed)
+            listFailed << diagram.vecBlock[std::size_t(nBlock)].strId;
+        if (!listFailed.isEmpty())
+            listOut << tr("failed blocks: ") + listFailed.join(QStringLiteral(", "));
+    }
+    for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
+        QStringList listIds;
+        for (const int nBlock : result.vecLoop[nLoop])
+            listIds << diagram.vecBlock[std::size_t(nBlock)].strId;
+        listOut << tr("loop %1: %2").arg(nLoop + 1).arg(listIds.join(QStringLiteral(", ")));
+    }
+    if (!result.vecLoop.empty())
+        listOut << tr("levels on a loop follow the order in which the walk enters it");
+    return (listOut.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+}

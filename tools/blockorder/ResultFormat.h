@@ -1,0 +1,20 @@
+#ifndef BLOCKORDER_TOOL_RESULTFORMAT_H
+#define BLOCKORDER_TOOL_RESULTFORMAT_H
+
+#include "OrderResult.h"
+#include "ToolDiagram.h"
+
+#include <QByteArray>
+
+// The three output formats of the tool; each returns UTF-8 text.
+
+/** @short Rows by level, or the error entries and failing blocks; loops listed. */
+QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result);
+
+/** @short The result as one JSON object. */
+QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result);
+
+/** @short A Graphviz graph: ranks by level, failing blocks red, loop-closing wires dashed. */
+QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result);
+
+#endif // BLOCKORDER_TOOL_RESULTFORMAT_H

@@ -1,0 +1,141 @@
+// blockorder: orders the blocks of a diagram file with the ordering library
+// and prints the levels as a table, JSON or a Graphviz picture.
+#include "DiagramReader.h"
+#include "OrderResult.h"
+#include "ResultFormat.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+enum EExit { kLevelled = 0, kRefused = 1, kBadInput = 2 };
+
+int complain(const QString& strMessage)
+{
+    std::fprintf(stderr, "blockorder: %s\n", strMessage.toLocal8Bit().constData());
+    return kBadInput;
+}
+
+// The build tree, a relocated install and the configured install prefix.
+QStringList translationDirs()
+{
+    const QString strApp = QCoreApplication::applicationDirPath();
+    return {strApp + QStringLiteral("/../share/blockorder/translations"),
+            strApp + QStringLiteral("/../../translations"),
+            QStringLiteral(BLOCKORDER_QM_INSTALL_DIR)};
+}
+
+bool loadEnglish(QTranslator& translator)
+{
+    for (const QString& strDir : translationDirs())
+        if (translator.load(QStringLiteral("blockorder_en"), QDir::cleanPath(strDir)))
+            return QCoreApplication::installTranslator(&translator);
+    return false;
+}
+
+bool readInput(const QString& strPath, QByteArray* pData, QString* pError)
+{
+    QFile file;
+    const bool bStdin = strPath == QLatin1String("-");
+    const bool bOpen = bStdin ? file.open(stdin, QIODevice::ReadOnly) : (file.setFileName(strPath), file.open(QIODevice::ReadOnly));
+    if (!bOpen) {
+        *pError = QStringLiteral("cannot read %1: %2").arg(strPath, file.errorString());
+        return false;
+    }
+    *pData = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *pError = QStringLiteral("cannot read %1: %2").arg(strPath, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool writeOutput(const QString& strPath, const QByteArray& baData, QString* pError)
+{
+    if (strPath.isEmpty() || strPath == QLatin1String("-")) {
+        const bool bOk = std::fwrite(baData.constData(), 1, std::size_t(baData.size()), stdout) == std::size_t(baData.size());
+        if (!bOk || std::fflush(stdout) != 0)
+            *pError = QStringLiteral("cannot write to standard output");
+        return pError->isEmpty();
+    }
+    // Written aside and renamed, so a failure never leaves half a file.
+    QSaveFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(baData) != baData.size() || !file.commit()) {
+        *pError = QStringLiteral("cannot write %1: %2").arg(strPath, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("blockorder"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BLOCKORDER_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Orders the blocks of a diagram file by their dependencies.\n"
+        "Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption formatOption({QStringLiteral("f"), QStringLiteral("format")},
+        QStringLiteral("Output format: table (default), json or dot."), QStringLiteral("format"), QStringLiteral("table"));
+    const QCommandLineOption langOption({QStringLiteral("l"), QStringLiteral("lang")},
+        QStringLiteral("Language of the check's messages: zh (default) or en."), QStringLiteral("lang"), QStringLiteral("zh"));
+    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("Write the result to FILE instead of standard output."), QStringLiteral("FILE"));
+    parser.addOptions({formatOption, langOption, outputOption});
+    parser.addPositionalArgument(QStringLiteral("DIAGRAM"), QStringLiteral("The diagram file (JSON); - reads standard input."));
+
+    if (!parser.parse(QCoreApplication::arguments()))
+        return complain(parser.errorText() + QStringLiteral(" (see --help)"));
+    if (parser.isSet(helpOption)) {
+        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        return kLevelled;
+    }
+    if (parser.isSet(versionOption)) {
+        std::printf("blockorder %s\n", BLOCKORDER_VERSION);
+        return kLevelled;
+    }
+    const QStringList listArgs = parser.positionalArguments();
+    if (listArgs.size() != 1)
+        return complain(QStringLiteral("expected one diagram file (see --help)"));
+    const QString strFormat = parser.value(formatOption);
+    if (strFormat != QLatin1String("table") && strFormat != QLatin1String("json") && strFormat != QLatin1String("dot"))
+        return complain(QStringLiteral("unknown format \"%1\": use table, json or dot").arg(strFormat));
+    const QString strLang = parser.value(langOption);
+    if (strLang != QLatin1String("zh") && strLang != QLatin1String("en"))
+        return complain(QStringLiteral("unknown language \"%1\": use zh or en").arg(strLang));
+
+    QTranslator translator;
+    if (strLang == QLatin1String("en") && !loadEnglish(translator))
+        return complain(QStringLiteral("cannot find the English translation blockorder_en.qm in %1")
+                            .arg(translationDirs().join(QStringLiteral(", "))));
+
+    QByteArray baData;
+    QString strError;
+    if (!readInput(listArgs.first(), &baData, &strError))
+        return complain(strError);
+    CDiagramReader reader;
+    if (!reader.read(baData, listArgs.first()))
+        return complain(reader.errorString());
+
+    const SToolDiagram& diagram = reader.diagram();
+    const SOrderResult result = orderDiagram(diagram);
+    const QByteArray baOut = strFormat == QLatin1String("json") ? formatJson(diagram, result)
+        : strFormat == QLatin1String("dot")                     ? formatDot(diagram, result)
+                                                                : formatTable(diagram, result);
+    if (!writeOutput(parser.value(outputOption), baOut, &strError))
+        return complain(strError);
+    return result.bOk ? kLevelled : kRefused;
+}
