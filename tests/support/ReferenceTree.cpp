@@ -15,6 +15,14 @@ void CReferenceTree::init()
     m_nMaxLevel = 0;
 }
 
+void CReferenceTree::reset()
+{
+    m_listNode.clear();
+    m_mapBranch.clear();
+    m_strErrMsg = QString();
+    m_nMaxLevel = -1;
+}
+
 void CReferenceTree::addNode(int nBlock)
 {
     SNode node;

@@ -29,6 +29,8 @@ public:
     explicit CReferenceTree(std::size_t nBlocks);
 
     void init();
+    /** @short As a destroyed and recreated tree: no nodes, no text; levels stay in the blocks. */
+    void reset();
     void addNode(int nBlock);
     bool addConnection(int nDst, int nSrc, int nInPort, int nOutPort);
 

@@ -1,0 +1,25 @@
+// Feeds the input to the command-line host's reader and, when it accepts the
+// diagram, orders it and renders every format: a result or a clean error,
+// never a crash, a hang or a leak.
+#include "DiagramReader.h"
+#include "OrderResult.h"
+#include "ResultFormat.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
+{
+    CDiagramReader reader;
+    const QByteArray baData = QByteArray::fromRawData(reinterpret_cast<const char*>(pData), int(nSize));
+    if (!reader.read(baData, QStringLiteral("input"))) {
+        if (reader.errorString().isEmpty())
+            __builtin_trap(); // a refusal always says why
+        return 0;
+    }
+    const SToolDiagram& diagram = reader.diagram();
+    const SOrderResult result = orderDiagram(diagram);
+    formatTable(diagram, result);
+    formatJson(diagram, result);
+    formatDot(diagram, result);
+    return 0;
+}

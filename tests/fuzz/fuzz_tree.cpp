@@ -1,0 +1,158 @@
+// Decodes the input into host calls on a small pool of blocks, makes each
+// call on the library and on the step-by-step reference, and aborts on the
+// first difference in a result, error text, failing set or level.
+#include "ReferenceTree.h"
+
+#include "CBlock.h"
+#include "CTree.h"
+
+#include <QSet>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+const int kBlocks = 6;
+const std::size_t kMaxNodes = 14;
+const char* const kTypes[] = {"gain", "input", "inputf", "output", "outputf", "Input", "", "sum"};
+
+struct SReader
+{
+    const std::uint8_t* pData;
+    std::size_t nSize;
+    bool more() const { return nSize > 0; }
+    unsigned next()
+    {
+        if (nSize == 0)
+            return 0;
+        --nSize;
+        return *pData++;
+    }
+};
+
+[[noreturn]] void mismatch(const char* pWhat)
+{
+    std::fprintf(stderr, "mismatch: %s\n", pWhat);
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
+{
+    SReader input{pData, nSize};
+    std::vector<SBlockSpec> vecSpec(kBlocks);
+    std::vector<std::unique_ptr<CBlock>> vecBlock;
+    for (int b = 0; b < kBlocks; ++b) {
+        vecSpec[std::size_t(b)].strName = QStringLiteral("b%1").arg(b);
+        vecSpec[std::size_t(b)].strType = QStringLiteral("gain");
+        vecBlock.push_back(std::make_unique<CBlock>());
+        vecBlock.back()->setCustomShowName(vecSpec[std::size_t(b)].strName);
+        vecBlock.back()->setBlockType(vecSpec[std::size_t(b)].strType);
+    }
+    const auto block = [&](unsigned n) { return vecBlock[n % kBlocks].get(); };
+
+    CReferenceTree reference(kBlocks);
+    reference.setVisitBudget(200000);
+    CTree::destoryInstance();
+    CTree* pTree = CTree::instance();
+    std::size_t nNodes = 0;
+
+    while (input.more()) {
+        const unsigned nOp = input.next() % 9;
+        switch (nOp) {
+        case 0:
+            pTree->Init();
+            reference.init();
+            nNodes = 0;
+            break;
+        case 1: {
+            const unsigned b = input.next() % kBlocks;
+            if (nNodes >= kMaxNodes)
+                break;
+            if (!pTree->AddNode(block(b)))
+                mismatch("AddNode");
+            reference.addNode(int(b));
+            ++nNodes;
+            break;
+        }
+        case 2: {
+            const unsigned nDst = input.next() % kBlocks;
+            const unsigned nSrc = input.next() % kBlocks;
+            const int nIn = int(input.next() % 6) - 1;
+            const int nOut = int(input.next() % 3);
+            if (pTree->AddConnnection(block(nDst), block(nSrc), nIn, nOut)
+                != reference.addConnection(int(nDst), int(nSrc), nIn, nOut))
+                mismatch("AddConnnection");
+            break;
+        }
+        case 3: {
+            const unsigned b = input.next() % kBlocks;
+            const QString strType = QString::fromLatin1(kTypes[input.next() % 8]);
+            vecSpec[b].strType = strType;
+            block(b)->setBlockType(strType);
+            break;
+        }
+        case 4: {
+            const unsigned b = input.next() % kBlocks;
+            const unsigned nWhat = input.next() % 4;
+            const QVariant value = nWhat == 0 ? QVariant() : nWhat == 1 ? QVariant(QString()) : nWhat == 2 ? QVariant(0) : QVariant(QStringLiteral("K"));
+            vecSpec[b].varInputKey = vecSpec[b].varOutputKey = value;
+            block(b)->setProperty("InputKeyId", value);
+            block(b)->setProperty("OutputKeyId", value);
+            break;
+        }
+        case 5: {
+            const unsigned b = input.next() % kBlocks;
+            const int nPorts = int(input.next() % 5);
+            vecSpec[b].nInPorts = nPorts;
+            block(b)->setInPortSize(nPorts);
+            break;
+        }
+        case 6: {
+            QSet<CBlock*> setErr;
+            std::set<int> setRefErr;
+            const bool bOk = pTree->CheckConnection(setErr);
+            const bool bRefOk = reference.check(vecSpec, setRefErr);
+            if (reference.budgetExceeded())
+                return 0; // the reference cannot say; stop here
+            if (bOk != bRefOk)
+                mismatch("CheckConnection result");
+            if (pTree->getErrMsg() != reference.errMsg())
+                mismatch("error text");
+            QSet<CBlock*> setExpected;
+            for (const int b : setRefErr)
+                setExpected.insert(block(unsigned(b)));
+            if (setErr != setExpected)
+                mismatch("failing set");
+            for (int b = 0; b < kBlocks; ++b)
+                if (block(unsigned(b))->getLevelInTree() != reference.levels()[std::size_t(b)])
+                    mismatch("level");
+            break;
+        }
+        case 7: {
+            // Through a copy and back: the tree must come out the same.
+            const CTree copy(*pTree);
+            CTree other(copy);
+            other = other;
+            *pTree = other;
+            break;
+        }
+        case 8:
+            CTree::destoryInstance();
+            pTree = CTree::instance();
+            reference.reset();
+            nNodes = 0;
+            if (!pTree->getErrMsg().isEmpty())
+                mismatch("new tree has an error text");
+            break;
+        }
+    }
+    CTree::destoryInstance();
+    return 0;
+}

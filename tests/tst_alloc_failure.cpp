@@ -1,0 +1,136 @@
+// Allocation failure inside the tree's operations: the exception reaches the
+// caller, the container being grown is unchanged, nothing leaks, and the tree
+// keeps working. The sanitizer build checks the leaks.
+#include "DiagramHost.h"
+#include "Generators.h"
+#include "Messages.h"
+#include "TreeFixture.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// Fails the n-th allocation through operator new after arming; 0 is off.
+long g_nFailAt = 0;
+
+void* allocate(std::size_t nSize)
+{
+    if (g_nFailAt > 0 && --g_nFailAt == 0)
+        throw std::bad_alloc();
+    void* p = std::malloc(nSize == 0 ? 1 : nSize);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+// Runs @p call with the n-th allocation failing, for n = 1, 2, ... until the
+// call succeeds; @p verify runs after each failure. Returns the failures seen.
+template <typename FCall, typename FVerify>
+int failEachAllocation(FCall call, FVerify verify)
+{
+    for (long n = 1; n < 100000; ++n) {
+        g_nFailAt = n;
+        bool bThrew = false;
+        try {
+            call();
+        } catch (const std::bad_alloc&) {
+            bThrew = true;
+        }
+        const bool bStillArmed = g_nFailAt > 0;
+        g_nFailAt = 0;
+        if (!bThrew) {
+            EXPECT_TRUE(bStillArmed) << "an allocation failed without an exception";
+            return int(n - 1);
+        }
+        verify();
+    }
+    ADD_FAILURE() << "the call never succeeded";
+    return -1;
+}
+
+} // namespace
+
+void* operator new(std::size_t nSize) { return allocate(nSize); }
+void* operator new[](std::size_t nSize) { return allocate(nSize); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+TEST(AllocFailureTest, FirstInstanceRecordsNothingOnFailure)
+{
+    CTree::destoryInstance();
+    CTree* pTree = nullptr;
+    const int nFailures = failEachAllocation([&] { pTree = CTree::instance(); }, [&] {
+        EXPECT_EQ(pTree, nullptr);
+    });
+    EXPECT_GE(nFailures, 1);
+    ASSERT_NE(pTree, nullptr);
+    EXPECT_EQ(CTree::instance(), pTree);
+    CTree::destoryInstance();
+}
+
+using CAllocTreeTest = CTreeFixture;
+
+TEST_F(CAllocTreeTest, AddNodeAndConnectionLeaveTreeAsItWas)
+{
+    addNodes("A");
+    setPorts("B", 1);
+    const int nNodeFailures = failEachAllocation([&] { m_pTree->AddNode(block("B")); }, [&] {
+        EXPECT_FALSE(wire("A", "B", 0)) << "B must have no node";
+    });
+    EXPECT_GE(nNodeFailures, 1);
+
+    const int nWireFailures = failEachAllocation([&] { EXPECT_TRUE(wire("A", "B", 0)); }, [&] {
+        EXPECT_FALSE(check());
+        EXPECT_EQ(m_pTree->getErrMsg(), "B" + msgUnwired() + "^") << "no entry may have been added";
+    });
+    EXPECT_GE(nWireFailures, 1);
+    ASSERT_TRUE(check());
+    EXPECT_EQ(levels("A B"), "A=1 B=2");
+}
+
+TEST_F(CAllocTreeTest, CheckFailingHalfWayThenSucceeds)
+{
+    // A loop and a block added twice, so every part of the pass runs.
+    addNodes("R A B S S");
+    setPorts("R A B", 1);
+    setPorts("S", 0);
+    wire("A", "R", 0);
+    wire("B", "A", 0);
+    wire("A", "B", 0);
+    ASSERT_TRUE(check());
+    const QString strExpected = levels("R A B S");
+
+    for (auto& named : m_mapBlock)
+        named.second->setLevelInTree(0);
+    const int nFailures = failEachAllocation([&] { EXPECT_TRUE(check()); }, [&] {});
+    EXPECT_GE(nFailures, 1);
+    EXPECT_EQ(levels("R A B S"), strExpected);
+    ASSERT_TRUE(check());
+    EXPECT_EQ(levels("R A B S"), strExpected);
+}
+
+TEST_F(CAllocTreeTest, CopyFailsWholeOrNotAtAll)
+{
+    const SDiagram diagram = makeRandom(SRandomShape(), 3u);
+    const CDiagramHost host(diagram);
+    host.build(*m_pTree);
+    const SOutcome expected = host.check(*m_pTree);
+
+    failEachAllocation([&] { CTree copy(*m_pTree); }, [] {});
+    CTree target(*m_pTree);
+    target.Init();
+    failEachAllocation([&] { target = *m_pTree; }, [&] {
+        QSet<CBlock*> setErr;
+        EXPECT_FALSE(target.CheckConnection(setErr)) << "a failed assignment leaves the empty target";
+        EXPECT_EQ(target.getErrMsg(), msgNoRoot());
+    });
+    CTree::destoryInstance();
+    m_pTree = CTree::instance();
+    const SOutcome outcome = host.check(target);
+    EXPECT_EQ(outcome.bOk, expected.bOk);
+    EXPECT_EQ(outcome.strErrMsg, expected.strErrMsg);
+    EXPECT_EQ(outcome.vecLevel, expected.vecLevel);
+}
