@@ -13,9 +13,11 @@ const char* const kInputKeyUnset = QT_TRANSLATE_NOOP("QObject", " 输入测点�
 const char* const kOutputKeyUnset = QT_TRANSLATE_NOOP("QObject", " 输出测点未设置");
 const char* const kInputsUnwired = QT_TRANSLATE_NOOP("QObject", " 未关联所有输入端口");
 
-bool isOneOf(const QString& strType, const char* pFirst, const char* pSecond)
+bool isOneOf(const QString& strType, QLatin1String first, QLatin1String second)
 {
-    return strType == QLatin1String(pFirst) || strType == QLatin1String(pSecond);
+    // Most blocks are neither; their lengths rarely match, which is cheap to see.
+    return (strType.size() == first.size() && strType == first)
+        || (strType.size() == second.size() && strType == second);
 }
 
 bool isUnset(CBlock* pBlock, const char* pProperty)
@@ -44,9 +46,9 @@ bool CTree::CheckConnection(QSet<CBlock*>& setErrBlock)
         // The contract promises the same type name on every call, so one
         // call serves both measurement-point checks.
         const QString strType = pBlock->getBlockType();
-        if (isOneOf(strType, "input", "inputf") && isUnset(pBlock, "InputKeyId"))
+        if (isOneOf(strType, QLatin1String("input"), QLatin1String("inputf")) && isUnset(pBlock, "InputKeyId"))
             fail(kInputKeyUnset);
-        else if (isOneOf(strType, "output", "outputf") && isUnset(pBlock, "OutputKeyId"))
+        else if (isOneOf(strType, QLatin1String("output"), QLatin1String("outputf")) && isUnset(pBlock, "OutputKeyId"))
             fail(kOutputKeyUnset);
 
         const int nWired = static_cast<int>(node.mapInput.size());

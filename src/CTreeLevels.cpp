@@ -11,7 +11,7 @@ bool CTree::sortTree()
 {
     CLevelPass pass(m_listNode);
     m_nMaxLevel = 0;
-    if (pass.roots().empty()) {
+    if (pass.rootCount() == 0) {
         pass.clear();
         m_strErrMsg.append(QLatin1String(kNoRoot));
         return false;
@@ -21,9 +21,9 @@ bool CTree::sortTree()
     // are kept in m_mapBranch; a branch number is only the walk's ordinal.
     const CLevelPass::CScope scope(pass);
     int nBranch = 0;
-    for (const int nRoot : pass.roots())
-        if (!pass.isPlain(nRoot))
-            calcTreeLevel(pass.node(nRoot), 0, nBranch++);
+    for (int i = 0; i < pass.rootCount(); ++i)
+        if (!pass.isPlain(pass.root(i)))
+            calcTreeLevel(pass.node(pass.root(i)), 0, nBranch++);
     m_nMaxLevel = pass.finish();
     return true;
 }

@@ -1,13 +1,13 @@
 #include "LevelPass.h"
 
 #include "CBlock.h"
-#include "PtrIndex.h"
 
 #include <algorithm>
 
 namespace {
 // Constant-initialised: no code runs when the library is loaded.
 thread_local CLevelPass* t_pCurrent = nullptr;
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -15,7 +15,6 @@ thread_local CLevelPass* t_pCurrent = nullptr;
 // ---------------------------------------------------------------------------
 
 CLevelPass::CLevelPass(std::list<STreeNode>& listNode)
-    : m_nodeIndex(listNode.size())
 {
     indexNodes(listNode);
     findPlain();
@@ -24,68 +23,100 @@ CLevelPass::CLevelPass(std::list<STreeNode>& listNode)
 void CLevelPass::indexNodes(std::list<STreeNode>& listNode)
 {
     const std::size_t nNodes = listNode.size();
-    CPtrIndex blockIndex(nNodes);
-    m_vecNode.reserve(nNodes);
-    m_vecBlockOf.reserve(nNodes);
-    m_vecInStart.reserve(nNodes + 1);
-
     std::size_t nEdges = 0;
-    for (STreeNode& node : listNode) {
-        const int nNode = int(m_vecNode.size());
-        m_vecNode.push_back(&node);
-        m_nodeIndex.insert(&node, nNode);
-        const int nBlock = blockIndex.insert(node.pBlock, int(m_vecBlock.size()));
-        if (nBlock == int(m_vecBlock.size())) {
-            m_vecBlock.push_back(node.pBlock);
-            m_vecNodeCount.push_back(0);
-        }
-        m_vecBlockOf.push_back(nBlock);
-        ++m_vecNodeCount[std::size_t(nBlock)];
+    for (const STreeNode& node : listNode)
         nEdges += node.mapInput.size();
-    }
+    const std::size_t nSlots = CPtrIndex::slotsFor(nNodes);
 
-    // A block is a root's block unless it feeds some input anywhere.
-    std::vector<char> vecFeeds(m_vecBlock.size(), 0);
-    m_vecSrc.reserve(nEdges);
-    // Map entries lie wherever the host's wiring order put them; fetching a
-    // few nodes ahead hides most of the misses on small maps.
-    const std::size_t nAhead = 8;
-    const auto prefetch = [&](std::size_t nNode) {
-        const auto& mapInput = m_vecNode[nNode]->mapInput;
+    m_arena.plan<STreeNode*>(nNodes);
+    m_arena.plan<CBlock*>(nNodes);
+    m_arena.plan<int>(nNodes);        // block of node
+    m_arena.plan<int>(nNodes);        // nodes of block
+    m_arena.plan<int>(nNodes + 1);    // first source
+    m_arena.plan<int>(nEdges);        // sources
+    m_arena.plan<int>(nNodes);        // roots
+    m_arena.plan<char>(nNodes);       // plain
+    m_arena.plan<int>(nNodes);        // plain order
+    m_arena.plan<int>(nNodes);        // level
+    m_arena.plan<int>(nNodes);        // entry
+    m_arena.plan<char>(nNodes);       // search state
+    m_arena.plan<SPending>(nNodes);   // search stack
+    for (int nTable = 0; nTable < 2; ++nTable) {
+        m_arena.plan<const void*>(nSlots);
+        m_arena.plan<int>(nSlots);
+    }
+    m_arena.allocate();
+
+    m_pNode = m_arena.take<STreeNode*>(nNodes);
+    m_pBlock = m_arena.take<CBlock*>(nNodes);
+    m_pBlockOf = m_arena.take<int>(nNodes);
+    m_pNodeCount = m_arena.take<int>(nNodes);
+    m_pInStart = m_arena.take<int>(nNodes + 1);
+    m_pSrc = m_arena.take<int>(nEdges);
+    m_pRoot = m_arena.take<int>(nNodes);
+    m_pPlain = m_arena.take<char>(nNodes);
+    m_pPlainOrder = m_arena.take<int>(nNodes);
+    m_pLevel = m_arena.take<int>(nNodes);
+    m_pEntry = m_arena.take<int>(nNodes);
+    m_pState = m_arena.take<char>(nNodes);
+    m_pPending = m_arena.take<SPending>(nNodes);
+    const void** pNodeKeys = m_arena.take<const void*>(nSlots);
+    int* pNodeValues = m_arena.take<int>(nSlots);
+    const void** pBlockKeys = m_arena.take<const void*>(nSlots);
+    int* pBlockValues = m_arena.take<int>(nSlots);
+    m_pNodeIndex = std::make_unique<CPtrIndex>(nNodes, pNodeKeys, pNodeValues);
+    CPtrIndex blockIndex(nNodes, pBlockKeys, pBlockValues);
+
+    int nEdge = 0;
+    for (STreeNode& node : listNode) {
+        const int nNode = m_nNodes++;
+        m_pNode[nNode] = &node;
+        m_pNodeIndex->insert(&node, nNode);
+        const int nBlock = blockIndex.insert(node.pBlock, m_nBlocks);
+        if (nBlock == m_nBlocks)
+            m_pBlock[m_nBlocks++] = node.pBlock;
+        m_pBlockOf[nNode] = nBlock;
+        ++m_pNodeCount[nBlock];
+        m_pInStart[nNode] = nEdge;
+        nEdge += int(node.mapInput.size());
+    }
+    m_pInStart[nNodes] = nEdge;
+
+    // Map entries lie wherever the host's wiring order put them; touching a
+    // few nodes ahead hides part of the misses on small maps.
+    const int nAhead = 8;
+    const auto prefetch = [this](int nNode) {
+        const auto& mapInput = m_pNode[nNode]->mapInput;
         if (!mapInput.empty()) {
             __builtin_prefetch(&*mapInput.begin());
             __builtin_prefetch(&*mapInput.rbegin());
         }
     };
-    for (std::size_t nNode = 0; nNode < std::min(nAhead, nNodes); ++nNode)
+    for (int nNode = 0; nNode < std::min(nAhead, m_nNodes); ++nNode)
         prefetch(nNode);
-    for (std::size_t nNode = 0; nNode < nNodes; ++nNode) {
-        if (nNode + nAhead < nNodes)
+    // A block is a root's block unless it feeds some input anywhere; the
+    // search state serves as the "feeds" mark of each block here.
+    char* pFeeds = m_pState;
+    for (int nNode = 0; nNode < m_nNodes; ++nNode) {
+        if (nNode + nAhead < m_nNodes)
             prefetch(nNode + nAhead);
-        const STreeNode* pNode = m_vecNode[nNode];
-        m_vecInStart.push_back(int(m_vecSrc.size()));
-        for (const auto& entry : pNode->mapInput) {
-            const int nSrc = m_nodeIndex.value(entry.second.second);
+        int* pOut = m_pSrc + m_pInStart[nNode];
+        for (const auto& entry : m_pNode[nNode]->mapInput) {
+            const int nSrc = m_pNodeIndex->value(entry.second.second);
             Q_ASSERT(nSrc >= 0); // references never leave their own tree
-            m_vecSrc.push_back(nSrc);
-            vecFeeds[std::size_t(m_vecBlockOf[std::size_t(nSrc)])] = 1;
+            *pOut++ = nSrc;
+            pFeeds[m_pBlockOf[nSrc]] = 1;
         }
     }
-    m_vecInStart.push_back(int(m_vecSrc.size()));
 
-    m_vecLevel.assign(m_vecBlock.size(), 0);
-    for (int nNode = 0; nNode < int(nNodes); ++nNode) {
-        const int nBlock = m_vecBlockOf[std::size_t(nNode)];
-        if (!vecFeeds[std::size_t(nBlock)]) {
-            m_vecRoot.push_back(nNode);
-            m_vecLevel[std::size_t(nBlock)] = 1;
+    for (int nNode = 0; nNode < m_nNodes; ++nNode) {
+        const int nBlock = m_pBlockOf[nNode];
+        if (!pFeeds[nBlock]) {
+            m_pRoot[m_nRoots++] = nNode;
+            m_pLevel[nBlock] = 1;
         }
     }
-}
-
-int CLevelPass::indexOf(const STreeNode* pNode) const
-{
-    return m_nodeIndex.value(pNode);
+    std::fill(pFeeds, pFeeds + nNodes, char(0));
 }
 
 // ---------------------------------------------------------------------------
@@ -99,48 +130,44 @@ void CLevelPass::findPlain()
     // node), or when any source is non-plain. Post-order puts every plain
     // node after all of its sources.
     enum : char { kNew, kOpen, kDone };
-    const std::size_t nNodes = m_vecNode.size();
-    std::vector<char> vecState(nNodes, kNew);
-    m_vecPlain.assign(nNodes, 1);
-    m_vecPlainOrder.reserve(nNodes);
-    std::vector<std::pair<int, int>> vecStack; // node, next source position
+    SPending* pStack = m_pPending;
+    int nDepth = 0;
+    std::fill(m_pPlain, m_pPlain + m_nNodes, char(1));
 
-    for (std::size_t nStart = 0; nStart < nNodes; ++nStart) {
-        if (vecState[nStart] != kNew)
+    for (int nStart = 0; nStart < m_nNodes; ++nStart) {
+        if (m_pState[nStart] != kNew)
             continue;
-        vecState[nStart] = kOpen;
-        vecStack.emplace_back(int(nStart), m_vecInStart[nStart]);
-        while (!vecStack.empty()) {
-            const int nNode = vecStack.back().first;
-            const int nEdge = vecStack.back().second;
-            char& bPlain = m_vecPlain[std::size_t(nNode)];
-            if (nEdge < m_vecInStart[std::size_t(nNode) + 1]) {
-                ++vecStack.back().second;
-                const int nSrc = m_vecSrc[std::size_t(nEdge)];
-                const char nState = vecState[std::size_t(nSrc)];
+        m_pState[nStart] = kOpen;
+        pStack[nDepth++] = {nStart, m_pInStart[nStart]};
+        while (nDepth > 0) {
+            SPending& top = pStack[nDepth - 1];
+            const int nNode = top.nNode;
+            char& bPlain = m_pPlain[nNode];
+            if (top.nEdge < m_pInStart[nNode + 1]) {
+                const int nSrc = m_pSrc[top.nEdge++];
+                const char nState = m_pState[nSrc];
                 if (nState == kOpen) {
                     bPlain = 0;
                 } else if (nState == kDone) {
-                    bPlain = char(bPlain && m_vecPlain[std::size_t(nSrc)]);
+                    bPlain = char(bPlain && m_pPlain[nSrc]);
                 } else {
-                    vecState[std::size_t(nSrc)] = kOpen;
-                    vecStack.emplace_back(nSrc, m_vecInStart[std::size_t(nSrc)]);
+                    m_pState[nSrc] = kOpen;
+                    pStack[nDepth++] = {nSrc, m_pInStart[nSrc]};
                 }
                 continue;
             }
-            vecStack.pop_back();
-            vecState[std::size_t(nNode)] = kDone;
-            if (m_vecNodeCount[std::size_t(m_vecBlockOf[std::size_t(nNode)])] > 1)
+            --nDepth;
+            m_pState[nNode] = kDone;
+            if (m_pNodeCount[m_pBlockOf[nNode]] > 1)
                 bPlain = 0;
             if (bPlain)
-                m_vecPlainOrder.push_back(nNode);
-            if (!vecStack.empty()) {
-                char& bParent = m_vecPlain[std::size_t(vecStack.back().first)];
+                m_pPlainOrder[m_nPlain++] = nNode;
+            if (nDepth > 0) {
+                char& bParent = m_pPlain[pStack[nDepth - 1].nNode];
                 bParent = char(bParent && bPlain);
             }
         }
     }
-    m_vecEntry.assign(nNodes, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -152,29 +179,29 @@ void CLevelPass::enter(int nNode, int nLevel)
     // Coming back to a node of the current path would close a cycle.
     if (m_vecOnPath[std::size_t(nNode)])
         return;
-    int& nStored = m_vecLevel[std::size_t(m_vecBlockOf[std::size_t(nNode)])];
+    int& nStored = m_pLevel[m_pBlockOf[nNode]];
     nStored = std::max(nStored, nLevel + 1);
     m_nMaxLevel = std::max(m_nMaxLevel, nStored);
     m_vecOnPath[std::size_t(nNode)] = 1;
-    m_vecStack.push_back({nNode, nStored, m_vecInStart[std::size_t(nNode)]});
+    m_vecStack.push_back({nNode, nStored, m_pInStart[nNode]});
 }
 
 void CLevelPass::walk(int nNode, int nLevel)
 {
     if (m_vecOnPath.empty())
-        m_vecOnPath.assign(m_vecNode.size(), 0);
+        m_vecOnPath.assign(std::size_t(m_nNodes), 0);
     enter(nNode, nLevel);
     while (!m_vecStack.empty()) {
         SFrame& frame = m_vecStack.back();
-        if (frame.nEdge == m_vecInStart[std::size_t(frame.nNode) + 1]) {
+        if (frame.nEdge == m_pInStart[frame.nNode + 1]) {
             m_vecOnPath[std::size_t(frame.nNode)] = 0;
             m_vecStack.pop_back();
             continue;
         }
-        const int nSrc = m_vecSrc[std::size_t(frame.nEdge++)];
+        const int nSrc = m_pSrc[frame.nEdge++];
         const int nFrom = frame.nLevel;
-        if (m_vecPlain[std::size_t(nSrc)]) {
-            int& nEntry = m_vecEntry[std::size_t(nSrc)];
+        if (m_pPlain[nSrc]) {
+            int& nEntry = m_pEntry[nSrc];
             nEntry = std::max(nEntry, nFrom + 1);
         } else {
             enter(nSrc, nFrom);
@@ -189,33 +216,33 @@ void CLevelPass::walk(int nNode, int nLevel)
 int CLevelPass::finish()
 {
     // Targets before sources: each plain node passes its final level upstream.
-    for (auto it = m_vecPlainOrder.rbegin(); it != m_vecPlainOrder.rend(); ++it) {
-        const std::size_t nNode = std::size_t(*it);
-        int& nLevel = m_vecLevel[std::size_t(m_vecBlockOf[nNode])];
-        nLevel = std::max(nLevel, m_vecEntry[nNode]);
+    for (int i = m_nPlain - 1; i >= 0; --i) {
+        const int nNode = m_pPlainOrder[i];
+        int& nLevel = m_pLevel[m_pBlockOf[nNode]];
+        nLevel = std::max(nLevel, m_pEntry[nNode]);
         if (nLevel == 0)
             continue;
         m_nMaxLevel = std::max(m_nMaxLevel, nLevel);
-        for (int e = m_vecInStart[nNode]; e < m_vecInStart[nNode + 1]; ++e) {
-            int& nEntry = m_vecEntry[std::size_t(m_vecSrc[std::size_t(e)])];
+        for (int e = m_pInStart[nNode]; e < m_pInStart[nNode + 1]; ++e) {
+            int& nEntry = m_pEntry[m_pSrc[e]];
             nEntry = std::max(nEntry, nLevel + 1);
         }
     }
 
     // Once per node, so a block with two nodes is inverted twice.
-    for (std::size_t nNode = 0; nNode < m_vecNode.size(); ++nNode) {
-        int& nLevel = m_vecLevel[std::size_t(m_vecBlockOf[nNode])];
+    for (int nNode = 0; nNode < m_nNodes; ++nNode) {
+        int& nLevel = m_pLevel[m_pBlockOf[nNode]];
         nLevel = m_nMaxLevel + 1 - nLevel;
     }
-    for (std::size_t nBlock = 0; nBlock < m_vecBlock.size(); ++nBlock)
-        m_vecBlock[nBlock]->setLevelInTree(m_vecLevel[nBlock]);
+    for (int nBlock = 0; nBlock < m_nBlocks; ++nBlock)
+        m_pBlock[nBlock]->setLevelInTree(m_pLevel[nBlock]);
     return m_nMaxLevel;
 }
 
 void CLevelPass::clear()
 {
-    for (CBlock* pBlock : m_vecBlock)
-        pBlock->setLevelInTree(0);
+    for (int nBlock = 0; nBlock < m_nBlocks; ++nBlock)
+        m_pBlock[nBlock]->setLevelInTree(0);
 }
 
 // ---------------------------------------------------------------------------

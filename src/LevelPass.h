@@ -1,10 +1,12 @@
 #ifndef BLOCKORDER_LEVELPASS_H
 #define BLOCKORDER_LEVELPASS_H
 
+#include "Arena.h"
 #include "CTree.h"
 #include "PtrIndex.h"
 
 #include <list>
+#include <memory>
 #include <vector>
 
 /**
@@ -21,10 +23,9 @@
  * node is non-plain, so the two parts meet only where the walk steps from a
  * non-plain node into a plain one.
  *
- * Known limit: where a cycle lies downstream of many parallel paths (between
- * them and a root), those paths are non-plain and the walk there still makes
- * one visit per path, as the levels on a cycle depend on how often it is
- * entered.
+ * Known limit: every node below a cycle (between it and a root) is non-plain,
+ * and where many parallel paths run there the walk still makes one visit per
+ * path, as the levels on a cycle depend on how often it is entered.
  */
 class CLevelPass
 {
@@ -34,12 +35,13 @@ public:
     CLevelPass(const CLevelPass&) = delete;
     CLevelPass& operator=(const CLevelPass&) = delete;
 
-    /** @short The root nodes' indices, in list order. */
-    const std::vector<int>& roots() const { return m_vecRoot; }
+    /** @short The number of root nodes; root(i) is the i-th in list order. */
+    int rootCount() const { return m_nRoots; }
+    int root(int i) const { return m_pRoot[i]; }
 
-    STreeNode* node(int nNode) const { return m_vecNode[std::size_t(nNode)]; }
-    int indexOf(const STreeNode* pNode) const;
-    bool isPlain(int nNode) const { return m_vecPlain[std::size_t(nNode)] != 0; }
+    STreeNode* node(int nNode) const { return m_pNode[nNode]; }
+    int indexOf(const STreeNode* pNode) const { return m_pNodeIndex->value(pNode); }
+    bool isPlain(int nNode) const { return m_pPlain[nNode] != 0; }
 
     /**
      * @short The exact walk from @p nNode, reached from level @p nLevel, over
@@ -80,26 +82,40 @@ private:
         int nEdge;
     };
 
+    struct SPending
+    {
+        int nNode;
+        int nEdge; // next source to look at
+    };
+
     void indexNodes(std::list<STreeNode>& listNode);
     void findPlain();
     void enter(int nNode, int nLevel);
 
-    CPtrIndex m_nodeIndex;
-    std::vector<STreeNode*> m_vecNode;
-    std::vector<CBlock*> m_vecBlock;
-    std::vector<int> m_vecBlockOf;     // node -> block
-    std::vector<int> m_vecNodeCount;   // block -> number of its nodes
-    std::vector<int> m_vecInStart;     // node -> first of its sources in m_vecSrc
-    std::vector<int> m_vecSrc;         // source nodes, input ports ascending
-    std::vector<int> m_vecRoot;
-    std::vector<char> m_vecPlain;
-    std::vector<int> m_vecPlainOrder;  // plain nodes, sources before their targets
-
-    std::vector<int> m_vecLevel;       // block -> walk level
-    std::vector<int> m_vecEntry;       // plain node -> highest level reaching it, plus one
-    std::vector<char> m_vecOnPath;     // node -> on the walk's current path
-    std::vector<SFrame> m_vecStack;
+    int m_nNodes = 0;
+    int m_nBlocks = 0;
+    int m_nRoots = 0;
+    int m_nPlain = 0;
     int m_nMaxLevel = 0;
+
+    CArena m_arena;
+    std::unique_ptr<CPtrIndex> m_pNodeIndex;
+    STreeNode** m_pNode = nullptr;
+    CBlock** m_pBlock = nullptr;
+    int* m_pBlockOf = nullptr;     // node -> block
+    int* m_pNodeCount = nullptr;   // block -> number of its nodes
+    int* m_pInStart = nullptr;     // node -> first of its sources in m_pSrc
+    int* m_pSrc = nullptr;         // source nodes, input ports ascending
+    int* m_pRoot = nullptr;
+    char* m_pPlain = nullptr;
+    int* m_pPlainOrder = nullptr;  // plain nodes, sources before their targets
+    int* m_pLevel = nullptr;       // block -> walk level
+    int* m_pEntry = nullptr;       // plain node -> highest level reaching it, plus one
+    char* m_pState = nullptr;      // scratch of the searches
+    SPending* m_pPending = nullptr; // the upstream search's stack
+
+    std::vector<char> m_vecOnPath; // node -> on the walk's current path
+    std::vector<SFrame> m_vecStack;
 };
 
 #endif // BLOCKORDER_LEVELPASS_H
