@@ -3,11 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 
 /**
- * @short One zeroed allocation carved into the arrays of a level pass.
+ * @short One allocation carved into the arrays of a level pass.
  *
  * A check allocates its working arrays anew each time; as one block they cost
  * one allocation, and the allocator keeps reusing it instead of handing pages
@@ -23,16 +24,25 @@ public:
         m_nWords += words<T>(nCount);
     }
 
-    /** @short Allocates what was planned, zeroed. */
-    void allocate() { m_pWords.reset(new std::uint64_t[m_nWords]()); }
+    /** @short Allocates what was planned, uninitialised. */
+    void allocate() { m_pWords.reset(new std::uint64_t[m_nWords]); }
 
-    /** @short The next @p nCount objects of T, zero bytes, in planned order. */
+    /** @short The next @p nCount objects of T, uninitialised, in planned order. */
     template <typename T>
     T* take(std::size_t nCount)
     {
         static_assert(std::is_trivial<T>::value, "the arena holds plain data only");
         T* p = reinterpret_cast<T*>(m_pWords.get() + m_nUsed);
         m_nUsed += words<T>(nCount);
+        return p;
+    }
+
+    /** @short As take(), with every byte zero. */
+    template <typename T>
+    T* takeZeroed(std::size_t nCount)
+    {
+        T* p = take<T>(nCount);
+        std::memset(static_cast<void*>(p), 0, nCount * sizeof(T));
         return p;
     }
 

@@ -50,19 +50,19 @@ void CLevelPass::indexNodes(std::list<STreeNode>& listNode)
     m_pNode = m_arena.take<STreeNode*>(nNodes);
     m_pBlock = m_arena.take<CBlock*>(nNodes);
     m_pBlockOf = m_arena.take<int>(nNodes);
-    m_pNodeCount = m_arena.take<int>(nNodes);
+    m_pNodeCount = m_arena.takeZeroed<int>(nNodes);
     m_pInStart = m_arena.take<int>(nNodes + 1);
     m_pSrc = m_arena.take<int>(nEdges);
     m_pRoot = m_arena.take<int>(nNodes);
     m_pPlain = m_arena.take<char>(nNodes);
     m_pPlainOrder = m_arena.take<int>(nNodes);
-    m_pLevel = m_arena.take<int>(nNodes);
-    m_pEntry = m_arena.take<int>(nNodes);
-    m_pState = m_arena.take<char>(nNodes);
+    m_pLevel = m_arena.takeZeroed<int>(nNodes);
+    m_pEntry = m_arena.takeZeroed<int>(nNodes);
+    m_pState = m_arena.takeZeroed<char>(nNodes);
     m_pPending = m_arena.take<SPending>(nNodes);
-    const void** pNodeKeys = m_arena.take<const void*>(nSlots);
+    const void** pNodeKeys = m_arena.takeZeroed<const void*>(nSlots);
     int* pNodeValues = m_arena.take<int>(nSlots);
-    const void** pBlockKeys = m_arena.take<const void*>(nSlots);
+    const void** pBlockKeys = m_arena.takeZeroed<const void*>(nSlots);
     int* pBlockValues = m_arena.take<int>(nSlots);
     m_pNodeIndex = std::make_unique<CPtrIndex>(nNodes, pNodeKeys, pNodeValues);
     CPtrIndex blockIndex(nNodes, pBlockKeys, pBlockValues);
@@ -142,29 +142,35 @@ void CLevelPass::findPlain()
         while (nDepth > 0) {
             SPending& top = pStack[nDepth - 1];
             const int nNode = top.nNode;
-            char& bPlain = m_pPlain[nNode];
-            if (top.nEdge < m_pInStart[nNode + 1]) {
-                const int nSrc = m_pSrc[top.nEdge++];
+            const int nEnd = m_pInStart[nNode + 1];
+            char bPlain = m_pPlain[nNode];
+            int nEdge = top.nEdge;
+            // Sources already seen only fold in; stop at the first new one.
+            for (; nEdge < nEnd; ++nEdge) {
+                const int nSrc = m_pSrc[nEdge];
                 const char nState = m_pState[nSrc];
-                if (nState == kOpen) {
-                    bPlain = 0;
-                } else if (nState == kDone) {
-                    bPlain = char(bPlain && m_pPlain[nSrc]);
-                } else {
-                    m_pState[nSrc] = kOpen;
-                    pStack[nDepth++] = {nSrc, m_pInStart[nSrc]};
-                }
+                if (nState == kNew)
+                    break;
+                bPlain = char(bPlain & (nState == kDone) & m_pPlain[nSrc]);
+            }
+            m_pPlain[nNode] = bPlain;
+            if (nEdge < nEnd) {
+                top.nEdge = nEdge + 1;
+                const int nSrc = m_pSrc[nEdge];
+                m_pState[nSrc] = kOpen;
+                pStack[nDepth++] = {nSrc, m_pInStart[nSrc]};
                 continue;
             }
             --nDepth;
             m_pState[nNode] = kDone;
             if (m_pNodeCount[m_pBlockOf[nNode]] > 1)
                 bPlain = 0;
+            m_pPlain[nNode] = bPlain;
             if (bPlain)
                 m_pPlainOrder[m_nPlain++] = nNode;
             if (nDepth > 0) {
                 char& bParent = m_pPlain[pStack[nDepth - 1].nNode];
-                bParent = char(bParent && bPlain);
+                bParent = char(bParent & bPlain);
             }
         }
     }
