@@ -109,17 +109,9 @@ SDiagram dagByBlock(int nBlocks)
         [](const SWireSpec& a, const SWireSpec& b) { return a.nDst < b.nDst; });
     return diagram;
 }
-// Feedback loops near the roots, where control loops usually close. Loops far
-// upstream make every path below them walked path by path (the known limit).
-SDiagram loops(int nBlocks)
-{
-    SDiagram diagram = dag(nBlocks);
-    for (int nDst = nBlocks - 40; nDst + 2 < nBlocks; nDst += 8) {
-        diagram.wire(nDst + 2, nDst, diagram.vecBlock[std::size_t(nDst)].nInPorts);
-        ++diagram.vecBlock[std::size_t(nDst)].nInPorts;
-    }
-    return diagram;
-}
+// Loops next to the roots; loops far upstream make every path below them
+// walked path by path (the known limit).
+SDiagram loops(int nBlocks) { return makeLoopsNearRoots(nBlocks, 3 * nBlocks, 7u); }
 SDiagram diamonds(int nBlocks) { return makeDiamonds((nBlocks - 1) / 3); }
 SDiagram fan(int nBlocks) { return makeFan(nBlocks - 2); }
 

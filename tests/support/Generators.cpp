@@ -76,6 +76,14 @@ SDiagram makeLoops(int nBlocks, int nWires, int nLoopEvery, std::uint32_t nSeed)
     return diagram;
 }
 
+SDiagram makeLoopsNearRoots(int nBlocks, int nWires, std::uint32_t nSeed)
+{
+    SDiagram diagram = makeDag(nBlocks, nWires, nSeed);
+    for (int nDst = std::max(0, nBlocks - 40); nDst + 2 < nBlocks; nDst += 8)
+        feed(diagram, nDst + 2, nDst);
+    return diagram;
+}
+
 SDiagram makeRandom(const SRandomShape& shape, std::uint32_t nSeed)
 {
     std::mt19937 random(nSeed);

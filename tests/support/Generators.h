@@ -20,6 +20,12 @@ SDiagram makeFan(int nWidth);
 /** @short A random acyclic diagram of n blocks and about e wires. */
 SDiagram makeDag(int nBlocks, int nWires, std::uint32_t nSeed);
 
+/**
+ * @short A random acyclic diagram with a few feedback loops next to its
+ * roots, where control loops usually close.
+ */
+SDiagram makeLoopsNearRoots(int nBlocks, int nWires, std::uint32_t nSeed);
+
 /** @short An acyclic diagram with one feedback loop every @p nLoopEvery blocks. */
 SDiagram makeLoops(int nBlocks, int nWires, int nLoopEvery, std::uint32_t nSeed);
 
