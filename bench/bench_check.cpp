@@ -113,6 +113,7 @@ SDiagram dagByBlock(int nBlocks)
 // walked path by path (the known limit).
 SDiagram loops(int nBlocks) { return makeLoopsNearRoots(nBlocks, 3 * nBlocks, 7u); }
 SDiagram diamonds(int nBlocks) { return makeDiamonds((nBlocks - 1) / 3); }
+SDiagram diamondsBelowLoop(int nBlocks) { return makeDiamondsBelowLoop((nBlocks - 2) / 3); }
 SDiagram fan(int nBlocks) { return makeFan(nBlocks - 2); }
 
 void registerFamily(const char* pName, SDiagram (*make)(int), const std::vector<int64_t>& vecSizes,
@@ -128,7 +129,7 @@ void registerFamily(const char* pName, SDiagram (*make)(int), const std::vector<
         pFloor->Arg(nSize);
     }
     for (auto* p : {pLib, pFloor})
-        p->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+        p->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oAuto);
     // The walk only where it finishes; it has no linear fit to report.
     if (vecWalkSizes.empty())
         return;
@@ -150,6 +151,7 @@ int main(int argc, char** argv)
     registerFamily("fan", fan, vecSizes, {250, 500, 1000});
     registerFamily("loops", loops, vecSizes, {});
     registerFamily("diamonds", diamonds, {31, 37, 43, 1000, 3001, 10000}, {31, 37, 43});
+    registerFamily("diamonds_below_loop", diamondsBelowLoop, {32, 38, 44, 1001, 2000, 3002}, {32, 38, 44});
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -180,27 +180,157 @@ void CLevelPass::findPlain()
 //  The exact walk over non-plain nodes: explicit stack, path marks
 // ---------------------------------------------------------------------------
 
+void CLevelPass::prepareWalk()
+{
+    // Tarjan's strongly connected groups over the non-plain nodes, without
+    // recursion; only groups of two or more nodes are cycles that a path can
+    // be inside of (a self-wire is cut at the node itself).
+    const std::size_t nNodes = std::size_t(m_nNodes);
+    m_vecCycle.assign(nNodes, -1);
+    std::vector<int> vecOrder(nNodes, -1);
+    std::vector<int> vecLow(nNodes, 0);
+    std::vector<char> vecOnStack(nNodes, 0);
+    std::vector<int> vecStack;
+    std::vector<std::pair<int, int>> vecCall; // node, next source position
+    int nNext = 0;
+    int nCycles = 0;
+    for (int nStart = 0; nStart < m_nNodes; ++nStart) {
+        if (m_pPlain[nStart] || vecOrder[std::size_t(nStart)] >= 0)
+            continue;
+        const auto open = [&](int nNode) {
+            vecOrder[std::size_t(nNode)] = vecLow[std::size_t(nNode)] = nNext++;
+            vecStack.push_back(nNode);
+            vecOnStack[std::size_t(nNode)] = 1;
+            vecCall.emplace_back(nNode, m_pInStart[nNode]);
+        };
+        open(nStart);
+        while (!vecCall.empty()) {
+            const int nNode = vecCall.back().first;
+            if (vecCall.back().second < m_pInStart[nNode + 1]) {
+                const int nSrc = m_pSrc[vecCall.back().second++];
+                if (m_pPlain[nSrc])
+                    continue;
+                if (vecOrder[std::size_t(nSrc)] < 0)
+                    open(nSrc);
+                else if (vecOnStack[std::size_t(nSrc)])
+                    vecLow[std::size_t(nNode)] = std::min(vecLow[std::size_t(nNode)], vecOrder[std::size_t(nSrc)]);
+                continue;
+            }
+            vecCall.pop_back();
+            if (!vecCall.empty()) {
+                int& nParentLow = vecLow[std::size_t(vecCall.back().first)];
+                nParentLow = std::min(nParentLow, vecLow[std::size_t(nNode)]);
+            }
+            if (vecLow[std::size_t(nNode)] != vecOrder[std::size_t(nNode)])
+                continue;
+            const bool bCycle = vecStack.back() != nNode;
+            int nMember;
+            do {
+                nMember = vecStack.back();
+                vecStack.pop_back();
+                vecOnStack[std::size_t(nMember)] = 0;
+                if (bCycle)
+                    m_vecCycle[std::size_t(nMember)] = nCycles;
+            } while (nMember != nNode);
+            nCycles += bCycle ? 1 : 0;
+        }
+    }
+    m_vecCycleOnPath.assign(std::size_t(nCycles), 0);
+    m_vecSettled.assign(nNodes, 0);
+    m_vecDirty.assign(nNodes, 0);
+
+    // Targets among the non-plain nodes, and each block's nodes, so that a
+    // raise can mark everything downstream of it.
+    m_vecOutStart.assign(nNodes + 1, 0);
+    for (int nNode = 0; nNode < m_nNodes; ++nNode)
+        if (!m_pPlain[nNode])
+            for (int e = m_pInStart[nNode]; e < m_pInStart[nNode + 1]; ++e)
+                if (!m_pPlain[m_pSrc[e]])
+                    ++m_vecOutStart[std::size_t(m_pSrc[e]) + 1];
+    for (std::size_t n = 0; n < nNodes; ++n)
+        m_vecOutStart[n + 1] += m_vecOutStart[n];
+    m_vecTarget.resize(std::size_t(m_vecOutStart[nNodes]));
+    std::vector<int> vecFill(m_vecOutStart.begin(), m_vecOutStart.end() - 1);
+    for (int nNode = 0; nNode < m_nNodes; ++nNode)
+        if (!m_pPlain[nNode])
+            for (int e = m_pInStart[nNode]; e < m_pInStart[nNode + 1]; ++e)
+                if (!m_pPlain[m_pSrc[e]])
+                    m_vecTarget[std::size_t(vecFill[std::size_t(m_pSrc[e])]++)] = nNode;
+
+    m_vecBlockStart.assign(std::size_t(m_nBlocks) + 1, 0);
+    for (int nNode = 0; nNode < m_nNodes; ++nNode)
+        ++m_vecBlockStart[std::size_t(m_pBlockOf[nNode]) + 1];
+    for (int b = 0; b < m_nBlocks; ++b)
+        m_vecBlockStart[std::size_t(b) + 1] += m_vecBlockStart[std::size_t(b)];
+    m_vecBlockNode.resize(nNodes);
+    std::vector<int> vecBlockFill(m_vecBlockStart.begin(), m_vecBlockStart.end() - 1);
+    for (int nNode = 0; nNode < m_nNodes; ++nNode)
+        m_vecBlockNode[std::size_t(vecBlockFill[std::size_t(m_pBlockOf[nNode])]++)] = nNode;
+}
+
+void CLevelPass::raised(int nBlock)
+{
+    // Every node at or below a node of the block now sees another level upstream.
+    const unsigned long long nNow = ++m_nChanges;
+    m_vecQueue.clear();
+    for (int i = m_vecBlockStart[std::size_t(nBlock)]; i < m_vecBlockStart[std::size_t(nBlock) + 1]; ++i) {
+        const int nNode = m_vecBlockNode[std::size_t(i)];
+        if (m_vecDirty[std::size_t(nNode)] != nNow) {
+            m_vecDirty[std::size_t(nNode)] = nNow;
+            m_vecQueue.push_back(nNode);
+        }
+    }
+    for (std::size_t nHead = 0; nHead < m_vecQueue.size(); ++nHead) {
+        const int nNode = m_vecQueue[nHead];
+        for (int e = m_vecOutStart[std::size_t(nNode)]; e < m_vecOutStart[std::size_t(nNode) + 1]; ++e) {
+            const int nTarget = m_vecTarget[std::size_t(e)];
+            if (m_vecDirty[std::size_t(nTarget)] != nNow) {
+                m_vecDirty[std::size_t(nTarget)] = nNow;
+                m_vecQueue.push_back(nTarget);
+            }
+        }
+    }
+}
+
 void CLevelPass::enter(int nNode, int nLevel)
 {
     // Coming back to a node of the current path would close a cycle.
     if (m_vecOnPath[std::size_t(nNode)])
         return;
+    const int nCycle = m_vecCycle[std::size_t(nNode)];
+    const bool bOutside = nCycle < 0 || m_vecCycleOnPath[std::size_t(nCycle)] == 0;
     int& nStored = m_pLevel[m_pBlockOf[nNode]];
-    nStored = std::max(nStored, nLevel + 1);
+    if (nLevel + 1 > nStored) {
+        nStored = nLevel + 1;
+        raised(m_pBlockOf[nNode]);
+    } else if (bOutside && m_vecSettled[std::size_t(nNode)] != 0
+               && m_vecDirty[std::size_t(nNode)] <= m_vecSettled[std::size_t(nNode)]) {
+        // The levels upstream are those after a walk from here that raised nothing.
+        return;
+    }
     m_nMaxLevel = std::max(m_nMaxLevel, nStored);
     m_vecOnPath[std::size_t(nNode)] = 1;
-    m_vecStack.push_back({nNode, nStored, m_pInStart[nNode]});
+    if (nCycle >= 0)
+        ++m_vecCycleOnPath[std::size_t(nCycle)];
+    m_vecStack.push_back({nNode, nStored, m_pInStart[nNode], bOutside, m_nChanges});
 }
 
 void CLevelPass::walk(int nNode, int nLevel)
 {
-    if (m_vecOnPath.empty())
+    if (m_vecOnPath.empty()) {
         m_vecOnPath.assign(std::size_t(m_nNodes), 0);
+        prepareWalk();
+    }
     enter(nNode, nLevel);
     while (!m_vecStack.empty()) {
         SFrame& frame = m_vecStack.back();
         if (frame.nEdge == m_pInStart[frame.nNode + 1]) {
-            m_vecOnPath[std::size_t(frame.nNode)] = 0;
+            const std::size_t nDone = std::size_t(frame.nNode);
+            m_vecOnPath[nDone] = 0;
+            if (m_vecCycle[nDone] >= 0)
+                --m_vecCycleOnPath[std::size_t(m_vecCycle[nDone])];
+            if (frame.bOutside && frame.nChanges == m_nChanges)
+                m_vecSettled[nDone] = m_nChanges;
             m_vecStack.pop_back();
             continue;
         }

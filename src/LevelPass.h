@@ -23,9 +23,17 @@
  * node is non-plain, so the two parts meet only where the walk steps from a
  * non-plain node into a plain one.
  *
- * Known limit: every node below a cycle (between it and a root) is non-plain,
- * and where many parallel paths run there the walk still makes one visit per
- * path, as the levels on a cycle depend on how often it is entered.
+ * Within the walk, a visit of a node none of whose cycle lies on the current
+ * path walks a subtree that depends only on the levels stored upstream of the
+ * node. When none of those changed since such a walk from the node that
+ * itself raised no level, walking it again raises nothing either (raising an
+ * entry into a plain node again is a no-op), and it is skipped. That keeps
+ * many parallel paths below a cycle from being walked one by one once their
+ * levels settle.
+ *
+ * Known limit: until levels settle, and where the paths themselves run
+ * through cycles, the walk still makes its visits one by one; the levels
+ * on a cycle depend on how often and from where it is entered.
  */
 class CLevelPass
 {
@@ -80,6 +88,8 @@ private:
         int nNode;
         int nLevel;
         int nEdge;
+        bool bOutside;               // no node of its cycle on the path
+        unsigned long long nChanges; // m_nChanges when its subtree started
     };
 
     struct SPending
@@ -91,6 +101,8 @@ private:
     void indexNodes(std::list<STreeNode>& listNode);
     void findPlain();
     void enter(int nNode, int nLevel);
+    void prepareWalk();
+    void raised(int nBlock);
 
     int m_nNodes = 0;
     int m_nBlocks = 0;
@@ -116,6 +128,16 @@ private:
 
     std::vector<char> m_vecOnPath; // node -> on the walk's current path
     std::vector<SFrame> m_vecStack;
+    std::vector<int> m_vecCycle;       // non-plain node -> its cycle, or -1
+    std::vector<int> m_vecCycleOnPath; // cycle -> its nodes on the path
+    std::vector<unsigned long long> m_vecSettled; // node -> m_nChanges after a walk that raised nothing
+    std::vector<unsigned long long> m_vecDirty;   // node -> last raise at or upstream of it
+    std::vector<int> m_vecOutStart;    // non-plain node -> first of its targets
+    std::vector<int> m_vecTarget;      // non-plain targets of non-plain nodes
+    std::vector<int> m_vecBlockStart;  // block -> first of its nodes in m_vecBlockNode
+    std::vector<int> m_vecBlockNode;
+    std::vector<int> m_vecQueue;
+    unsigned long long m_nChanges = 1; // counts every raise of a level
 };
 
 #endif // BLOCKORDER_LEVELPASS_H

@@ -126,7 +126,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CReferenceRandomTest,
         SShapeRow{"SelfWires", shape(8, 12, 3, 5, 30, 5, 0), 1500, 20},
         SShapeRow{"Acyclic", shape(20, 40, 4, 0, 0, 0, 0), 500, 20},
         SShapeRow{"Dense", shape(12, 40, 5, 10, 2, 5, 0), 800, 20},
-        SShapeRow{"Medium", shape(40, 70, 3, 3, 1, 3, 0), 500, 20}),
+        SShapeRow{"Medium", shape(40, 70, 3, 3, 1, 3, 0), 500, 20},
+        // Many paths through and below cycles: the walk's settled-subtree skips.
+        SShapeRow{"CyclicDense", shape(30, 75, 4, 8, 2, 0, 0), 400, 20}),
     [](const ::testing::TestParamInfo<SShapeRow>& info) { return info.param.pName; });
 
 // Diagrams on which the step-by-step walk takes thousands of visits.
@@ -188,6 +190,17 @@ INSTANTIATE_TEST_SUITE_P(Diagrams, CReferenceLargeTest,
             addLoops(diagram, nSeed, 2);
             return diagram;
         }, 20},
+        SLargeRow{"DiamondsBelowLoops", [](std::uint32_t nSeed) {
+            SDiagram diagram = makeDiamonds(13);
+            const int nTop = diagram.addBlock(QStringLiteral("top"), 1);
+            diagram.wire(0, nTop, 0);
+            diagram.wire(nTop, 0, 0);
+            diagram.vecBlock[0].nInPorts = 1;
+            // A second loop inside the series, where the seed puts it.
+            const int nPair = 1 + int(nSeed % 11u);
+            diagram.wire(3 * nPair + 3, 3 * nPair + 1, diagram.vecBlock[std::size_t(3 * nPair + 1)].nInPorts++);
+            return diagram;
+        }, 12},
         SLargeRow{"DiamondsAddedTwice", [](std::uint32_t nSeed) {
             SDiagram diagram = makeDiamonds(8);
             diagram.vecAdd.insert(diagram.vecAdd.begin() + int(nSeed % 20u), int(nSeed % 7u));

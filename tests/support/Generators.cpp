@@ -45,6 +45,15 @@ SDiagram makeDiamonds(int nPairs)
     return diagram;
 }
 
+SDiagram makeDiamondsBelowLoop(int nPairs)
+{
+    SDiagram diagram = makeDiamonds(nPairs);
+    const int nTop = diagram.addBlock(QStringLiteral("top"));
+    feed(diagram, 0, nTop);
+    feed(diagram, nTop, 0);
+    return diagram;
+}
+
 SDiagram makeFan(int nWidth)
 {
     SDiagram diagram = withBlocks(nWidth + 2);

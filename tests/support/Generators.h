@@ -14,6 +14,9 @@ SDiagram makeChain(int nBlocks);
 /** @short k split-and-merge pairs in series: 3k + 1 blocks. */
 SDiagram makeDiamonds(int nPairs);
 
+/** @short makeDiamonds() below a feedback loop around its first block. */
+SDiagram makeDiamondsBelowLoop(int nPairs);
+
 /** @short One source feeding n targets, which all feed one sink. */
 SDiagram makeFan(int nWidth);
 
