@@ -26,3 +26,12 @@ if(PKG_CONFIG)
     set(ENV{PKG_CONFIG_PATH} ${pc_dir})
     run(${PKG_CONFIG} --exists --print-errors blockorder)
 endif()
+
+# The installed host finds the installed English messages.
+if(EXISTS ${PREFIX}/bin/blockorder)
+    execute_process(COMMAND ${PREFIX}/bin/blockorder --lang en ${SOURCE_DIR}/examples/wiring-errors.json
+        OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 1 OR NOT out MATCHES "Feed flow input measurement point not set")
+        message(FATAL_ERROR "installed blockorder --lang en: exit ${rc}: ${out}${err}")
+    endif()
+endif()
