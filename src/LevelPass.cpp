@@ -283,11 +283,18 @@ void CLevelPass::raised(int nBlock)
     for (std::size_t nHead = 0; nHead < m_vecQueue.size(); ++nHead) {
         const int nNode = m_vecQueue[nHead];
         for (int e = m_vecOutStart[std::size_t(nNode)]; e < m_vecOutStart[std::size_t(nNode) + 1]; ++e) {
-            const int nTarget = m_vecTarget[std::size_t(e)];
-            if (m_vecDirty[std::size_t(nTarget)] != nNow) {
-                m_vecDirty[std::size_t(nTarget)] = nNow;
-                m_vecQueue.push_back(nTarget);
-            }
+            const std::size_t nTarget = std::size_t(m_vecTarget[std::size_t(e)]);
+            if (m_vecDirty[nTarget] == nNow)
+                continue;
+            const bool bSettled = m_vecSettled[nTarget] != 0 && m_vecDirty[nTarget] <= m_vecSettled[nTarget];
+            m_vecDirty[nTarget] = nNow;
+            // Below a node off any cycle whose walk is not settled, nothing is
+            // settled that has not been marked since: a settled walk from
+            // below would have settled that node too, and the mark that
+            // unsettled it went on past it.
+            if (!bSettled && m_vecCycle[nTarget] < 0)
+                continue;
+            m_vecQueue.push_back(int(nTarget));
         }
     }
 }
