@@ -132,7 +132,7 @@ bool CReferenceTree::sortTree()
 
 void CReferenceTree::calcTreeLevel(SNode* pNode, int nLevel, int nBranch)
 {
-    if (m_nBudget > 0 && ++m_nVisits > m_nBudget)
+    if (++m_nVisits > m_nBudget && m_nBudget > 0)
         m_bOverBudget = true;
     if (m_bOverBudget)
         return;
