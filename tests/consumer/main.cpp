@@ -1,4 +1,4 @@
-// A minimal host: two blocks in a chain, checked and levelled.
+// The README's host example, built against an installed copy.
 #include <CBlock.h>
 #include <CTree.h>
 
@@ -6,19 +6,32 @@
 
 int main()
 {
-    CBlock source;
-    CBlock sink;
-    sink.setInPortSize(1);
+    CBlock level, pid, valve;
+    level.setBlockType("input");
+    level.setProperty("InputKeyId", "LT-101");
+    pid.setInPortSize(1);
+    valve.setBlockType("output");
+    valve.setCustomShowName("Inlet valve");
+    valve.setInPortSize(1);
+    valve.setProperty("OutputKeyId", "FV-101");
 
-    CTree* pTree = CTree::instance();
-    pTree->Init();
-    pTree->AddNode(&source);
-    pTree->AddNode(&sink);
-    pTree->AddConnnection(&sink, &source, 0, 0);
-    QSet<CBlock*> setErr;
-    const bool bOk = pTree->CheckConnection(setErr);
+    CTree* tree = CTree::instance();
+    tree->Init();
+    for (CBlock* b : {&level, &pid, &valve})
+        tree->AddNode(b);
+    tree->AddConnnection(&pid, &level, 0, 0);
+    tree->AddConnnection(&valve, &pid, 0, 0);
+
+    QSet<CBlock*> failed;
+    const bool bLevelled = tree->CheckConnection(failed);
+    std::printf("levels %d %d %d\n", level.getLevelInTree(), pid.getLevelInTree(), valve.getLevelInTree());
+
+    valve.setProperty("OutputKeyId", QVariant());
+    const bool bRefused = !tree->CheckConnection(failed);
+    const bool bText = tree->getErrMsg() == QString::fromUtf8("Inlet valve 输出测点未设置^");
     CTree::destoryInstance();
 
-    std::printf("levels %d %d\n", source.getLevelInTree(), sink.getLevelInTree());
-    return bOk && source.getLevelInTree() == 1 && sink.getLevelInTree() == 2 ? 0 : 1;
+    const bool bOk = bLevelled && level.getLevelInTree() == 1 && pid.getLevelInTree() == 2
+        && valve.getLevelInTree() == 3 && bRefused && bText && failed == QSet<CBlock*>{&valve};
+    return bOk ? 0 : 1;
 }
