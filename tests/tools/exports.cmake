@@ -1,0 +1,32 @@
+# The exported interface: every operation of CTree with its declared
+# signature and the singleton pointer, and none of the internal helpers.
+execute_process(COMMAND ${NM} -DC --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+foreach(expected
+        "CTree::m_pInstance"
+        "CTree::instance()"
+        "CTree::destoryInstance()"
+        "CTree::Init()"
+        "CTree::AddNode(CBlock*)"
+        "CTree::AddConnnection(CBlock*, CBlock*, int, int)"
+        "CTree::CheckConnection(QSet<CBlock*>&)"
+        "CTree::getErrMsg()"
+        "CTree::sortTree()"
+        "CTree::calcTreeLevel(STreeNode*, int, int)"
+        "CTree::CTree()"
+        "CTree::CTree(CTree const&)"
+        "CTree::~CTree()"
+        "CTree::operator=(CTree const&)")
+    string(FIND "${symbols}" "${expected}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "not exported: ${expected}")
+    endif()
+endforeach()
+foreach(internal CLevelPass CPtrIndex CArena)
+    string(FIND "${symbols}" "${internal}" at)
+    if(NOT at EQUAL -1)
+        message(FATAL_ERROR "internal symbol exported: ${internal}")
+    endif()
+endforeach()
