@@ -5,7 +5,7 @@
 CFloorPass::CFloorPass(const SDiagram& diagram)
     : m_vecTargets(diagram.vecBlock.size())
 {
-    for (const SWireSpec& wire : diagram.vecWire)
+    for (const SWirePlan& wire : diagram.vecWire)
         m_vecTargets[std::size_t(wire.nSrc)].push_back(wire.nDst);
 }
 

@@ -74,7 +74,7 @@ void runReference(benchmark::State& state, const FMake& make)
     tree.init();
     for (const int nBlock : diagram.vecAdd)
         tree.addNode(nBlock);
-    for (const SWireSpec& wire : diagram.vecWire)
+    for (const SWirePlan& wire : diagram.vecWire)
         tree.addConnection(wire.nDst, wire.nSrc, wire.nInPort, wire.nOutPort);
     std::set<int> setErr;
     for (auto _ : state)
@@ -106,7 +106,7 @@ SDiagram dagByBlock(int nBlocks)
 {
     SDiagram diagram = dag(nBlocks);
     std::stable_sort(diagram.vecWire.begin(), diagram.vecWire.end(),
-        [](const SWireSpec& a, const SWireSpec& b) { return a.nDst < b.nDst; });
+        [](const SWirePlan& a, const SWirePlan& b) { return a.nDst < b.nDst; });
     return diagram;
 }
 // Loops next to the roots; loops far upstream make every path below them

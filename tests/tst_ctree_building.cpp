@@ -119,7 +119,7 @@ class CTieBreakTest : public CTreeFixture, public ::testing::WithParamInterface<
 {
 };
 
-TEST_P(CTieBreakTest, PicksTheDocumentedNode)
+TEST_P(CTieBreakTest, PicksTheTieBreakNode)
 {
     const STieBreakRow& row = GetParam();
     addNodes(row.pNodes);

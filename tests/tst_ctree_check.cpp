@@ -46,20 +46,20 @@ class CCheckTableTest : public CTreeFixture, public ::testing::WithParamInterfac
 TEST_P(CCheckTableTest, ErrorTextAndFailingSet)
 {
     const SCheckRow& row = GetParam();
-    for (const SCheckBlock& spec : row.vecBlock) {
-        CBlock* pBlock = block(QString::fromUtf8(spec.pName));
-        pBlock->setBlockType(QString::fromUtf8(spec.pType));
-        pBlock->setInPortSize(spec.nPorts);
-        if (spec.pKey != nullptr) {
-            const char* pProperty = QByteArray(spec.pType).startsWith("in") ? "InputKeyId" : "OutputKeyId";
-            pBlock->setProperty(pProperty, QString::fromUtf8(spec.pKey));
+    for (const SCheckBlock& plan : row.vecBlock) {
+        CBlock* pBlock = block(QString::fromUtf8(plan.pName));
+        pBlock->setBlockType(QString::fromUtf8(plan.pType));
+        pBlock->setInPortSize(plan.nPorts);
+        if (plan.pKey != nullptr) {
+            const char* pProperty = QByteArray(plan.pType).startsWith("in") ? "InputKeyId" : "OutputKeyId";
+            pBlock->setProperty(pProperty, QString::fromUtf8(plan.pKey));
         }
-        addNodes(QString::fromUtf8(spec.pName));
+        addNodes(QString::fromUtf8(plan.pName));
     }
     addNodes("F");
-    for (const SCheckBlock& spec : row.vecBlock)
-        for (int nPort = 0; nPort < spec.nWired; ++nPort)
-            ASSERT_TRUE(wire("F", QString::fromUtf8(spec.pName), nPort));
+    for (const SCheckBlock& plan : row.vecBlock)
+        for (int nPort = 0; nPort < plan.nWired; ++nPort)
+            ASSERT_TRUE(wire("F", QString::fromUtf8(plan.pName), nPort));
 
     CBlock* pOutsider = block("outsider");
     m_setErr = {pOutsider};
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CCheckTableTest,
         SCheckRow{"AllPass",
             {{"I", "input", "LT-1", 0, 0}, {"O", "output", "FV-1", 1, 1}, {"G", "gain", nullptr, 2, 2}},
             true, QString(""), ""},
-        // The documented example: two entries for A, one for B, in node order.
+        // Two entries for A, one for B, in node order.
         SCheckRow{"InputUnsetAndUnwiredThenOutputUnset",
             {{"A", "input", "", 2, 1}, {"B", "outputf", nullptr, 0, 0}},
             false, entry("A", msgInputUnset()) + entry("A", msgUnwired()) + entry("B", msgOutputUnset()), "A B"},

@@ -46,7 +46,7 @@ bool hasTwice(const SDiagram& diagram)
 
 bool hasBackOrSelfWire(const SDiagram& diagram)
 {
-    for (const SWireSpec& wire : diagram.vecWire)
+    for (const SWirePlan& wire : diagram.vecWire)
         if (wire.nSrc >= wire.nDst)
             return true;
     return false;
@@ -170,7 +170,7 @@ void addLoops(SDiagram& diagram, std::uint32_t nSeed, int nCount)
     for (int i = 0; i < nCount; ++i) {
         const int nDst = int((nSeed * 2654435761u + std::uint32_t(i) * 40503u) % std::uint32_t(nBlocks - 3));
         const int nSrc = nDst + 1 + int((nSeed + std::uint32_t(i)) % 3u);
-        SBlockSpec& dst = diagram.vecBlock[std::size_t(nDst)];
+        SBlockPlan& dst = diagram.vecBlock[std::size_t(nDst)];
         diagram.wire(nSrc, nDst, dst.nInPorts);
         ++dst.nInPorts;
     }

@@ -46,14 +46,14 @@ struct SReader
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
     SReader input{pData, nSize};
-    std::vector<SBlockSpec> vecSpec(kBlocks);
+    std::vector<SBlockPlan> vecPlan(kBlocks);
     std::vector<std::unique_ptr<CBlock>> vecBlock;
     for (int b = 0; b < kBlocks; ++b) {
-        vecSpec[std::size_t(b)].strName = QStringLiteral("b%1").arg(b);
-        vecSpec[std::size_t(b)].strType = QStringLiteral("gain");
+        vecPlan[std::size_t(b)].strName = QStringLiteral("b%1").arg(b);
+        vecPlan[std::size_t(b)].strType = QStringLiteral("gain");
         vecBlock.push_back(std::make_unique<CBlock>());
-        vecBlock.back()->setCustomShowName(vecSpec[std::size_t(b)].strName);
-        vecBlock.back()->setBlockType(vecSpec[std::size_t(b)].strType);
+        vecBlock.back()->setCustomShowName(vecPlan[std::size_t(b)].strName);
+        vecBlock.back()->setBlockType(vecPlan[std::size_t(b)].strType);
     }
     const auto block = [&](unsigned n) { return vecBlock[n % kBlocks].get(); };
 
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         case 3: {
             const unsigned b = input.next() % kBlocks;
             const QString strType = QString::fromLatin1(kTypes[input.next() % 8]);
-            vecSpec[b].strType = strType;
+            vecPlan[b].strType = strType;
             block(b)->setBlockType(strType);
             break;
         }
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
             const unsigned b = input.next() % kBlocks;
             const unsigned nWhat = input.next() % 4;
             const QVariant value = nWhat == 0 ? QVariant() : nWhat == 1 ? QVariant(QString()) : nWhat == 2 ? QVariant(0) : QVariant(QStringLiteral("K"));
-            vecSpec[b].varInputKey = vecSpec[b].varOutputKey = value;
+            vecPlan[b].varInputKey = vecPlan[b].varOutputKey = value;
             block(b)->setProperty("InputKeyId", value);
             block(b)->setProperty("OutputKeyId", value);
             break;
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         case 5: {
             const unsigned b = input.next() % kBlocks;
             const int nPorts = int(input.next() % 5);
-            vecSpec[b].nInPorts = nPorts;
+            vecPlan[b].nInPorts = nPorts;
             block(b)->setInPortSize(nPorts);
             break;
         }
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
             QSet<CBlock*> setErr;
             std::set<int> setRefErr;
             const bool bOk = pTree->CheckConnection(setErr);
-            const bool bRefOk = reference.check(vecSpec, setRefErr);
+            const bool bRefOk = reference.check(vecPlan, setRefErr);
             if (reference.budgetExceeded())
                 return 0; // the reference cannot say; stop here
             if (bOk != bRefOk)

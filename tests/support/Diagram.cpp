@@ -2,7 +2,7 @@
 
 int SDiagram::addBlock(const QString& strName, int nInPorts, const QString& strType)
 {
-    SBlockSpec block;
+    SBlockPlan block;
     block.strName = strName;
     block.strType = strType.isNull() ? QStringLiteral("gain") : strType;
     block.nInPorts = nInPorts;

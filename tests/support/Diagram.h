@@ -7,7 +7,7 @@
 #include <vector>
 
 /** @short One block as a test describes it. */
-struct SBlockSpec
+struct SBlockPlan
 {
     QString strType;
     QString strName;
@@ -17,7 +17,7 @@ struct SBlockSpec
 };
 
 /** @short One AddConnnection call. */
-struct SWireSpec
+struct SWirePlan
 {
     int nDst;
     int nSrc;
@@ -31,9 +31,9 @@ struct SWireSpec
  */
 struct SDiagram
 {
-    std::vector<SBlockSpec> vecBlock;
+    std::vector<SBlockPlan> vecBlock;
     std::vector<int> vecAdd;
-    std::vector<SWireSpec> vecWire;
+    std::vector<SWirePlan> vecWire;
 
     /** @short Adds a plain block and one AddNode call for it; returns its index. */
     int addBlock(const QString& strName, int nInPorts = 0, const QString& strType = QString());

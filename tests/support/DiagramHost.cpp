@@ -16,15 +16,15 @@ bool SOutcome::operator==(const SOutcome& other) const
 CDiagramHost::CDiagramHost(const SDiagram& diagram)
     : m_diagram(diagram)
 {
-    for (const SBlockSpec& spec : diagram.vecBlock) {
+    for (const SBlockPlan& plan : diagram.vecBlock) {
         auto pBlock = std::make_unique<CBlock>();
-        pBlock->setBlockType(spec.strType);
-        pBlock->setCustomShowName(spec.strName);
-        pBlock->setInPortSize(spec.nInPorts);
-        if (spec.varInputKey.isValid())
-            pBlock->setProperty("InputKeyId", spec.varInputKey);
-        if (spec.varOutputKey.isValid())
-            pBlock->setProperty("OutputKeyId", spec.varOutputKey);
+        pBlock->setBlockType(plan.strType);
+        pBlock->setCustomShowName(plan.strName);
+        pBlock->setInPortSize(plan.nInPorts);
+        if (plan.varInputKey.isValid())
+            pBlock->setProperty("InputKeyId", plan.varInputKey);
+        if (plan.varOutputKey.isValid())
+            pBlock->setProperty("OutputKeyId", plan.varOutputKey);
         m_vecBlock.push_back(std::move(pBlock));
     }
 }
@@ -45,7 +45,7 @@ std::vector<bool> CDiagramHost::build(CTree& tree) const
     for (const int nBlock : m_diagram.vecAdd)
         tree.AddNode(block(nBlock));
     std::vector<bool> vecWired;
-    for (const SWireSpec& wire : m_diagram.vecWire)
+    for (const SWirePlan& wire : m_diagram.vecWire)
         vecWired.push_back(tree.AddConnnection(block(wire.nDst), block(wire.nSrc), wire.nInPort, wire.nOutPort));
     return vecWired;
 }
@@ -82,7 +82,7 @@ SOutcome runReference(const SDiagram& diagram, long long nBudget, bool* pFinishe
     SOutcome outcome;
     for (const int nBlock : diagram.vecAdd)
         tree.addNode(nBlock);
-    for (const SWireSpec& wire : diagram.vecWire)
+    for (const SWirePlan& wire : diagram.vecWire)
         outcome.vecWired.push_back(tree.addConnection(wire.nDst, wire.nSrc, wire.nInPort, wire.nOutPort));
     outcome.bOk = tree.check(diagram.vecBlock, outcome.setErr);
     outcome.strErrMsg = tree.errMsg();

@@ -8,7 +8,7 @@ namespace {
 // Wires src into the next free input port of dst.
 void feed(SDiagram& diagram, int nSrc, int nDst)
 {
-    SBlockSpec& dst = diagram.vecBlock[std::size_t(nDst)];
+    SBlockPlan& dst = diagram.vecBlock[std::size_t(nDst)];
     diagram.wire(nSrc, nDst, dst.nInPorts, 0);
     ++dst.nInPorts;
 }
@@ -122,7 +122,7 @@ SDiagram makeRandom(const SRandomShape& shape, std::uint32_t nSeed)
     // Port counts: the number of distinct input ports that the wires use, so
     // that most diagrams pass the check; some are set off by one.
     std::vector<std::vector<int>> vecPorts(std::size_t(shape.nBlocks));
-    for (const SWireSpec& wire : diagram.vecWire)
+    for (const SWirePlan& wire : diagram.vecWire)
         vecPorts[std::size_t(wire.nDst)].push_back(wire.nInPort);
     for (int b = 0; b < shape.nBlocks; ++b) {
         std::vector<int>& ports = vecPorts[std::size_t(b)];

@@ -56,12 +56,12 @@ bool CReferenceTree::addConnection(int nDst, int nSrc, int nInPort, int nOutPort
     return true;
 }
 
-bool CReferenceTree::check(const std::vector<SBlockSpec>& vecBlock, std::set<int>& setErr)
+bool CReferenceTree::check(const std::vector<SBlockPlan>& vecBlock, std::set<int>& setErr)
 {
     m_strErrMsg = "";
     bool bFailed = false;
     for (SNode& node : m_listNode) {
-        const SBlockSpec& block = vecBlock[std::size_t(node.nBlock)];
+        const SBlockPlan& block = vecBlock[std::size_t(node.nBlock)];
         const auto fail = [&](const char* pMessage) {
             const QString strMessage = QObject::tr(pMessage);
             m_strErrMsg = m_strErrMsg + block.strName + strMessage;

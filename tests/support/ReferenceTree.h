@@ -11,7 +11,7 @@
 #include <vector>
 
 /**
- * @short The tree's documented behaviour, transcribed step by step with
+ * @short The tree's behaviour, transcribed rule by rule with
  * nothing tuned: a linear search per connection, a scan of every input map
  * per root candidate, and the recursive walk with one copied path list per
  * branch. Blocks are indices into a diagram's block list; levels are kept in
@@ -40,7 +40,7 @@ public:
      * @param setErr receives the failing blocks.
      * @return false also when the walk ran out of its visit budget.
      */
-    bool check(const std::vector<SBlockSpec>& vecBlock, std::set<int>& setErr);
+    bool check(const std::vector<SBlockPlan>& vecBlock, std::set<int>& setErr);
 
     /** @short Walks are cut short after this many visits (0: no limit). */
     void setVisitBudget(long long nBudget) { m_nBudget = nBudget; }

@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         blocks.append(block);
     }
     QJsonArray wires;
-    for (const SWireSpec& wire : diagram.vecWire)
+    for (const SWirePlan& wire : diagram.vecWire)
         wires.append(QJsonObject{{"from", QStringLiteral("B%1").arg(wire.nSrc)}, {"outPort", wire.nOutPort},
                                  {"to", QStringLiteral("B%1").arg(wire.nDst)}, {"inPort", wire.nInPort}});
     const QByteArray baOut = QJsonDocument(QJsonObject{{"blocks", blocks}, {"wires", wires}}).toJson(QJsonDocument::Compact);

@@ -59,12 +59,12 @@ SOrderResult orderDiagram(const SToolDiagram& diagram)
 {
     std::vector<std::unique_ptr<CBlock>> vecBlock;
     QHash<CBlock*, int> hashIndex;
-    for (const SToolBlock& spec : diagram.vecBlock) {
+    for (const SToolBlock& source : diagram.vecBlock) {
         auto pBlock = std::make_unique<CBlock>();
-        pBlock->setBlockType(spec.strType);
-        pBlock->setCustomShowName(spec.strName);
-        pBlock->setInPortSize(spec.nInPorts);
-        for (auto it = spec.mapProperties.begin(); it != spec.mapProperties.end(); ++it)
+        pBlock->setBlockType(source.strType);
+        pBlock->setCustomShowName(source.strName);
+        pBlock->setInPortSize(source.nInPorts);
+        for (auto it = source.mapProperties.begin(); it != source.mapProperties.end(); ++it)
             pBlock->setProperty(it.key().toUtf8().constData(), it.value());
         hashIndex.insert(pBlock.get(), int(vecBlock.size()));
         vecBlock.push_back(std::move(pBlock));
