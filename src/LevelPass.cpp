@@ -8,6 +8,20 @@ namespace {
 // Constant-initialised: no code runs when the library is loaded.
 thread_local CLevelPass* t_pCurrent = nullptr;
 
+// Groups values by key, as a compressed index: key k's values end up in
+// vecValue[vecStart[k] .. vecStart[k + 1]). each(f) calls f(key, value) for
+// every pair, in the same order both times it is run.
+template <typename FEach>
+void groupByKey(std::size_t nKeys, FEach each, std::vector<int>& vecStart, std::vector<int>& vecValue)
+{
+    vecStart.assign(nKeys + 1, 0);
+    each([&](int nKey, int) { ++vecStart[std::size_t(nKey) + 1]; });
+    for (std::size_t k = 0; k < nKeys; ++k)
+        vecStart[k + 1] += vecStart[k];
+    vecValue.resize(std::size_t(vecStart[nKeys]));
+    std::vector<int> vecFill(vecStart.begin(), vecStart.end() - 1);
+    each([&](int nKey, int nValue) { vecValue[std::size_t(vecFill[std::size_t(nKey)]++)] = nValue; });
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -64,14 +78,14 @@ void CLevelPass::indexNodes(std::list<STreeNode>& listNode)
     int* pNodeValues = m_arena.take<int>(nSlots);
     const void** pBlockKeys = m_arena.takeZeroed<const void*>(nSlots);
     int* pBlockValues = m_arena.take<int>(nSlots);
-    m_pNodeIndex = std::make_unique<CPtrIndex>(nNodes, pNodeKeys, pNodeValues);
+    m_nodeIndex.emplace(nNodes, pNodeKeys, pNodeValues);
     CPtrIndex blockIndex(nNodes, pBlockKeys, pBlockValues);
 
     int nEdge = 0;
     for (STreeNode& node : listNode) {
         const int nNode = m_nNodes++;
         m_pNode[nNode] = &node;
-        m_pNodeIndex->insert(&node, nNode);
+        m_nodeIndex->insert(&node, nNode);
         const int nBlock = blockIndex.insert(node.pBlock, m_nBlocks);
         if (nBlock == m_nBlocks)
             m_pBlock[m_nBlocks++] = node.pBlock;
@@ -102,7 +116,7 @@ void CLevelPass::indexNodes(std::list<STreeNode>& listNode)
             prefetch(nNode + nAhead);
         int* pOut = m_pSrc + m_pInStart[nNode];
         for (const auto& entry : m_pNode[nNode]->mapInput) {
-            const int nSrc = m_pNodeIndex->value(entry.second.second);
+            const int nSrc = m_nodeIndex->value(entry.second.second);
             Q_ASSERT(nSrc >= 0); // references never leave their own tree
             *pOut++ = nSrc;
             pFeeds[m_pBlockOf[nSrc]] = 1;
@@ -241,31 +255,23 @@ void CLevelPass::prepareWalk()
 
     // Targets among the non-plain nodes, and each block's nodes, so that a
     // raise can mark everything downstream of it.
-    m_vecOutStart.assign(nNodes + 1, 0);
-    for (int nNode = 0; nNode < m_nNodes; ++nNode)
-        if (!m_pPlain[nNode])
-            for (int e = m_pInStart[nNode]; e < m_pInStart[nNode + 1]; ++e)
-                if (!m_pPlain[m_pSrc[e]])
-                    ++m_vecOutStart[std::size_t(m_pSrc[e]) + 1];
-    for (std::size_t n = 0; n < nNodes; ++n)
-        m_vecOutStart[n + 1] += m_vecOutStart[n];
-    m_vecTarget.resize(std::size_t(m_vecOutStart[nNodes]));
-    std::vector<int> vecFill(m_vecOutStart.begin(), m_vecOutStart.end() - 1);
-    for (int nNode = 0; nNode < m_nNodes; ++nNode)
-        if (!m_pPlain[nNode])
-            for (int e = m_pInStart[nNode]; e < m_pInStart[nNode + 1]; ++e)
-                if (!m_pPlain[m_pSrc[e]])
-                    m_vecTarget[std::size_t(vecFill[std::size_t(m_pSrc[e])]++)] = nNode;
+    groupByKey(nNodes, [this](auto add) {
+        for (int nNode = 0; nNode < m_nNodes; ++nNode)
+            if (!m_pPlain[nNode])
+                for (int e = m_pInStart[nNode]; e < m_pInStart[nNode + 1]; ++e)
+                    if (!m_pPlain[m_pSrc[e]])
+                        add(m_pSrc[e], nNode);
+    }, m_vecOutStart, m_vecTarget);
+    groupByKey(std::size_t(m_nBlocks), [this](auto add) {
+        for (int nNode = 0; nNode < m_nNodes; ++nNode)
+            add(m_pBlockOf[nNode], nNode);
+    }, m_vecBlockStart, m_vecBlockNode);
+}
 
-    m_vecBlockStart.assign(std::size_t(m_nBlocks) + 1, 0);
-    for (int nNode = 0; nNode < m_nNodes; ++nNode)
-        ++m_vecBlockStart[std::size_t(m_pBlockOf[nNode]) + 1];
-    for (int b = 0; b < m_nBlocks; ++b)
-        m_vecBlockStart[std::size_t(b) + 1] += m_vecBlockStart[std::size_t(b)];
-    m_vecBlockNode.resize(nNodes);
-    std::vector<int> vecBlockFill(m_vecBlockStart.begin(), m_vecBlockStart.end() - 1);
-    for (int nNode = 0; nNode < m_nNodes; ++nNode)
-        m_vecBlockNode[std::size_t(vecBlockFill[std::size_t(m_pBlockOf[nNode])]++)] = nNode;
+bool CLevelPass::isSettled(int nNode) const
+{
+    const unsigned long long nSettled = m_vecSettled[std::size_t(nNode)];
+    return nSettled != 0 && m_vecDirty[std::size_t(nNode)] <= nSettled;
 }
 
 void CLevelPass::raised(int nBlock)
@@ -286,7 +292,7 @@ void CLevelPass::raised(int nBlock)
             const std::size_t nTarget = std::size_t(m_vecTarget[std::size_t(e)]);
             if (m_vecDirty[nTarget] == nNow)
                 continue;
-            const bool bSettled = m_vecSettled[nTarget] != 0 && m_vecDirty[nTarget] <= m_vecSettled[nTarget];
+            const bool bSettled = isSettled(int(nTarget));
             m_vecDirty[nTarget] = nNow;
             // Below a node off any cycle whose walk is not settled, nothing is
             // settled that has not been marked since: a settled walk from
@@ -310,8 +316,7 @@ void CLevelPass::enter(int nNode, int nLevel)
     if (nLevel + 1 > nStored) {
         nStored = nLevel + 1;
         raised(m_pBlockOf[nNode]);
-    } else if (bOutside && m_vecSettled[std::size_t(nNode)] != 0
-               && m_vecDirty[std::size_t(nNode)] <= m_vecSettled[std::size_t(nNode)]) {
+    } else if (bOutside && isSettled(nNode)) {
         // The levels upstream are those after a walk from here that raised nothing.
         return;
     }

@@ -6,7 +6,7 @@
 #include "PtrIndex.h"
 
 #include <list>
-#include <memory>
+#include <optional>
 #include <vector>
 
 /**
@@ -48,7 +48,7 @@ public:
     int root(int i) const { return m_pRoot[i]; }
 
     STreeNode* node(int nNode) const { return m_pNode[nNode]; }
-    int indexOf(const STreeNode* pNode) const { return m_pNodeIndex->value(pNode); }
+    int indexOf(const STreeNode* pNode) const { return m_nodeIndex->value(pNode); }
     bool isPlain(int nNode) const { return m_pPlain[nNode] != 0; }
 
     /**
@@ -103,6 +103,8 @@ private:
     void enter(int nNode, int nLevel);
     void prepareWalk();
     void raised(int nBlock);
+    /** @short Whether a walk from the node raised nothing and nothing upstream rose since. */
+    bool isSettled(int nNode) const;
 
     int m_nNodes = 0;
     int m_nBlocks = 0;
@@ -111,7 +113,7 @@ private:
     int m_nMaxLevel = 0;
 
     CArena m_arena;
-    std::unique_ptr<CPtrIndex> m_pNodeIndex;
+    std::optional<CPtrIndex> m_nodeIndex;
     STreeNode** m_pNode = nullptr;
     CBlock** m_pBlock = nullptr;
     int* m_pBlockOf = nullptr;     // node -> block

@@ -65,6 +65,15 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
     return readWires(root.value(QStringLiteral("wires")));
 }
 
+bool CDiagramReader::objectAt(const QJsonArray& array, int nAt, const QString& strWhere, QJsonObject* pObject)
+{
+    const QJsonValue value = array.at(nAt);
+    if (!value.isObject())
+        return fail(tr("%1 must be an object, not %2").arg(strWhere, typeName(value)));
+    *pObject = value.toObject();
+    return true;
+}
+
 bool CDiagramReader::readBlocks(const QJsonValue& value)
 {
     if (!value.isArray())
@@ -73,9 +82,9 @@ bool CDiagramReader::readBlocks(const QJsonValue& value)
     const QJsonArray array = value.toArray();
     for (int i = 0; i < array.size(); ++i) {
         const QString strWhere = tr("block %1").arg(i + 1);
-        if (!array.at(i).isObject())
-            return fail(tr("%1 must be an object, not %2").arg(strWhere, typeName(array.at(i))));
-        const QJsonObject object = array.at(i).toObject();
+        QJsonObject object;
+        if (!objectAt(array, i, strWhere, &object))
+            return false;
         SToolBlock block;
 
         const QJsonValue id = object.value(QStringLiteral("id"));
@@ -145,9 +154,9 @@ bool CDiagramReader::readWires(const QJsonValue& value)
     const QJsonArray array = value.toArray();
     for (int i = 0; i < array.size(); ++i) {
         const QString strWhere = tr("wire %1").arg(i + 1);
-        if (!array.at(i).isObject())
-            return fail(tr("%1 must be an object, not %2").arg(strWhere, typeName(array.at(i))));
-        const QJsonObject object = array.at(i).toObject();
+        QJsonObject object;
+        if (!objectAt(array, i, strWhere, &object))
+            return false;
         SToolWire wire;
         for (const char* pKey : {"from", "to"}) {
             const QJsonValue end = object.value(QLatin1String(pKey));

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 
 /**
@@ -28,6 +30,7 @@ public:
 
 private:
     bool fail(const QString& strWhat);
+    bool objectAt(const QJsonArray& array, int nAt, const QString& strWhere, QJsonObject* pObject);
     bool readBlocks(const QJsonValue& value);
     bool readWires(const QJsonValue& value);
     bool readPort(const QJsonObject& object, const char* pKey, const QString& strWhere, int* pPort);
