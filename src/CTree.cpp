@@ -2,6 +2,7 @@
 #include "CTree.h"
 
 #include "PtrIndex.h"
+#include "TreeRecords.h"
 
 #include <vector>
 
@@ -41,9 +42,14 @@ void rebindNodes(const std::list<STreeNode>& listFrom, std::list<STreeNode>& lis
 CTree::CTree()
     : m_nMaxLevel(-1)
 {
+    // Last, so that a failure leaves no record behind.
+    TreeRecords::put(this, CTreeRecord());
 }
 
-CTree::~CTree() = default;
+CTree::~CTree()
+{
+    TreeRecords::erase(this);
+}
 
 CTree::CTree(const CTree& other)
     : m_nMaxLevel(other.m_nMaxLevel)
@@ -52,6 +58,8 @@ CTree::CTree(const CTree& other)
     , m_mapBranch(other.m_mapBranch)
 {
     rebindNodes(other.m_listNode, m_listNode, m_mapBranch);
+    // The record numbers nodes by list position, which the copy keeps.
+    TreeRecords::put(this, TreeRecords::of(&other));
 }
 
 CTree& CTree::operator=(const CTree& other)
@@ -65,6 +73,7 @@ CTree& CTree::operator=(const CTree& other)
     m_strErrMsg.swap(copy.m_strErrMsg);
     m_listNode.swap(copy.m_listNode);
     m_mapBranch.swap(copy.m_mapBranch);
+    TreeRecords::swap(this, &copy);
     return *this;
 }
 
@@ -83,7 +92,9 @@ void CTree::destoryInstance()
 
 void CTree::Init()
 {
+    CTreeRecord& record = TreeRecords::of(this);
     m_listNode.clear();
+    record.clear();
     m_nMaxLevel = 0;
 }
 
@@ -92,9 +103,14 @@ bool CTree::AddNode(CBlock* pBlock)
     // A node without a block would crash the next check.
     if (pBlock == nullptr)
         return false;
+    CTreeRecord& record = TreeRecords::of(this);
+    if (record.isValid())
+        record.reserveNode();
     STreeNode node;
     node.pBlock = pBlock;
     m_listNode.push_back(node);
+    if (record.isValid())
+        record.addNode(pBlock);
     return true;
 }
 
@@ -104,17 +120,32 @@ bool CTree::AddConnnection(CBlock* pDstBlock, CBlock* pSrcBlock, int nInPort, in
     // point where both blocks have been seen.
     STreeNode* pDst = nullptr;
     STreeNode* pSrc = nullptr;
+    int nDst = -1;
+    int nSrc = -1;
+    int nAt = 0;
     for (STreeNode& node : m_listNode) {
-        if (node.pBlock == pDstBlock)
+        if (node.pBlock == pDstBlock) {
             pDst = &node;
-        if (node.pBlock == pSrcBlock)
+            nDst = nAt;
+        }
+        if (node.pBlock == pSrcBlock) {
             pSrc = &node;
+            nSrc = nAt;
+        }
         if (pDst != nullptr && pSrc != nullptr)
             break;
+        ++nAt;
     }
     if (pDst == nullptr || pSrc == nullptr)
         return false;
-    return pDst->mapInput.emplace(nInPort, std::make_pair(nOutPort, pSrc)).second;
+    CTreeRecord& record = TreeRecords::of(this);
+    if (record.isValid())
+        record.reserveWire();
+    if (!pDst->mapInput.emplace(nInPort, std::make_pair(nOutPort, pSrc)).second)
+        return false;
+    if (record.isValid())
+        record.addWire(nDst, nInPort, nSrc);
+    return true;
 }
 
 QString CTree::getErrMsg()

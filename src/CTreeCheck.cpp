@@ -2,6 +2,7 @@
 #include "CTree.h"
 
 #include "CBlock.h"
+#include "TreeRecords.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -32,8 +33,13 @@ bool CTree::CheckConnection(QSet<CBlock*>& setErrBlock)
     m_strErrMsg = QLatin1String("");
     bool bFailed = false;
 
-    for (STreeNode& node : m_listNode) {
-        CBlock* pBlock = node.pBlock;
+    // The record holds each node's block and wired-input count in list order.
+    CTreeRecord& record = TreeRecords::upToDate(this, m_listNode);
+    const std::vector<CBlock*>& vecBlock = record.nodeBlocks();
+    const std::vector<int>& vecWired = record.wiredCounts();
+
+    for (std::size_t nNode = 0; nNode < vecBlock.size(); ++nNode) {
+        CBlock* pBlock = vecBlock[nNode];
         const auto fail = [&](const char* pMessage) {
             const QString strMessage = QObject::tr(pMessage);
             m_strErrMsg += pBlock->getCustomShowName();
@@ -51,8 +57,7 @@ bool CTree::CheckConnection(QSet<CBlock*>& setErrBlock)
         else if (isOneOf(strType, QLatin1String("output"), QLatin1String("outputf")) && isUnset(pBlock, "OutputKeyId"))
             fail(kOutputKeyUnset);
 
-        const int nWired = static_cast<int>(node.mapInput.size());
-        if (nWired != pBlock->getInPortSize())
+        if (vecWired[nNode] != pBlock->getInPortSize())
             fail(kInputsUnwired);
     }
 

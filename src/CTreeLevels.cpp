@@ -2,6 +2,9 @@
 #include "CTree.h"
 
 #include "LevelPass.h"
+#include "TreeRecords.h"
+
+#include <iterator>
 
 namespace {
 const char* const kNoRoot = "Can not find root node, can not create tree, please add Ref module";
@@ -9,7 +12,8 @@ const char* const kNoRoot = "Can not find root node, can not create tree, please
 
 bool CTree::sortTree()
 {
-    CLevelPass pass(m_listNode);
+    CTreeRecord& record = TreeRecords::upToDate(this, m_listNode);
+    CLevelPass pass(record.plan());
     m_nMaxLevel = 0;
     if (pass.rootCount() == 0) {
         pass.clear();
@@ -19,11 +23,21 @@ bool CTree::sortTree()
 
     // The walk's path lives in marks on the pass's nodes, so no branch lists
     // are kept in m_mapBranch; a branch number is only the walk's ordinal.
+    // Roots come in list order, so one forward pass over the list finds the
+    // nodes of those that the walk starts from.
     const CLevelPass::CScope scope(pass);
     int nBranch = 0;
-    for (int i = 0; i < pass.rootCount(); ++i)
-        if (!pass.isPlain(pass.root(i)))
-            calcTreeLevel(pass.node(pass.root(i)), 0, nBranch++);
+    auto itNode = m_listNode.begin();
+    int nAt = 0;
+    for (int i = 0; i < pass.rootCount(); ++i) {
+        const int nRoot = pass.root(i);
+        if (pass.isPlain(nRoot))
+            continue;
+        std::advance(itNode, nRoot - nAt);
+        nAt = nRoot;
+        pass.expect(nRoot, &*itNode);
+        calcTreeLevel(&*itNode, 0, nBranch++);
+    }
     m_nMaxLevel = pass.finish();
     return true;
 }
@@ -34,7 +48,7 @@ void CTree::calcTreeLevel(STreeNode* pNode, int nLevel, int nBranch)
     CLevelPass* pPass = CLevelPass::current();
     if (pPass == nullptr)
         return;
-    const int nNode = pPass->indexOf(pNode);
+    const int nNode = pPass->expected(pNode);
     if (nNode >= 0)
         pPass->walk(nNode, nLevel);
 }

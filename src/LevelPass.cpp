@@ -25,169 +25,29 @@ void groupByKey(std::size_t nKeys, FEach each, std::vector<int>& vecStart, std::
 } // namespace
 
 // ---------------------------------------------------------------------------
-//  Indexing: dense numbers for nodes and blocks, sources in port order
+//  Per-check state: walk levels of the blocks, entry levels of plain nodes
 // ---------------------------------------------------------------------------
 
-CLevelPass::CLevelPass(std::list<STreeNode>& listNode)
+CLevelPass::CLevelPass(const SLevelPlan& plan)
+    : m_plan(plan)
+    , m_nNodes(plan.nNodes)
+    , m_nBlocks(plan.nBlocks)
+    , m_pBlockOf(plan.vecBlockOf.data())
+    , m_pInStart(plan.vecInStart.data())
+    , m_pSrc(plan.vecSrc.data())
+    , m_pPlain(plan.vecPlain.data())
+    , m_vecWork(std::size_t(plan.nBlocks) + std::size_t(plan.nNodes), 0)
 {
-    indexNodes(listNode);
-    findPlain();
+    m_pLevel = m_vecWork.data();
+    m_pEntry = m_pLevel + m_nBlocks;
+    for (const int nRoot : plan.vecRoot)
+        m_pLevel[m_pBlockOf[nRoot]] = 1;
 }
 
-void CLevelPass::indexNodes(std::list<STreeNode>& listNode)
+void CLevelPass::expect(int nNode, const STreeNode* pNode)
 {
-    const std::size_t nNodes = listNode.size();
-    std::size_t nEdges = 0;
-    for (const STreeNode& node : listNode)
-        nEdges += node.mapInput.size();
-    const std::size_t nSlots = CPtrIndex::slotsFor(nNodes);
-
-    m_arena.plan<STreeNode*>(nNodes);
-    m_arena.plan<CBlock*>(nNodes);
-    m_arena.plan<int>(nNodes);        // block of node
-    m_arena.plan<int>(nNodes);        // nodes of block
-    m_arena.plan<int>(nNodes + 1);    // first source
-    m_arena.plan<int>(nEdges);        // sources
-    m_arena.plan<int>(nNodes);        // roots
-    m_arena.plan<char>(nNodes);       // plain
-    m_arena.plan<int>(nNodes);        // plain order
-    m_arena.plan<int>(nNodes);        // level
-    m_arena.plan<int>(nNodes);        // entry
-    m_arena.plan<char>(nNodes);       // search state
-    m_arena.plan<SPending>(nNodes);   // search stack
-    for (int nTable = 0; nTable < 2; ++nTable) {
-        m_arena.plan<const void*>(nSlots);
-        m_arena.plan<int>(nSlots);
-    }
-    m_arena.allocate();
-
-    m_pNode = m_arena.take<STreeNode*>(nNodes);
-    m_pBlock = m_arena.take<CBlock*>(nNodes);
-    m_pBlockOf = m_arena.take<int>(nNodes);
-    m_pNodeCount = m_arena.takeZeroed<int>(nNodes);
-    m_pInStart = m_arena.take<int>(nNodes + 1);
-    m_pSrc = m_arena.take<int>(nEdges);
-    m_pRoot = m_arena.take<int>(nNodes);
-    m_pPlain = m_arena.take<char>(nNodes);
-    m_pPlainOrder = m_arena.take<int>(nNodes);
-    m_pLevel = m_arena.takeZeroed<int>(nNodes);
-    m_pEntry = m_arena.takeZeroed<int>(nNodes);
-    m_pState = m_arena.takeZeroed<char>(nNodes);
-    m_pPending = m_arena.take<SPending>(nNodes);
-    const void** pNodeKeys = m_arena.takeZeroed<const void*>(nSlots);
-    int* pNodeValues = m_arena.take<int>(nSlots);
-    const void** pBlockKeys = m_arena.takeZeroed<const void*>(nSlots);
-    int* pBlockValues = m_arena.take<int>(nSlots);
-    m_nodeIndex.emplace(nNodes, pNodeKeys, pNodeValues);
-    CPtrIndex blockIndex(nNodes, pBlockKeys, pBlockValues);
-
-    int nEdge = 0;
-    for (STreeNode& node : listNode) {
-        const int nNode = m_nNodes++;
-        m_pNode[nNode] = &node;
-        m_nodeIndex->insert(&node, nNode);
-        const int nBlock = blockIndex.insert(node.pBlock, m_nBlocks);
-        if (nBlock == m_nBlocks)
-            m_pBlock[m_nBlocks++] = node.pBlock;
-        m_pBlockOf[nNode] = nBlock;
-        ++m_pNodeCount[nBlock];
-        m_pInStart[nNode] = nEdge;
-        nEdge += int(node.mapInput.size());
-    }
-    m_pInStart[nNodes] = nEdge;
-
-    // Map entries lie wherever the host's wiring order put them; touching a
-    // few nodes ahead hides part of the misses on small maps.
-    const int nAhead = 8;
-    const auto prefetch = [this](int nNode) {
-        const auto& mapInput = m_pNode[nNode]->mapInput;
-        if (!mapInput.empty()) {
-            __builtin_prefetch(&*mapInput.begin());
-            __builtin_prefetch(&*mapInput.rbegin());
-        }
-    };
-    for (int nNode = 0; nNode < std::min(nAhead, m_nNodes); ++nNode)
-        prefetch(nNode);
-    // A block is a root's block unless it feeds some input anywhere; the
-    // search state serves as the "feeds" mark of each block here.
-    char* pFeeds = m_pState;
-    for (int nNode = 0; nNode < m_nNodes; ++nNode) {
-        if (nNode + nAhead < m_nNodes)
-            prefetch(nNode + nAhead);
-        int* pOut = m_pSrc + m_pInStart[nNode];
-        for (const auto& entry : m_pNode[nNode]->mapInput) {
-            const int nSrc = m_nodeIndex->value(entry.second.second);
-            Q_ASSERT(nSrc >= 0); // references never leave their own tree
-            *pOut++ = nSrc;
-            pFeeds[m_pBlockOf[nSrc]] = 1;
-        }
-    }
-
-    for (int nNode = 0; nNode < m_nNodes; ++nNode) {
-        const int nBlock = m_pBlockOf[nNode];
-        if (!pFeeds[nBlock]) {
-            m_pRoot[m_nRoots++] = nNode;
-            m_pLevel[nBlock] = 1;
-        }
-    }
-    std::fill(pFeeds, pFeeds + nNodes, char(0));
-}
-
-// ---------------------------------------------------------------------------
-//  Plain nodes: one depth-first pass upstream, in post-order
-// ---------------------------------------------------------------------------
-
-void CLevelPass::findPlain()
-{
-    // A node is non-plain when its block has several nodes, when the search
-    // meets a source that is still open (the wire closes a cycle through the
-    // node), or when any source is non-plain. Post-order puts every plain
-    // node after all of its sources.
-    enum : char { kNew, kOpen, kDone };
-    SPending* pStack = m_pPending;
-    int nDepth = 0;
-    std::fill(m_pPlain, m_pPlain + m_nNodes, char(1));
-
-    for (int nStart = 0; nStart < m_nNodes; ++nStart) {
-        if (m_pState[nStart] != kNew)
-            continue;
-        m_pState[nStart] = kOpen;
-        pStack[nDepth++] = {nStart, m_pInStart[nStart]};
-        while (nDepth > 0) {
-            SPending& top = pStack[nDepth - 1];
-            const int nNode = top.nNode;
-            const int nEnd = m_pInStart[nNode + 1];
-            char bPlain = m_pPlain[nNode];
-            int nEdge = top.nEdge;
-            // Sources already seen only fold in; stop at the first new one.
-            for (; nEdge < nEnd; ++nEdge) {
-                const int nSrc = m_pSrc[nEdge];
-                const char nState = m_pState[nSrc];
-                if (nState == kNew)
-                    break;
-                bPlain = char(bPlain & (nState == kDone) & m_pPlain[nSrc]);
-            }
-            m_pPlain[nNode] = bPlain;
-            if (nEdge < nEnd) {
-                top.nEdge = nEdge + 1;
-                const int nSrc = m_pSrc[nEdge];
-                m_pState[nSrc] = kOpen;
-                pStack[nDepth++] = {nSrc, m_pInStart[nSrc]};
-                continue;
-            }
-            --nDepth;
-            m_pState[nNode] = kDone;
-            if (m_pNodeCount[m_pBlockOf[nNode]] > 1)
-                bPlain = 0;
-            m_pPlain[nNode] = bPlain;
-            if (bPlain)
-                m_pPlainOrder[m_nPlain++] = nNode;
-            if (nDepth > 0) {
-                char& bParent = m_pPlain[pStack[nDepth - 1].nNode];
-                bParent = char(bParent & bPlain);
-            }
-        }
-    }
+    m_nExpected = nNode;
+    m_pExpected = pNode;
 }
 
 // ---------------------------------------------------------------------------
@@ -364,8 +224,9 @@ void CLevelPass::walk(int nNode, int nLevel)
 int CLevelPass::finish()
 {
     // Targets before sources: each plain node passes its final level upstream.
-    for (int i = m_nPlain - 1; i >= 0; --i) {
-        const int nNode = m_pPlainOrder[i];
+    const std::vector<int>& vecPlainOrder = m_plan.vecPlainOrder;
+    for (auto it = vecPlainOrder.rbegin(); it != vecPlainOrder.rend(); ++it) {
+        const int nNode = *it;
         int& nLevel = m_pLevel[m_pBlockOf[nNode]];
         nLevel = std::max(nLevel, m_pEntry[nNode]);
         if (nLevel == 0)
@@ -383,14 +244,14 @@ int CLevelPass::finish()
         nLevel = m_nMaxLevel + 1 - nLevel;
     }
     for (int nBlock = 0; nBlock < m_nBlocks; ++nBlock)
-        m_pBlock[nBlock]->setLevelInTree(m_pLevel[nBlock]);
+        m_plan.vecBlock[std::size_t(nBlock)]->setLevelInTree(m_pLevel[nBlock]);
     return m_nMaxLevel;
 }
 
 void CLevelPass::clear()
 {
-    for (int nBlock = 0; nBlock < m_nBlocks; ++nBlock)
-        m_pBlock[nBlock]->setLevelInTree(0);
+    for (CBlock* pBlock : m_plan.vecBlock)
+        pBlock->setLevelInTree(0);
 }
 
 // ---------------------------------------------------------------------------

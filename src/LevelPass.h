@@ -1,13 +1,11 @@
 #ifndef BLOCKORDER_LEVELPASS_H
 #define BLOCKORDER_LEVELPASS_H
 
-#include "Arena.h"
-#include "CTree.h"
-#include "PtrIndex.h"
+#include "LevelPlan.h"
 
-#include <list>
-#include <optional>
 #include <vector>
+
+struct STreeNode;
 
 /**
  * @short Working state of one level pass over a tree's nodes.
@@ -38,18 +36,24 @@
 class CLevelPass
 {
 public:
-    explicit CLevelPass(std::list<STreeNode>& listNode);
+    /** @param plan the diagram's structure; it must outlive the pass. */
+    explicit CLevelPass(const SLevelPlan& plan);
 
     CLevelPass(const CLevelPass&) = delete;
     CLevelPass& operator=(const CLevelPass&) = delete;
 
     /** @short The number of root nodes; root(i) is the i-th in list order. */
-    int rootCount() const { return m_nRoots; }
-    int root(int i) const { return m_pRoot[i]; }
-
-    STreeNode* node(int nNode) const { return m_pNode[nNode]; }
-    int indexOf(const STreeNode* pNode) const { return m_nodeIndex->value(pNode); }
+    int rootCount() const { return int(m_plan.vecRoot.size()); }
+    int root(int i) const { return m_plan.vecRoot[std::size_t(i)]; }
     bool isPlain(int nNode) const { return m_pPlain[nNode] != 0; }
+
+    /**
+     * @short Names the node that the next calcTreeLevel() call visits, so
+     * that its address need not be looked up.
+     */
+    void expect(int nNode, const STreeNode* pNode);
+    /** @return the number given to expect() for @p pNode, or -1. */
+    int expected(const STreeNode* pNode) const { return pNode == m_pExpected ? m_nExpected : -1; }
 
     /**
      * @short The exact walk from @p nNode, reached from level @p nLevel, over
@@ -92,41 +96,28 @@ private:
         unsigned long long nChanges; // m_nChanges when its subtree started
     };
 
-    struct SPending
-    {
-        int nNode;
-        int nEdge; // next source to look at
-    };
-
-    void indexNodes(std::list<STreeNode>& listNode);
-    void findPlain();
     void enter(int nNode, int nLevel);
     void prepareWalk();
     void raised(int nBlock);
     /** @short Whether a walk from the node raised nothing and nothing upstream rose since. */
     bool isSettled(int nNode) const;
 
-    int m_nNodes = 0;
-    int m_nBlocks = 0;
-    int m_nRoots = 0;
-    int m_nPlain = 0;
+    const SLevelPlan& m_plan;
+    const int m_nNodes;
+    const int m_nBlocks;
     int m_nMaxLevel = 0;
+    const STreeNode* m_pExpected = nullptr;
+    int m_nExpected = -1;
 
-    CArena m_arena;
-    std::optional<CPtrIndex> m_nodeIndex;
-    STreeNode** m_pNode = nullptr;
-    CBlock** m_pBlock = nullptr;
-    int* m_pBlockOf = nullptr;     // node -> block
-    int* m_pNodeCount = nullptr;   // block -> number of its nodes
-    int* m_pInStart = nullptr;     // node -> first of its sources in m_pSrc
-    int* m_pSrc = nullptr;         // source nodes, input ports ascending
-    int* m_pRoot = nullptr;
-    char* m_pPlain = nullptr;
-    int* m_pPlainOrder = nullptr;  // plain nodes, sources before their targets
+    // Views of the plan, for the hot loops.
+    const int* m_pBlockOf;
+    const int* m_pInStart;
+    const int* m_pSrc;
+    const char* m_pPlain;
+
+    std::vector<int> m_vecWork;    // the two arrays below, in one allocation
     int* m_pLevel = nullptr;       // block -> walk level
     int* m_pEntry = nullptr;       // plain node -> highest level reaching it, plus one
-    char* m_pState = nullptr;      // scratch of the searches
-    SPending* m_pPending = nullptr; // the upstream search's stack
 
     std::vector<char> m_vecOnPath; // node -> on the walk's current path
     std::vector<SFrame> m_vecStack;

@@ -24,7 +24,7 @@ foreach(expected
         message(FATAL_ERROR "not exported: ${expected}")
     endif()
 endforeach()
-foreach(internal CLevelPass CPtrIndex CArena)
+foreach(internal CLevelPass SLevelPlan CPtrIndex CTreeRecord TreeRecords)
     string(FIND "${symbols}" "${internal}" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "internal symbol exported: ${internal}")

@@ -1,0 +1,159 @@
+#include "LevelPlan.h"
+
+#include "PtrIndex.h"
+#include "TreeRecord.h"
+
+#include <algorithm>
+#include <utility>
+
+SLevelPlan::SLevelPlan(const CTreeRecord& record)
+    : nNodes(int(record.nodeCount()))
+{
+    const std::vector<CBlock*>& vecNodeBlock = record.nodeBlocks();
+    const std::size_t nCount = vecNodeBlock.size();
+    vecBlockOf.resize(nCount);
+    vecNodeCount.assign(nCount, 0);
+    vecBlock.reserve(nCount);
+    CPtrIndex blockIndex(nCount);
+    for (std::size_t n = 0; n < nCount; ++n) {
+        const int nBlock = blockIndex.insert(vecNodeBlock[n], nBlocks);
+        if (nBlock == nBlocks) {
+            vecBlock.push_back(vecNodeBlock[n]);
+            ++nBlocks;
+        }
+        vecBlockOf[n] = nBlock;
+        ++vecNodeCount[std::size_t(nBlock)];
+    }
+    groupSources(record);
+    findRoots();
+    findPlain();
+}
+
+// ---------------------------------------------------------------------------
+//  Sources of each node, in ascending input-port order
+// ---------------------------------------------------------------------------
+
+void SLevelPlan::groupSources(const CTreeRecord& record)
+{
+    const std::vector<SRecordWire>& vecWire = record.wires();
+    const std::size_t nCount = std::size_t(nNodes);
+    vecInStart.assign(nCount + 1, 0);
+    for (const SRecordWire& wire : vecWire)
+        ++vecInStart[std::size_t(wire.nDst) + 1];
+    for (std::size_t n = 0; n < nCount; ++n)
+        vecInStart[n + 1] += vecInStart[n];
+
+    // A stable grouping keeps each node's wires in the order they were
+    // made; hosts mostly wire ports in ascending order, so sorting is rare.
+    vecSrc.resize(vecWire.size());
+    std::vector<int> vecPort(vecWire.size());
+    std::vector<int> vecFill(vecInStart.begin(), vecInStart.end() - 1);
+    bool bSorted = true;
+    for (const SRecordWire& wire : vecWire) {
+        const int nAt = vecFill[std::size_t(wire.nDst)]++;
+        vecSrc[std::size_t(nAt)] = wire.nSrc;
+        vecPort[std::size_t(nAt)] = wire.nInPort;
+        if (nAt > vecInStart[std::size_t(wire.nDst)] && vecPort[std::size_t(nAt) - 1] > wire.nInPort)
+            bSorted = false;
+    }
+    if (bSorted)
+        return;
+    std::vector<std::pair<int, int>> vecInput;
+    for (std::size_t n = 0; n < nCount; ++n) {
+        const int nBegin = vecInStart[n];
+        const int nEnd = vecInStart[n + 1];
+        if (std::is_sorted(vecPort.begin() + nBegin, vecPort.begin() + nEnd))
+            continue;
+        vecInput.clear();
+        for (int e = nBegin; e < nEnd; ++e)
+            vecInput.emplace_back(vecPort[std::size_t(e)], vecSrc[std::size_t(e)]);
+        // Ports are unique within a node, so the order is fully determined.
+        std::sort(vecInput.begin(), vecInput.end());
+        for (int e = nBegin; e < nEnd; ++e)
+            vecSrc[std::size_t(e)] = vecInput[std::size_t(e - nBegin)].second;
+    }
+}
+
+// ---------------------------------------------------------------------------
+//  Roots: nodes whose block feeds no input anywhere
+// ---------------------------------------------------------------------------
+
+void SLevelPlan::findRoots()
+{
+    std::vector<char> vecFeeds(std::size_t(nBlocks), 0);
+    for (const int nSrc : vecSrc)
+        vecFeeds[std::size_t(vecBlockOf[std::size_t(nSrc)])] = 1;
+    for (int n = 0; n < nNodes; ++n)
+        if (!vecFeeds[std::size_t(vecBlockOf[std::size_t(n)])])
+            vecRoot.push_back(n);
+}
+
+// ---------------------------------------------------------------------------
+//  Plain nodes: one depth-first pass upstream, in post-order
+// ---------------------------------------------------------------------------
+
+void SLevelPlan::findPlain()
+{
+    // A node is non-plain when its block has several nodes, when the search
+    // meets a source that is still open (the wire closes a cycle through the
+    // node), or when any source is non-plain. Post-order puts every plain
+    // node after all of its sources.
+    enum : char { kNew, kOpen, kDone };
+    struct SPending
+    {
+        int nNode;
+        int nEdge; // next source to look at
+    };
+    const std::size_t nCount = std::size_t(nNodes);
+    std::vector<char> vecState(nCount, kNew);
+    std::vector<SPending> vecStack(nCount);
+    vecPlain.assign(nCount, 1);
+    vecPlainOrder.reserve(nCount);
+    char* pPlain = vecPlain.data();
+    char* pState = vecState.data();
+    SPending* pStack = vecStack.data();
+    const int* pInStart = vecInStart.data();
+    const int* pSrc = vecSrc.data();
+    int nDepth = 0;
+
+    for (int nStart = 0; nStart < nNodes; ++nStart) {
+        if (pState[nStart] != kNew)
+            continue;
+        pState[nStart] = kOpen;
+        pStack[nDepth++] = {nStart, pInStart[nStart]};
+        while (nDepth > 0) {
+            SPending& top = pStack[nDepth - 1];
+            const int nNode = top.nNode;
+            const int nEnd = pInStart[nNode + 1];
+            char bPlain = pPlain[nNode];
+            int nEdge = top.nEdge;
+            // Sources already seen only fold in; stop at the first new one.
+            for (; nEdge < nEnd; ++nEdge) {
+                const int nSrc = pSrc[nEdge];
+                const char nState = pState[nSrc];
+                if (nState == kNew)
+                    break;
+                bPlain = char(bPlain & (nState == kDone) & pPlain[nSrc]);
+            }
+            pPlain[nNode] = bPlain;
+            if (nEdge < nEnd) {
+                top.nEdge = nEdge + 1;
+                const int nSrc = pSrc[nEdge];
+                pState[nSrc] = kOpen;
+                pStack[nDepth++] = {nSrc, pInStart[nSrc]};
+                continue;
+            }
+            --nDepth;
+            pState[nNode] = kDone;
+            if (vecNodeCount[std::size_t(vecBlockOf[std::size_t(nNode)])] > 1)
+                bPlain = 0;
+            pPlain[nNode] = bPlain;
+            if (bPlain)
+                vecPlainOrder.push_back(nNode);
+            if (nDepth > 0) {
+                char& bParent = pPlain[pStack[nDepth - 1].nNode];
+                bParent = char(bParent & bPlain);
+            }
+        }
+    }
+}
