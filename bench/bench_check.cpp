@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -65,6 +66,82 @@ void runLibraryCheck(benchmark::State& state, const std::string& strKey, const F
     state.counters["wires"] = double(diagram.diagram.vecWire.size());
     state.counters["peak_KiB"] = double(MemoryCounter::peakSinceReset()) / 1024.0;
     state.SetComplexityN(state.range(0));
+}
+
+// The first check after an edit: a lone block is added before each check, so
+// the level plan is made anew from the record. Iterations are fixed, so that
+// the diagram grows by at most a few per cent.
+void runFirstAfterEdit(benchmark::State& state, const std::string& strKey, const FMake& make)
+{
+    built(strKey, int(state.range(0)), make);
+    std::vector<std::unique_ptr<CBlock>> vecExtra;
+    vecExtra.reserve(std::size_t(state.max_iterations) + 1);
+    CTree tree(*CTree::instance());
+    QSet<CBlock*> setErr;
+    bool bOk = true;
+    for (auto _ : state) {
+        vecExtra.push_back(std::make_unique<CBlock>());
+        tree.AddNode(vecExtra.back().get());
+        bOk = tree.CheckConnection(setErr) && bOk;
+    }
+    if (!bOk)
+        state.SkipWithError("the diagram was refused");
+    state.SetComplexityN(state.range(0));
+}
+
+// The first check of a fresh copy of a checked tree.
+void runFirstOfCopy(benchmark::State& state, const std::string& strKey, const FMake& make)
+{
+    built(strKey, int(state.range(0)), make);
+    QSet<CBlock*> setErr;
+    CTree::instance()->CheckConnection(setErr);
+    bool bOk = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto pCopy = std::make_unique<CTree>(*CTree::instance());
+        state.ResumeTiming();
+        bOk = pCopy->CheckConnection(setErr) && bOk;
+        state.PauseTiming();
+        pCopy.reset();
+        state.ResumeTiming();
+    }
+    if (!bOk)
+        state.SkipWithError("the diagram was refused");
+    state.SetComplexityN(state.range(0));
+}
+
+// The check and the floor timed by turns in one loop, so that their ratio
+// holds however the machine's load drifts during the run.
+void runRatio(benchmark::State& state, bool bEdit, const std::string& strKey, const FMake& make)
+{
+    const SBuilt& diagram = built(strKey, int(state.range(0)), make);
+    std::vector<std::unique_ptr<CBlock>> vecExtra;
+    vecExtra.reserve(std::size_t(state.max_iterations) + 1);
+    CTree tree(*CTree::instance());
+    CFloorPass floor(diagram.diagram);
+    QSet<CBlock*> setErr;
+    using FClock = std::chrono::steady_clock;
+    FClock::duration library {};
+    FClock::duration floorTime {};
+    for (auto _ : state) {
+        if (bEdit) {
+            vecExtra.push_back(std::make_unique<CBlock>());
+            tree.AddNode(vecExtra.back().get());
+        }
+        const auto t0 = FClock::now();
+        benchmark::DoNotOptimize(tree.CheckConnection(setErr));
+        const auto t1 = FClock::now();
+        benchmark::DoNotOptimize(floor.run());
+        const auto t2 = FClock::now();
+        library += t1 - t0;
+        floorTime += t2 - t1;
+    }
+    const auto us = [&](FClock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count() / double(state.iterations());
+    };
+    state.counters["library_us"] = us(library);
+    state.counters["floor_us"] = us(floorTime);
+    state.counters["ratio"] = us(library) / us(floorTime);
 }
 
 void runReference(benchmark::State& state, const FMake& make)
@@ -152,6 +229,26 @@ int main(int argc, char** argv)
     registerFamily("loops", loops, vecSizes, {});
     registerFamily("diamonds", diamonds, {31, 37, 43, 1000, 3001, 10000}, {31, 37, 43});
     registerFamily("diamonds_below_loop", diamondsBelowLoop, {32, 38, 44, 1001, 2000, 3002}, {32, 38, 44});
+
+    // Edits and copies on the two 30,000-wire acyclic families.
+    for (const auto& family : {std::make_pair("dag", dag), std::make_pair("dag_by_block", dagByBlock)}) {
+        const std::string strName = family.first;
+        const auto make = family.second;
+        auto* pEdit = benchmark::RegisterBenchmark(("FirstAfterEdit/" + strName).c_str(),
+            [=](benchmark::State& state) { runFirstAfterEdit(state, strName, make); });
+        auto* pCopy = benchmark::RegisterBenchmark(("FirstOfCopy/" + strName).c_str(),
+            [=](benchmark::State& state) { runFirstOfCopy(state, strName, make); });
+        for (const int64_t nSize : vecSizes) {
+            pEdit->Arg(nSize);
+            pCopy->Arg(nSize);
+        }
+        for (auto* p : {pEdit, pCopy})
+            p->Unit(benchmark::kMicrosecond)->Iterations(200)->Complexity(benchmark::oAuto);
+        for (const bool bEdit : {false, true})
+            benchmark::RegisterBenchmark(((bEdit ? "RatioAfterEdit/" : "RatioRepeated/") + strName).c_str(),
+                [=](benchmark::State& state) { runRatio(state, bEdit, strName, make); })
+                ->Arg(10000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+    }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

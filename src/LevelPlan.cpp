@@ -1,6 +1,5 @@
 #include "LevelPlan.h"
 
-#include "PtrIndex.h"
 #include "TreeRecord.h"
 
 #include <algorithm>
@@ -8,24 +7,13 @@
 
 SLevelPlan::SLevelPlan(const CTreeRecord& record)
     : nNodes(int(record.nodeCount()))
+    , nBlocks(int(record.blocks().size()))
+    , vecBlock(record.blocks())
+    , vecBlockOf(record.blockOf())
+    , vecNodeCount(record.nodeCounts())
 {
-    const std::vector<CBlock*>& vecNodeBlock = record.nodeBlocks();
-    const std::size_t nCount = vecNodeBlock.size();
-    vecBlockOf.resize(nCount);
-    vecNodeCount.assign(nCount, 0);
-    vecBlock.reserve(nCount);
-    CPtrIndex blockIndex(nCount);
-    for (std::size_t n = 0; n < nCount; ++n) {
-        const int nBlock = blockIndex.insert(vecNodeBlock[n], nBlocks);
-        if (nBlock == nBlocks) {
-            vecBlock.push_back(vecNodeBlock[n]);
-            ++nBlocks;
-        }
-        vecBlockOf[n] = nBlock;
-        ++vecNodeCount[std::size_t(nBlock)];
-    }
     groupSources(record);
-    findRoots();
+    findRoots(record);
     findPlain();
 }
 
@@ -35,31 +23,34 @@ SLevelPlan::SLevelPlan(const CTreeRecord& record)
 
 void SLevelPlan::groupSources(const CTreeRecord& record)
 {
+    // Counted one place ahead, so that the fill below moves each start up
+    // to where the next node's sources begin.
     const std::vector<SRecordWire>& vecWire = record.wires();
     const std::size_t nCount = std::size_t(nNodes);
-    vecInStart.assign(nCount + 1, 0);
+    vecInStart.assign(nCount + 2, 0);
     for (const SRecordWire& wire : vecWire)
-        ++vecInStart[std::size_t(wire.nDst) + 1];
-    for (std::size_t n = 0; n < nCount; ++n)
-        vecInStart[n + 1] += vecInStart[n];
-
-    // A stable grouping keeps each node's wires in the order they were
-    // made; hosts mostly wire ports in ascending order, so sorting is rare.
+        ++vecInStart[std::size_t(wire.nDst) + 2];
+    for (std::size_t n = 2; n < nCount + 2; ++n)
+        vecInStart[n] += vecInStart[n - 1];
     vecSrc.resize(vecWire.size());
-    std::vector<int> vecPort(vecWire.size());
+    int* pFill = vecInStart.data() + 1;
+    for (const SRecordWire& wire : vecWire)
+        vecSrc[std::size_t(pFill[wire.nDst]++)] = wire.nSrc;
+    vecInStart.pop_back();
+    // The grouping keeps each node's wires in the order they were made;
+    // hosts mostly wire ports in ascending order, so sorting is rare.
+    if (!record.portsAscending())
+        sortByPort(record);
+}
+
+void SLevelPlan::sortByPort(const CTreeRecord& record)
+{
+    std::vector<int> vecPort(vecSrc.size());
     std::vector<int> vecFill(vecInStart.begin(), vecInStart.end() - 1);
-    bool bSorted = true;
-    for (const SRecordWire& wire : vecWire) {
-        const int nAt = vecFill[std::size_t(wire.nDst)]++;
-        vecSrc[std::size_t(nAt)] = wire.nSrc;
-        vecPort[std::size_t(nAt)] = wire.nInPort;
-        if (nAt > vecInStart[std::size_t(wire.nDst)] && vecPort[std::size_t(nAt) - 1] > wire.nInPort)
-            bSorted = false;
-    }
-    if (bSorted)
-        return;
+    for (const SRecordWire& wire : record.wires())
+        vecPort[std::size_t(vecFill[std::size_t(wire.nDst)]++)] = wire.nInPort;
     std::vector<std::pair<int, int>> vecInput;
-    for (std::size_t n = 0; n < nCount; ++n) {
+    for (std::size_t n = 0; n < std::size_t(nNodes); ++n) {
         const int nBegin = vecInStart[n];
         const int nEnd = vecInStart[n + 1];
         if (std::is_sorted(vecPort.begin() + nBegin, vecPort.begin() + nEnd))
@@ -78,11 +69,9 @@ void SLevelPlan::groupSources(const CTreeRecord& record)
 //  Roots: nodes whose block feeds no input anywhere
 // ---------------------------------------------------------------------------
 
-void SLevelPlan::findRoots()
+void SLevelPlan::findRoots(const CTreeRecord& record)
 {
-    std::vector<char> vecFeeds(std::size_t(nBlocks), 0);
-    for (const int nSrc : vecSrc)
-        vecFeeds[std::size_t(vecBlockOf[std::size_t(nSrc)])] = 1;
+    const std::vector<char>& vecFeeds = record.feeds();
     for (int n = 0; n < nNodes; ++n)
         if (!vecFeeds[std::size_t(vecBlockOf[std::size_t(n)])])
             vecRoot.push_back(n);

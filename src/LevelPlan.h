@@ -35,7 +35,8 @@ struct SLevelPlan
 
 private:
     void groupSources(const CTreeRecord& record);
-    void findRoots();
+    void sortByPort(const CTreeRecord& record);
+    void findRoots(const CTreeRecord& record);
     void findPlain();
 };
 

@@ -1,5 +1,8 @@
 #include "PtrIndex.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 unsigned bitsFor(std::size_t nCount)
@@ -13,25 +16,29 @@ unsigned bitsFor(std::size_t nCount)
 
 } // namespace
 
-std::size_t CPtrIndex::slotsFor(std::size_t nCount)
-{
-    return std::size_t(1) << bitsFor(nCount);
-}
-
 CPtrIndex::CPtrIndex(std::size_t nCount)
-    : m_vecKey(slotsFor(nCount), nullptr)
-    , m_vecValue(m_vecKey.size(), -1)
 {
-    m_pKey = m_vecKey.data();
-    m_pValue = m_vecValue.data();
+    const unsigned nBits = bitsFor(nCount);
+    m_vecKey.assign(std::size_t(1) << nBits, nullptr);
+    m_vecValue.assign(m_vecKey.size(), -1);
     m_nMask = m_vecKey.size() - 1;
-    m_nShift = 64 - bitsFor(nCount);
+    m_nRoom = m_vecKey.size() * 2 / 3;
+    m_nShift = 64 - nBits;
 }
 
-CPtrIndex::CPtrIndex(std::size_t nCount, const void** pKeys, int* pValues)
-    : m_pKey(pKeys)
-    , m_pValue(pValues)
-    , m_nMask(slotsFor(nCount) - 1)
-    , m_nShift(64 - bitsFor(nCount))
+void CPtrIndex::reserve(std::size_t nCount)
 {
+    if (nCount <= m_nRoom)
+        return;
+    // Grown by doubling, so that adding one key at a time stays linear.
+    CPtrIndex grown(std::max(nCount, 2 * m_nRoom));
+    for (std::size_t i = 0; i < m_vecKey.size(); ++i)
+        if (m_vecKey[i] != nullptr)
+            grown.insert(m_vecKey[i], m_vecValue[i]);
+    *this = std::move(grown);
+}
+
+void CPtrIndex::clear()
+{
+    std::fill(m_vecKey.begin(), m_vecKey.end(), nullptr);
 }

@@ -6,39 +6,33 @@
 #include <vector>
 
 /**
- * @short A fixed-size open-addressing map from pointers to small integers.
+ * @short An open-addressing map from pointers to small integers.
  *
- * The level pass maps node and block addresses to dense indices once per
- * check; a flat table keeps that to a few nanoseconds per lookup, where a
- * node-based hash map would allocate per entry. The table either owns its
- * slots or works in storage that the caller provides (zeroed).
+ * Nodes and blocks are numbered by address; a flat table keeps that to a few
+ * nanoseconds per lookup, where a node-based hash map would allocate per
+ * entry. It grows only in reserve(), so that an insert never allocates.
  */
 class CPtrIndex
 {
 public:
-    /** @return the number of slots a table for @p nCount keys uses. */
-    static std::size_t slotsFor(std::size_t nCount);
-
-    /** @param nCount the most keys that will be inserted. */
-    explicit CPtrIndex(std::size_t nCount);
-
-    /**
-     * @param nCount the most keys that will be inserted.
-     * @param pKeys slotsFor(nCount) null pointers; @param pValues as many ints.
-     */
-    CPtrIndex(std::size_t nCount, const void** pKeys, int* pValues);
-
-    CPtrIndex(const CPtrIndex&) = delete;
-    CPtrIndex& operator=(const CPtrIndex&) = delete;
+    /** @param nCount the keys to make room for. */
+    explicit CPtrIndex(std::size_t nCount = 0);
 
     /** @return the value stored for @p p, or -1. */
     int value(const void* p) const;
 
     /**
-     * @short Stores @p nValue for @p p unless @p p is present already.
+     * @short Stores @p nValue for @p p unless @p p is present already; there
+     * must be room (reserve()) for one more key.
      * @return the value stored for @p p afterwards.
      */
     int insert(const void* p, int nValue);
+
+    /** @short Makes room for @p nCount keys in all; may throw, then nothing changed. */
+    void reserve(std::size_t nCount);
+
+    /** @short Removes every key; the room stays. */
+    void clear();
 
 private:
     std::size_t slot(const void* p) const
@@ -50,19 +44,18 @@ private:
 
     std::vector<const void*> m_vecKey;
     std::vector<int> m_vecValue;
-    const void** m_pKey = nullptr;
-    int* m_pValue = nullptr;
     std::size_t m_nMask = 0;
+    std::size_t m_nRoom = 0; // keys that fit before the table must grow
     unsigned m_nShift = 0;
 };
 
-// Inline: the level pass looks up every wire's source.
+// Inline: plans and copies look up every node or block.
 inline int CPtrIndex::value(const void* p) const
 {
     for (std::size_t i = slot(p);; i = (i + 1) & m_nMask) {
-        if (m_pKey[i] == p)
-            return m_pValue[i];
-        if (m_pKey[i] == nullptr)
+        if (m_vecKey[i] == p)
+            return m_vecValue[i];
+        if (m_vecKey[i] == nullptr)
             return -1;
     }
 }
@@ -70,11 +63,11 @@ inline int CPtrIndex::value(const void* p) const
 inline int CPtrIndex::insert(const void* p, int nValue)
 {
     for (std::size_t i = slot(p);; i = (i + 1) & m_nMask) {
-        if (m_pKey[i] == p)
-            return m_pValue[i];
-        if (m_pKey[i] == nullptr) {
-            m_pKey[i] = p;
-            m_pValue[i] = nValue;
+        if (m_vecKey[i] == p)
+            return m_vecValue[i];
+        if (m_vecKey[i] == nullptr) {
+            m_vecKey[i] = p;
+            m_vecValue[i] = nValue;
             return nValue;
         }
     }

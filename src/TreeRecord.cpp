@@ -1,9 +1,9 @@
 #include "TreeRecord.h"
 
 #include "LevelPlan.h"
-#include "PtrIndex.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -19,8 +19,14 @@ void makeRoom(std::vector<T>& vec)
 
 void CTreeRecord::reserveNode()
 {
-    makeRoom(m_vecBlock);
+    makeRoom(m_vecNodeBlock);
+    makeRoom(m_vecBlockOf);
     makeRoom(m_vecWired);
+    makeRoom(m_vecLastPort);
+    makeRoom(m_vecBlock);
+    makeRoom(m_vecNodeCount);
+    makeRoom(m_vecFeeds);
+    m_blockIndex.reserve(m_vecBlock.size() + 1);
 }
 
 void CTreeRecord::reserveWire()
@@ -30,25 +36,47 @@ void CTreeRecord::reserveWire()
 
 void CTreeRecord::addNode(CBlock* pBlock)
 {
-    m_vecBlock.push_back(pBlock);
+    const int nBlocks = int(m_vecBlock.size());
+    const int nBlock = m_blockIndex.insert(pBlock, nBlocks);
+    if (nBlock == nBlocks) {
+        m_vecBlock.push_back(pBlock);
+        m_vecNodeCount.push_back(0);
+        m_vecFeeds.push_back(0);
+    }
+    ++m_vecNodeCount[std::size_t(nBlock)];
+    m_vecNodeBlock.push_back(pBlock);
+    m_vecBlockOf.push_back(nBlock);
     m_vecWired.push_back(0);
+    m_vecLastPort.push_back(0);
     changed();
 }
 
 void CTreeRecord::addWire(int nDst, int nInPort, int nSrc)
 {
+    const std::size_t nAt = std::size_t(nDst);
+    if (m_vecWired[nAt] > 0 && m_vecLastPort[nAt] > nInPort)
+        m_bAscending = false;
+    m_vecLastPort[nAt] = nInPort;
+    ++m_vecWired[nAt];
+    m_vecFeeds[std::size_t(m_vecBlockOf[std::size_t(nSrc)])] = 1;
     m_vecWire.push_back({nDst, nInPort, nSrc});
-    ++m_vecWired[std::size_t(nDst)];
     changed();
 }
 
 void CTreeRecord::clear()
 {
-    m_vecBlock.clear();
+    m_vecNodeBlock.clear();
+    m_vecBlockOf.clear();
     m_vecWired.clear();
+    m_vecLastPort.clear();
+    m_vecBlock.clear();
+    m_vecNodeCount.clear();
+    m_vecFeeds.clear();
+    m_blockIndex.clear();
     m_vecWire.clear();
-    changed();
+    m_bAscending = true;
     m_bValid = true;
+    changed();
 }
 
 void CTreeRecord::invalidate()
@@ -59,34 +87,29 @@ void CTreeRecord::invalidate()
 
 void CTreeRecord::rebuild(const std::list<STreeNode>& listNode)
 {
-    CPtrIndex index(listNode.size());
-    std::vector<CBlock*> vecBlock;
-    std::vector<int> vecWired;
-    std::vector<SRecordWire> vecWire;
-    vecBlock.reserve(listNode.size());
-    vecWired.reserve(listNode.size());
+    CTreeRecord record;
+    CPtrIndex nodeIndex(listNode.size());
     int nNode = 0;
     for (const STreeNode& node : listNode) {
-        index.insert(&node, nNode++);
-        vecBlock.push_back(node.pBlock);
-        vecWired.push_back(int(node.mapInput.size()));
+        nodeIndex.insert(&node, nNode++);
+        record.reserveNode();
+        record.addNode(node.pBlock);
     }
     nNode = 0;
     for (const STreeNode& node : listNode) {
         for (const auto& entry : node.mapInput) {
-            // A copied tree's references may lead out of it; such a wire
-            // only counts towards the node's wired inputs.
-            const int nSrc = index.value(entry.second.second);
+            // Every reference stays inside its own tree; one that did not
+            // would still count as a wired input.
+            const int nSrc = nodeIndex.value(entry.second.second);
+            record.reserveWire();
             if (nSrc >= 0)
-                vecWire.push_back({nNode, entry.first, nSrc});
+                record.addWire(nNode, entry.first, nSrc);
+            else
+                ++record.m_vecWired[std::size_t(nNode)];
         }
         ++nNode;
     }
-    m_vecBlock.swap(vecBlock);
-    m_vecWired.swap(vecWired);
-    m_vecWire.swap(vecWire);
-    changed();
-    m_bValid = true;
+    *this = std::move(record);
 }
 
 const SLevelPlan& CTreeRecord::plan()

@@ -2,6 +2,7 @@
 #define BLOCKORDER_TREERECORD_H
 
 #include "CTree.h"
+#include "PtrIndex.h"
 
 #include <list>
 #include <memory>
@@ -22,6 +23,7 @@ struct SRecordWire
  * AddConnnection, so that a check reads arrays instead of the node list and
  * its input maps, and reuses the level plan while the diagram is unchanged.
  *
+ * Nodes are numbered in list order, blocks in the order of their first node.
  * A record is only ever a cache: when it may not match the tree (it is
  * invalid, or its node count differs) the tree rebuilds it from the nodes.
  * Growth is reserved before the tree changes, so that a failed allocation
@@ -31,13 +33,20 @@ class CTreeRecord
 {
 public:
     bool isValid() const { return m_bValid; }
-    std::size_t nodeCount() const { return m_vecBlock.size(); }
+    std::size_t nodeCount() const { return m_vecNodeBlock.size(); }
 
-    /** @short Per node, in list order: its block and its number of wired inputs. */
-    const std::vector<CBlock*>& nodeBlocks() const { return m_vecBlock; }
+    /** @short Per node: its block, its block's number, its number of wired inputs. */
+    const std::vector<CBlock*>& nodeBlocks() const { return m_vecNodeBlock; }
+    const std::vector<int>& blockOf() const { return m_vecBlockOf; }
     const std::vector<int>& wiredCounts() const { return m_vecWired; }
+    /** @short Per block: its pointer, its number of nodes, whether it feeds any input. */
+    const std::vector<CBlock*>& blocks() const { return m_vecBlock; }
+    const std::vector<int>& nodeCounts() const { return m_vecNodeCount; }
+    const std::vector<char>& feeds() const { return m_vecFeeds; }
     /** @short Every wire, in the order it was recorded. */
     const std::vector<SRecordWire>& wires() const { return m_vecWire; }
+    /** @short Whether each node's wires were recorded in ascending port order. */
+    bool portsAscending() const { return m_bAscending; }
 
     /** @short Makes room for one more node; may throw, changes nothing else. */
     void reserveNode();
@@ -61,12 +70,19 @@ public:
 private:
     void changed() { m_pPlan.reset(); }
 
-    std::vector<CBlock*> m_vecBlock;
+    std::vector<CBlock*> m_vecNodeBlock;
+    std::vector<int> m_vecBlockOf;
     std::vector<int> m_vecWired;
+    std::vector<int> m_vecLastPort; // node -> port of its last wire
+    std::vector<CBlock*> m_vecBlock;
+    std::vector<int> m_vecNodeCount;
+    std::vector<char> m_vecFeeds;
+    CPtrIndex m_blockIndex;
     std::vector<SRecordWire> m_vecWire;
-    // Immutable once made: copies of a record share it.
-    std::shared_ptr<const SLevelPlan> m_pPlan;
+    bool m_bAscending = true;
     bool m_bValid = true;
+    // Immutable once made, and owning all it holds: copies of a record share it.
+    std::shared_ptr<const SLevelPlan> m_pPlan;
 };
 
 #endif // BLOCKORDER_TREERECORD_H
