@@ -25,7 +25,45 @@ inline void PrintTo(const SLevelRow& row, std::ostream* pOut)
 
 } // namespace
 
-class CLevelTableTest : public CTreeFixture, public ::testing::WithParamInterface<SLevelRow>
+// Diagrams written out by hand: "X>Y:n" wires, names with "X=level".
+class CWrittenDiagramTest : public CTreeFixture
+{
+protected:
+    /** @short Wires each "X>Y:n"; every block then has as many ports as wires. */
+    void addWires(const QString& strWires)
+    {
+        for (const QString& strWire : strWires.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString strSrc = strWire.section(QLatin1Char('>'), 0, 0);
+            const QString strDst = strWire.section(QLatin1Char('>'), 1).section(QLatin1Char(':'), 0, 0);
+            const int nPort = strWire.section(QLatin1Char(':'), 1).toInt();
+            ASSERT_TRUE(wire(strSrc, strDst, nPort)) << strWire.toStdString();
+            ++m_mapPorts[strDst];
+        }
+        for (const auto& ports : m_mapPorts)
+            block(ports.first)->setInPortSize(ports.second);
+    }
+
+    /** @short The levels of the blocks named in @p strExpected, in its form. */
+    QString levelsAsIn(const QString& strExpected)
+    {
+        QStringList listNames;
+        for (const QString& strLevel : strExpected.split(QLatin1Char(' ')))
+            listNames << strLevel.section(QLatin1Char('='), 0, 0);
+        return levels(listNames.join(QLatin1Char(' ')));
+    }
+
+    void restart()
+    {
+        m_pTree->Init();
+        m_mapPorts.clear();
+        for (auto& named : m_mapBlock)
+            named.second->setInPortSize(0);
+    }
+
+    std::map<QString, int> m_mapPorts;
+};
+
+class CLevelTableTest : public CWrittenDiagramTest, public ::testing::WithParamInterface<SLevelRow>
 {
 };
 
@@ -33,26 +71,14 @@ TEST_P(CLevelTableTest, FinalLevels)
 {
     const SLevelRow& row = GetParam();
     addNodes(row.pNodes);
-    std::map<QString, int> mapPorts;
-    for (const QString& strWire : QString(row.pWires).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString strSrc = strWire.section(QLatin1Char('>'), 0, 0);
-        const QString strDst = strWire.section(QLatin1Char('>'), 1).section(QLatin1Char(':'), 0, 0);
-        const int nPort = strWire.section(QLatin1Char(':'), 1).toInt();
-        ASSERT_TRUE(wire(strSrc, strDst, nPort)) << strWire.toStdString();
-        ++mapPorts[strDst];
-    }
-    for (const auto& ports : mapPorts)
-        block(ports.first)->setInPortSize(ports.second);
+    ASSERT_NO_FATAL_FAILURE(addWires(row.pWires));
     // Stale levels must not leak into the pass.
     for (auto& named : m_mapBlock)
         named.second->setLevelInTree(99);
 
     EXPECT_EQ(check(), row.bOk);
     EXPECT_EQ(m_pTree->getErrMsg(), row.bOk ? QString() : msgNoRoot());
-    QStringList listNames;
-    for (const QString& strLevel : QString(row.pLevels).split(QLatin1Char(' ')))
-        listNames << strLevel.section(QLatin1Char('='), 0, 0);
-    EXPECT_EQ(levels(listNames.join(QLatin1Char(' '))), row.pLevels);
+    EXPECT_EQ(levelsAsIn(row.pLevels), row.pLevels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CLevelTableTest,
@@ -66,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, CLevelTableTest,
         SLevelRow{"CycleBelowRoot", "T A B", "A>T:0 B>A:0 A>B:0", true, "T=3 A=2 B=1"},
         SLevelRow{"RootFedByBothOfCycle", "T A B", "A>T:0 B>T:1 B>A:0 A>B:0", true, "A=1 B=2 T=4"},
         SLevelRow{"RootFedByBothOfCycleSwapped", "T A B", "B>T:0 A>T:1 B>A:0 A>B:0", true, "A=2 B=1 T=4"},
+        // Input ports decide the order, not the order of the AddConnnection calls.
+        SLevelRow{"RootFedByBothOfCycleWiredInReverse", "T A B", "A>B:0 B>A:0 B>T:1 A>T:0", true, "A=1 B=2 T=4"},
         SLevelRow{"RootBesideUnreachedCycle", "R A B", "A>B:0 B>A:0", true, "R=1 A=2 B=2"},
         SLevelRow{"SelfWire", "X R", "X>X:0 X>R:0", true, "R=2 X=1"},
         SLevelRow{"BlockInTwoNodes", "X X T", "X>T:0", true, "X=2 T=2"},
@@ -75,6 +103,61 @@ INSTANTIATE_TEST_SUITE_P(Rows, CLevelTableTest,
         SLevelRow{"CycleFeedsPlainChain", "R A B P Q", "A>R:0 B>A:0 A>B:0 P>B:1 Q>P:0 Q>A:1", true,
             "R=5 A=4 B=3 P=2 Q=1"}),
     [](const ::testing::TestParamInfo<SLevelRow>& info) { return info.param.pName; });
+
+// A check, a change to the diagram, and a check again: the second check
+// must see the diagram as it then stands.
+struct SChangeRow
+{
+    const char* pName;
+    const char* pNodes;
+    const char* pWires;
+    const char* pLevels;
+    bool bInit;               // Init() before the change
+    const char* pAddedNodes;
+    const char* pAddedWires;
+    const char* pLevelsAfter;
+};
+
+inline void PrintTo(const SChangeRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
+
+class CLevelChangeTest : public CWrittenDiagramTest, public ::testing::WithParamInterface<SChangeRow>
+{
+};
+
+TEST_P(CLevelChangeTest, SecondCheckSeesTheChange)
+{
+    const SChangeRow& row = GetParam();
+    addNodes(row.pNodes);
+    ASSERT_NO_FATAL_FAILURE(addWires(row.pWires));
+    ASSERT_TRUE(check());
+    ASSERT_EQ(levelsAsIn(row.pLevels), row.pLevels);
+    // The same diagram again gives the same levels.
+    ASSERT_TRUE(check());
+    ASSERT_EQ(levelsAsIn(row.pLevels), row.pLevels);
+
+    if (row.bInit)
+        restart();
+    addNodes(row.pAddedNodes);
+    ASSERT_NO_FATAL_FAILURE(addWires(row.pAddedWires));
+    EXPECT_TRUE(check());
+    EXPECT_EQ(levelsAsIn(row.pLevelsAfter), row.pLevelsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CLevelChangeTest,
+    ::testing::Values(
+        SChangeRow{"NodeAdded", "A B", "A>B:0", "A=1 B=2", false, "C", "", "A=1 B=2 C=2"},
+        SChangeRow{"NodeAddedAndWired", "A B", "A>B:0", "A=1 B=2", false, "C", "B>C:0", "A=1 B=2 C=3"},
+        SChangeRow{"WireAdded", "A B C", "A>B:0", "A=1 B=2 C=2", false, "", "C>A:0", "C=1 A=2 B=3"},
+        SChangeRow{"InitAndSmaller", "A B C", "A>B:0 B>C:0", "A=1 B=2 C=3", true, "B A", "B>A:0", "B=1 A=2"},
+        SChangeRow{"InitAndLarger", "A B", "A>B:0", "A=1 B=2", true, "C B A", "C>B:0 B>A:0", "C=1 B=2 A=3"},
+        // Both nodes of S; the wire stays on the first, the second is unreached.
+        SChangeRow{"BlockAddedAgain", "S T", "S>T:0", "S=1 T=2", false, "S", "", "S=2 T=2"},
+        SChangeRow{"LoopClosed", "T A B", "A>T:0 B>T:1 B>A:0", "B=1 A=2 T=3", false, "", "A>B:0",
+            "A=1 B=2 T=4"}),
+    [](const ::testing::TestParamInfo<SChangeRow>& info) { return info.param.pName; });
 
 using CLevelTest = CTreeFixture;
 

@@ -5,11 +5,113 @@
 #include "Generators.h"
 #include "QtPrinters.h"
 
+#include "CBlock.h"
 #include "CTree.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
+
+// ---------------------------------------------------------------------------
+//  Routes through the tree: the same diagram must give the same outcome
+//  however the tree got there.
+// ---------------------------------------------------------------------------
+
+enum class ERoute {
+    Built,          // built and checked once
+    CheckedBetween, // checked after the nodes and after half of the wires
+    Copied,         // a copy of a checked tree, its source then emptied
+    CopiedUnchecked,
+    Assigned,       // assigned to a tree that had held and checked another diagram
+};
+
+const char* routeName(ERoute route)
+{
+    switch (route) {
+    case ERoute::Built: return "built";
+    case ERoute::CheckedBetween: return "checked between its calls";
+    case ERoute::Copied: return "copied after a check";
+    case ERoute::CopiedUnchecked: return "copied before any check";
+    case ERoute::Assigned: return "assigned";
+    }
+    return "?";
+}
+
+// A check part-way through building, with every block's port count set to
+// the wires it has so far, so that such checks get as far as levelling.
+void checkPartWay(const CDiagramHost& host, const SDiagram& diagram, CTree& tree, const std::vector<bool>& vecWired)
+{
+    std::vector<int> vecPorts(diagram.vecBlock.size(), 0);
+    for (std::size_t w = 0; w < vecWired.size(); ++w)
+        vecPorts[std::size_t(diagram.vecWire[w].nDst)] += vecWired[w] ? 1 : 0;
+    for (std::size_t b = 0; b < vecPorts.size(); ++b)
+        host.block(int(b))->setInPortSize(vecPorts[b]);
+    QSet<CBlock*> setErr;
+    tree.CheckConnection(setErr);
+    for (std::size_t b = 0; b < vecPorts.size(); ++b) {
+        host.block(int(b))->setInPortSize(diagram.vecBlock[b].nInPorts);
+        host.block(int(b))->setLevelInTree(0);
+    }
+}
+
+std::vector<bool> buildCheckingBetween(const CDiagramHost& host, const SDiagram& diagram, CTree& tree)
+{
+    tree.Init();
+    for (const int nBlock : diagram.vecAdd)
+        tree.AddNode(host.block(nBlock));
+    std::vector<bool> vecWired;
+    checkPartWay(host, diagram, tree, vecWired);
+    for (std::size_t w = 0; w < diagram.vecWire.size(); ++w) {
+        if (w == diagram.vecWire.size() / 2)
+            checkPartWay(host, diagram, tree, vecWired);
+        const SWirePlan& wire = diagram.vecWire[w];
+        vecWired.push_back(tree.AddConnnection(host.block(wire.nDst), host.block(wire.nSrc), wire.nInPort, wire.nOutPort));
+    }
+    return vecWired;
+}
+
+SOutcome runRoute(const SDiagram& diagram, ERoute route)
+{
+    const CDiagramHost host(diagram);
+    CTree& tree = *CTree::instance();
+    if (route == ERoute::CheckedBetween) {
+        const std::vector<bool> vecWired = buildCheckingBetween(host, diagram, tree);
+        SOutcome outcome = host.check(tree);
+        outcome.vecWired = vecWired;
+        tree.Init();
+        return outcome;
+    }
+
+    const std::vector<bool> vecWired = host.build(tree);
+    std::unique_ptr<CTree> pOther;
+    CBlock other;
+    if (route == ERoute::Copied || route == ERoute::CopiedUnchecked) {
+        if (route == ERoute::Copied)
+            host.check(tree);
+        pOther = std::make_unique<CTree>(tree);
+    } else if (route == ERoute::Assigned) {
+        // A tree with a plan of its own, for another diagram of as many nodes.
+        const SDiagram previous = makeChain(std::max(1, int(diagram.vecAdd.size())));
+        const CDiagramHost previousHost(previous);
+        CTree held(tree);
+        previousHost.build(held);
+        previousHost.check(held);
+        pOther = std::make_unique<CTree>(held);
+        previousHost.check(*pOther);
+        *pOther = tree;
+    }
+    if (pOther) {
+        // The source moves on; the copy must not notice.
+        tree.Init();
+        tree.AddNode(&other);
+    }
+    SOutcome outcome = host.check(pOther ? *pOther : tree);
+    outcome.vecWired = vecWired;
+    tree.Init();
+    return outcome;
+}
 
 ::testing::AssertionResult sameOutcome(const SDiagram& diagram, long long nBudget, bool* pCompared)
 {
@@ -18,23 +120,28 @@ namespace {
     *pCompared = bFinished;
     if (!bFinished)
         return ::testing::AssertionSuccess();
-    const SOutcome library = runLibrary(diagram);
-    if (library == reference)
-        return ::testing::AssertionSuccess();
-    auto result = ::testing::AssertionFailure();
-    if (library.vecWired != reference.vecWired)
-        result << "AddConnnection results differ; ";
-    if (library.bOk != reference.bOk)
-        result << "check result " << library.bOk << " instead of " << reference.bOk << "; ";
-    if (library.strErrMsg != reference.strErrMsg)
-        result << "error text \"" << library.strErrMsg.toStdString() << "\" instead of \""
-               << reference.strErrMsg.toStdString() << "\"; ";
-    if (library.setErr != reference.setErr)
-        result << "failing sets differ; ";
-    for (std::size_t b = 0; b < library.vecLevel.size(); ++b)
-        if (library.vecLevel[b] != reference.vecLevel[b])
-            result << "block " << b << " at " << library.vecLevel[b] << " instead of " << reference.vecLevel[b] << "; ";
-    return result;
+    for (const ERoute route : {ERoute::Built, ERoute::CheckedBetween, ERoute::Copied, ERoute::CopiedUnchecked,
+             ERoute::Assigned}) {
+        const SOutcome library = runRoute(diagram, route);
+        if (library == reference)
+            continue;
+        auto result = ::testing::AssertionFailure();
+        result << routeName(route) << ": ";
+        if (library.vecWired != reference.vecWired)
+            result << "AddConnnection results differ; ";
+        if (library.bOk != reference.bOk)
+            result << "check result " << library.bOk << " instead of " << reference.bOk << "; ";
+        if (library.strErrMsg != reference.strErrMsg)
+            result << "error text \"" << library.strErrMsg.toStdString() << "\" instead of \""
+                   << reference.strErrMsg.toStdString() << "\"; ";
+        if (library.setErr != reference.setErr)
+            result << "failing sets differ; ";
+        for (std::size_t b = 0; b < library.vecLevel.size(); ++b)
+            if (library.vecLevel[b] != reference.vecLevel[b])
+                result << "block " << b << " at " << library.vecLevel[b] << " instead of " << reference.vecLevel[b] << "; ";
+        return result;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 bool hasTwice(const SDiagram& diagram)
