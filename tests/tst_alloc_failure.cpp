@@ -91,6 +91,44 @@ TEST_F(CAllocTreeTest, AddNodeAndConnectionLeaveTreeAsItWas)
     EXPECT_EQ(levels("A B"), "A=1 B=2");
 }
 
+// The tree's compact record grows by doubling, so only some additions
+// allocate; these sizes are past such steps for nodes, blocks and wires.
+class CAllocGrowthTest : public CTreeFixture, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(CAllocGrowthTest, AdditionsThatGrowTheRecordFailWhole)
+{
+    // A chain N0 > N1 > ... of the given length, then one more block and wire.
+    const int nBefore = GetParam();
+    QStringList listNames;
+    for (int i = 0; i < nBefore; ++i)
+        listNames << QStringLiteral("N%1").arg(i);
+    addNodes(listNames.join(QLatin1Char(' ')));
+    for (int i = 1; i < nBefore; ++i) {
+        setPorts(listNames[i], 1);
+        ASSERT_TRUE(wire(listNames[i - 1], listNames[i], 0));
+    }
+    ASSERT_TRUE(check());
+    const QString strLast = listNames.last();
+
+    setPorts("X", 1);
+    const int nNodeFailures = failEachAllocation([&] { m_pTree->AddNode(block("X")); }, [&] {
+        EXPECT_FALSE(wire(strLast, "X", 0)) << "X must have no node";
+        EXPECT_TRUE(check() || m_pTree->getErrMsg() == "X" + msgUnwired() + "^");
+    });
+    EXPECT_GE(nNodeFailures, 1);
+    const int nWireFailures = failEachAllocation([&] { EXPECT_TRUE(wire(strLast, "X", 0)); }, [&] {
+        EXPECT_FALSE(check());
+        EXPECT_EQ(m_pTree->getErrMsg(), "X" + msgUnwired() + "^") << "no entry may have been added";
+    });
+    EXPECT_GE(nWireFailures, 1);
+    ASSERT_TRUE(check());
+    EXPECT_EQ(levels(strLast + " X"), QStringLiteral("%1=%2 X=%3").arg(strLast).arg(nBefore).arg(nBefore + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CAllocGrowthTest, ::testing::Values(1, 10, 15, 16, 17, 32, 64));
+
 TEST_F(CAllocTreeTest, CheckFailingHalfWayThenSucceeds)
 {
     // A loop and a block added twice, so every part of the pass runs.
@@ -110,6 +148,29 @@ TEST_F(CAllocTreeTest, CheckFailingHalfWayThenSucceeds)
     EXPECT_EQ(levels("R A B S"), strExpected);
     ASSERT_TRUE(check());
     EXPECT_EQ(levels("R A B S"), strExpected);
+}
+
+TEST_F(CAllocTreeTest, FirstCheckAfterChangeFailingHalfWayThenSucceeds)
+{
+    // Checked, then one lone block more: each failure falls while the check
+    // makes its plan of the changed diagram, or while it levels.
+    SDiagram diagram = makeLoops(60, 100, 20, 5u);
+    const int nExtra = diagram.addBlock(QStringLiteral("extra"));
+    const SOutcome expected = runReference(diagram);
+    ASSERT_TRUE(expected.bOk);
+    const CDiagramHost host(diagram);
+    for (std::size_t i = 0; i + 1 < diagram.vecAdd.size(); ++i)
+        m_pTree->AddNode(host.block(diagram.vecAdd[i]));
+    for (const SWirePlan& wire : diagram.vecWire)
+        m_pTree->AddConnnection(host.block(wire.nDst), host.block(wire.nSrc), wire.nInPort, wire.nOutPort);
+    ASSERT_TRUE(host.check(*m_pTree).bOk);
+    m_pTree->AddNode(host.block(nExtra));
+
+    const int nFailures = failEachAllocation([&] { EXPECT_TRUE(host.check(*m_pTree).bOk); }, [&] {
+        EXPECT_EQ(host.block(nExtra)->getLevelInTree(), 0) << "levels are stored only when the pass ends";
+    });
+    EXPECT_GE(nFailures, 1);
+    EXPECT_EQ(host.check(*m_pTree).vecLevel, expected.vecLevel);
 }
 
 TEST_F(CAllocTreeTest, CopyFailsWholeOrNotAtAll)
