@@ -1,0 +1,54 @@
+// Trees used on different threads at once, each by one thread: every tree
+// must give the reference's results, as if it were alone.
+#include "DiagramHost.h"
+#include "Generators.h"
+
+#include "CTree.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+TEST(CTreeThreadsTest, OwnTreePerThreadMatchesReference)
+{
+    const int nThreads = 4;
+    const int nDiagrams = 150;
+    CTree::instance()->Init();
+    const CTree& empty = *CTree::instance();
+
+    std::atomic<int> nCompared {0};
+    std::atomic<int> nMismatches {0};
+    std::vector<std::thread> vecThread;
+    for (int t = 0; t < nThreads; ++t) {
+        vecThread.emplace_back([&, t] {
+            SRandomShape shape;
+            shape.nBlocks = 12;
+            shape.nWires = 20;
+            for (int nSeed = 0; nSeed < nDiagrams; ++nSeed) {
+                const SDiagram diagram = makeRandom(shape, std::uint32_t(t * 100003 + nSeed));
+                bool bFinished = true;
+                const SOutcome reference = runReference(diagram, 100000, &bFinished);
+                if (!bFinished)
+                    continue;
+                const CDiagramHost host(diagram);
+                // A tree of its own per diagram: trees come and go on every thread.
+                CTree tree(empty);
+                const std::vector<bool> vecWired = host.build(tree);
+                SOutcome first = host.check(tree);
+                // Checked twice: the second check reuses what the first made.
+                SOutcome second = host.check(tree);
+                first.vecWired = second.vecWired = vecWired;
+                const bool bSame = first == reference && second == reference;
+                nMismatches += bSame ? 0 : 1;
+                ++nCompared;
+            }
+        });
+    }
+    for (std::thread& thread : vecThread)
+        thread.join();
+    EXPECT_EQ(nMismatches.load(), 0);
+    EXPECT_GE(nCompared.load(), nThreads * nDiagrams * 9 / 10);
+    CTree::destoryInstance();
+}

@@ -1,0 +1,190 @@
+// The tree's internal record and level plan: the record kept call by call
+// must equal one read back from the nodes, and so must the plans made of
+// them, on generated diagrams of every kind.
+#include "Generators.h"
+
+#include "LevelPlan.h"
+#include "PtrIndex.h"
+#include "TreeRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <list>
+#include <tuple>
+
+namespace {
+
+// The nodes and the record of a diagram, built as AddNode and AddConnnection
+// build them; blocks are stood in for by distinct addresses.
+struct SBuilt
+{
+    std::vector<char> vecBlockAddress;
+    std::list<STreeNode> listNode;
+    CTreeRecord record;
+};
+
+void build(const SDiagram& diagram, SBuilt& built)
+{
+    built.vecBlockAddress.assign(diagram.vecBlock.size(), 0);
+    const auto block = [&](int nBlock) { return reinterpret_cast<CBlock*>(&built.vecBlockAddress[std::size_t(nBlock)]); };
+    for (const int nBlock : diagram.vecAdd) {
+        built.record.reserveNode();
+        STreeNode node;
+        node.pBlock = block(nBlock);
+        built.listNode.push_back(node);
+        built.record.addNode(block(nBlock));
+    }
+    for (const SWirePlan& wire : diagram.vecWire) {
+        STreeNode* pDst = nullptr;
+        STreeNode* pSrc = nullptr;
+        int nDst = -1;
+        int nSrc = -1;
+        int nAt = 0;
+        for (STreeNode& node : built.listNode) {
+            if (node.pBlock == block(wire.nDst)) {
+                pDst = &node;
+                nDst = nAt;
+            }
+            if (node.pBlock == block(wire.nSrc)) {
+                pSrc = &node;
+                nSrc = nAt;
+            }
+            if (pDst != nullptr && pSrc != nullptr)
+                break;
+            ++nAt;
+        }
+        if (pDst == nullptr || pSrc == nullptr)
+            continue;
+        built.record.reserveWire();
+        if (pDst->mapInput.emplace(wire.nInPort, std::make_pair(wire.nOutPort, pSrc)).second)
+            built.record.addWire(nDst, wire.nInPort, nSrc);
+    }
+}
+
+std::vector<std::tuple<int, int, int>> sortedWires(const CTreeRecord& record)
+{
+    std::vector<std::tuple<int, int, int>> vecWire;
+    for (const SRecordWire& wire : record.wires())
+        vecWire.emplace_back(wire.nDst, wire.nInPort, wire.nSrc);
+    std::sort(vecWire.begin(), vecWire.end());
+    return vecWire;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+//  The pointer index
+// ---------------------------------------------------------------------------
+
+TEST(CPtrIndexTest, GrowsOneKeyAtATimeAndKeepsEveryValue)
+{
+    std::vector<int> vecTarget(20000);
+    CPtrIndex index;
+    for (std::size_t i = 0; i < vecTarget.size(); ++i) {
+        index.reserve(i + 1);
+        ASSERT_EQ(index.insert(&vecTarget[i], int(i)), int(i));
+        if ((i & (i + 1)) == 0) { // after each doubling
+            for (std::size_t j = 0; j <= i; ++j)
+                ASSERT_EQ(index.value(&vecTarget[j]), int(j)) << "after " << i + 1 << " keys";
+        }
+    }
+    EXPECT_EQ(index.insert(&vecTarget[7], 99), 7) << "a present key keeps its value";
+    EXPECT_EQ(index.value(&vecTarget), -1);
+    index.clear();
+    EXPECT_EQ(index.value(&vecTarget[7]), -1);
+    EXPECT_EQ(index.insert(&vecTarget[7], 3), 3);
+}
+
+// ---------------------------------------------------------------------------
+//  The record kept call by call against the one read back from the nodes
+// ---------------------------------------------------------------------------
+
+struct SRecordRow
+{
+    const char* pName;
+    SRandomShape shape;
+};
+
+void PrintTo(const SRecordRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
+
+SRandomShape recordShape(int nBlocks, int nWires, int nBack, int nSelf, int nTwice)
+{
+    SRandomShape shape;
+    shape.nBlocks = nBlocks;
+    shape.nWires = nWires;
+    shape.nMaxPort = 4;
+    shape.nPercentBackWire = nBack;
+    shape.nPercentSelfWire = nSelf;
+    shape.nPercentTwice = nTwice;
+    return shape;
+}
+
+class CTreeRecordTest : public ::testing::TestWithParam<SRecordRow>
+{
+};
+
+TEST_P(CTreeRecordTest, KeptRecordEqualsOneReadFromTheNodes)
+{
+    for (std::uint32_t nSeed = 1; nSeed <= 300; ++nSeed) {
+        const SDiagram diagram = makeRandom(GetParam().shape, nSeed);
+        SBuilt built;
+        build(diagram, built);
+        CTreeRecord read;
+        read.invalidate();
+        read.rebuild(built.listNode);
+        ASSERT_TRUE(read.isValid());
+
+        const CTreeRecord& kept = built.record;
+        ASSERT_EQ(kept.nodeBlocks(), read.nodeBlocks()) << "seed " << nSeed;
+        ASSERT_EQ(kept.blockOf(), read.blockOf()) << "seed " << nSeed;
+        ASSERT_EQ(kept.wiredCounts(), read.wiredCounts()) << "seed " << nSeed;
+        ASSERT_EQ(kept.blocks(), read.blocks()) << "seed " << nSeed;
+        ASSERT_EQ(kept.nodeCounts(), read.nodeCounts()) << "seed " << nSeed;
+        ASSERT_EQ(kept.feeds(), read.feeds()) << "seed " << nSeed;
+        ASSERT_EQ(sortedWires(kept), sortedWires(read)) << "seed " << nSeed;
+        EXPECT_TRUE(read.portsAscending()) << "the nodes list each node's inputs by port";
+
+        // The kept record has its wires in call order, the read one by port.
+        const SLevelPlan& a = built.record.plan();
+        const SLevelPlan& b = read.plan();
+        ASSERT_EQ(a.vecInStart, b.vecInStart) << "seed " << nSeed;
+        ASSERT_EQ(a.vecSrc, b.vecSrc) << "seed " << nSeed;
+        ASSERT_EQ(a.vecRoot, b.vecRoot) << "seed " << nSeed;
+        ASSERT_EQ(a.vecPlain, b.vecPlain) << "seed " << nSeed;
+        ASSERT_EQ(a.vecPlainOrder, b.vecPlainOrder) << "seed " << nSeed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CTreeRecordTest,
+    ::testing::Values(
+        SRecordRow{"Acyclic", recordShape(30, 60, 0, 0, 0)},
+        SRecordRow{"Cyclic", recordShape(20, 40, 30, 5, 0)},
+        SRecordRow{"AddedTwice", recordShape(20, 30, 10, 0, 30)}),
+    [](const ::testing::TestParamInfo<SRecordRow>& info) { return info.param.pName; });
+
+TEST(CTreeRecordPlanTest, PlainNodesComeAfterTheirSources)
+{
+    for (std::uint32_t nSeed = 1; nSeed <= 200; ++nSeed) {
+        SBuilt built;
+        build(makeRandom(recordShape(25, 50, 10, 3, 10), nSeed), built);
+        const SLevelPlan& plan = built.record.plan();
+        std::vector<int> vecAt(std::size_t(plan.nNodes), -1);
+        for (std::size_t i = 0; i < plan.vecPlainOrder.size(); ++i)
+            vecAt[std::size_t(plan.vecPlainOrder[i])] = int(i);
+        for (int n = 0; n < plan.nNodes; ++n) {
+            ASSERT_EQ(plan.vecPlain[std::size_t(n)] != 0, vecAt[std::size_t(n)] >= 0) << "seed " << nSeed;
+            if (!plan.vecPlain[std::size_t(n)])
+                continue;
+            ASSERT_EQ(plan.vecNodeCount[std::size_t(plan.vecBlockOf[std::size_t(n)])], 1) << "seed " << nSeed;
+            for (int e = plan.vecInStart[std::size_t(n)]; e < plan.vecInStart[std::size_t(n) + 1]; ++e) {
+                const int nSrc = plan.vecSrc[std::size_t(e)];
+                ASSERT_TRUE(plan.vecPlain[std::size_t(nSrc)]) << "a plain node's sources are plain; seed " << nSeed;
+                ASSERT_LT(vecAt[std::size_t(nSrc)], vecAt[std::size_t(n)]) << "seed " << nSeed;
+            }
+        }
+    }
+}
