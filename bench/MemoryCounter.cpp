@@ -35,6 +35,11 @@ void MemoryCounter::reset()
     g_nPeak = g_nLive;
 }
 
+std::size_t MemoryCounter::live()
+{
+    return g_nLive;
+}
+
 std::size_t MemoryCounter::peakSinceReset()
 {
     return g_nPeak - g_nBase;

@@ -12,6 +12,9 @@ namespace MemoryCounter {
 /** @short Starts a measurement: the peak is reset to what is live now. */
 void reset();
 
+/** @return the number of bytes live now. */
+std::size_t live();
+
 /** @return the highest number of live bytes since reset(), minus those live then. */
 std::size_t peakSinceReset();
 

@@ -27,6 +27,8 @@ struct SBuilt
 {
     SDiagram diagram;
     std::unique_ptr<CDiagramHost> pHost;
+    std::size_t nTreeBytes = 0; // what the built tree holds: nodes, maps, record
+    std::size_t nPlanBytes = 0; // what the first check adds and keeps
 };
 
 const SBuilt& built(const std::string& strKey, int nSize, const FMake& make)
@@ -38,7 +40,15 @@ const SBuilt& built(const std::string& strKey, int nSize, const FMake& make)
         s_built.pHost.reset();
         s_built.diagram = make(nSize);
         s_built.pHost = std::make_unique<CDiagramHost>(s_built.diagram);
+        // A fresh tree, so that no room kept from an earlier diagram hides its cost.
+        CTree::destoryInstance();
+        const std::size_t nBefore = MemoryCounter::live();
         s_built.pHost->build(*CTree::instance());
+        const std::size_t nBuilt = MemoryCounter::live();
+        QSet<CBlock*> setErr;
+        CTree::instance()->CheckConnection(setErr);
+        s_built.nTreeBytes = nBuilt - nBefore;
+        s_built.nPlanBytes = MemoryCounter::live() - nBuilt;
         s_strKey = strKey;
         s_nSize = nSize;
     }
@@ -65,6 +75,8 @@ void runLibraryCheck(benchmark::State& state, const std::string& strKey, const F
     state.counters["blocks"] = double(nBlocks);
     state.counters["wires"] = double(diagram.diagram.vecWire.size());
     state.counters["peak_KiB"] = double(MemoryCounter::peakSinceReset()) / 1024.0;
+    state.counters["tree_KiB"] = double(diagram.nTreeBytes) / 1024.0;
+    state.counters["plan_KiB"] = double(diagram.nPlanBytes) / 1024.0;
     state.SetComplexityN(state.range(0));
 }
 

@@ -36,7 +36,14 @@ struct STreeNode
  * passed to CheckConnection() say what failed.
  *
  * The tree never owns a block: the host keeps every added block alive until
- * the next Init() or destoryInstance(). All calls come from one thread.
+ * the next Init() or destoryInstance(). A tree is used by one thread at a
+ * time; copies of it may be used on other threads.
+ *
+ * Beside its members each tree keeps a compact record of its wiring, made as
+ * nodes and connections are added (about 60 bytes per node and 12 per
+ * connection), and after a check the structure that the level pass derives
+ * from it (about 30 bytes per node and 4 per connection), so that checking
+ * an unchanged diagram again only computes the levels.
  */
 class BLOCKORDER_EXPORT CTree
 {
