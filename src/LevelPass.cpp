@@ -1,6 +1,7 @@
 #include "LevelPass.h"
 
 #include "CBlock.h"
+#include "GroupByKey.h"
 
 #include <algorithm>
 
@@ -8,20 +9,6 @@ namespace {
 // Constant-initialised: no code runs when the library is loaded.
 thread_local CLevelPass* t_pCurrent = nullptr;
 
-// Groups values by key, as a compressed index: key k's values end up in
-// vecValue[vecStart[k] .. vecStart[k + 1]). each(f) calls f(key, value) for
-// every pair, in the same order both times it is run.
-template <typename FEach>
-void groupByKey(std::size_t nKeys, FEach each, std::vector<int>& vecStart, std::vector<int>& vecValue)
-{
-    vecStart.assign(nKeys + 1, 0);
-    each([&](int nKey, int) { ++vecStart[std::size_t(nKey) + 1]; });
-    for (std::size_t k = 0; k < nKeys; ++k)
-        vecStart[k + 1] += vecStart[k];
-    vecValue.resize(std::size_t(vecStart[nKeys]));
-    std::vector<int> vecFill(vecStart.begin(), vecStart.end() - 1);
-    each([&](int nKey, int nValue) { vecValue[std::size_t(vecFill[std::size_t(nKey)]++)] = nValue; });
-}
 } // namespace
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "LevelPlan.h"
 
+#include "GroupByKey.h"
 #include "TreeRecord.h"
 
 #include <algorithm>
@@ -23,20 +24,11 @@ SLevelPlan::SLevelPlan(const CTreeRecord& record)
 
 void SLevelPlan::groupSources(const CTreeRecord& record)
 {
-    // Counted one place ahead, so that the fill below moves each start up
-    // to where the next node's sources begin.
     const std::vector<SRecordWire>& vecWire = record.wires();
-    const std::size_t nCount = std::size_t(nNodes);
-    vecInStart.assign(nCount + 2, 0);
-    for (const SRecordWire& wire : vecWire)
-        ++vecInStart[std::size_t(wire.nDst) + 2];
-    for (std::size_t n = 2; n < nCount + 2; ++n)
-        vecInStart[n] += vecInStart[n - 1];
-    vecSrc.resize(vecWire.size());
-    int* pFill = vecInStart.data() + 1;
-    for (const SRecordWire& wire : vecWire)
-        vecSrc[std::size_t(pFill[wire.nDst]++)] = wire.nSrc;
-    vecInStart.pop_back();
+    groupByKey(std::size_t(nNodes), [&](auto add) {
+        for (const SRecordWire& wire : vecWire)
+            add(wire.nDst, wire.nSrc);
+    }, vecInStart, vecSrc);
     // The grouping keeps each node's wires in the order they were made;
     // hosts mostly wire ports in ascending order, so sorting is rare.
     if (!record.portsAscending())
@@ -45,10 +37,13 @@ void SLevelPlan::groupSources(const CTreeRecord& record)
 
 void SLevelPlan::sortByPort(const CTreeRecord& record)
 {
-    std::vector<int> vecPort(vecSrc.size());
-    std::vector<int> vecFill(vecInStart.begin(), vecInStart.end() - 1);
-    for (const SRecordWire& wire : record.wires())
-        vecPort[std::size_t(vecFill[std::size_t(wire.nDst)]++)] = wire.nInPort;
+    // The same grouping of the ports lines up with the sources.
+    std::vector<int> vecPortStart;
+    std::vector<int> vecPort;
+    groupByKey(std::size_t(nNodes), [&](auto add) {
+        for (const SRecordWire& wire : record.wires())
+            add(wire.nDst, wire.nInPort);
+    }, vecPortStart, vecPort);
     std::vector<std::pair<int, int>> vecInput;
     for (std::size_t n = 0; n < std::size_t(nNodes); ++n) {
         const int nBegin = vecInStart[n];
