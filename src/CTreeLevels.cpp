@@ -8,6 +8,10 @@
 
 namespace {
 const char* const kNoRoot = "Can not find root node, can not create tree, please add Ref module";
+const char* const kOutOfRange =
+    "Levels exceed the supported range: too many parallel paths through a feedback loop";
+const char* const kTooLarge =
+    "Levels can not be computed: too many paths through feedback loops";
 } // namespace
 
 bool CTree::sortTree()
@@ -21,11 +25,11 @@ bool CTree::sortTree()
         return false;
     }
 
-    // The walk's path lives in marks on the pass's nodes, so no branch lists
-    // are kept in m_mapBranch; a branch number is only the walk's ordinal.
-    // Roots come in list order, so one forward pass over the list finds the
-    // nodes of those that the walk starts from.
-    const CLevelPass::CScope scope(pass);
+    // The walk's path lives in the pass, so no branch lists are kept in
+    // m_mapBranch; a branch number is only the walk's ordinal. Roots come in
+    // list order, so one forward pass over the list finds the nodes of those
+    // that the walk starts from.
+    const CTreeRecord::CRunning running(record, pass);
     int nBranch = 0;
     auto itNode = m_listNode.begin();
     int nAt = 0;
@@ -38,17 +42,28 @@ bool CTree::sortTree()
         pass.expect(nRoot, &*itNode);
         calcTreeLevel(&*itNode, 0, nBranch++);
     }
-    m_nMaxLevel = pass.finish();
-    return true;
+    switch (pass.finish(m_nMaxLevel)) {
+    case CLevelPass::EResult::Ok:
+        return true;
+    case CLevelPass::EResult::OutOfRange:
+        m_strErrMsg.append(QLatin1String(kOutOfRange));
+        return false;
+    case CLevelPass::EResult::TooLarge:
+        m_strErrMsg.append(QLatin1String(kTooLarge));
+        return false;
+    }
+    return false;
 }
 
 void CTree::calcTreeLevel(STreeNode* pNode, int nLevel, int nBranch)
 {
+    Q_UNUSED(nLevel)
     Q_UNUSED(nBranch)
-    CLevelPass* pPass = CLevelPass::current();
+    // Only a root, reached from level 0, starts a walk; the pass holds the rest.
+    CLevelPass* pPass = TreeRecords::of(this).running();
     if (pPass == nullptr)
         return;
     const int nNode = pPass->expected(pNode);
     if (nNode >= 0)
-        pPass->walk(nNode, nLevel);
+        pPass->walk(nNode);
 }

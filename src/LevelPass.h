@@ -3,39 +3,29 @@
 
 #include "LevelPlan.h"
 
+#include <cstdint>
 #include <vector>
 
 struct STreeNode;
 
 /**
- * @short Working state of one level pass over a tree's nodes.
+ * @short Working state of one level pass over a tree's nodes: the levels,
+ * nothing of the diagram's structure, which the plan holds.
  *
- * The pass gives every block the level of the upstream walk from the root
- * nodes, without its exponential number of visits where it can:
+ * Plain nodes (nothing upstream of them lies on a cycle or belongs to a
+ * block with several nodes) get longest-path levels. The other nodes are
+ * walked from each root over the plan's walk graph (CWalkGraph), where a
+ * state that the walk would repeat many times is applied through its
+ * summary; the free nodes' levels then follow from the nodes they feed.
  *
- * A node is @e plain when nothing upstream of it, itself included, lies on a
- * cycle or belongs to a block with several nodes. Every visit of a plain node
- * walks the same acyclic subtree, so its level is a longest-path value: one
- * above the highest level that reaches it. Only the non-plain nodes need the
- * exact walk with its per-path cycle cuts, and nothing upstream of a plain
- * node is non-plain, so the two parts meet only where the walk steps from a
- * non-plain node into a plain one.
- *
- * Within the walk, a visit of a node none of whose cycle lies on the current
- * path walks a subtree that depends only on the levels stored upstream of the
- * node. When none of those changed since such a walk from the node that
- * itself raised no level, walking it again raises nothing either (raising an
- * entry into a plain node again is a no-op), and it is skipped. That keeps
- * many parallel paths below a cycle from being walked one by one once their
- * levels settle.
- *
- * Known limit: until levels settle, and where the paths themselves run
- * through cycles, the walk still makes its visits one by one; the levels
- * on a cycle depend on how often and from where it is entered.
+ * Levels are kept in 64 bits; a level that an int cannot hold, or a walk
+ * that would take too long, ends the pass with a refusal instead.
  */
 class CLevelPass
 {
 public:
+    enum class EResult { Ok, OutOfRange, TooLarge };
+
     /** @param plan the diagram's structure; it must outlive the pass. */
     explicit CLevelPass(const SLevelPlan& plan);
 
@@ -45,7 +35,7 @@ public:
     /** @short The number of root nodes; root(i) is the i-th in list order. */
     int rootCount() const { return int(m_plan.vecRoot.size()); }
     int root(int i) const { return m_plan.vecRoot[std::size_t(i)]; }
-    bool isPlain(int nNode) const { return m_pPlain[nNode] != 0; }
+    bool isPlain(int nNode) const { return m_plan.vecPlain[std::size_t(nNode)] != 0; }
 
     /**
      * @short Names the node that the next calcTreeLevel() call visits, so
@@ -55,82 +45,44 @@ public:
     /** @return the number given to expect() for @p pNode, or -1. */
     int expected(const STreeNode* pNode) const { return pNode == m_pExpected ? m_nExpected : -1; }
 
-    /**
-     * @short The exact walk from @p nNode, reached from level @p nLevel, over
-     * the non-plain nodes; steps into plain nodes are only recorded.
-     */
-    void walk(int nNode, int nLevel);
+    /** @short The walk from root @p nRoot, which is not plain. */
+    void walk(int nRoot);
 
     /**
-     * @short Levels the plain nodes, inverts and stores every block's level.
-     * @return the highest walk level.
+     * @short Levels the free and plain nodes, inverts and stores every
+     * block's level; on a refusal stores 0 in every block instead.
+     * @param nMaxLevel receives the highest walk level, or 0 on a refusal.
      */
-    int finish();
+    EResult finish(int& nMaxLevel);
 
-    /** @short Stores level 0 in every block, as a pass without root leaves it. */
+    /** @short Stores level 0 in every block, as a failed pass leaves it. */
     void clear();
 
-    /** @short The pass that sortTree() is running on this thread, if any. */
-    static CLevelPass* current();
-
-    /** @short Makes a pass current for its lifetime. */
-    class CScope
-    {
-    public:
-        explicit CScope(CLevelPass& pass);
-        ~CScope();
-        CScope(const CScope&) = delete;
-        CScope& operator=(const CScope&) = delete;
-
-    private:
-        CLevelPass* m_pPrevious;
-    };
+    /** Walk steps (a visit, or a summary's cells) after which a pass gives up. */
+    static constexpr std::int64_t kMaxSteps = std::int64_t(1) << 28;
 
 private:
     struct SFrame
     {
-        int nNode;
-        int nLevel;
-        int nEdge;
-        bool bOutside;               // no node of its cycle on the path
-        unsigned long long nChanges; // m_nChanges when its subtree started
+        int nRef;            // a state, or -(node + 1) for a node of a large group
+        int nNext;           // next child, or next input of the node
+        std::int64_t nLevel; // the level this visit passes on
     };
 
-    void enter(int nNode, int nLevel);
-    void prepareWalk();
-    void raised(int nBlock);
-    /** @short Whether a walk from the node raised nothing and nothing upstream rose since. */
-    bool isSettled(int nNode) const;
+    void enter(int nRef, std::int64_t nFrom);
+    bool raise(int nNode, std::int64_t nFrom, std::int64_t& nLevel);
 
     const SLevelPlan& m_plan;
-    const int m_nNodes;
-    const int m_nBlocks;
-    int m_nMaxLevel = 0;
+    const CWalkGraph* m_pWalk;
     const STreeNode* m_pExpected = nullptr;
     int m_nExpected = -1;
+    EResult m_result = EResult::Ok;
+    std::int64_t m_nSteps = 0;
 
-    // Views of the plan, for the hot loops.
-    const int* m_pBlockOf;
-    const int* m_pInStart;
-    const int* m_pSrc;
-    const char* m_pPlain;
-
-    std::vector<int> m_vecWork;    // the two arrays below, in one allocation
-    int* m_pLevel = nullptr;       // block -> walk level
-    int* m_pEntry = nullptr;       // plain node -> highest level reaching it, plus one
-
-    std::vector<char> m_vecOnPath; // node -> on the walk's current path
+    std::vector<std::int64_t> m_vecCoord; // stateful levels and snapshots
+    std::vector<char> m_vecOnPath;        // nodes of large groups on the path
     std::vector<SFrame> m_vecStack;
-    std::vector<int> m_vecCycle;       // non-plain node -> its cycle, or -1
-    std::vector<int> m_vecCycleOnPath; // cycle -> its nodes on the path
-    std::vector<unsigned long long> m_vecSettled; // node -> m_nChanges after a walk that raised nothing
-    std::vector<unsigned long long> m_vecDirty;   // node -> last raise at or upstream of it
-    std::vector<int> m_vecOutStart;    // non-plain node -> first of its targets
-    std::vector<int> m_vecTarget;      // non-plain targets of non-plain nodes
-    std::vector<int> m_vecBlockStart;  // block -> first of its nodes in m_vecBlockNode
-    std::vector<int> m_vecBlockNode;
-    std::vector<int> m_vecQueue;
-    unsigned long long m_nChanges = 1; // counts every raise of a level
+    std::vector<std::int64_t> m_vecScratch;
 };
 
 #endif // BLOCKORDER_LEVELPASS_H

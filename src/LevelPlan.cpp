@@ -16,6 +16,8 @@ SLevelPlan::SLevelPlan(const CTreeRecord& record)
     groupSources(record);
     findRoots(record);
     findPlain();
+    if (vecPlainOrder.size() < std::size_t(nNodes))
+        pWalk = std::make_unique<const CWalkGraph>(*this);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,9 @@
 #ifndef BLOCKORDER_LEVELPLAN_H
 #define BLOCKORDER_LEVELPLAN_H
 
+#include "WalkGraph.h"
+
+#include <memory>
 #include <vector>
 
 class CBlock;
@@ -32,6 +35,8 @@ struct SLevelPlan
     std::vector<int> vecRoot;       // nodes whose block feeds nothing, list order
     std::vector<char> vecPlain;     // node -> plain
     std::vector<int> vecPlainOrder;
+    // The walk's states and summaries; only when some node is not plain.
+    std::unique_ptr<const CWalkGraph> pWalk;
 
 private:
     void groupSources(const CTreeRecord& record);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class CLevelPass;
 struct SLevelPlan;
 
 /** @short One recorded wire: node numbers in list order, and the input port. */
@@ -67,6 +68,26 @@ public:
     /** @short The structure that the level pass needs, made on first use after a change. */
     const SLevelPlan& plan();
 
+    /** @short The level pass that this record's tree is running, if any. */
+    CLevelPass* running() const { return m_pRunning; }
+
+    /** @short Marks a pass as running for its lifetime. */
+    class CRunning
+    {
+    public:
+        CRunning(CTreeRecord& record, CLevelPass& pass)
+            : m_record(record)
+        {
+            m_record.m_pRunning = &pass;
+        }
+        ~CRunning() { m_record.m_pRunning = nullptr; }
+        CRunning(const CRunning&) = delete;
+        CRunning& operator=(const CRunning&) = delete;
+
+    private:
+        CTreeRecord& m_record;
+    };
+
 private:
     void changed() { m_pPlan.reset(); }
 
@@ -83,6 +104,7 @@ private:
     bool m_bValid = true;
     // Immutable once made, and owning all it holds: copies of a record share it.
     std::shared_ptr<const SLevelPlan> m_pPlan;
+    CLevelPass* m_pRunning = nullptr; // set only while its tree runs a pass
 };
 
 #endif // BLOCKORDER_TREERECORD_H

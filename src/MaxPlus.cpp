@@ -1,0 +1,88 @@
+#include "MaxPlus.h"
+
+#include <algorithm>
+
+namespace {
+
+// Max-plus product of two cells, either of which may be "no effect".
+inline std::int64_t times(std::int64_t a, std::int64_t b)
+{
+    return (a < 0 || b < 0) ? CMaxPlusMap::kNone : a + b;
+}
+
+} // namespace
+
+CMaxPlusMap::CMaxPlusMap(int nDim)
+    : m_nDim(nDim)
+    , m_vecCell(std::size_t(nDim) * std::size_t(nDim + 1), kNone)
+{
+    for (int i = 0; i < nDim; ++i)
+        setCell(i, i, 0);
+}
+
+template <typename FParam>
+bool CMaxPlusMap::then(const CMaxPlusMap& child, const std::vector<int>& vecAt, FParam param)
+{
+    // Every new row reads the old rows, so all of them are made first.
+    const int nChild = child.dim();
+    const int nCols = m_nDim + 1;
+    std::vector<std::int64_t> vecNew(std::size_t(nChild) * std::size_t(nCols), kNone);
+    for (int i = 0; i < nChild; ++i) {
+        std::int64_t* pRow = vecNew.data() + std::size_t(i) * std::size_t(nCols);
+        for (int j = 0; j < nChild; ++j) {
+            const std::int64_t nCell = child.cell(i, j);
+            if (nCell < 0)
+                continue;
+            const std::int64_t* pFrom = m_vecCell.data() + index(vecAt[std::size_t(j)], 0);
+            for (int k = 0; k < nCols; ++k)
+                pRow[k] = std::max(pRow[k], times(nCell, pFrom[k]));
+        }
+        param(child.cell(i, child.paramColumn()), pRow);
+        for (int k = 0; k < nCols; ++k)
+            if (pRow[k] >= kLimit)
+                return false;
+    }
+    for (int i = 0; i < nChild; ++i)
+        std::copy_n(vecNew.data() + std::size_t(i) * std::size_t(nCols), nCols,
+                    m_vecCell.data() + index(vecAt[std::size_t(i)], 0));
+    return true;
+}
+
+bool CMaxPlusMap::thenWithSnapshot(const CMaxPlusMap& child, const std::vector<int>& vecAt, int nSnap)
+{
+    const int nCols = m_nDim + 1;
+    return then(child, vecAt, [&](std::int64_t nParam, std::int64_t* pRow) {
+        if (nParam < 0)
+            return;
+        const std::int64_t* pFrom = m_vecCell.data() + index(nSnap, 0);
+        for (int k = 0; k < nCols; ++k)
+            pRow[k] = std::max(pRow[k], times(nParam, pFrom[k]));
+    });
+}
+
+bool CMaxPlusMap::thenShifted(const CMaxPlusMap& child, const std::vector<int>& vecAt)
+{
+    const int nParamCol = paramColumn();
+    return then(child, vecAt, [&](std::int64_t nParam, std::int64_t* pRow) {
+        if (nParam >= 0)
+            pRow[nParamCol] = std::max(pRow[nParamCol], nParam + 1);
+    });
+}
+
+bool CMaxPlusMap::apply(std::int64_t* pLevel, const std::vector<int>& vecCoord, std::int64_t nT,
+                        std::vector<std::int64_t>& vecScratch) const
+{
+    vecScratch.resize(std::size_t(m_nDim));
+    for (int i = 0; i < m_nDim; ++i) {
+        const std::int64_t* pRow = m_vecCell.data() + index(i, 0);
+        std::int64_t nBest = times(pRow[m_nDim], nT);
+        for (int j = 0; j < m_nDim; ++j)
+            nBest = std::max(nBest, times(pRow[j], pLevel[vecCoord[std::size_t(j)]]));
+        if (nBest >= kLimit)
+            return false;
+        vecScratch[std::size_t(i)] = nBest;
+    }
+    for (int i = 0; i < m_nDim; ++i)
+        pLevel[vecCoord[std::size_t(i)]] = vecScratch[std::size_t(i)];
+    return true;
+}

@@ -1,0 +1,73 @@
+#ifndef BLOCKORDER_MAXPLUS_H
+#define BLOCKORDER_MAXPLUS_H
+
+#include <cstdint>
+#include <vector>
+
+/**
+ * @short What one visit of the level walk does to the levels it can reach,
+ * as a max-plus affine map with one parameter T, the visiting level:
+ *
+ *     x'[i] = max( max_j (cell(i, j) + x[j]), cell(i, T) + T )
+ *
+ * over a fixed list of coordinates (block levels and node snapshots); every
+ * other coordinate is left as it is. A visit only ever raises levels, so
+ * cell(i, i) >= 0 and every finite cell is >= 0; -1 stands for "no effect".
+ *
+ * Cells stay below the int range: a map that would hold a larger cell is
+ * not made (the caller refuses the diagram), so sums of two cells never
+ * leave 64 bits and nothing saturates silently.
+ */
+class CMaxPlusMap
+{
+public:
+    static constexpr std::int64_t kNone = -1;
+    /** Cells at or above this are levels that no block can store. */
+    static constexpr std::int64_t kLimit = 2147483647;
+
+    CMaxPlusMap() = default;
+    /** @short The identity on @p nDim coordinates: no level changes. */
+    explicit CMaxPlusMap(int nDim);
+
+    int dim() const { return m_nDim; }
+    std::int64_t cell(int i, int j) const { return m_vecCell[index(i, j)]; }
+    void setCell(int i, int j, std::int64_t n) { m_vecCell[index(i, j)] = n; }
+    /** @short The column of the parameter T. */
+    int paramColumn() const { return m_nDim; }
+
+    /**
+     * @short this := child(this(x, T), x'[nSnap]) where the child reads the
+     * snapshot coordinate @p nSnap as its own parameter.
+     * @param vecAt the position in this map of each of the child's coordinates.
+     * @return false when a cell would reach kLimit; the map is then unusable.
+     */
+    bool thenWithSnapshot(const CMaxPlusMap& child, const std::vector<int>& vecAt, int nSnap);
+
+    /**
+     * @short this := child(this(x, T), T + 1).
+     * @return false when a cell would reach kLimit; the map is then unusable.
+     */
+    bool thenShifted(const CMaxPlusMap& child, const std::vector<int>& vecAt);
+
+    /**
+     * @short Applies the map to the levels @p pLevel at @p vecCoord (this
+     * map's coordinates, as indices into @p pLevel) with parameter @p nT.
+     * @return false when a level would reach kLimit; levels are then unchanged.
+     */
+    bool apply(std::int64_t* pLevel, const std::vector<int>& vecCoord, std::int64_t nT,
+               std::vector<std::int64_t>& vecScratch) const;
+
+    /** @short Bytes held by the cells. */
+    std::size_t bytes() const { return m_vecCell.capacity() * sizeof(std::int64_t); }
+
+private:
+    std::size_t index(int i, int j) const { return std::size_t(i) * std::size_t(m_nDim + 1) + std::size_t(j); }
+    // Rows of the child's coordinates, recomputed from the rows before.
+    template <typename FParam>
+    bool then(const CMaxPlusMap& child, const std::vector<int>& vecAt, FParam param);
+
+    int m_nDim = 0;
+    std::vector<std::int64_t> m_vecCell;
+};
+
+#endif // BLOCKORDER_MAXPLUS_H

@@ -1,0 +1,472 @@
+#include "WalkGraph.h"
+
+#include "LevelPlan.h"
+
+#include <algorithm>
+#include <climits>
+#include <unordered_map>
+
+struct CWalkGraph::SStateIndex
+{
+    std::unordered_map<std::pair<int, std::uint64_t>, int, SKeyHash> map;
+};
+
+namespace {
+
+constexpr int kUnset = INT_MIN;
+constexpr std::uint64_t kCostCap = std::uint64_t(1) << 60;
+
+std::uint64_t bit(int n)
+{
+    return std::uint64_t(1) << unsigned(n);
+}
+
+std::uint64_t addCost(std::uint64_t a, std::uint64_t b)
+{
+    return std::min(kCostCap, a + b);
+}
+
+int bitCount(std::uint64_t n)
+{
+    return __builtin_popcountll(n);
+}
+
+} // namespace
+
+CWalkGraph::~CWalkGraph() = default;
+
+CWalkGraph::CWalkGraph(const SLevelPlan& plan)
+    : m_pIndex(std::make_unique<SStateIndex>())
+{
+    findGroups(plan);
+    classify(plan);
+    findUpstreamCoords(plan);
+    if (!discover(plan))
+        return;
+    choose();
+    summarise(plan);
+}
+
+int CWalkGraph::blockCoord(int nNode) const
+{
+    return m_vecBlockCoord[std::size_t(nNode)];
+}
+
+int CWalkGraph::snapCoord(int nNode) const
+{
+    const int nSnap = m_vecNodeSnap[std::size_t(nNode)];
+    return nSnap != kNoCoord ? nSnap : m_vecBlockCoord[std::size_t(nNode)];
+}
+
+std::size_t CWalkGraph::summaryBytes() const
+{
+    std::size_t nBytes = 0;
+    for (const auto& pMap : m_vecSummary)
+        if (pMap)
+            nBytes += pMap->bytes();
+    return nBytes;
+}
+
+// ---------------------------------------------------------------------------
+//  Strongly connected groups of the non-plain nodes, upstream first
+// ---------------------------------------------------------------------------
+
+void CWalkGraph::findGroups(const SLevelPlan& plan)
+{
+    // Tarjan's algorithm along the wires towards sources, without recursion.
+    // A group is closed after every group upstream of it, which numbers the
+    // groups upstream first.
+    const std::size_t nNodes = std::size_t(plan.nNodes);
+    const int* pInStart = plan.vecInStart.data();
+    const int* pSrc = plan.vecSrc.data();
+    m_vecGroup.assign(nNodes, -1);
+    m_vecLocal.assign(nNodes, -1);
+    std::vector<int> vecOrder(nNodes, -1);
+    std::vector<int> vecLow(nNodes, 0);
+    std::vector<char> vecOnStack(nNodes, 0);
+    std::vector<int> vecStack;
+    std::vector<std::pair<int, int>> vecCall; // node, next source position
+    int nNext = 0;
+    int nGroups = 0;
+    m_vecGroupStart.assign(1, 0);
+    for (int nStart = 0; nStart < plan.nNodes; ++nStart) {
+        if (plan.vecPlain[std::size_t(nStart)] || vecOrder[std::size_t(nStart)] >= 0)
+            continue;
+        const auto open = [&](int nNode) {
+            vecOrder[std::size_t(nNode)] = vecLow[std::size_t(nNode)] = nNext++;
+            vecStack.push_back(nNode);
+            vecOnStack[std::size_t(nNode)] = 1;
+            vecCall.emplace_back(nNode, pInStart[nNode]);
+        };
+        open(nStart);
+        while (!vecCall.empty()) {
+            const int nNode = vecCall.back().first;
+            if (vecCall.back().second < pInStart[nNode + 1]) {
+                const int nSrc = pSrc[vecCall.back().second++];
+                if (plan.vecPlain[std::size_t(nSrc)])
+                    continue;
+                if (vecOrder[std::size_t(nSrc)] < 0)
+                    open(nSrc);
+                else if (vecOnStack[std::size_t(nSrc)])
+                    vecLow[std::size_t(nNode)] = std::min(vecLow[std::size_t(nNode)], vecOrder[std::size_t(nSrc)]);
+                continue;
+            }
+            vecCall.pop_back();
+            if (!vecCall.empty()) {
+                int& nParentLow = vecLow[std::size_t(vecCall.back().first)];
+                nParentLow = std::min(nParentLow, vecLow[std::size_t(nNode)]);
+            }
+            if (vecLow[std::size_t(nNode)] != vecOrder[std::size_t(nNode)])
+                continue;
+            int nMember;
+            int nLocal = 0;
+            do {
+                nMember = vecStack.back();
+                vecStack.pop_back();
+                vecOnStack[std::size_t(nMember)] = 0;
+                m_vecGroup[std::size_t(nMember)] = nGroups;
+                m_vecLocal[std::size_t(nMember)] = nLocal++;
+                m_vecGroupNode.push_back(nMember);
+            } while (nMember != nNode);
+            m_vecGroupStart.push_back(int(m_vecGroupNode.size()));
+            ++nGroups;
+        }
+    }
+
+    // Sources inside the same small group, as bits; self-wires are left
+    // out, since a node always finds itself on the path.
+    m_vecInGroup.assign(nNodes, 0);
+    for (int nNode = 0; nNode < plan.nNodes; ++nNode) {
+        const int nGroup = m_vecGroup[std::size_t(nNode)];
+        if (nGroup < 0 || isLargeGroup(nGroup))
+            continue;
+        for (int e = pInStart[nNode]; e < pInStart[nNode + 1]; ++e) {
+            const int nSrc = pSrc[e];
+            if (nSrc != nNode && m_vecGroup[std::size_t(nSrc)] == nGroup)
+                m_vecInGroup[std::size_t(nNode)] |= bit(m_vecLocal[std::size_t(nSrc)]);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+//  Stateful and free nodes, and the coordinates of the stateful ones
+// ---------------------------------------------------------------------------
+
+void CWalkGraph::classify(const SLevelPlan& plan)
+{
+    const std::size_t nNodes = std::size_t(plan.nNodes);
+    std::vector<char> vecRoot(nNodes, 0);
+    for (const int nRoot : plan.vecRoot)
+        vecRoot[std::size_t(nRoot)] = 1;
+    m_vecKind.assign(nNodes, EKind::Plain);
+    m_vecBlockCoord.assign(nNodes, kNoCoord);
+    m_vecNodeSnap.assign(nNodes, kNoCoord);
+    std::vector<int> vecCoordOfBlock(std::size_t(plan.nBlocks), kNoCoord);
+    for (int nNode = 0; nNode < plan.nNodes; ++nNode) {
+        const int nGroup = m_vecGroup[std::size_t(nNode)];
+        if (nGroup < 0)
+            continue;
+        const int nBlock = plan.vecBlockOf[std::size_t(nNode)];
+        const bool bShared = plan.vecNodeCount[std::size_t(nBlock)] > 1;
+        if (vecRoot[std::size_t(nNode)] || (groupSize(nGroup) < 2 && !bShared)) {
+            m_vecKind[std::size_t(nNode)] = EKind::Free;
+            continue;
+        }
+        m_vecKind[std::size_t(nNode)] = EKind::Stateful;
+        int& nCoord = vecCoordOfBlock[std::size_t(nBlock)];
+        if (nCoord == kNoCoord)
+            nCoord = m_nCoords++;
+        m_vecBlockCoord[std::size_t(nNode)] = nCoord;
+        if (bShared)
+            m_vecNodeSnap[std::size_t(nNode)] = m_nCoords++;
+    }
+}
+
+void CWalkGraph::findUpstreamCoords(const SLevelPlan& plan)
+{
+    // The coordinates that a visit of a group's node can touch: its own and
+    // those of every group upstream, while they stay few enough to summarise.
+    const int nGroups = groupCount();
+    m_vecUp.assign(std::size_t(nGroups), {});
+    m_vecUpLarge.assign(std::size_t(nGroups), 0);
+    std::vector<int> vecSet;
+    for (int g = 0; g < nGroups; ++g) {
+        bool bLarge = isLargeGroup(g);
+        vecSet.clear();
+        const int* pNode = groupNodes(g);
+        for (int i = 0; i < groupSize(g) && !bLarge; ++i) {
+            const int nNode = pNode[i];
+            if (m_vecKind[std::size_t(nNode)] == EKind::Stateful) {
+                vecSet.push_back(m_vecBlockCoord[std::size_t(nNode)]);
+                if (m_vecNodeSnap[std::size_t(nNode)] != kNoCoord)
+                    vecSet.push_back(m_vecNodeSnap[std::size_t(nNode)]);
+            }
+            for (int e = plan.vecInStart[std::size_t(nNode)]; e < plan.vecInStart[std::size_t(nNode) + 1]; ++e) {
+                const int nUp = m_vecGroup[std::size_t(plan.vecSrc[std::size_t(e)])];
+                if (nUp < 0 || nUp == g)
+                    continue;
+                if (m_vecUpLarge[std::size_t(nUp)]) {
+                    bLarge = true;
+                    break;
+                }
+                const std::vector<int>& vecUp = m_vecUp[std::size_t(nUp)];
+                vecSet.insert(vecSet.end(), vecUp.begin(), vecUp.end());
+            }
+            if (vecSet.size() > std::size_t(4 * kMaxDim)) {
+                std::sort(vecSet.begin(), vecSet.end());
+                vecSet.erase(std::unique(vecSet.begin(), vecSet.end()), vecSet.end());
+                bLarge = bLarge || vecSet.size() > std::size_t(kMaxDim);
+            }
+        }
+        std::sort(vecSet.begin(), vecSet.end());
+        vecSet.erase(std::unique(vecSet.begin(), vecSet.end()), vecSet.end());
+        if (bLarge || vecSet.size() > std::size_t(kMaxDim)) {
+            m_vecUpLarge[std::size_t(g)] = 1;
+            continue;
+        }
+        m_vecUp[std::size_t(g)] = vecSet;
+    }
+}
+
+// ---------------------------------------------------------------------------
+//  The states that the walks from the roots reach
+// ---------------------------------------------------------------------------
+
+int CWalkGraph::findState(int nNode, std::uint64_t nReach)
+{
+    const auto inserted = m_pIndex->map.emplace(std::make_pair(nNode, nReach), int(m_vecState.size()));
+    if (inserted.second) {
+        m_vecState.push_back({nNode, nReach, 0, 0, false});
+        m_vecPending.push_back(inserted.first->second);
+    }
+    return inserted.first->second;
+}
+
+int CWalkGraph::enterFrom(int nNode)
+{
+    int& nEntry = m_vecEntry[std::size_t(nNode)];
+    if (nEntry != kUnset)
+        return nEntry;
+    const int nGroup = m_vecGroup[std::size_t(nNode)];
+    if (m_vecKind[std::size_t(nNode)] == EKind::Free) {
+        nEntry = int(m_vecState.size());
+        m_vecState.push_back({nNode, 0, 0, 0, false});
+        m_vecPending.push_back(nEntry);
+    } else if (isLargeGroup(nGroup)) {
+        nEntry = -(nNode + 1);
+        if (!m_vecLargeSeen[std::size_t(nGroup)]) {
+            m_vecLargeSeen[std::size_t(nGroup)] = 1;
+            m_vecLargePending.push_back(nGroup);
+        }
+    } else {
+        const int nSize = groupSize(nGroup);
+        nEntry = findState(nNode, nSize == 64 ? ~std::uint64_t(0) : bit(nSize) - 1);
+    }
+    return nEntry;
+}
+
+std::uint64_t CWalkGraph::reach(int nNode, std::uint64_t nAllowed) const
+{
+    const int* pNode = groupNodes(m_vecGroup[std::size_t(nNode)]);
+    std::uint64_t nSeen = bit(m_vecLocal[std::size_t(nNode)]);
+    std::uint64_t nFront = nSeen;
+    while (nFront != 0) {
+        const int nLocal = __builtin_ctzll(nFront);
+        nFront &= nFront - 1;
+        const std::uint64_t nNew = m_vecInGroup[std::size_t(pNode[nLocal])] & nAllowed & ~nSeen;
+        nSeen |= nNew;
+        nFront |= nNew;
+    }
+    return nSeen;
+}
+
+void CWalkGraph::expand(const SLevelPlan& plan, int nState)
+{
+    // m_vecState may grow below: copy what is needed first.
+    const int nNode = m_vecState[std::size_t(nState)].nNode;
+    const std::uint64_t nReach = m_vecState[std::size_t(nState)].nReach;
+    const int nGroup = m_vecGroup[std::size_t(nNode)];
+    const bool bStateful = m_vecKind[std::size_t(nNode)] == EKind::Stateful;
+    const std::uint64_t nAllowed = bStateful ? nReach & ~bit(m_vecLocal[std::size_t(nNode)]) : 0;
+    const int nBegin = int(m_vecChild.size());
+    for (int e = plan.vecInStart[std::size_t(nNode)]; e < plan.vecInStart[std::size_t(nNode) + 1]; ++e) {
+        const int nSrc = plan.vecSrc[std::size_t(e)];
+        if (nSrc == nNode || m_vecKind[std::size_t(nSrc)] == EKind::Plain)
+            continue;
+        if (bStateful && m_vecGroup[std::size_t(nSrc)] == nGroup) {
+            const int nLocal = m_vecLocal[std::size_t(nSrc)];
+            if ((nAllowed & bit(nLocal)) == 0)
+                continue; // on the path: the walk does not follow this wire
+            m_vecChild.push_back(findState(nSrc, reach(nSrc, nAllowed)));
+        } else {
+            m_vecChild.push_back(enterFrom(nSrc));
+        }
+    }
+    m_vecState[std::size_t(nState)].nChildBegin = nBegin;
+    m_vecState[std::size_t(nState)].nChildEnd = int(m_vecChild.size());
+}
+
+bool CWalkGraph::discover(const SLevelPlan& plan)
+{
+    m_vecEntry.assign(std::size_t(plan.nNodes), kUnset);
+    m_vecLargeSeen.assign(std::size_t(groupCount()), 0);
+    for (const int nRoot : plan.vecRoot)
+        if (m_vecKind[std::size_t(nRoot)] != EKind::Plain)
+            enterFrom(nRoot);
+    std::size_t nExpanded = 0;
+    while (nExpanded < m_vecPending.size() || !m_vecLargePending.empty()) {
+        if (m_vecState.size() > std::size_t(kMaxStates)) {
+            m_status = EStatus::TooLarge;
+            return false;
+        }
+        if (nExpanded < m_vecPending.size()) {
+            expand(plan, m_vecPending[nExpanded++]);
+            continue;
+        }
+        // A large group once entered is walked through: each of its nodes
+        // is visited, and each wire leaving it enters another group afresh.
+        const int nGroup = m_vecLargePending.back();
+        m_vecLargePending.pop_back();
+        const int* pNode = groupNodes(nGroup);
+        for (int i = 0; i < groupSize(nGroup); ++i) {
+            const int nNode = pNode[i];
+            for (int e = plan.vecInStart[std::size_t(nNode)]; e < plan.vecInStart[std::size_t(nNode) + 1]; ++e) {
+                const int nSrc = plan.vecSrc[std::size_t(e)];
+                if (m_vecKind[std::size_t(nSrc)] != EKind::Plain && m_vecGroup[std::size_t(nSrc)] != nGroup)
+                    enterFrom(nSrc);
+            }
+        }
+    }
+    m_vecPending = std::vector<int>();
+    m_pIndex.reset();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+//  Which states get a summary
+// ---------------------------------------------------------------------------
+
+void CWalkGraph::choose()
+{
+    // Children before parents: across groups upstream first, within a group
+    // by the size of R, which shrinks along every wire inside the group.
+    const int nStates = int(m_vecState.size());
+    std::vector<int> vecOrder(static_cast<std::size_t>(nStates));
+    for (int s = 0; s < nStates; ++s)
+        vecOrder[std::size_t(s)] = s;
+    const auto key = [this](int s) {
+        const SState& state = m_vecState[std::size_t(s)];
+        return std::make_pair(m_vecGroup[std::size_t(state.nNode)], bitCount(state.nReach));
+    };
+    std::sort(vecOrder.begin(), vecOrder.end(), [&](int a, int b) { return key(a) < key(b); });
+
+    // A walk of a state costs its visits; a summary costs dim^2 per use and
+    // about (inputs + 1) * dim^2 to make, amortised over its uses.
+    std::vector<std::uint64_t> vecCost(std::size_t(nStates), 0);
+    for (const int s : vecOrder) {
+        SState& state = m_vecState[std::size_t(s)];
+        const int nGroup = m_vecGroup[std::size_t(state.nNode)];
+        std::uint64_t nWalk = 1;
+        for (int c = state.nChildBegin; c < state.nChildEnd; ++c) {
+            const int nChild = m_vecChild[std::size_t(c)];
+            nWalk = addCost(nWalk, nChild < 0 ? kCostCap : vecCost[std::size_t(nChild)]);
+        }
+        std::uint64_t nCost = nWalk;
+        if (!m_vecUpLarge[std::size_t(nGroup)]) {
+            const std::uint64_t nDim = m_vecUp[std::size_t(nGroup)].size() + 1;
+            const std::uint64_t nInputs = std::uint64_t(state.nChildEnd - state.nChildBegin);
+            if (nWalk >= 4 * nDim * nDim * (nInputs + 1)) {
+                state.bSummary = true;
+                nCost = nDim * nDim;
+            }
+        }
+        vecCost[std::size_t(s)] = nCost;
+    }
+    // A summary is composed from its inputs' summaries.
+    for (auto it = vecOrder.rbegin(); it != vecOrder.rend(); ++it) {
+        const SState& state = m_vecState[std::size_t(*it)];
+        if (!state.bSummary)
+            continue;
+        for (int c = state.nChildBegin; c < state.nChildEnd; ++c)
+            m_vecState[std::size_t(m_vecChild[std::size_t(c)])].bSummary = true;
+    }
+    m_vecOrder = std::move(vecOrder);
+}
+
+// ---------------------------------------------------------------------------
+//  Summaries: each state's map composed from its inputs', upstream first
+// ---------------------------------------------------------------------------
+
+bool CWalkGraph::summarise(const SLevelPlan& plan)
+{
+    const int nStates = int(m_vecState.size());
+    m_vecSummary.resize(std::size_t(nStates));
+    // A summary is dropped once the last summary that reads it is made,
+    // unless the walk itself applies it.
+    std::vector<int> vecReaders(std::size_t(nStates), 0);
+    std::vector<char> vecKeep(std::size_t(nStates), 0);
+    for (int s = 0; s < nStates; ++s) {
+        const SState& state = m_vecState[std::size_t(s)];
+        for (int c = state.nChildBegin; c < state.nChildEnd; ++c) {
+            const int nChild = m_vecChild[std::size_t(c)];
+            if (nChild < 0 || !m_vecState[std::size_t(nChild)].bSummary)
+                continue;
+            if (state.bSummary)
+                ++vecReaders[std::size_t(nChild)];
+            else
+                vecKeep[std::size_t(nChild)] = 1;
+        }
+    }
+    for (int nNode = 0; nNode < plan.nNodes; ++nNode) {
+        const int nEntry = m_vecEntry[std::size_t(nNode)];
+        if (nEntry >= 0 && m_vecState[std::size_t(nEntry)].bSummary)
+            vecKeep[std::size_t(nEntry)] = 1; // roots, and wires out of large groups
+    }
+
+    std::vector<int> vecAt;
+    const auto positions = [&](const std::vector<int>& vecFrom, const std::vector<int>& vecInto) {
+        vecAt.clear();
+        for (const int nCoord : vecFrom)
+            vecAt.push_back(int(std::lower_bound(vecInto.begin(), vecInto.end(), nCoord) - vecInto.begin()));
+    };
+    for (const int s : m_vecOrder) {
+        const SState& state = m_vecState[std::size_t(s)];
+        if (!state.bSummary)
+            continue;
+        const int nGroup = m_vecGroup[std::size_t(state.nNode)];
+        const std::vector<int>& vecCoord = m_vecUp[std::size_t(nGroup)];
+        auto pMap = std::make_unique<CMaxPlusMap>(int(vecCoord.size()));
+        const bool bStateful = m_vecKind[std::size_t(state.nNode)] == EKind::Stateful;
+        int nSnap = -1;
+        if (bStateful) {
+            // The visit raises its block to T + 1, then notes the level it passes on.
+            positions({m_vecBlockCoord[std::size_t(state.nNode)], snapCoord(state.nNode)}, vecCoord);
+            const int nBlockAt = vecAt[0];
+            nSnap = vecAt[1];
+            pMap->setCell(nBlockAt, pMap->paramColumn(), 1);
+            if (nSnap != nBlockAt) {
+                pMap->setCell(nSnap, nBlockAt, 0);
+                pMap->setCell(nSnap, pMap->paramColumn(), 1);
+            }
+        }
+        for (int c = state.nChildBegin; c < state.nChildEnd; ++c) {
+            const int nChild = m_vecChild[std::size_t(c)];
+            const int nChildGroup = m_vecGroup[std::size_t(m_vecState[std::size_t(nChild)].nNode)];
+            positions(m_vecUp[std::size_t(nChildGroup)], vecCoord);
+            const CMaxPlusMap& child = *m_vecSummary[std::size_t(nChild)];
+            const bool bFits = bStateful ? pMap->thenWithSnapshot(child, vecAt, nSnap)
+                                         : pMap->thenShifted(child, vecAt);
+            if (!bFits) {
+                m_status = EStatus::OutOfRange;
+                m_vecSummary.clear();
+                return false;
+            }
+            if (--vecReaders[std::size_t(nChild)] == 0 && !vecKeep[std::size_t(nChild)])
+                m_vecSummary[std::size_t(nChild)].reset();
+        }
+        m_vecSummary[std::size_t(s)] = std::move(pMap);
+        ++m_nSummaries;
+    }
+    m_vecOrder = std::vector<int>();
+    return true;
+}

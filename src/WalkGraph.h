@@ -1,0 +1,154 @@
+#ifndef BLOCKORDER_WALKGRAPH_H
+#define BLOCKORDER_WALKGRAPH_H
+
+#include "MaxPlus.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct SLevelPlan;
+
+/**
+ * @short The level walk over the nodes that are not plain, folded into the
+ * distinct situations it can be in, and summaries of the ones it would
+ * otherwise repeat an exponential number of times.
+ *
+ * The walk has no value-dependent control flow: a visit of node v depends
+ * on its path only through R, the nodes of v's strongly connected group
+ * that v can still reach without touching the path (a path node upstream
+ * of v lies in v's group). So (v, R) is a @e state, and the walk is a walk
+ * over a DAG of states; entering a group from outside, R is the whole group.
+ *
+ * A node is @e stateful when it is no root and lies in a group of two or
+ * more nodes or belongs to a block with several nodes; other nodes are
+ * @e free. Free nodes carry no memory: passing (visiting level + 1) on at
+ * each visit, instead of their stored level, changes no stateful level, and
+ * their final levels follow from those of the nodes they feed. Stateful
+ * levels live in coordinates: one per block with a stateful node, plus a
+ * snapshot per stateful node of a block with several nodes.
+ *
+ * A state's visit is then a max-plus affine map of the coordinates and the
+ * visiting level (CMaxPlusMap), composed from its inputs' maps. States that
+ * the walk would repeat often get such a summary, applied in O(dim^2) per
+ * visit; the rest are walked. Groups of more than 64 nodes are walked with
+ * path marks and never summarised.
+ *
+ * Everything here depends only on the diagram's structure, so it is made
+ * once per change. Known limit: the states of one group can be exponential
+ * in its size (sets, not paths); past kMaxStates the diagram is refused.
+ */
+class CWalkGraph
+{
+public:
+    enum class EStatus {
+        Ok,
+        OutOfRange, // some summary already holds a level past int
+        TooLarge,   // too many states to enumerate
+    };
+    enum class EKind : char { Plain, Free, Stateful };
+
+    static constexpr int kMaxStates = 1 << 21;
+    static constexpr int kMaxDim = 48;
+    static constexpr int kNoCoord = -1;
+
+    struct SState
+    {
+        int nNode;
+        std::uint64_t nReach; // R, as bits of the group's local numbers (stateful only)
+        int nChildBegin;      // into children()
+        int nChildEnd;
+        bool bSummary;        // applied through summary(), never walked
+    };
+
+    explicit CWalkGraph(const SLevelPlan& plan);
+
+    EStatus status() const { return m_status; }
+
+    EKind kind(int nNode) const { return m_vecKind[std::size_t(nNode)]; }
+    /** @short The group of a non-plain node; groups are numbered upstream first. */
+    int group(int nNode) const { return m_vecGroup[std::size_t(nNode)]; }
+    int groupCount() const { return int(m_vecGroupStart.size()) - 1; }
+    const int* groupNodes(int nGroup) const { return m_vecGroupNode.data() + m_vecGroupStart[std::size_t(nGroup)]; }
+    int groupSize(int nGroup) const { return m_vecGroupStart[std::size_t(nGroup) + 1] - m_vecGroupStart[std::size_t(nGroup)]; }
+    bool isLargeGroup(int nGroup) const { return groupSize(nGroup) > 64; }
+
+    int coordCount() const { return m_nCoords; }
+    /** @short The level coordinate of a stateful node's block. */
+    int blockCoord(int nNode) const;
+    /** @short The coordinate holding a stateful node's level as its visit passes it on. */
+    int snapCoord(int nNode) const;
+
+    /**
+     * @short Where the walk goes when it enters @p nNode from outside its
+     * group: a state (>= 0), or -(nNode + 1) for a node of a large group,
+     * walked with path marks.
+     */
+    int entry(int nNode) const { return m_vecEntry[std::size_t(nNode)]; }
+
+    const SState& state(int nState) const { return m_vecState[std::size_t(nState)]; }
+    int stateCount() const { return int(m_vecState.size()); }
+    const std::vector<int>& children() const { return m_vecChild; }
+    const CMaxPlusMap& summary(int nState) const { return *m_vecSummary[std::size_t(nState)]; }
+    /** @short The coordinates that a summary of a state in @p nGroup is over. */
+    const std::vector<int>& summaryCoords(int nGroup) const { return m_vecUp[std::size_t(nGroup)]; }
+
+    /** @short Summarised states and the bytes of their maps, for reports. */
+    int summaryCount() const { return m_nSummaries; }
+    std::size_t summaryBytes() const;
+
+private:
+    void findGroups(const SLevelPlan& plan);
+    void classify(const SLevelPlan& plan);
+    void findUpstreamCoords(const SLevelPlan& plan);
+    bool discover(const SLevelPlan& plan);
+    void choose();
+    bool summarise(const SLevelPlan& plan);
+
+    int findState(int nNode, std::uint64_t nReach);
+    int enterFrom(int nNode);
+    std::uint64_t reach(int nNode, std::uint64_t nAllowed) const;
+    void expand(const SLevelPlan& plan, int nState);
+
+    EStatus m_status = EStatus::Ok;
+    std::vector<EKind> m_vecKind;
+    std::vector<int> m_vecGroup;      // node -> group, -1 for plain nodes
+    std::vector<int> m_vecLocal;      // node -> its number within its group
+    std::vector<int> m_vecGroupStart; // group -> first of its nodes in m_vecGroupNode
+    std::vector<int> m_vecGroupNode;
+    std::vector<std::uint64_t> m_vecInGroup; // node -> its sources in its group, as local bits
+
+    int m_nCoords = 0;
+    std::vector<int> m_vecBlockCoord; // block -> coordinate, or kNoCoord
+    std::vector<int> m_vecNodeSnap;   // node -> its own snapshot coordinate, or kNoCoord
+    std::vector<std::vector<int>> m_vecUp; // group -> coordinates at or upstream of it, sorted; empty when too many
+    std::vector<char> m_vecUpLarge;
+
+    std::vector<int> m_vecEntry;       // node -> its state from outside its group
+    std::vector<SState> m_vecState;
+    std::vector<int> m_vecChild;       // per state, in input-port order
+    std::vector<int> m_vecPending;     // states not yet expanded
+    std::vector<char> m_vecLargeSeen;  // large group -> its exits are known
+    std::vector<int> m_vecLargePending;
+    std::vector<std::unique_ptr<CMaxPlusMap>> m_vecSummary;
+    std::vector<int> m_vecOrder;       // states, inputs before the states that read them
+    int m_nSummaries = 0;
+
+    // (node, R) -> state, for stateful nodes of small groups.
+    struct SKeyHash
+    {
+        std::size_t operator()(const std::pair<int, std::uint64_t>& key) const
+        {
+            return std::size_t((key.second ^ (std::uint64_t(unsigned(key.first)) << 1)) * 0x9E3779B97F4A7C15ull >> 7);
+        }
+    };
+    struct SStateIndex;
+    std::unique_ptr<SStateIndex> m_pIndex;
+
+public:
+    ~CWalkGraph();
+    CWalkGraph(const CWalkGraph&) = delete;
+    CWalkGraph& operator=(const CWalkGraph&) = delete;
+};
+
+#endif // BLOCKORDER_WALKGRAPH_H
