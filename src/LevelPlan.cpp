@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-SLevelPlan::SLevelPlan(const CTreeRecord& record)
+SLevelPlan::SLevelPlan(const CTreeRecord& record, CWalkGraph::ESummaries eSummaries)
     : nNodes(int(record.nodeCount()))
     , nBlocks(int(record.blocks().size()))
     , vecBlock(record.blocks())
@@ -17,7 +17,7 @@ SLevelPlan::SLevelPlan(const CTreeRecord& record)
     findRoots(record);
     findPlain();
     if (vecPlainOrder.size() < std::size_t(nNodes))
-        pWalk = std::make_unique<const CWalkGraph>(*this);
+        pWalk = std::make_unique<const CWalkGraph>(*this, eSummaries);
 }
 
 // ---------------------------------------------------------------------------

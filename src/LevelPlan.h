@@ -23,7 +23,8 @@ class CTreeRecord;
  */
 struct SLevelPlan
 {
-    explicit SLevelPlan(const CTreeRecord& record);
+    explicit SLevelPlan(const CTreeRecord& record,
+                        CWalkGraph::ESummaries eSummaries = CWalkGraph::ESummaries::WhereCheaper);
 
     int nNodes = 0;
     int nBlocks = 0;

@@ -35,7 +35,7 @@ int bitCount(std::uint64_t n)
 
 CWalkGraph::~CWalkGraph() = default;
 
-CWalkGraph::CWalkGraph(const SLevelPlan& plan)
+CWalkGraph::CWalkGraph(const SLevelPlan& plan, ESummaries eSummaries)
     : m_pIndex(std::make_unique<SStateIndex>())
 {
     findGroups(plan);
@@ -43,7 +43,7 @@ CWalkGraph::CWalkGraph(const SLevelPlan& plan)
     findUpstreamCoords(plan);
     if (!discover(plan))
         return;
-    choose();
+    choose(eSummaries);
     summarise(plan);
 }
 
@@ -346,7 +346,7 @@ bool CWalkGraph::discover(const SLevelPlan& plan)
 //  Which states get a summary
 // ---------------------------------------------------------------------------
 
-void CWalkGraph::choose()
+void CWalkGraph::choose(ESummaries eSummaries)
 {
     // Children before parents: across groups upstream first, within a group
     // by the size of R, which shrinks along every wire inside the group.
@@ -375,7 +375,8 @@ void CWalkGraph::choose()
         if (!m_vecUpLarge[std::size_t(nGroup)]) {
             const std::uint64_t nDim = m_vecUp[std::size_t(nGroup)].size() + 1;
             const std::uint64_t nInputs = std::uint64_t(state.nChildEnd - state.nChildBegin);
-            if (nWalk >= 4 * nDim * nDim * (nInputs + 1)) {
+            const bool bCheaper = nWalk >= 4 * nDim * nDim * (nInputs + 1);
+            if (eSummaries == ESummaries::Everywhere || (eSummaries == ESummaries::WhereCheaper && bCheaper)) {
                 state.bSummary = true;
                 nCost = nDim * nDim;
             }

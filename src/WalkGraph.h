@@ -41,6 +41,9 @@ struct SLevelPlan;
 class CWalkGraph
 {
 public:
+    /** @short Which states get a summary: where it is cheaper than walking, or for tests all or none. */
+    enum class ESummaries { WhereCheaper, Everywhere, Nowhere };
+
     enum class EStatus {
         Ok,
         OutOfRange, // some summary already holds a level past int
@@ -61,7 +64,7 @@ public:
         bool bSummary;        // applied through summary(), never walked
     };
 
-    explicit CWalkGraph(const SLevelPlan& plan);
+    explicit CWalkGraph(const SLevelPlan& plan, ESummaries eSummaries = ESummaries::WhereCheaper);
 
     EStatus status() const { return m_status; }
 
@@ -102,7 +105,7 @@ private:
     void classify(const SLevelPlan& plan);
     void findUpstreamCoords(const SLevelPlan& plan);
     bool discover(const SLevelPlan& plan);
-    void choose();
+    void choose(ESummaries eSummaries);
     bool summarise(const SLevelPlan& plan);
 
     int findState(int nNode, std::uint64_t nReach);

@@ -93,6 +93,114 @@ SDiagram makeLoopsNearRoots(int nBlocks, int nWires, std::uint32_t nSeed)
     return diagram;
 }
 
+namespace {
+
+// Appends split-and-merge pairs below nTop; returns the last merge.
+int addPairsBelow(SDiagram& diagram, int nTop, int nPairs)
+{
+    int nSplit = nTop;
+    for (int k = 0; k < nPairs; ++k) {
+        const int nLeft = diagram.addBlock(QStringLiteral("L%1").arg(k));
+        const int nRight = diagram.addBlock(QStringLiteral("R%1").arg(k));
+        const int nMerge = diagram.addBlock(QStringLiteral("M%1").arg(k));
+        feed(diagram, nSplit, nLeft);
+        feed(diagram, nSplit, nRight);
+        feed(diagram, nLeft, nMerge);
+        feed(diagram, nRight, nMerge);
+        nSplit = nMerge;
+    }
+    return nSplit;
+}
+
+} // namespace
+
+SDiagram makePairsBelowCycle(int nPairs)
+{
+    SDiagram diagram;
+    const int nA = diagram.addBlock(QStringLiteral("A"));
+    const int nB = diagram.addBlock(QStringLiteral("B"));
+    const int nC = diagram.addBlock(QStringLiteral("C"));
+    feed(diagram, nC, nA);
+    feed(diagram, nA, nB);
+    feed(diagram, nB, nC);
+    const int nTop = diagram.addBlock(QStringLiteral("top"));
+    feed(diagram, nA, nTop);
+    feed(diagram, nB, nTop);
+    addPairsBelow(diagram, nTop, nPairs);
+    return diagram;
+}
+
+SDiagram makeCascadedLoops(int nStages, bool bSplitMerge)
+{
+    SDiagram diagram;
+    int nInput = diagram.addBlock(QStringLiteral("in"));
+    for (int k = 0; k < nStages; ++k) {
+        const int nSum = diagram.addBlock(QStringLiteral("sum%1").arg(k));
+        const int nGain = diagram.addBlock(QStringLiteral("gain%1").arg(k));
+        const int nFilter = diagram.addBlock(QStringLiteral("filter%1").arg(k));
+        const int nDelay = diagram.addBlock(QStringLiteral("delay%1").arg(k));
+        feed(diagram, nInput, nSum);
+        feed(diagram, nDelay, nSum);
+        feed(diagram, nSum, nGain);
+        feed(diagram, nGain, nFilter);
+        feed(diagram, nFilter, nDelay);
+        nInput = nFilter;
+        if (bSplitMerge) {
+            const int nLeft = diagram.addBlock(QStringLiteral("L%1").arg(k));
+            const int nRight = diagram.addBlock(QStringLiteral("R%1").arg(k));
+            const int nMerge = diagram.addBlock(QStringLiteral("M%1").arg(k));
+            feed(diagram, nFilter, nLeft);
+            feed(diagram, nDelay, nRight);
+            feed(diagram, nLeft, nMerge);
+            feed(diagram, nRight, nMerge);
+            nInput = nMerge;
+        }
+    }
+    const int nOutput = diagram.addBlock(QStringLiteral("out"));
+    feed(diagram, nInput, nOutput);
+    return diagram;
+}
+
+SDiagram makeCoupledPlant(int nBlocks)
+{
+    SDiagram diagram = withBlocks(nBlocks);
+    const int nInput = diagram.addBlock(QStringLiteral("in"));
+    feed(diagram, nInput, 0);
+    for (int i = 0; i < nBlocks; ++i) {
+        if (i > 0)
+            feed(diagram, i - 1, i);
+        if (i + 1 < nBlocks)
+            feed(diagram, i + 1, i);
+    }
+    const int nOutput = diagram.addBlock(QStringLiteral("out"));
+    for (int i = 0; i < nBlocks; ++i)
+        feed(diagram, i, nOutput);
+    return diagram;
+}
+
+SDiagram makeDenseRegionBelowPairs(int nRegion, int nFanIn, int nPairs, std::uint32_t nSeed)
+{
+    std::mt19937 random(nSeed);
+    SDiagram diagram = withBlocks(nRegion);
+    const int nInput = diagram.addBlock(QStringLiteral("in"));
+    feed(diagram, nInput, 0);
+    for (int i = 0; i < nRegion; ++i) {
+        // A ring keeps the region one group; the rest are drawn at random.
+        feed(diagram, (i + nRegion - 1) % nRegion, i);
+        for (int f = 1; f < nFanIn; ++f) {
+            int nSrc = int(random() % std::uint32_t(nRegion));
+            if (nSrc == i)
+                nSrc = (nSrc + 1) % nRegion;
+            feed(diagram, nSrc, i);
+        }
+    }
+    const int nTop = diagram.addBlock(QStringLiteral("top"));
+    feed(diagram, 0, nTop);
+    feed(diagram, nRegion / 2, nTop);
+    addPairsBelow(diagram, nTop, nPairs);
+    return diagram;
+}
+
 SDiagram makeRandom(const SRandomShape& shape, std::uint32_t nSeed)
 {
     std::mt19937 random(nSeed);

@@ -32,6 +32,30 @@ SDiagram makeLoopsNearRoots(int nBlocks, int nWires, std::uint32_t nSeed);
 /** @short An acyclic diagram with one feedback loop every @p nLoopEvery blocks. */
 SDiagram makeLoops(int nBlocks, int nWires, int nLoopEvery, std::uint32_t nSeed);
 
+/**
+ * @short k split-and-merge pairs below a 3-block feedback loop whose top
+ * split reads two of the loop's blocks: the walk enters the loop at two
+ * blocks once per path through the pairs.
+ */
+SDiagram makePairsBelowCycle(int nPairs);
+
+/**
+ * @short Cascaded control loops: each stage a 4-block loop (sum, gain,
+ * filter, delay) fed by the stage before. With @p bSplitMerge each stage's
+ * output is split and merged again, one branch reading the loop's delay, so
+ * that the next stage enters the loop at two blocks.
+ */
+SDiagram makeCascadedLoops(int nStages, bool bSplitMerge);
+
+/** @short A coupled plant: x_i fed by x_(i-1) and x_(i+1), every x_i read by one output. */
+SDiagram makeCoupledPlant(int nBlocks);
+
+/**
+ * @short A region of @p nRegion blocks, each fed by @p nFanIn others of it,
+ * read by the top of @p nPairs split-and-merge pairs.
+ */
+SDiagram makeDenseRegionBelowPairs(int nRegion, int nFanIn, int nPairs, std::uint32_t nSeed);
+
 /** @short What makeRandom() may put into a diagram. */
 struct SRandomShape
 {

@@ -42,6 +42,9 @@ public:
      */
     bool check(const std::vector<SBlockPlan>& vecBlock, std::set<int>& setErr);
 
+    /** @short The level pass alone, whatever the connection check would say. */
+    bool levelsOnly() { return sortTree(); }
+
     /** @short Walks are cut short after this many visits (0: no limit). */
     void setVisitBudget(long long nBudget) { m_nBudget = nBudget; }
     bool budgetExceeded() const { return m_bOverBudget; }

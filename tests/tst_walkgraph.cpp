@@ -1,0 +1,252 @@
+// The walk graph and its summaries, run directly on a diagram's plan with
+// each choice of summaries (every state that can have one, none, the
+// library's own choice), against the step-by-step reference walk.
+#include "DiagramHost.h"
+#include "Generators.h"
+#include "ReferenceTree.h"
+
+#include "CBlock.h"
+#include "LevelPass.h"
+#include "LevelPlan.h"
+#include "TreeRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <list>
+
+namespace {
+
+using ESummaries = CWalkGraph::ESummaries;
+
+struct SLevels
+{
+    enum class EResult { Ok, NoRoot, OutOfRange, TooLarge, OverBudget } eResult = EResult::Ok;
+    int nMaxLevel = 0;
+    std::vector<int> vecLevel; // per block
+};
+
+const char* resultName(SLevels::EResult eResult)
+{
+    switch (eResult) {
+    case SLevels::EResult::Ok: return "levelled";
+    case SLevels::EResult::NoRoot: return "no root";
+    case SLevels::EResult::OutOfRange: return "out of range";
+    case SLevels::EResult::TooLarge: return "too large";
+    case SLevels::EResult::OverBudget: return "over budget";
+    }
+    return "?";
+}
+
+// The record as AddNode and AddConnnection keep it, with the list walk of
+// the tie-break, for the host's real blocks.
+CTreeRecord recordOf(const SDiagram& diagram, const CDiagramHost& host)
+{
+    CTreeRecord record;
+    std::list<STreeNode> listNode;
+    for (const int nBlock : diagram.vecAdd) {
+        record.reserveNode();
+        STreeNode node;
+        node.pBlock = host.block(nBlock);
+        listNode.push_back(node);
+        record.addNode(host.block(nBlock));
+    }
+    for (const SWirePlan& wire : diagram.vecWire) {
+        STreeNode* pDst = nullptr;
+        STreeNode* pSrc = nullptr;
+        int nDst = -1;
+        int nSrc = -1;
+        int nAt = 0;
+        for (STreeNode& node : listNode) {
+            if (node.pBlock == host.block(wire.nDst)) {
+                pDst = &node;
+                nDst = nAt;
+            }
+            if (node.pBlock == host.block(wire.nSrc)) {
+                pSrc = &node;
+                nSrc = nAt;
+            }
+            if (pDst != nullptr && pSrc != nullptr)
+                break;
+            ++nAt;
+        }
+        if (pDst == nullptr || pSrc == nullptr)
+            continue;
+        record.reserveWire();
+        if (pDst->mapInput.emplace(wire.nInPort, std::make_pair(wire.nOutPort, pSrc)).second)
+            record.addWire(nDst, wire.nInPort, nSrc);
+    }
+    return record;
+}
+
+SLevels runPass(const SDiagram& diagram, ESummaries eSummaries, int* pSummaries = nullptr)
+{
+    const CDiagramHost host(diagram);
+    const CTreeRecord record = recordOf(diagram, host);
+    const SLevelPlan plan(record, eSummaries);
+    if (pSummaries != nullptr)
+        *pSummaries = plan.pWalk ? plan.pWalk->summaryCount() : 0;
+    CLevelPass pass(plan);
+    SLevels levels;
+    if (pass.rootCount() == 0) {
+        pass.clear();
+        levels.eResult = SLevels::EResult::NoRoot;
+    } else {
+        for (int i = 0; i < pass.rootCount(); ++i)
+            if (!pass.isPlain(pass.root(i)))
+                pass.walk(pass.root(i));
+        switch (pass.finish(levels.nMaxLevel)) {
+        case CLevelPass::EResult::Ok: break;
+        case CLevelPass::EResult::OutOfRange: levels.eResult = SLevels::EResult::OutOfRange; break;
+        case CLevelPass::EResult::TooLarge: levels.eResult = SLevels::EResult::TooLarge; break;
+        }
+    }
+    for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b)
+        levels.vecLevel.push_back(host.block(int(b))->getLevelInTree());
+    return levels;
+}
+
+SLevels runReferencePass(const SDiagram& diagram, long long nBudget)
+{
+    CReferenceTree reference(diagram.vecBlock.size());
+    reference.init();
+    for (const int nBlock : diagram.vecAdd)
+        reference.addNode(nBlock);
+    for (const SWirePlan& wire : diagram.vecWire)
+        reference.addConnection(wire.nDst, wire.nSrc, wire.nInPort, wire.nOutPort);
+    reference.setVisitBudget(nBudget);
+    SLevels levels;
+    if (!reference.levelsOnly())
+        levels.eResult = reference.budgetExceeded() ? SLevels::EResult::OverBudget : SLevels::EResult::NoRoot;
+    levels.nMaxLevel = reference.maxLevel();
+    levels.vecLevel = reference.levels();
+    return levels;
+}
+
+::testing::AssertionResult sameLevels(const SLevels& library, const SLevels& reference)
+{
+    if (library.eResult != reference.eResult)
+        return ::testing::AssertionFailure()
+            << resultName(library.eResult) << " instead of " << resultName(reference.eResult);
+    if (library.nMaxLevel != reference.nMaxLevel)
+        return ::testing::AssertionFailure()
+            << "highest level " << library.nMaxLevel << " instead of " << reference.nMaxLevel;
+    for (std::size_t b = 0; b < library.vecLevel.size(); ++b)
+        if (library.vecLevel[b] != reference.vecLevel[b])
+            return ::testing::AssertionFailure()
+                << "block " << b << " at " << library.vecLevel[b] << " instead of " << reference.vecLevel[b];
+    return ::testing::AssertionSuccess();
+}
+
+const char* summariesName(ESummaries eSummaries)
+{
+    switch (eSummaries) {
+    case ESummaries::WhereCheaper: return "WhereCheaper";
+    case ESummaries::Everywhere: return "Everywhere";
+    case ESummaries::Nowhere: return "Nowhere";
+    }
+    return "?";
+}
+
+SRandomShape shape(int nBlocks, int nWires, int nMaxPort, int nBack, int nSelf, int nTwice)
+{
+    SRandomShape result;
+    result.nBlocks = nBlocks;
+    result.nWires = nWires;
+    result.nMaxPort = nMaxPort;
+    result.nPercentBackWire = nBack;
+    result.nPercentSelfWire = nSelf;
+    result.nPercentTwice = nTwice;
+    result.nPercentUnwired = 0;
+    return result;
+}
+
+// Feedback from a block to one a few places before it, where the seed says.
+void addLoops(SDiagram& diagram, std::uint32_t nSeed, int nCount)
+{
+    const int nBlocks = int(diagram.vecBlock.size());
+    for (int i = 0; i < nCount; ++i) {
+        const int nDst = int((nSeed * 2654435761u + std::uint32_t(i) * 40503u) % std::uint32_t(nBlocks - 3));
+        const int nSrc = nDst + 1 + int((nSeed + std::uint32_t(i)) % 3u);
+        diagram.wire(nSrc, nDst, diagram.vecBlock[std::size_t(nDst)].nInPorts++);
+    }
+}
+
+// Every generated diagram of a row, by seed.
+struct SFamilyRow
+{
+    const char* pName;
+    SDiagram (*make)(std::uint32_t);
+    int nSeeds;
+    long long nBudget; // reference visits; a diagram past it is not compared
+};
+
+} // namespace
+
+class CWalkGraphTest : public ::testing::TestWithParam<std::tuple<SFamilyRow, ESummaries>>
+{
+};
+
+TEST_P(CWalkGraphTest, LevelsEqualTheReferenceWalk)
+{
+    const SFamilyRow& row = std::get<0>(GetParam());
+    const ESummaries eSummaries = std::get<1>(GetParam());
+    int nCompared = 0;
+    int nCyclic = 0;
+    long long nSummaries = 0;
+    for (int nSeed = 0; nSeed < row.nSeeds; ++nSeed) {
+        const SDiagram diagram = row.make(std::uint32_t(nSeed) * 7919u + 11u);
+        const SLevels reference = runReferencePass(diagram, row.nBudget);
+        if (reference.eResult == SLevels::EResult::OverBudget)
+            continue;
+        int nMade = 0;
+        ASSERT_TRUE(sameLevels(runPass(diagram, eSummaries, &nMade), reference)) << row.pName << " seed " << nSeed;
+        ++nCompared;
+        nSummaries += nMade;
+        nCyclic += (reference.eResult == SLevels::EResult::Ok && nMade > 0) ? 1 : 0;
+    }
+    std::printf("[ stats    ] %s/%s: %d compared, %lld summaries, %d levelled through summaries\n", row.pName,
+        summariesName(eSummaries), nCompared, nSummaries, nCyclic);
+    EXPECT_GE(nCompared, row.nSeeds / 2);
+    if (eSummaries == ESummaries::Everywhere) {
+        EXPECT_GT(nCyclic, 0) << "no diagram of the row was levelled through a summary";
+    }
+    if (eSummaries == ESummaries::Nowhere) {
+        EXPECT_EQ(nSummaries, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, CWalkGraphTest,
+    ::testing::Combine(
+        ::testing::Values(
+            SFamilyRow{"Tiny", [](std::uint32_t n) { return makeRandom(shape(3, 4, 2, 20, 10, 15), n); }, 1500, 0},
+            SFamilyRow{"Small", [](std::uint32_t n) { return makeRandom(shape(6, 9, 3, 15, 5, 10), n); }, 1500, 0},
+            SFamilyRow{"Cyclic", [](std::uint32_t n) { return makeRandom(shape(8, 14, 3, 40, 5, 0), n); }, 1500, 0},
+            SFamilyRow{"AddedTwice", [](std::uint32_t n) { return makeRandom(shape(8, 10, 2, 10, 0, 40), n); }, 1500, 0},
+            SFamilyRow{"ThreeNodesPerBlock", [](std::uint32_t n) {
+                SDiagram diagram = makeRandom(shape(7, 12, 3, 15, 5, 40), n);
+                for (int b = 0; b < 7; b += 2)
+                    diagram.vecAdd.insert(diagram.vecAdd.begin() + int(n % 5u), b);
+                return diagram;
+            }, 800, 0},
+            SFamilyRow{"SelfWires", [](std::uint32_t n) { return makeRandom(shape(8, 12, 3, 5, 30, 5), n); }, 1000, 0},
+            SFamilyRow{"Dense", [](std::uint32_t n) { return makeRandom(shape(12, 40, 5, 10, 2, 5), n); }, 400, 2000000},
+            SFamilyRow{"CyclicDense", [](std::uint32_t n) { return makeRandom(shape(30, 75, 4, 8, 2, 3), n); }, 200, 2000000},
+            SFamilyRow{"Medium", [](std::uint32_t n) { return makeRandom(shape(60, 110, 3, 4, 1, 4), n); }, 200, 2000000},
+            SFamilyRow{"LoopsInDag", [](std::uint32_t n) { return makeLoops(150, 300, 25, n); }, 30, 3000000},
+            SFamilyRow{"DiamondsBelowLoops", [](std::uint32_t n) {
+                SDiagram diagram = makeDiamondsBelowLoop(12);
+                addLoops(diagram, n, 2);
+                return diagram;
+            }, 20, 3000000},
+            SFamilyRow{"PairsBelowCycle", [](std::uint32_t n) { return makePairsBelowCycle(4 + int(n % 9u)); }, 9, 0},
+            SFamilyRow{"CascadedLoops", [](std::uint32_t n) { return makeCascadedLoops(2 + int(n % 10u), n % 2u == 0); }, 20, 0},
+            SFamilyRow{"CoupledPlant", [](std::uint32_t n) { return makeCoupledPlant(5 + int(n % 60u)); }, 10, 0},
+            SFamilyRow{"DenseRegionBelowPairs", [](std::uint32_t n) {
+                return makeDenseRegionBelowPairs(5 + int(n % 4u), 2 + int(n % 2u), 3 + int(n % 5u), n);
+            }, 16, 10000000}),
+        ::testing::Values(ESummaries::WhereCheaper, ESummaries::Everywhere, ESummaries::Nowhere)),
+    [](const ::testing::TestParamInfo<std::tuple<SFamilyRow, ESummaries>>& info) {
+        return std::string(std::get<0>(info.param).pName) + summariesName(std::get<1>(info.param));
+    });
