@@ -6,6 +6,7 @@
 #include "Floor.h"
 #include "Generators.h"
 #include "MemoryCounter.h"
+#include "PlainWalk.h"
 #include "ReferenceTree.h"
 
 #include "CBlock.h"
@@ -59,7 +60,7 @@ const SBuilt& built(const std::string& strKey, int nSize, const FMake& make)
 //  The three routes
 // ---------------------------------------------------------------------------
 
-void runLibraryCheck(benchmark::State& state, const std::string& strKey, const FMake& make)
+void runLibraryCheck(benchmark::State& state, const std::string& strKey, const FMake& make, bool bMayRefuse = false)
 {
     const SBuilt& diagram = built(strKey, int(state.range(0)), make);
     CTree* pTree = CTree::instance();
@@ -67,8 +68,9 @@ void runLibraryCheck(benchmark::State& state, const std::string& strKey, const F
     bool bOk = true;
     for (auto _ : state)
         bOk = pTree->CheckConnection(setErr) && bOk;
-    if (!bOk)
+    if (!bOk && !bMayRefuse)
         state.SkipWithError("the diagram was refused");
+    state.counters["refused"] = bOk ? 0 : 1;
     MemoryCounter::reset();
     pTree->CheckConnection(setErr);
     const std::size_t nBlocks = diagram.diagram.vecBlock.size();
@@ -83,7 +85,7 @@ void runLibraryCheck(benchmark::State& state, const std::string& strKey, const F
 // The first check after an edit: a lone block is added before each check, so
 // the level plan is made anew from the record. Iterations are fixed, so that
 // the diagram grows by at most a few per cent.
-void runFirstAfterEdit(benchmark::State& state, const std::string& strKey, const FMake& make)
+void runFirstAfterEdit(benchmark::State& state, const std::string& strKey, const FMake& make, bool bMayRefuse = false)
 {
     built(strKey, int(state.range(0)), make);
     std::vector<std::unique_ptr<CBlock>> vecExtra;
@@ -96,8 +98,15 @@ void runFirstAfterEdit(benchmark::State& state, const std::string& strKey, const
         tree.AddNode(vecExtra.back().get());
         bOk = tree.CheckConnection(setErr) && bOk;
     }
-    if (!bOk)
+    if (!bOk && !bMayRefuse)
         state.SkipWithError("the diagram was refused");
+    state.counters["refused"] = bOk ? 0 : 1;
+    // What one such check needs at its peak, the structure it makes included.
+    vecExtra.push_back(std::make_unique<CBlock>());
+    tree.AddNode(vecExtra.back().get());
+    MemoryCounter::reset();
+    tree.CheckConnection(setErr);
+    state.counters["peak_KiB"] = double(MemoryCounter::peakSinceReset()) / 1024.0;
     state.SetComplexityN(state.range(0));
 }
 
@@ -172,6 +181,20 @@ void runReference(benchmark::State& state, const FMake& make)
     state.SetComplexityN(state.range(0));
 }
 
+// The walk as written, with path marks; a walk past the budget is reported
+// as not finished rather than timed.
+void runPlainWalk(benchmark::State& state, const FMake& make)
+{
+    const SDiagram diagram = make(int(state.range(0)));
+    CPlainWalk walk(diagram);
+    bool bFinished = true;
+    for (auto _ : state)
+        bFinished = walk.run(400000000) && bFinished;
+    if (!bFinished)
+        state.SkipWithError("the walk did not finish within 4e8 visits");
+    state.counters["visits"] = double(walk.visits());
+}
+
 void runFloor(benchmark::State& state, const FMake& make)
 {
     const SDiagram diagram = make(int(state.range(0)));
@@ -229,6 +252,40 @@ void registerFamily(const char* pName, SDiagram (*make)(int), const std::vector<
     pWalk->Unit(benchmark::kMicrosecond);
 }
 
+// Feedback loops where the walk would repeat itself: the repeated check,
+// the first check after an edit (the structure made anew), and the walk as
+// written where it finishes.
+void registerFeedback(const char* pName, SDiagram (*make)(int), const std::vector<int64_t>& vecSizes,
+                      const std::vector<int64_t>& vecWalkSizes)
+{
+    const std::string strName = pName;
+    auto* pLib = benchmark::RegisterBenchmark(("Loops/Library/" + strName).c_str(),
+        [=](benchmark::State& state) { runLibraryCheck(state, strName, make, true); });
+    auto* pFirst = benchmark::RegisterBenchmark(("Loops/FirstAfterEdit/" + strName).c_str(),
+        [=](benchmark::State& state) { runFirstAfterEdit(state, strName, make, true); });
+    for (const int64_t nSize : vecSizes) {
+        pLib->Arg(nSize);
+        pFirst->Arg(nSize);
+    }
+    pLib->Unit(benchmark::kMillisecond);
+    pFirst->Unit(benchmark::kMillisecond)->Iterations(5);
+    if (vecWalkSizes.empty())
+        return;
+    auto* pWalk = benchmark::RegisterBenchmark(("Loops/PlainWalk/" + strName).c_str(),
+        [=](benchmark::State& state) { runPlainWalk(state, make); });
+    for (const int64_t nSize : vecWalkSizes)
+        pWalk->Arg(nSize);
+    pWalk->Unit(benchmark::kMillisecond);
+}
+
+SDiagram pairsBelowCycle(int nPairs) { return makePairsBelowCycle(nPairs); }
+SDiagram cascadedSplitMerge(int nStages) { return makeCascadedLoops(nStages, true); }
+SDiagram cascadedLoops(int nStages) { return makeCascadedLoops(nStages, false); }
+SDiagram loopEvery50(int nBlocks) { return makeLoops(nBlocks, 3 * nBlocks, 50, 7u); }
+SDiagram loopEvery200(int nBlocks) { return makeLoops(nBlocks, 3 * nBlocks, 200, 7u); }
+SDiagram coupledPlant(int nBlocks) { return makeCoupledPlant(nBlocks); }
+SDiagram denseRegion(int nPairs) { return makeDenseRegionBelowPairs(12, 3, nPairs, 7u); }
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -241,6 +298,14 @@ int main(int argc, char** argv)
     registerFamily("loops", loops, vecSizes, {});
     registerFamily("diamonds", diamonds, {31, 37, 43, 1000, 3001, 10000}, {31, 37, 43});
     registerFamily("diamonds_below_loop", diamondsBelowLoop, {32, 38, 44, 1001, 2000, 3002}, {32, 38, 44});
+
+    registerFeedback("pairs_below_cycle", pairsBelowCycle, {12, 28, 1000}, {12, 16});
+    registerFeedback("cascaded_split_merge", cascadedSplitMerge, {12, 28, 1000}, {12, 16});
+    registerFeedback("cascaded_loops", cascadedLoops, {1000, 25000}, {1000, 25000});
+    registerFeedback("loop_every_50", loopEvery50, {250, 1000}, {250});
+    registerFeedback("loop_every_200", loopEvery200, {10000}, {});
+    registerFeedback("coupled_plant", coupledPlant, {500, 2000}, {500, 2000});
+    registerFeedback("dense_region_below_pairs", denseRegion, {4, 20}, {4});
 
     // Edits and copies on the two 30,000-wire acyclic families.
     for (const auto& family : {std::make_pair("dag", dag), std::make_pair("dag_by_block", dagByBlock)}) {

@@ -60,6 +60,7 @@ CTree::CTree(const CTree& other)
     rebindNodes(other.m_listNode, m_listNode, m_mapBranch);
     // The record numbers nodes by list position, which the copy keeps.
     TreeRecords::put(this, TreeRecords::of(&other));
+    TreeRecords::of(this).rebind(m_listNode);
 }
 
 CTree& CTree::operator=(const CTree& other)
@@ -110,41 +111,25 @@ bool CTree::AddNode(CBlock* pBlock)
     node.pBlock = pBlock;
     m_listNode.push_back(node);
     if (record.isValid())
-        record.addNode(pBlock);
+        record.addNode(pBlock, &m_listNode.back());
     return true;
 }
 
 bool CTree::AddConnnection(CBlock* pDstBlock, CBlock* pSrcBlock, int nInPort, int nOutPort)
 {
-    // A block with several nodes resolves to its last node up to the first
-    // point where both blocks have been seen.
-    STreeNode* pDst = nullptr;
-    STreeNode* pSrc = nullptr;
+    // The record finds the nodes that the list walk from the first node
+    // would find, through its block index.
+    CTreeRecord& record = TreeRecords::upToDate(this, m_listNode);
     int nDst = -1;
     int nSrc = -1;
-    int nAt = 0;
-    for (STreeNode& node : m_listNode) {
-        if (node.pBlock == pDstBlock) {
-            pDst = &node;
-            nDst = nAt;
-        }
-        if (node.pBlock == pSrcBlock) {
-            pSrc = &node;
-            nSrc = nAt;
-        }
-        if (pDst != nullptr && pSrc != nullptr)
-            break;
-        ++nAt;
-    }
-    if (pDst == nullptr || pSrc == nullptr)
+    if (!record.resolve(pDstBlock, pSrcBlock, nDst, nSrc))
         return false;
-    CTreeRecord& record = TreeRecords::of(this);
-    if (record.isValid())
-        record.reserveWire();
+    STreeNode* pDst = record.node(nDst);
+    STreeNode* pSrc = record.node(nSrc);
+    record.reserveWire();
     if (!pDst->mapInput.emplace(nInPort, std::make_pair(nOutPort, pSrc)).second)
         return false;
-    if (record.isValid())
-        record.addWire(nDst, nInPort, nSrc);
+    record.addWire(nDst, nInPort, nSrc);
     return true;
 }
 

@@ -4,10 +4,12 @@
 
 namespace {
 
-// Max-plus product of two cells, either of which may be "no effect".
-inline std::int64_t times(std::int64_t a, std::int64_t b)
+// Folds c + row into the accumulating row; c is a finite cell, and a sum
+// with kNone stays negative, to be cleaned up once per row.
+inline void maxPlusRow(std::int64_t* pInto, std::int64_t nCell, const std::int64_t* pFrom, int nCols)
 {
-    return (a < 0 || b < 0) ? CMaxPlusMap::kNone : a + b;
+    for (int k = 0; k < nCols; ++k)
+        pInto[k] = std::max(pInto[k], nCell + pFrom[k]);
 }
 
 } // namespace
@@ -33,14 +35,16 @@ bool CMaxPlusMap::then(const CMaxPlusMap& child, const std::vector<int>& vecAt, 
             const std::int64_t nCell = child.cell(i, j);
             if (nCell < 0)
                 continue;
-            const std::int64_t* pFrom = m_vecCell.data() + index(vecAt[std::size_t(j)], 0);
-            for (int k = 0; k < nCols; ++k)
-                pRow[k] = std::max(pRow[k], times(nCell, pFrom[k]));
+            maxPlusRow(pRow, nCell, m_vecCell.data() + index(vecAt[std::size_t(j)], 0), nCols);
         }
         param(child.cell(i, child.paramColumn()), pRow);
-        for (int k = 0; k < nCols; ++k)
-            if (pRow[k] >= kLimit)
-                return false;
+        std::int64_t nHighest = 0;
+        for (int k = 0; k < nCols; ++k) {
+            nHighest = std::max(nHighest, pRow[k]);
+            pRow[k] = pRow[k] < 0 ? kNone : pRow[k];
+        }
+        if (nHighest >= kLimit)
+            return false;
     }
     for (int i = 0; i < nChild; ++i)
         std::copy_n(vecNew.data() + std::size_t(i) * std::size_t(nCols), nCols,
@@ -52,11 +56,8 @@ bool CMaxPlusMap::thenWithSnapshot(const CMaxPlusMap& child, const std::vector<i
 {
     const int nCols = m_nDim + 1;
     return then(child, vecAt, [&](std::int64_t nParam, std::int64_t* pRow) {
-        if (nParam < 0)
-            return;
-        const std::int64_t* pFrom = m_vecCell.data() + index(nSnap, 0);
-        for (int k = 0; k < nCols; ++k)
-            pRow[k] = std::max(pRow[k], times(nParam, pFrom[k]));
+        if (nParam >= 0)
+            maxPlusRow(pRow, nParam, m_vecCell.data() + index(nSnap, 0), nCols);
     });
 }
 
@@ -75,9 +76,10 @@ bool CMaxPlusMap::apply(std::int64_t* pLevel, const std::vector<int>& vecCoord, 
     vecScratch.resize(std::size_t(m_nDim));
     for (int i = 0; i < m_nDim; ++i) {
         const std::int64_t* pRow = m_vecCell.data() + index(i, 0);
-        std::int64_t nBest = times(pRow[m_nDim], nT);
+        // Levels are >= 0 and below kLimit, so a sum with kNone stays negative.
+        std::int64_t nBest = pRow[m_nDim] + nT;
         for (int j = 0; j < m_nDim; ++j)
-            nBest = std::max(nBest, times(pRow[j], pLevel[vecCoord[std::size_t(j)]]));
+            nBest = std::max(nBest, pRow[j] + pLevel[vecCoord[std::size_t(j)]]);
         if (nBest >= kLimit)
             return false;
         vecScratch[std::size_t(i)] = nBest;

@@ -12,7 +12,9 @@
  *
  * over a fixed list of coordinates (block levels and node snapshots); every
  * other coordinate is left as it is. A visit only ever raises levels, so
- * cell(i, i) >= 0 and every finite cell is >= 0; -1 stands for "no effect".
+ * cell(i, i) >= 0 and every finite cell is >= 0; kNone stands for "no
+ * effect", a negative far enough below zero that adding a cell or a level
+ * to it stays negative, which keeps the inner loops free of branches.
  *
  * Cells stay below the int range: a map that would hold a larger cell is
  * not made (the caller refuses the diagram), so sums of two cells never
@@ -21,7 +23,7 @@
 class CMaxPlusMap
 {
 public:
-    static constexpr std::int64_t kNone = -1;
+    static constexpr std::int64_t kNone = -(std::int64_t(1) << 40);
     /** Cells at or above this are levels that no block can store. */
     static constexpr std::int64_t kLimit = 2147483647;
 

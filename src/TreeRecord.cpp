@@ -20,6 +20,10 @@ void makeRoom(std::vector<T>& vec)
 void CTreeRecord::reserveNode()
 {
     makeRoom(m_vecNodeBlock);
+    makeRoom(m_vecNodePtr);
+    makeRoom(m_vecNextSame);
+    makeRoom(m_vecFirstNode);
+    makeRoom(m_vecLastNode);
     makeRoom(m_vecBlockOf);
     makeRoom(m_vecWired);
     makeRoom(m_vecLastPort);
@@ -34,17 +38,25 @@ void CTreeRecord::reserveWire()
     makeRoom(m_vecWire);
 }
 
-void CTreeRecord::addNode(CBlock* pBlock)
+void CTreeRecord::addNode(CBlock* pBlock, STreeNode* pNode)
 {
     const int nBlocks = int(m_vecBlock.size());
     const int nBlock = m_blockIndex.insert(pBlock, nBlocks);
+    const int nNode = int(m_vecNodeBlock.size());
     if (nBlock == nBlocks) {
         m_vecBlock.push_back(pBlock);
         m_vecNodeCount.push_back(0);
         m_vecFeeds.push_back(0);
+        m_vecFirstNode.push_back(nNode);
+        m_vecLastNode.push_back(nNode);
+    } else {
+        m_vecNextSame[std::size_t(m_vecLastNode[std::size_t(nBlock)])] = nNode;
+        m_vecLastNode[std::size_t(nBlock)] = nNode;
     }
     ++m_vecNodeCount[std::size_t(nBlock)];
     m_vecNodeBlock.push_back(pBlock);
+    m_vecNodePtr.push_back(pNode);
+    m_vecNextSame.push_back(-1);
     m_vecBlockOf.push_back(nBlock);
     m_vecWired.push_back(0);
     m_vecLastPort.push_back(0);
@@ -63,9 +75,43 @@ void CTreeRecord::addWire(int nDst, int nInPort, int nSrc)
     changed();
 }
 
+void CTreeRecord::rebind(std::list<STreeNode>& listNode)
+{
+    std::size_t nNode = 0;
+    for (STreeNode& node : listNode)
+        if (nNode < m_vecNodePtr.size())
+            m_vecNodePtr[nNode++] = &node;
+}
+
+bool CTreeRecord::resolve(const CBlock* pDstBlock, const CBlock* pSrcBlock, int& nDst, int& nSrc) const
+{
+    // A null pointer marks the index's empty slots; no node has one.
+    if (pDstBlock == nullptr || pSrcBlock == nullptr)
+        return false;
+    const int nDstBlock = m_blockIndex.value(pDstBlock);
+    const int nSrcBlock = m_blockIndex.value(pSrcBlock);
+    if (nDstBlock < 0 || nSrcBlock < 0)
+        return false;
+    const int nStop = std::max(m_vecFirstNode[std::size_t(nDstBlock)], m_vecFirstNode[std::size_t(nSrcBlock)]);
+    const auto lastUpTo = [&](int nBlock) {
+        int nNode = m_vecFirstNode[std::size_t(nBlock)];
+        for (int nNext = m_vecNextSame[std::size_t(nNode)]; nNext >= 0 && nNext <= nStop;
+             nNext = m_vecNextSame[std::size_t(nNode)])
+            nNode = nNext;
+        return nNode;
+    };
+    nDst = lastUpTo(nDstBlock);
+    nSrc = lastUpTo(nSrcBlock);
+    return true;
+}
+
 void CTreeRecord::clear()
 {
     m_vecNodeBlock.clear();
+    m_vecNodePtr.clear();
+    m_vecNextSame.clear();
+    m_vecFirstNode.clear();
+    m_vecLastNode.clear();
     m_vecBlockOf.clear();
     m_vecWired.clear();
     m_vecLastPort.clear();
@@ -93,7 +139,8 @@ void CTreeRecord::rebuild(const std::list<STreeNode>& listNode)
     for (const STreeNode& node : listNode) {
         nodeIndex.insert(&node, nNode++);
         record.reserveNode();
-        record.addNode(node.pBlock);
+        // The record only points at its tree's nodes, which stay where they are.
+        record.addNode(node.pBlock, const_cast<STreeNode*>(&node));
     }
     nNode = 0;
     for (const STreeNode& node : listNode) {

@@ -53,8 +53,21 @@ public:
     void reserveNode();
     /** @short Makes room for one more wire; may throw, changes nothing else. */
     void reserveWire();
-    /** @short Appends a node; needs reserveNode() first. */
-    void addNode(CBlock* pBlock);
+    /** @short Appends the tree's node @p pNode for @p pBlock; needs reserveNode() first. */
+    void addNode(CBlock* pBlock, STreeNode* pNode);
+    /** @short Points the record at the nodes of @p listNode, a copy of its tree's list. */
+    void rebind(std::list<STreeNode>& listNode);
+
+    /**
+     * @short The nodes that a wire from @p pSrcBlock into @p pDstBlock
+     * attaches to, as the list walk from the first node finds them: the
+     * walk stops at the first node by which both blocks have been seen,
+     * and each block takes its last node up to and including that stop.
+     * @return false when either block has no node.
+     */
+    bool resolve(const CBlock* pDstBlock, const CBlock* pSrcBlock, int& nDst, int& nSrc) const;
+    /** @short The tree's node number @p nNode. */
+    STreeNode* node(int nNode) const { return m_vecNodePtr[std::size_t(nNode)]; }
     /** @short Appends a wire into node @p nDst; needs reserveWire() first. */
     void addWire(int nDst, int nInPort, int nSrc);
 
@@ -92,6 +105,10 @@ private:
     void changed() { m_pPlan.reset(); }
 
     std::vector<CBlock*> m_vecNodeBlock;
+    std::vector<STreeNode*> m_vecNodePtr;
+    std::vector<int> m_vecNextSame;  // node -> the next node of its block, or -1
+    std::vector<int> m_vecFirstNode; // block -> its first node
+    std::vector<int> m_vecLastNode;  // block -> its last node
     std::vector<int> m_vecBlockOf;
     std::vector<int> m_vecWired;
     std::vector<int> m_vecLastPort; // node -> port of its last wire

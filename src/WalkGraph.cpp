@@ -312,7 +312,7 @@ bool CWalkGraph::discover(const SLevelPlan& plan)
     m_vecLargeSeen.assign(std::size_t(groupCount()), 0);
     for (const int nRoot : plan.vecRoot)
         if (m_vecKind[std::size_t(nRoot)] != EKind::Plain)
-            enterFrom(nRoot);
+            m_vecRootEntry.push_back(enterFrom(nRoot));
     std::size_t nExpanded = 0;
     while (nExpanded < m_vecPending.size() || !m_vecLargePending.empty()) {
         if (m_vecState.size() > std::size_t(kMaxStates)) {
@@ -332,8 +332,11 @@ bool CWalkGraph::discover(const SLevelPlan& plan)
             const int nNode = pNode[i];
             for (int e = plan.vecInStart[std::size_t(nNode)]; e < plan.vecInStart[std::size_t(nNode) + 1]; ++e) {
                 const int nSrc = plan.vecSrc[std::size_t(e)];
-                if (m_vecKind[std::size_t(nSrc)] != EKind::Plain && m_vecGroup[std::size_t(nSrc)] != nGroup)
-                    enterFrom(nSrc);
+                if (m_vecKind[std::size_t(nSrc)] == EKind::Plain || m_vecGroup[std::size_t(nSrc)] == nGroup)
+                    continue;
+                const int nEntry = enterFrom(nSrc);
+                if (nEntry >= 0)
+                    m_vecLargeExit.push_back(nEntry);
             }
         }
     }
@@ -360,9 +363,30 @@ void CWalkGraph::choose(ESummaries eSummaries)
     };
     std::sort(vecOrder.begin(), vecOrder.end(), [&](int a, int b) { return key(a) < key(b); });
 
-    // A walk of a state costs its visits; a summary costs dim^2 per use and
-    // about (inputs + 1) * dim^2 to make, amortised over its uses.
-    std::vector<std::uint64_t> vecCost(std::size_t(nStates), 0);
+    // How often the walk would visit each state, parents first. Wires out
+    // of a large group are taken once per visit of their node there, which
+    // is not known here: counted as often.
+    std::vector<std::uint64_t> vecVisits(std::size_t(nStates), 0);
+    for (const int nRoot : m_vecRootEntry)
+        vecVisits[std::size_t(nRoot)] = 1;
+    for (const int nExit : m_vecLargeExit)
+        vecVisits[std::size_t(nExit)] = kCostCap;
+    for (auto it = vecOrder.rbegin(); it != vecOrder.rend(); ++it) {
+        const SState& state = m_vecState[std::size_t(*it)];
+        for (int c = state.nChildBegin; c < state.nChildEnd; ++c) {
+            const int nChild = m_vecChild[std::size_t(c)];
+            if (nChild >= 0)
+                vecVisits[std::size_t(nChild)] = addCost(vecVisits[std::size_t(nChild)], vecVisits[std::size_t(*it)]);
+        }
+    }
+
+    // One visit walked costs its visits below; one applied through a
+    // summary costs dim^2, and making the summary (inputs + 1) * dim^3.
+    // Cells are counted a quarter, as their loops run four at a time.
+    const auto mul = [](std::uint64_t a, std::uint64_t b) {
+        return (b != 0 && a > kCostCap / b) ? kCostCap : a * b;
+    };
+    std::vector<std::uint64_t> vecCost(std::size_t(nStates), 0); // one visit, given the choices below it
     for (const int s : vecOrder) {
         SState& state = m_vecState[std::size_t(s)];
         const int nGroup = m_vecGroup[std::size_t(state.nNode)];
@@ -375,10 +399,13 @@ void CWalkGraph::choose(ESummaries eSummaries)
         if (!m_vecUpLarge[std::size_t(nGroup)]) {
             const std::uint64_t nDim = m_vecUp[std::size_t(nGroup)].size() + 1;
             const std::uint64_t nInputs = std::uint64_t(state.nChildEnd - state.nChildBegin);
-            const bool bCheaper = nWalk >= 4 * nDim * nDim * (nInputs + 1);
+            const std::uint64_t nVisits = vecVisits[std::size_t(s)];
+            const std::uint64_t nApply = std::max<std::uint64_t>(1, nDim * nDim / 4);
+            const std::uint64_t nMake = (nInputs + 1) * nDim * nDim * nDim / 4;
+            const bool bCheaper = nApply < nWalk && mul(nVisits, nWalk - nApply) > nMake;
             if (eSummaries == ESummaries::Everywhere || (eSummaries == ESummaries::WhereCheaper && bCheaper)) {
                 state.bSummary = true;
-                nCost = nDim * nDim;
+                nCost = nApply;
             }
         }
         vecCost[std::size_t(s)] = nCost;
@@ -469,5 +496,7 @@ bool CWalkGraph::summarise(const SLevelPlan& plan)
         ++m_nSummaries;
     }
     m_vecOrder = std::vector<int>();
+    m_vecRootEntry = std::vector<int>();
+    m_vecLargeExit = std::vector<int>();
     return true;
 }

@@ -52,7 +52,7 @@ public:
     enum class EKind : char { Plain, Free, Stateful };
 
     static constexpr int kMaxStates = 1 << 21;
-    static constexpr int kMaxDim = 48;
+    static constexpr int kMaxDim = 128;
     static constexpr int kNoCoord = -1;
 
     struct SState
@@ -134,7 +134,9 @@ private:
     std::vector<char> m_vecLargeSeen;  // large group -> its exits are known
     std::vector<int> m_vecLargePending;
     std::vector<std::unique_ptr<CMaxPlusMap>> m_vecSummary;
-    std::vector<int> m_vecOrder;       // states, inputs before the states that read them
+    std::vector<int> m_vecOrder;
+    std::vector<int> m_vecRootEntry;   // states the roots' walks start from
+    std::vector<int> m_vecLargeExit;   // states entered from large groups       // states, inputs before the states that read them
     int m_nSummaries = 0;
 
     // (node, R) -> state, for stateful nodes of small groups.

@@ -33,7 +33,7 @@ void build(const SDiagram& diagram, SBuilt& built)
         STreeNode node;
         node.pBlock = block(nBlock);
         built.listNode.push_back(node);
-        built.record.addNode(block(nBlock));
+        built.record.addNode(block(nBlock), &built.listNode.back());
     }
     for (const SWirePlan& wire : diagram.vecWire) {
         STreeNode* pDst = nullptr;
@@ -186,5 +186,64 @@ TEST(CTreeRecordPlanTest, PlainNodesComeAfterTheirSources)
                 ASSERT_LT(vecAt[std::size_t(nSrc)], vecAt[std::size_t(n)]) << "seed " << nSeed;
             }
         }
+    }
+}
+
+// ---------------------------------------------------------------------------
+//  The tie-break: the record's index against the list walk, call by call
+// ---------------------------------------------------------------------------
+
+TEST(CTreeRecordResolveTest, FindsTheNodesOfTheListWalk)
+{
+    // Nodes and wires interleaved, blocks added up to four times, wires
+    // between blocks with no node yet and from a block into itself.
+    std::vector<char> vecBlockAddress(6, 0);
+    const auto block = [&](int nBlock) { return reinterpret_cast<CBlock*>(&vecBlockAddress[std::size_t(nBlock)]); };
+    for (std::uint32_t nSeed = 1; nSeed <= 3000; ++nSeed) {
+        std::uint32_t nState = nSeed * 2654435761u;
+        const auto next = [&](std::uint32_t nBound) {
+            nState = nState * 1664525u + 1013904223u;
+            return int((nState >> 8) % nBound);
+        };
+        CTreeRecord record;
+        std::list<STreeNode> listNode;
+        std::vector<int> vecNodeBlock;
+        for (int nCall = 0; nCall < 24; ++nCall) {
+            if (next(3) == 0) {
+                const int nBlock = next(6);
+                record.reserveNode();
+                STreeNode node;
+                node.pBlock = block(nBlock);
+                listNode.push_back(node);
+                record.addNode(block(nBlock), &listNode.back());
+                vecNodeBlock.push_back(nBlock);
+                continue;
+            }
+            const int nDstBlock = next(6);
+            const int nSrcBlock = next(4) == 0 ? nDstBlock : next(6);
+            int nWalkDst = -1;
+            int nWalkSrc = -1;
+            for (std::size_t n = 0; n < vecNodeBlock.size(); ++n) {
+                if (vecNodeBlock[n] == nDstBlock)
+                    nWalkDst = int(n);
+                if (vecNodeBlock[n] == nSrcBlock)
+                    nWalkSrc = int(n);
+                if (nWalkDst >= 0 && nWalkSrc >= 0)
+                    break;
+            }
+            int nDst = -1;
+            int nSrc = -1;
+            const bool bFound = record.resolve(block(nDstBlock), block(nSrcBlock), nDst, nSrc);
+            ASSERT_EQ(bFound, nWalkDst >= 0 && nWalkSrc >= 0) << "seed " << nSeed << " call " << nCall;
+            if (!bFound)
+                continue;
+            ASSERT_EQ(nDst, nWalkDst) << "seed " << nSeed << " call " << nCall;
+            ASSERT_EQ(nSrc, nWalkSrc) << "seed " << nSeed << " call " << nCall;
+            ASSERT_EQ(record.node(nDst), &*std::next(listNode.begin(), nDst));
+        }
+        int nDst = 0;
+        int nSrc = 0;
+        EXPECT_FALSE(record.resolve(nullptr, block(0), nDst, nSrc));
+        EXPECT_FALSE(record.resolve(block(0), nullptr, nDst, nSrc));
     }
 }

@@ -50,7 +50,7 @@ CTreeRecord recordOf(const SDiagram& diagram, const CDiagramHost& host)
         STreeNode node;
         node.pBlock = host.block(nBlock);
         listNode.push_back(node);
-        record.addNode(host.block(nBlock));
+        record.addNode(host.block(nBlock), &listNode.back());
     }
     for (const SWirePlan& wire : diagram.vecWire) {
         STreeNode* pDst = nullptr;
@@ -182,7 +182,17 @@ struct SFamilyRow
     long long nBudget; // reference visits; a diagram past it is not compared
 };
 
+void PrintTo(const SFamilyRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
+
 } // namespace
+
+void PrintTo(CWalkGraph::ESummaries eSummaries, std::ostream* pOut)
+{
+    *pOut << summariesName(eSummaries);
+}
 
 class CWalkGraphTest : public ::testing::TestWithParam<std::tuple<SFamilyRow, ESummaries>>
 {
