@@ -6,10 +6,11 @@ namespace {
 
 // Folds c + row into the accumulating row; c is a finite cell, and a sum
 // with kNone stays negative, to be cleaned up once per row.
-inline void maxPlusRow(std::int64_t* pInto, std::int64_t nCell, const std::int64_t* pFrom, int nCols)
+inline void maxPlusRow(std::int64_t* pInto, std::int64_t nCell, const std::int64_t* pFrom, int nWidth, int nParam)
 {
-    for (int k = 0; k < nCols; ++k)
+    for (int k = 0; k < nWidth; ++k)
         pInto[k] = std::max(pInto[k], nCell + pFrom[k]);
+    pInto[nParam] = std::max(pInto[nParam], nCell + pFrom[nParam]);
 }
 
 } // namespace
@@ -17,9 +18,17 @@ inline void maxPlusRow(std::int64_t* pInto, std::int64_t nCell, const std::int64
 CMaxPlusMap::CMaxPlusMap(int nDim)
     : m_nDim(nDim)
     , m_vecCell(std::size_t(nDim) * std::size_t(nDim + 1), kNone)
+    , m_vecWidth(std::size_t(nDim), 0)
 {
     for (int i = 0; i < nDim; ++i)
         setCell(i, i, 0);
+}
+
+void CMaxPlusMap::setCell(int i, int j, std::int64_t n)
+{
+    m_vecCell[index(i, j)] = n;
+    if (j < m_nDim)
+        m_vecWidth[std::size_t(i)] = std::max(m_vecWidth[std::size_t(i)], j + 1);
 }
 
 template <typename FParam>
@@ -29,35 +38,45 @@ bool CMaxPlusMap::then(const CMaxPlusMap& child, const std::vector<int>& vecAt, 
     const int nChild = child.dim();
     const int nCols = m_nDim + 1;
     std::vector<std::int64_t> vecNew(std::size_t(nChild) * std::size_t(nCols), kNone);
+    std::vector<int> vecNewWidth(std::size_t(nChild), 0);
     for (int i = 0; i < nChild; ++i) {
         std::int64_t* pRow = vecNew.data() + std::size_t(i) * std::size_t(nCols);
-        for (int j = 0; j < nChild; ++j) {
+        int nWidth = 0;
+        for (int j = 0; j < child.m_vecWidth[std::size_t(i)]; ++j) {
             const std::int64_t nCell = child.cell(i, j);
             if (nCell < 0)
                 continue;
-            maxPlusRow(pRow, nCell, m_vecCell.data() + index(vecAt[std::size_t(j)], 0), nCols);
+            const int nFrom = vecAt[std::size_t(j)];
+            nWidth = std::max(nWidth, m_vecWidth[std::size_t(nFrom)]);
+            maxPlusRow(pRow, nCell, m_vecCell.data() + index(nFrom, 0), m_vecWidth[std::size_t(nFrom)], m_nDim);
         }
-        param(child.cell(i, child.paramColumn()), pRow);
-        std::int64_t nHighest = 0;
-        for (int k = 0; k < nCols; ++k) {
+        nWidth = std::max(nWidth, param(child.cell(i, child.paramColumn()), pRow));
+        std::int64_t nHighest = pRow[m_nDim];
+        pRow[m_nDim] = pRow[m_nDim] < 0 ? kNone : pRow[m_nDim];
+        for (int k = 0; k < nWidth; ++k) {
             nHighest = std::max(nHighest, pRow[k]);
             pRow[k] = pRow[k] < 0 ? kNone : pRow[k];
         }
         if (nHighest >= kLimit)
             return false;
+        vecNewWidth[std::size_t(i)] = nWidth;
     }
-    for (int i = 0; i < nChild; ++i)
-        std::copy_n(vecNew.data() + std::size_t(i) * std::size_t(nCols), nCols,
-                    m_vecCell.data() + index(vecAt[std::size_t(i)], 0));
+    for (int i = 0; i < nChild; ++i) {
+        const int nInto = vecAt[std::size_t(i)];
+        std::copy_n(vecNew.data() + std::size_t(i) * std::size_t(nCols), nCols, m_vecCell.data() + index(nInto, 0));
+        m_vecWidth[std::size_t(nInto)] = vecNewWidth[std::size_t(i)];
+    }
     return true;
 }
 
 bool CMaxPlusMap::thenWithSnapshot(const CMaxPlusMap& child, const std::vector<int>& vecAt, int nSnap)
 {
-    const int nCols = m_nDim + 1;
     return then(child, vecAt, [&](std::int64_t nParam, std::int64_t* pRow) {
-        if (nParam >= 0)
-            maxPlusRow(pRow, nParam, m_vecCell.data() + index(nSnap, 0), nCols);
+        if (nParam < 0)
+            return 0;
+        const int nWidth = m_vecWidth[std::size_t(nSnap)];
+        maxPlusRow(pRow, nParam, m_vecCell.data() + index(nSnap, 0), nWidth, m_nDim);
+        return nWidth;
     });
 }
 
@@ -67,6 +86,7 @@ bool CMaxPlusMap::thenShifted(const CMaxPlusMap& child, const std::vector<int>& 
     return then(child, vecAt, [&](std::int64_t nParam, std::int64_t* pRow) {
         if (nParam >= 0)
             pRow[nParamCol] = std::max(pRow[nParamCol], nParam + 1);
+        return 0;
     });
 }
 
@@ -78,7 +98,7 @@ bool CMaxPlusMap::apply(std::int64_t* pLevel, const std::vector<int>& vecCoord, 
         const std::int64_t* pRow = m_vecCell.data() + index(i, 0);
         // Levels are >= 0 and below kLimit, so a sum with kNone stays negative.
         std::int64_t nBest = pRow[m_nDim] + nT;
-        for (int j = 0; j < m_nDim; ++j)
+        for (int j = 0; j < m_vecWidth[std::size_t(i)]; ++j)
             nBest = std::max(nBest, pRow[j] + pLevel[vecCoord[std::size_t(j)]]);
         if (nBest >= kLimit)
             return false;

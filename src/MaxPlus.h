@@ -33,7 +33,7 @@ public:
 
     int dim() const { return m_nDim; }
     std::int64_t cell(int i, int j) const { return m_vecCell[index(i, j)]; }
-    void setCell(int i, int j, std::int64_t n) { m_vecCell[index(i, j)] = n; }
+    void setCell(int i, int j, std::int64_t n);
     /** @short The column of the parameter T. */
     int paramColumn() const { return m_nDim; }
 
@@ -60,7 +60,10 @@ public:
                std::vector<std::int64_t>& vecScratch) const;
 
     /** @short Bytes held by the cells. */
-    std::size_t bytes() const { return m_vecCell.capacity() * sizeof(std::int64_t); }
+    std::size_t bytes() const
+    {
+        return m_vecCell.capacity() * sizeof(std::int64_t) + m_vecWidth.capacity() * sizeof(int);
+    }
 
 private:
     std::size_t index(int i, int j) const { return std::size_t(i) * std::size_t(m_nDim + 1) + std::size_t(j); }
@@ -70,6 +73,10 @@ private:
 
     int m_nDim = 0;
     std::vector<std::int64_t> m_vecCell;
+    // Per row, how many leading coordinate columns may hold a cell: levels
+    // flow upstream, and coordinates are numbered downstream first, so a
+    // row mostly reads the coordinates before its own.
+    std::vector<int> m_vecWidth;
 };
 
 #endif // BLOCKORDER_MAXPLUS_H

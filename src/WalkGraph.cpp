@@ -161,24 +161,30 @@ void CWalkGraph::classify(const SLevelPlan& plan)
     m_vecKind.assign(nNodes, EKind::Plain);
     m_vecBlockCoord.assign(nNodes, kNoCoord);
     m_vecNodeSnap.assign(nNodes, kNoCoord);
-    std::vector<int> vecCoordOfBlock(std::size_t(plan.nBlocks), kNoCoord);
     for (int nNode = 0; nNode < plan.nNodes; ++nNode) {
         const int nGroup = m_vecGroup[std::size_t(nNode)];
         if (nGroup < 0)
             continue;
         const int nBlock = plan.vecBlockOf[std::size_t(nNode)];
         const bool bShared = plan.vecNodeCount[std::size_t(nBlock)] > 1;
-        if (vecRoot[std::size_t(nNode)] || (groupSize(nGroup) < 2 && !bShared)) {
-            m_vecKind[std::size_t(nNode)] = EKind::Free;
-            continue;
+        const bool bFree = vecRoot[std::size_t(nNode)] || (groupSize(nGroup) < 2 && !bShared);
+        m_vecKind[std::size_t(nNode)] = bFree ? EKind::Free : EKind::Stateful;
+    }
+    // Downstream first, which keeps the summaries' rows short (CMaxPlusMap).
+    std::vector<int> vecCoordOfBlock(std::size_t(plan.nBlocks), kNoCoord);
+    for (int g = groupCount() - 1; g >= 0; --g) {
+        for (int i = 0; i < groupSize(g); ++i) {
+            const int nNode = groupNodes(g)[i];
+            if (m_vecKind[std::size_t(nNode)] != EKind::Stateful)
+                continue;
+            const int nBlock = plan.vecBlockOf[std::size_t(nNode)];
+            int& nCoord = vecCoordOfBlock[std::size_t(nBlock)];
+            if (nCoord == kNoCoord)
+                nCoord = m_nCoords++;
+            m_vecBlockCoord[std::size_t(nNode)] = nCoord;
+            if (plan.vecNodeCount[std::size_t(nBlock)] > 1)
+                m_vecNodeSnap[std::size_t(nNode)] = m_nCoords++;
         }
-        m_vecKind[std::size_t(nNode)] = EKind::Stateful;
-        int& nCoord = vecCoordOfBlock[std::size_t(nBlock)];
-        if (nCoord == kNoCoord)
-            nCoord = m_nCoords++;
-        m_vecBlockCoord[std::size_t(nNode)] = nCoord;
-        if (bShared)
-            m_vecNodeSnap[std::size_t(nNode)] = m_nCoords++;
     }
 }
 
@@ -309,6 +315,7 @@ void CWalkGraph::expand(const SLevelPlan& plan, int nState)
 bool CWalkGraph::discover(const SLevelPlan& plan)
 {
     m_vecEntry.assign(std::size_t(plan.nNodes), kUnset);
+    m_pIndex->map.reserve(std::size_t(plan.nNodes));
     m_vecLargeSeen.assign(std::size_t(groupCount()), 0);
     for (const int nRoot : plan.vecRoot)
         if (m_vecKind[std::size_t(nRoot)] != EKind::Plain)
@@ -354,14 +361,17 @@ void CWalkGraph::choose(ESummaries eSummaries)
     // Children before parents: across groups upstream first, within a group
     // by the size of R, which shrinks along every wire inside the group.
     const int nStates = int(m_vecState.size());
+    std::vector<std::pair<std::uint64_t, int>> vecKeyed(static_cast<std::size_t>(nStates));
+    for (int s = 0; s < nStates; ++s) {
+        const SState& state = m_vecState[std::size_t(s)];
+        const std::uint64_t nGroup = std::uint64_t(m_vecGroup[std::size_t(state.nNode)]);
+        vecKeyed[std::size_t(s)] = {(nGroup << 7) | std::uint64_t(bitCount(state.nReach)), s};
+    }
+    std::sort(vecKeyed.begin(), vecKeyed.end());
     std::vector<int> vecOrder(static_cast<std::size_t>(nStates));
     for (int s = 0; s < nStates; ++s)
-        vecOrder[std::size_t(s)] = s;
-    const auto key = [this](int s) {
-        const SState& state = m_vecState[std::size_t(s)];
-        return std::make_pair(m_vecGroup[std::size_t(state.nNode)], bitCount(state.nReach));
-    };
-    std::sort(vecOrder.begin(), vecOrder.end(), [&](int a, int b) { return key(a) < key(b); });
+        vecOrder[std::size_t(s)] = vecKeyed[std::size_t(s)].second;
+    vecKeyed = {};
 
     // How often the walk would visit each state, parents first. Wires out
     // of a large group are taken once per visit of their node there, which
