@@ -56,7 +56,7 @@ void CLevelPass::enter(int nRef, std::int64_t nFrom)
         if (!raise(nNode, nFrom, nLevel))
             return;
         m_vecOnPath[std::size_t(nNode)] = 1;
-        m_vecStack.push_back({nRef, m_plan.vecInStart[std::size_t(nNode)], nLevel});
+        m_vecStack.push_back({nRef, m_pWalk->largeStarts()[nNode], nLevel});
         return;
     }
     const CWalkGraph::SState& state = m_pWalk->state(nRef);
@@ -80,8 +80,12 @@ void CLevelPass::walk(int nRoot)
     if (m_vecOnPath.empty())
         m_vecOnPath.assign(std::size_t(m_plan.nNodes), 0);
     const std::vector<int>& vecChild = m_pWalk->children();
-    const int* pInStart = m_plan.vecInStart.data();
-    const int* pSrc = m_plan.vecSrc.data();
+    const int* pLargeRef = m_pWalk->largeBegin(0);
+    const int* pLargeStart = m_pWalk->largeStarts();
+    char* pOnPath = m_vecOnPath.data();
+    std::int64_t* pCoord = m_vecCoord.data();
+    const int* pBlockCoord = m_pWalk->blockCoords().data();
+    const int* pSnapCoord = m_pWalk->snapCoords().data();
     // A root is reached from level 0.
     enter(m_pWalk->entry(nRoot), 0);
     while (!m_vecStack.empty() && m_result == EResult::Ok) {
@@ -95,16 +99,32 @@ void CLevelPass::walk(int nRoot)
             enter(vecChild[std::size_t(frame.nNext++)], nLevel);
             continue;
         }
+        // A node of a large group: the hot loop, with the path check first.
         const int nNode = -frame.nRef - 1;
-        if (frame.nNext == pInStart[nNode + 1]) {
+        if (frame.nNext == pLargeStart[nNode + 1]) {
             m_vecOnPath[std::size_t(nNode)] = 0;
             m_vecStack.pop_back();
             continue;
         }
-        const int nSrc = pSrc[frame.nNext++];
-        if (nSrc == nNode || m_pWalk->kind(nSrc) == CWalkGraph::EKind::Plain)
+        const int nNext = pLargeRef[frame.nNext++];
+        if (nNext >= 0) {
+            enter(nNext, nLevel);
             continue;
-        enter(m_pWalk->group(nSrc) == m_pWalk->group(nNode) ? -(nSrc + 1) : m_pWalk->entry(nSrc), nLevel);
+        }
+        const int nSrc = -nNext - 1;
+        ++m_nSteps;
+        if (pOnPath[nSrc])
+            continue;
+        std::int64_t& nBlock = pCoord[pBlockCoord[nSrc]];
+        nBlock = std::max(nBlock, nLevel + 1);
+        const std::int64_t nPassed = nBlock;
+        pCoord[pSnapCoord[nSrc]] = nPassed;
+        if (nPassed >= CMaxPlusMap::kLimit || m_nSteps > kMaxSteps) {
+            m_result = nPassed >= CMaxPlusMap::kLimit ? EResult::OutOfRange : EResult::TooLarge;
+            break;
+        }
+        pOnPath[nSrc] = 1;
+        m_vecStack.push_back({nNext, pLargeStart[nSrc], nPassed});
     }
     if (m_result != EResult::Ok)
         m_vecStack.clear();

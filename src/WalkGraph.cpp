@@ -47,17 +47,6 @@ CWalkGraph::CWalkGraph(const SLevelPlan& plan, ESummaries eSummaries)
     summarise(plan);
 }
 
-int CWalkGraph::blockCoord(int nNode) const
-{
-    return m_vecBlockCoord[std::size_t(nNode)];
-}
-
-int CWalkGraph::snapCoord(int nNode) const
-{
-    const int nSnap = m_vecNodeSnap[std::size_t(nNode)];
-    return nSnap != kNoCoord ? nSnap : m_vecBlockCoord[std::size_t(nNode)];
-}
-
 std::size_t CWalkGraph::summaryBytes() const
 {
     std::size_t nBytes = 0;
@@ -186,6 +175,10 @@ void CWalkGraph::classify(const SLevelPlan& plan)
                 m_vecNodeSnap[std::size_t(nNode)] = m_nCoords++;
         }
     }
+    m_vecSnapCoord = m_vecNodeSnap;
+    for (std::size_t n = 0; n < m_vecSnapCoord.size(); ++n)
+        if (m_vecSnapCoord[n] == kNoCoord)
+            m_vecSnapCoord[n] = m_vecBlockCoord[n];
 }
 
 void CWalkGraph::findUpstreamCoords(const SLevelPlan& plan)
@@ -349,6 +342,22 @@ bool CWalkGraph::discover(const SLevelPlan& plan)
     }
     m_vecPending = std::vector<int>();
     m_pIndex.reset();
+
+    // The inputs of the large groups' nodes, resolved once.
+    m_vecLargeStart.assign(std::size_t(plan.nNodes) + 1, 0);
+    for (int nNode = 0; nNode < plan.nNodes; ++nNode) {
+        const int nGroup = m_vecGroup[std::size_t(nNode)];
+        m_vecLargeStart[std::size_t(nNode)] = int(m_vecLargeRef.size());
+        if (nGroup < 0 || !m_vecLargeSeen[std::size_t(nGroup)])
+            continue;
+        for (int e = plan.vecInStart[std::size_t(nNode)]; e < plan.vecInStart[std::size_t(nNode) + 1]; ++e) {
+            const int nSrc = plan.vecSrc[std::size_t(e)];
+            if (nSrc == nNode || m_vecKind[std::size_t(nSrc)] == EKind::Plain)
+                continue;
+            m_vecLargeRef.push_back(m_vecGroup[std::size_t(nSrc)] == nGroup ? -(nSrc + 1) : m_vecEntry[std::size_t(nSrc)]);
+        }
+    }
+    m_vecLargeStart[std::size_t(plan.nNodes)] = int(m_vecLargeRef.size());
     return true;
 }
 

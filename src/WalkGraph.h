@@ -78,9 +78,11 @@ public:
 
     int coordCount() const { return m_nCoords; }
     /** @short The level coordinate of a stateful node's block. */
-    int blockCoord(int nNode) const;
+    int blockCoord(int nNode) const { return m_vecBlockCoord[std::size_t(nNode)]; }
     /** @short The coordinate holding a stateful node's level as its visit passes it on. */
-    int snapCoord(int nNode) const;
+    int snapCoord(int nNode) const { return m_vecSnapCoord[std::size_t(nNode)]; }
+    const std::vector<int>& blockCoords() const { return m_vecBlockCoord; }
+    const std::vector<int>& snapCoords() const { return m_vecSnapCoord; }
 
     /**
      * @short Where the walk goes when it enters @p nNode from outside its
@@ -92,6 +94,13 @@ public:
     const SState& state(int nState) const { return m_vecState[std::size_t(nState)]; }
     int stateCount() const { return int(m_vecState.size()); }
     const std::vector<int>& children() const { return m_vecChild; }
+    /**
+     * @short For a node of a large group: where its inputs lead, in port
+     * order, as entry() says, or -(source + 1) for a source of its own group.
+     */
+    const int* largeBegin(int nNode) const { return m_vecLargeRef.data() + m_vecLargeStart[std::size_t(nNode)]; }
+    const int* largeStarts() const { return m_vecLargeStart.data(); }
+    const int* largeEnd(int nNode) const { return m_vecLargeRef.data() + m_vecLargeStart[std::size_t(nNode) + 1]; }
     const CMaxPlusMap& summary(int nState) const { return *m_vecSummary[std::size_t(nState)]; }
     /** @short The coordinates that a summary of a state in @p nGroup is over. */
     const std::vector<int>& summaryCoords(int nGroup) const { return m_vecUp[std::size_t(nGroup)]; }
@@ -124,6 +133,7 @@ private:
     int m_nCoords = 0;
     std::vector<int> m_vecBlockCoord; // block -> coordinate, or kNoCoord
     std::vector<int> m_vecNodeSnap;   // node -> its own snapshot coordinate, or kNoCoord
+    std::vector<int> m_vecSnapCoord;  // node -> its snapshot, or its block's coordinate
     std::vector<std::vector<int>> m_vecUp; // group -> coordinates at or upstream of it, sorted; empty when too many
     std::vector<char> m_vecUpLarge;
 
@@ -133,6 +143,8 @@ private:
     std::vector<int> m_vecPending;     // states not yet expanded
     std::vector<char> m_vecLargeSeen;  // large group -> its exits are known
     std::vector<int> m_vecLargePending;
+    std::vector<int> m_vecLargeStart;  // node -> first of its inputs in m_vecLargeRef
+    std::vector<int> m_vecLargeRef;
     std::vector<std::unique_ptr<CMaxPlusMap>> m_vecSummary;
     std::vector<int> m_vecOrder;
     std::vector<int> m_vecRootEntry;   // states the roots' walks start from
