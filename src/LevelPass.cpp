@@ -7,6 +7,7 @@
 CLevelPass::CLevelPass(const SLevelPlan& plan)
     : m_plan(plan)
     , m_pWalk(plan.pWalk.get())
+    , m_nMaxSteps(plan.limits.nMaxSteps)
 {
     if (m_pWalk == nullptr)
         return;
@@ -43,7 +44,7 @@ bool CLevelPass::raise(int nNode, std::int64_t nFrom, std::int64_t& nLevel)
 
 void CLevelPass::enter(int nRef, std::int64_t nFrom)
 {
-    if (++m_nSteps > kMaxSteps) {
+    if (++m_nSteps > m_nMaxSteps) {
         m_result = EResult::TooLarge;
         return;
     }
@@ -119,7 +120,7 @@ void CLevelPass::walk(int nRoot)
         nBlock = std::max(nBlock, nLevel + 1);
         const std::int64_t nPassed = nBlock;
         pCoord[pSnapCoord[nSrc]] = nPassed;
-        if (nPassed >= CMaxPlusMap::kLimit || m_nSteps > kMaxSteps) {
+        if (nPassed >= CMaxPlusMap::kLimit || m_nSteps > m_nMaxSteps) {
             m_result = nPassed >= CMaxPlusMap::kLimit ? EResult::OutOfRange : EResult::TooLarge;
             break;
         }

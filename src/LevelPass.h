@@ -58,8 +58,6 @@ public:
     /** @short Stores level 0 in every block, as a failed pass leaves it. */
     void clear();
 
-    /** Walk steps (a visit, or a summary's cells) after which a pass gives up. */
-    static constexpr std::int64_t kMaxSteps = std::int64_t(1) << 28;
 
 private:
     struct SFrame
@@ -78,6 +76,7 @@ private:
     int m_nExpected = -1;
     EResult m_result = EResult::Ok;
     std::int64_t m_nSteps = 0;
+    const std::int64_t m_nMaxSteps;
 
     std::vector<std::int64_t> m_vecCoord; // stateful levels and snapshots
     std::vector<char> m_vecOnPath;        // nodes of large groups on the path

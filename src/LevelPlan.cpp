@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <utility>
 
-SLevelPlan::SLevelPlan(const CTreeRecord& record, CWalkGraph::ESummaries eSummaries)
-    : nNodes(int(record.nodeCount()))
+SLevelPlan::SLevelPlan(const CTreeRecord& record, CWalkGraph::ESummaries eSummaries, SWalkLimits walkLimits)
+    : limits(walkLimits)
+    , nNodes(int(record.nodeCount()))
     , nBlocks(int(record.blocks().size()))
     , vecBlock(record.blocks())
     , vecBlockOf(record.blockOf())

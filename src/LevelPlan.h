@@ -24,8 +24,10 @@ class CTreeRecord;
 struct SLevelPlan
 {
     explicit SLevelPlan(const CTreeRecord& record,
-                        CWalkGraph::ESummaries eSummaries = CWalkGraph::ESummaries::WhereCheaper);
+                        CWalkGraph::ESummaries eSummaries = CWalkGraph::ESummaries::WhereCheaper,
+                        SWalkLimits walkLimits = SWalkLimits());
 
+    SWalkLimits limits;
     int nNodes = 0;
     int nBlocks = 0;
     std::vector<CBlock*> vecBlock;  // block -> the host's pointer

@@ -315,7 +315,7 @@ bool CWalkGraph::discover(const SLevelPlan& plan)
             m_vecRootEntry.push_back(enterFrom(nRoot));
     std::size_t nExpanded = 0;
     while (nExpanded < m_vecPending.size() || !m_vecLargePending.empty()) {
-        if (m_vecState.size() > std::size_t(kMaxStates)) {
+        if (m_vecState.size() > std::size_t(plan.limits.nMaxStates)) {
             m_status = EStatus::TooLarge;
             return false;
         }

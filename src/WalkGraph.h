@@ -9,6 +9,13 @@
 
 struct SLevelPlan;
 
+/** @short How much work a level pass may do before it refuses the diagram. */
+struct SWalkLimits
+{
+    int nMaxStates = 1 << 21;                       // walk states enumerated
+    std::int64_t nMaxSteps = std::int64_t(1) << 28; // visits walked, plus cells of summaries applied
+};
+
 /**
  * @short The level walk over the nodes that are not plain, folded into the
  * distinct situations it can be in, and summaries of the ones it would
@@ -36,7 +43,7 @@ struct SLevelPlan;
  *
  * Everything here depends only on the diagram's structure, so it is made
  * once per change. Known limit: the states of one group can be exponential
- * in its size (sets, not paths); past kMaxStates the diagram is refused.
+ * in its size (sets, not paths); past SWalkLimits the diagram is refused.
  */
 class CWalkGraph
 {
@@ -51,7 +58,6 @@ public:
     };
     enum class EKind : char { Plain, Free, Stateful };
 
-    static constexpr int kMaxStates = 1 << 21;
     static constexpr int kMaxDim = 128;
     static constexpr int kNoCoord = -1;
 

@@ -3,6 +3,11 @@
 #include "Messages.h"
 #include "TreeFixture.h"
 
+#include "CBlock.h"
+
+#include <algorithm>
+#include <climits>
+
 #include <pthread.h>
 
 namespace {
@@ -181,6 +186,87 @@ TEST_F(CLevelTest, SplitAndMergeSeriesIsExactAndQuick)
         ASSERT_EQ(outcome.vecLevel[std::size_t(3 * k + 3)], 2 * k + 3);
     }
 }
+
+// ---------------------------------------------------------------------------
+//  Levels near and past the int range
+// ---------------------------------------------------------------------------
+
+namespace {
+
+int highest(const SOutcome& outcome)
+{
+    return *std::max_element(outcome.vecLevel.begin(), outcome.vecLevel.end());
+}
+
+// The walk's highest level on these families grows as 2^k; the closed forms
+// are checked against the reference walk on small k below.
+long long pairsBelowCycleHighest(int k) { return k > 40 ? LLONG_MAX : 3ll * (1ll << k) + 2ll * k + 3; }
+long long cascadedHighest(int k) { return k > 40 ? LLONG_MAX : (1ll << (k + 1)) + 5ll * k + 2; }
+
+struct SRangeRow
+{
+    const char* pName;
+    SDiagram (*make)(int);
+    long long (*highest)(int);
+    int k;
+};
+
+inline void PrintTo(const SRangeRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
+
+SDiagram cascadedSplitMerge(int k) { return makeCascadedLoops(k, true); }
+
+} // namespace
+
+TEST(CLevelRangeFormulaTest, ClosedFormsMatchTheReferenceWalk)
+{
+    for (int k = 1; k <= 12; ++k) {
+        EXPECT_EQ(highest(runReference(makePairsBelowCycle(k))), pairsBelowCycleHighest(k)) << k;
+        EXPECT_EQ(highest(runReference(cascadedSplitMerge(k))), cascadedHighest(k)) << k;
+    }
+}
+
+class CLevelRangeTest : public ::testing::TestWithParam<SRangeRow>
+{
+};
+
+// Levels that an int holds are exact; past it the check refuses, with every
+// block at 0, however many levels an earlier check wrote.
+TEST_P(CLevelRangeTest, ExactBelowTheLimitRefusedPastIt)
+{
+    const SRangeRow& row = GetParam();
+    const SDiagram diagram = row.make(row.k);
+    const CDiagramHost host(diagram);
+    CTree& tree = *CTree::instance();
+    host.build(tree);
+    for (std::size_t b = 0; b < host.size(); ++b)
+        host.block(int(b))->setLevelInTree(7);
+    const SOutcome outcome = host.check(tree);
+    tree.Init();
+    const long long nExpected = row.highest(row.k);
+    if (nExpected < 2147483647ll) {
+        ASSERT_TRUE(outcome.bOk) << outcome.strErrMsg.toStdString();
+        EXPECT_EQ(highest(outcome), nExpected);
+        EXPECT_TRUE(outcome.strErrMsg.isEmpty());
+        return;
+    }
+    EXPECT_FALSE(outcome.bOk);
+    EXPECT_EQ(outcome.strErrMsg, msgOutOfRange());
+    EXPECT_TRUE(outcome.setErr.empty());
+    for (std::size_t b = 0; b < outcome.vecLevel.size(); ++b)
+        ASSERT_EQ(outcome.vecLevel[b], 0) << "block " << b;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CLevelRangeTest,
+    ::testing::Values(
+        SRangeRow{"PairsBelowCycle29", makePairsBelowCycle, pairsBelowCycleHighest, 29},
+        SRangeRow{"PairsBelowCycle30", makePairsBelowCycle, pairsBelowCycleHighest, 30},
+        SRangeRow{"PairsBelowCycle1000", makePairsBelowCycle, pairsBelowCycleHighest, 1000},
+        SRangeRow{"CascadedLoops29", cascadedSplitMerge, cascadedHighest, 29},
+        SRangeRow{"CascadedLoops30", cascadedSplitMerge, cascadedHighest, 30}),
+    [](const ::testing::TestParamInfo<SRangeRow>& info) { return info.param.pName; });
 
 namespace {
 

@@ -80,11 +80,14 @@ CTreeRecord recordOf(const SDiagram& diagram, const CDiagramHost& host)
     return record;
 }
 
-SLevels runPass(const SDiagram& diagram, ESummaries eSummaries, int* pSummaries = nullptr)
+SLevels runPass(const SDiagram& diagram, ESummaries eSummaries, int* pSummaries = nullptr,
+                SWalkLimits limits = SWalkLimits())
 {
     const CDiagramHost host(diagram);
+    for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b)
+        host.block(int(b))->setLevelInTree(7);
     const CTreeRecord record = recordOf(diagram, host);
-    const SLevelPlan plan(record, eSummaries);
+    const SLevelPlan plan(record, eSummaries, limits);
     if (pSummaries != nullptr)
         *pSummaries = plan.pWalk ? plan.pWalk->summaryCount() : 0;
     CLevelPass pass(plan);
@@ -277,3 +280,51 @@ INSTANTIATE_TEST_SUITE_P(Families, CWalkGraphTest,
     [](const ::testing::TestParamInfo<std::tuple<SFamilyRow, ESummaries>>& info) {
         return std::string(std::get<0>(info.param).pName) + summariesName(std::get<1>(info.param));
     });
+
+// ---------------------------------------------------------------------------
+//  Work past the limits: refused, every block at 0
+// ---------------------------------------------------------------------------
+
+struct SLimitRow
+{
+    const char* pName;
+    SDiagram (*make)();
+    SWalkLimits limits;
+};
+
+void PrintTo(const SLimitRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
+
+class CWalkLimitTest : public ::testing::TestWithParam<SLimitRow>
+{
+};
+
+TEST_P(CWalkLimitTest, RefusedPastTheLimitLevelledWithin)
+{
+    const SLimitRow& row = GetParam();
+    const SDiagram diagram = row.make();
+    const SLevels within = runPass(diagram, ESummaries::WhereCheaper);
+    ASSERT_EQ(within.eResult, SLevels::EResult::Ok);
+    const SLevels past = runPass(diagram, ESummaries::WhereCheaper, nullptr, row.limits);
+    EXPECT_EQ(past.eResult, SLevels::EResult::TooLarge);
+    EXPECT_EQ(past.nMaxLevel, 0);
+    for (std::size_t b = 0; b < past.vecLevel.size(); ++b)
+        ASSERT_EQ(past.vecLevel[b], 0) << "block " << b;
+}
+
+SWalkLimits limits(int nMaxStates, std::int64_t nMaxSteps)
+{
+    SWalkLimits result;
+    result.nMaxStates = nMaxStates;
+    result.nMaxSteps = nMaxSteps;
+    return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CWalkLimitTest,
+    ::testing::Values(
+        // A large group is walked visit by visit: 90 entries of 90 visits.
+        SLimitRow{"StepsOfALargeGroup", [] { return makeCoupledPlant(90); }, limits(1 << 21, 5000)},
+        SLimitRow{"StatesOfADenseGroup", [] { return makeDenseRegionBelowPairs(12, 3, 4, 7u); }, limits(40, 1 << 28)}),
+    [](const ::testing::TestParamInfo<SLimitRow>& info) { return info.param.pName; });

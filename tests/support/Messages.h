@@ -12,4 +12,9 @@ inline QString msgNoRoot()
     return QStringLiteral("Can not find root node, can not create tree, please add Ref module");
 }
 
+inline QString msgOutOfRange()
+{
+    return QStringLiteral("Levels exceed the supported range: too many parallel paths through a feedback loop");
+}
+
 #endif // BLOCKORDER_TESTS_MESSAGES_H
