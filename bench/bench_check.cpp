@@ -181,6 +181,37 @@ void runReference(benchmark::State& state, const FMake& make)
     state.SetComplexityN(state.range(0));
 }
 
+// Building: Init, AddNode per block and AddConnnection per wire, optionally
+// followed by the first check; the blocks exist beforehand, as in a host.
+void runBuild(benchmark::State& state, const FMake& make, bool bCheck)
+{
+    const SDiagram diagram = make(int(state.range(0)));
+    const CDiagramHost host(diagram);
+    CTree::destoryInstance();
+    QSet<CBlock*> setErr;
+    bool bOk = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTree::destoryInstance();
+        state.ResumeTiming();
+        host.build(*CTree::instance());
+        if (bCheck)
+            bOk = CTree::instance()->CheckConnection(setErr) && bOk;
+    }
+    if (!bOk)
+        state.SkipWithError("the diagram was refused");
+    CTree::destoryInstance();
+    MemoryCounter::reset();
+    host.build(*CTree::instance());
+    if (bCheck)
+        CTree::instance()->CheckConnection(setErr);
+    state.counters["peak_MiB"] = double(MemoryCounter::peakSinceReset()) / 1048576.0;
+    CTree::destoryInstance();
+    state.counters["blocks"] = double(diagram.vecBlock.size());
+    state.counters["wires"] = double(diagram.vecWire.size());
+    state.SetComplexityN(state.range(0));
+}
+
 // The walk as written, with path marks; a walk past the budget is reported
 // as not finished rather than timed.
 void runPlainWalk(benchmark::State& state, const FMake& make)
@@ -298,6 +329,11 @@ int main(int argc, char** argv)
     registerFamily("loops", loops, vecSizes, {});
     registerFamily("diamonds", diamonds, {31, 37, 43, 1000, 3001, 10000}, {31, 37, 43});
     registerFamily("diamonds_below_loop", diamondsBelowLoop, {32, 38, 44, 1001, 2000, 3002}, {32, 38, 44});
+
+    benchmark::RegisterBenchmark("Build/dag", [](benchmark::State& state) { runBuild(state, dag, false); })
+        ->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oAuto);
+    benchmark::RegisterBenchmark("BuildAndCheck/dag", [](benchmark::State& state) { runBuild(state, dag, true); })
+        ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
     registerFeedback("pairs_below_cycle", pairsBelowCycle, {12, 28, 1000}, {12, 16});
     registerFeedback("cascaded_split_merge", cascadedSplitMerge, {12, 28, 1000}, {12, 16});
