@@ -290,9 +290,9 @@ void registerFeedback(const char* pName, SDiagram (*make)(int), const std::vecto
                       const std::vector<int64_t>& vecWalkSizes)
 {
     const std::string strName = pName;
-    auto* pLib = benchmark::RegisterBenchmark(("Loops/Library/" + strName).c_str(),
+    auto* pLib = benchmark::RegisterBenchmark(("LoopsLibrary/" + strName).c_str(),
         [=](benchmark::State& state) { runLibraryCheck(state, strName, make, true); });
-    auto* pFirst = benchmark::RegisterBenchmark(("Loops/FirstAfterEdit/" + strName).c_str(),
+    auto* pFirst = benchmark::RegisterBenchmark(("LoopsFirstAfterEdit/" + strName).c_str(),
         [=](benchmark::State& state) { runFirstAfterEdit(state, strName, make, true); });
     for (const int64_t nSize : vecSizes) {
         pLib->Arg(nSize);
@@ -302,7 +302,7 @@ void registerFeedback(const char* pName, SDiagram (*make)(int), const std::vecto
     pFirst->Unit(benchmark::kMillisecond)->Iterations(5);
     if (vecWalkSizes.empty())
         return;
-    auto* pWalk = benchmark::RegisterBenchmark(("Loops/PlainWalk/" + strName).c_str(),
+    auto* pWalk = benchmark::RegisterBenchmark(("LoopsPlainWalk/" + strName).c_str(),
         [=](benchmark::State& state) { runPlainWalk(state, make); });
     for (const int64_t nSize : vecWalkSizes)
         pWalk->Arg(nSize);

@@ -112,6 +112,19 @@ TEST(ToolFormatTest, NoRootHasNoBlock)
     EXPECT_EQ(root.value(QStringLiteral("loops")).toArray().size(), 1);
 }
 
+// 31 split-and-merge pairs below a loop entered at two of its blocks: the
+// levels would pass the int range, so the diagram is refused, not wrapped.
+TEST(ToolFormatTest, LevelsPastTheRangeAreRefused)
+{
+    const SRun run = runTool({QStringLiteral("--format=json"), example("parallel-paths")});
+    ASSERT_EQ(run.nExit, 1) << run.strErr.toStdString();
+    const QJsonObject root = parseJson(run.strOut);
+    EXPECT_FALSE(root.value(QStringLiteral("ok")).toBool());
+    EXPECT_EQ(root.value(QStringLiteral("message")).toString(),
+        QStringLiteral("Levels exceed the supported range: too many parallel paths through a feedback loop"));
+    EXPECT_TRUE(root.value(QStringLiteral("failedBlocks")).toArray().isEmpty());
+}
+
 TEST(ToolFormatTest, TableRefusalOneEntryPerLine)
 {
     const SRun run = runTool({example("wiring-errors")});
