@@ -2,9 +2,11 @@
 #include "CTree.h"
 
 #include "PtrIndex.h"
-#include "TreeRecords.h"
+#include "TreeStore.h"
 
 #include <vector>
+
+using namespace blockorder;
 
 CTree* CTree::m_pInstance = nullptr;
 
@@ -43,12 +45,12 @@ CTree::CTree()
     : m_nMaxLevel(-1)
 {
     // Last, so that a failure leaves no record behind.
-    TreeRecords::put(this, CTreeRecord());
+    TreeStore::put(this, CTreeRecord());
 }
 
 CTree::~CTree()
 {
-    TreeRecords::erase(this);
+    TreeStore::erase(this);
 }
 
 CTree::CTree(const CTree& other)
@@ -59,8 +61,8 @@ CTree::CTree(const CTree& other)
 {
     rebindNodes(other.m_listNode, m_listNode, m_mapBranch);
     // The record numbers nodes by list position, which the copy keeps.
-    TreeRecords::put(this, TreeRecords::of(&other));
-    TreeRecords::of(this).rebind(m_listNode);
+    TreeStore::put(this, TreeStore::of(&other));
+    TreeStore::of(this).rebind(m_listNode);
 }
 
 CTree& CTree::operator=(const CTree& other)
@@ -74,7 +76,7 @@ CTree& CTree::operator=(const CTree& other)
     m_strErrMsg.swap(copy.m_strErrMsg);
     m_listNode.swap(copy.m_listNode);
     m_mapBranch.swap(copy.m_mapBranch);
-    TreeRecords::swap(this, &copy);
+    TreeStore::swap(this, &copy);
     return *this;
 }
 
@@ -93,7 +95,7 @@ void CTree::destoryInstance()
 
 void CTree::Init()
 {
-    CTreeRecord& record = TreeRecords::of(this);
+    CTreeRecord& record = TreeStore::of(this);
     m_listNode.clear();
     record.clear();
     m_nMaxLevel = 0;
@@ -104,14 +106,12 @@ bool CTree::AddNode(CBlock* pBlock)
     // A node without a block would crash the next check.
     if (pBlock == nullptr)
         return false;
-    CTreeRecord& record = TreeRecords::of(this);
-    if (record.isValid())
-        record.reserveNode();
+    CTreeRecord& record = TreeStore::of(this);
+    record.reserveNode();
     STreeNode node;
     node.pBlock = pBlock;
     m_listNode.push_back(node);
-    if (record.isValid())
-        record.addNode(pBlock, &m_listNode.back());
+    record.addNode(pBlock, &m_listNode.back());
     return true;
 }
 
@@ -119,7 +119,7 @@ bool CTree::AddConnnection(CBlock* pDstBlock, CBlock* pSrcBlock, int nInPort, in
 {
     // The record finds the nodes that the list walk from the first node
     // would find, through its block index.
-    CTreeRecord& record = TreeRecords::upToDate(this, m_listNode);
+    CTreeRecord& record = TreeStore::of(this);
     int nDst = -1;
     int nSrc = -1;
     if (!record.resolve(pDstBlock, pSrcBlock, nDst, nSrc))

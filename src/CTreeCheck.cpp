@@ -2,11 +2,13 @@
 #include "CTree.h"
 
 #include "CBlock.h"
-#include "TreeRecords.h"
+#include "TreeStore.h"
 
 #include <QCoreApplication>
 #include <QObject>
 #include <QVariant>
+
+using namespace blockorder;
 
 namespace {
 
@@ -34,7 +36,7 @@ bool CTree::CheckConnection(QSet<CBlock*>& setErrBlock)
     bool bFailed = false;
 
     // The record holds each node's block and wired-input count in list order.
-    CTreeRecord& record = TreeRecords::upToDate(this, m_listNode);
+    CTreeRecord& record = TreeStore::of(this);
     const std::vector<CBlock*>& vecBlock = record.nodeBlocks();
     const std::vector<int>& vecWired = record.wiredCounts();
 

@@ -2,9 +2,11 @@
 #include "CTree.h"
 
 #include "LevelPass.h"
-#include "TreeRecords.h"
+#include "TreeStore.h"
 
 #include <iterator>
+
+using namespace blockorder;
 
 namespace {
 const char* const kNoRoot = "Can not find root node, can not create tree, please add Ref module";
@@ -16,7 +18,7 @@ const char* const kTooLarge =
 
 bool CTree::sortTree()
 {
-    CTreeRecord& record = TreeRecords::upToDate(this, m_listNode);
+    CTreeRecord& record = TreeStore::of(this);
     CLevelPass pass(record.plan());
     m_nMaxLevel = 0;
     if (pass.rootCount() == 0) {
@@ -60,7 +62,7 @@ void CTree::calcTreeLevel(STreeNode* pNode, int nLevel, int nBranch)
     Q_UNUSED(nLevel)
     Q_UNUSED(nBranch)
     // Only a root, reached from level 0, starts a walk; the pass holds the rest.
-    CLevelPass* pPass = TreeRecords::of(this).running();
+    CLevelPass* pPass = TreeStore::of(this).running();
     if (pPass == nullptr)
         return;
     const int nNode = pPass->expected(pNode);

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace blockorder {
+
 /**
  * @short Groups values by key, as a compressed index: key k's values end up
  * in vecValue[vecStart[k] .. vecStart[k + 1]), each key's in the order given.
@@ -25,5 +27,7 @@ void groupByKey(std::size_t nKeys, FEach each, std::vector<int>& vecStart, std::
     each([&](int nKey, int nValue) { vecValue[std::size_t(pFill[nKey]++)] = nValue; });
     vecStart.pop_back();
 }
+
+} // namespace blockorder
 
 #endif // BLOCKORDER_GROUPBYKEY_H

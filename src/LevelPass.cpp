@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace blockorder {
+
 CLevelPass::CLevelPass(const SLevelPlan& plan)
     : m_plan(plan)
     , m_pWalk(plan.pWalk.get())
@@ -214,3 +216,5 @@ void CLevelPass::clear()
     for (CBlock* pBlock : m_plan.vecBlock)
         pBlock->setLevelInTree(0);
 }
+
+} // namespace blockorder

@@ -8,6 +8,8 @@
 
 struct STreeNode;
 
+namespace blockorder {
+
 /**
  * @short Working state of one level pass over a tree's nodes: the levels,
  * nothing of the diagram's structure, which the plan holds.
@@ -83,5 +85,7 @@ private:
     std::vector<SFrame> m_vecStack;
     std::vector<std::int64_t> m_vecScratch;
 };
+
+} // namespace blockorder
 
 #endif // BLOCKORDER_LEVELPASS_H

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace blockorder {
+
 SLevelPlan::SLevelPlan(const CTreeRecord& record, CWalkGraph::ESummaries eSummaries, SWalkLimits walkLimits)
     : limits(walkLimits)
     , nNodes(int(record.nodeCount()))
@@ -144,3 +146,5 @@ void SLevelPlan::findPlain()
         }
     }
 }
+
+} // namespace blockorder

@@ -7,6 +7,9 @@
 #include <vector>
 
 class CBlock;
+
+namespace blockorder {
+
 class CTreeRecord;
 
 /**
@@ -47,5 +50,7 @@ private:
     void findRoots(const CTreeRecord& record);
     void findPlain();
 };
+
+} // namespace blockorder
 
 #endif // BLOCKORDER_LEVELPLAN_H

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace blockorder {
+
 namespace {
 
 // Folds c + row into the accumulating row; c is a finite cell, and a sum
@@ -108,3 +110,5 @@ bool CMaxPlusMap::apply(std::int64_t* pLevel, const std::vector<int>& vecCoord, 
         pLevel[vecCoord[std::size_t(i)]] = vecScratch[std::size_t(i)];
     return true;
 }
+
+} // namespace blockorder

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace blockorder {
+
 /**
  * @short What one visit of the level walk does to the levels it can reach,
  * as a max-plus affine map with one parameter T, the visiting level:
@@ -78,5 +80,7 @@ private:
     // row mostly reads the coordinates before its own.
     std::vector<int> m_vecWidth;
 };
+
+} // namespace blockorder
 
 #endif // BLOCKORDER_MAXPLUS_H

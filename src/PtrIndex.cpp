@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace blockorder {
+
 namespace {
 
 unsigned bitsFor(std::size_t nCount)
@@ -42,3 +44,5 @@ void CPtrIndex::clear()
 {
     std::fill(m_vecKey.begin(), m_vecKey.end(), nullptr);
 }
+
+} // namespace blockorder

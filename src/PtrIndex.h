@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace blockorder {
+
 /**
  * @short An open-addressing map from pointers to small integers.
  *
@@ -72,5 +74,7 @@ inline int CPtrIndex::insert(const void* p, int nValue)
         }
     }
 }
+
+} // namespace blockorder
 
 #endif // BLOCKORDER_PTRINDEX_H

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace blockorder {
+
 namespace {
 
 // Amortised doubling, done ahead so that the append itself cannot fail.
@@ -121,42 +123,7 @@ void CTreeRecord::clear()
     m_blockIndex.clear();
     m_vecWire.clear();
     m_bAscending = true;
-    m_bValid = true;
     changed();
-}
-
-void CTreeRecord::invalidate()
-{
-    m_bValid = false;
-    changed();
-}
-
-void CTreeRecord::rebuild(const std::list<STreeNode>& listNode)
-{
-    CTreeRecord record;
-    CPtrIndex nodeIndex(listNode.size());
-    int nNode = 0;
-    for (const STreeNode& node : listNode) {
-        nodeIndex.insert(&node, nNode++);
-        record.reserveNode();
-        // The record only points at its tree's nodes, which stay where they are.
-        record.addNode(node.pBlock, const_cast<STreeNode*>(&node));
-    }
-    nNode = 0;
-    for (const STreeNode& node : listNode) {
-        for (const auto& entry : node.mapInput) {
-            // Every reference stays inside its own tree; one that did not
-            // would still count as a wired input.
-            const int nSrc = nodeIndex.value(entry.second.second);
-            record.reserveWire();
-            if (nSrc >= 0)
-                record.addWire(nNode, entry.first, nSrc);
-            else
-                ++record.m_vecWired[std::size_t(nNode)];
-        }
-        ++nNode;
-    }
-    *this = std::move(record);
 }
 
 const SLevelPlan& CTreeRecord::plan()
@@ -165,3 +132,5 @@ const SLevelPlan& CTreeRecord::plan()
         m_pPlan = std::make_shared<const SLevelPlan>(*this);
     return *m_pPlan;
 }
+
+} // namespace blockorder

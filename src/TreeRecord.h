@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace blockorder {
+
 class CLevelPass;
 struct SLevelPlan;
 
@@ -25,15 +27,12 @@ struct SRecordWire
  * its input maps, and reuses the level plan while the diagram is unchanged.
  *
  * Nodes are numbered in list order, blocks in the order of their first node.
- * A record is only ever a cache: when it may not match the tree (it is
- * invalid, or its node count differs) the tree rebuilds it from the nodes.
  * Growth is reserved before the tree changes, so that a failed allocation
  * leaves both the tree and the record as they were.
  */
 class CTreeRecord
 {
 public:
-    bool isValid() const { return m_bValid; }
     std::size_t nodeCount() const { return m_vecNodeBlock.size(); }
 
     /** @short Per node: its block, its block's number, its number of wired inputs. */
@@ -71,12 +70,8 @@ public:
     /** @short Appends a wire into node @p nDst; needs reserveWire() first. */
     void addWire(int nDst, int nInPort, int nSrc);
 
-    /** @short An empty, valid record, as for an empty tree. */
+    /** @short An empty record, as for an empty tree; the room stays. */
     void clear();
-    /** @short Marks the record as not matching its tree any more. */
-    void invalidate();
-    /** @short Reads @p listNode anew; on failure the record is unchanged. */
-    void rebuild(const std::list<STreeNode>& listNode);
 
     /** @short The structure that the level pass needs, made on first use after a change. */
     const SLevelPlan& plan();
@@ -118,10 +113,11 @@ private:
     CPtrIndex m_blockIndex;
     std::vector<SRecordWire> m_vecWire;
     bool m_bAscending = true;
-    bool m_bValid = true;
     // Immutable once made, and owning all it holds: copies of a record share it.
     std::shared_ptr<const SLevelPlan> m_pPlan;
     CLevelPass* m_pRunning = nullptr; // set only while its tree runs a pass
 };
+
+} // namespace blockorder
 
 #endif // BLOCKORDER_TREERECORD_H

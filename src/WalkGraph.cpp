@@ -6,6 +6,8 @@
 #include <climits>
 #include <unordered_map>
 
+namespace blockorder {
+
 struct CWalkGraph::SStateIndex
 {
     std::unordered_map<std::pair<int, std::uint64_t>, int, SKeyHash> map;
@@ -147,7 +149,7 @@ void CWalkGraph::classify(const SLevelPlan& plan)
     std::vector<char> vecRoot(nNodes, 0);
     for (const int nRoot : plan.vecRoot)
         vecRoot[std::size_t(nRoot)] = 1;
-    m_vecKind.assign(nNodes, EKind::Plain);
+    m_vecKind.assign(nNodes, char(EKind::Plain));
     m_vecBlockCoord.assign(nNodes, kNoCoord);
     m_vecNodeSnap.assign(nNodes, kNoCoord);
     for (int nNode = 0; nNode < plan.nNodes; ++nNode) {
@@ -157,14 +159,14 @@ void CWalkGraph::classify(const SLevelPlan& plan)
         const int nBlock = plan.vecBlockOf[std::size_t(nNode)];
         const bool bShared = plan.vecNodeCount[std::size_t(nBlock)] > 1;
         const bool bFree = vecRoot[std::size_t(nNode)] || (groupSize(nGroup) < 2 && !bShared);
-        m_vecKind[std::size_t(nNode)] = bFree ? EKind::Free : EKind::Stateful;
+        m_vecKind[std::size_t(nNode)] = char(bFree ? EKind::Free : EKind::Stateful);
     }
     // Downstream first, which keeps the summaries' rows short (CMaxPlusMap).
     std::vector<int> vecCoordOfBlock(std::size_t(plan.nBlocks), kNoCoord);
     for (int g = groupCount() - 1; g >= 0; --g) {
         for (int i = 0; i < groupSize(g); ++i) {
             const int nNode = groupNodes(g)[i];
-            if (m_vecKind[std::size_t(nNode)] != EKind::Stateful)
+            if (kind(nNode) != EKind::Stateful)
                 continue;
             const int nBlock = plan.vecBlockOf[std::size_t(nNode)];
             int& nCoord = vecCoordOfBlock[std::size_t(nBlock)];
@@ -195,7 +197,7 @@ void CWalkGraph::findUpstreamCoords(const SLevelPlan& plan)
         const int* pNode = groupNodes(g);
         for (int i = 0; i < groupSize(g) && !bLarge; ++i) {
             const int nNode = pNode[i];
-            if (m_vecKind[std::size_t(nNode)] == EKind::Stateful) {
+            if (kind(nNode) == EKind::Stateful) {
                 vecSet.push_back(m_vecBlockCoord[std::size_t(nNode)]);
                 if (m_vecNodeSnap[std::size_t(nNode)] != kNoCoord)
                     vecSet.push_back(m_vecNodeSnap[std::size_t(nNode)]);
@@ -247,7 +249,7 @@ int CWalkGraph::enterFrom(int nNode)
     if (nEntry != kUnset)
         return nEntry;
     const int nGroup = m_vecGroup[std::size_t(nNode)];
-    if (m_vecKind[std::size_t(nNode)] == EKind::Free) {
+    if (kind(nNode) == EKind::Free) {
         nEntry = int(m_vecState.size());
         m_vecState.push_back({nNode, 0, 0, 0, false});
         m_vecPending.push_back(nEntry);
@@ -285,12 +287,12 @@ void CWalkGraph::expand(const SLevelPlan& plan, int nState)
     const int nNode = m_vecState[std::size_t(nState)].nNode;
     const std::uint64_t nReach = m_vecState[std::size_t(nState)].nReach;
     const int nGroup = m_vecGroup[std::size_t(nNode)];
-    const bool bStateful = m_vecKind[std::size_t(nNode)] == EKind::Stateful;
+    const bool bStateful = kind(nNode) == EKind::Stateful;
     const std::uint64_t nAllowed = bStateful ? nReach & ~bit(m_vecLocal[std::size_t(nNode)]) : 0;
     const int nBegin = int(m_vecChild.size());
     for (int e = plan.vecInStart[std::size_t(nNode)]; e < plan.vecInStart[std::size_t(nNode) + 1]; ++e) {
         const int nSrc = plan.vecSrc[std::size_t(e)];
-        if (nSrc == nNode || m_vecKind[std::size_t(nSrc)] == EKind::Plain)
+        if (nSrc == nNode || kind(nSrc) == EKind::Plain)
             continue;
         if (bStateful && m_vecGroup[std::size_t(nSrc)] == nGroup) {
             const int nLocal = m_vecLocal[std::size_t(nSrc)];
@@ -311,7 +313,7 @@ bool CWalkGraph::discover(const SLevelPlan& plan)
     m_pIndex->map.reserve(std::size_t(plan.nNodes));
     m_vecLargeSeen.assign(std::size_t(groupCount()), 0);
     for (const int nRoot : plan.vecRoot)
-        if (m_vecKind[std::size_t(nRoot)] != EKind::Plain)
+        if (kind(nRoot) != EKind::Plain)
             m_vecRootEntry.push_back(enterFrom(nRoot));
     std::size_t nExpanded = 0;
     while (nExpanded < m_vecPending.size() || !m_vecLargePending.empty()) {
@@ -332,7 +334,7 @@ bool CWalkGraph::discover(const SLevelPlan& plan)
             const int nNode = pNode[i];
             for (int e = plan.vecInStart[std::size_t(nNode)]; e < plan.vecInStart[std::size_t(nNode) + 1]; ++e) {
                 const int nSrc = plan.vecSrc[std::size_t(e)];
-                if (m_vecKind[std::size_t(nSrc)] == EKind::Plain || m_vecGroup[std::size_t(nSrc)] == nGroup)
+                if (kind(nSrc) == EKind::Plain || m_vecGroup[std::size_t(nSrc)] == nGroup)
                     continue;
                 const int nEntry = enterFrom(nSrc);
                 if (nEntry >= 0)
@@ -352,7 +354,7 @@ bool CWalkGraph::discover(const SLevelPlan& plan)
             continue;
         for (int e = plan.vecInStart[std::size_t(nNode)]; e < plan.vecInStart[std::size_t(nNode) + 1]; ++e) {
             const int nSrc = plan.vecSrc[std::size_t(e)];
-            if (nSrc == nNode || m_vecKind[std::size_t(nSrc)] == EKind::Plain)
+            if (nSrc == nNode || kind(nSrc) == EKind::Plain)
                 continue;
             m_vecLargeRef.push_back(m_vecGroup[std::size_t(nSrc)] == nGroup ? -(nSrc + 1) : m_vecEntry[std::size_t(nSrc)]);
         }
@@ -483,7 +485,7 @@ bool CWalkGraph::summarise(const SLevelPlan& plan)
         const int nGroup = m_vecGroup[std::size_t(state.nNode)];
         const std::vector<int>& vecCoord = m_vecUp[std::size_t(nGroup)];
         auto pMap = std::make_unique<CMaxPlusMap>(int(vecCoord.size()));
-        const bool bStateful = m_vecKind[std::size_t(state.nNode)] == EKind::Stateful;
+        const bool bStateful = kind(state.nNode) == EKind::Stateful;
         int nSnap = -1;
         if (bStateful) {
             // The visit raises its block to T + 1, then notes the level it passes on.
@@ -519,3 +521,5 @@ bool CWalkGraph::summarise(const SLevelPlan& plan)
     m_vecLargeExit = std::vector<int>();
     return true;
 }
+
+} // namespace blockorder

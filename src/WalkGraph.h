@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace blockorder {
+
 struct SLevelPlan;
 
 /** @short How much work a level pass may do before it refuses the diagram. */
@@ -74,7 +76,7 @@ public:
 
     EStatus status() const { return m_status; }
 
-    EKind kind(int nNode) const { return m_vecKind[std::size_t(nNode)]; }
+    EKind kind(int nNode) const { return EKind(m_vecKind[std::size_t(nNode)]); }
     /** @short The group of a non-plain node; groups are numbered upstream first. */
     int group(int nNode) const { return m_vecGroup[std::size_t(nNode)]; }
     int groupCount() const { return int(m_vecGroupStart.size()) - 1; }
@@ -129,7 +131,7 @@ private:
     void expand(const SLevelPlan& plan, int nState);
 
     EStatus m_status = EStatus::Ok;
-    std::vector<EKind> m_vecKind;
+    std::vector<char> m_vecKind; // EKind, as char: no library type in an exported template
     std::vector<int> m_vecGroup;      // node -> group, -1 for plain nodes
     std::vector<int> m_vecLocal;      // node -> its number within its group
     std::vector<int> m_vecGroupStart; // group -> first of its nodes in m_vecGroupNode
@@ -173,5 +175,7 @@ public:
     CWalkGraph(const CWalkGraph&) = delete;
     CWalkGraph& operator=(const CWalkGraph&) = delete;
 };
+
+} // namespace blockorder
 
 #endif // BLOCKORDER_WALKGRAPH_H

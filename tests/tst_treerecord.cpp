@@ -11,9 +11,34 @@
 
 #include <algorithm>
 #include <list>
+#include <map>
 #include <tuple>
 
+using namespace blockorder;
+
 namespace {
+
+// A record read back from a finished node list, port by port: what the kept
+// record must equal whatever order the calls came in.
+CTreeRecord recordFrom(std::list<STreeNode>& listNode)
+{
+    CTreeRecord record;
+    std::map<const STreeNode*, int> mapNumber;
+    for (STreeNode& node : listNode) {
+        mapNumber.emplace(&node, int(mapNumber.size()));
+        record.reserveNode();
+        record.addNode(node.pBlock, &node);
+    }
+    int nNode = 0;
+    for (const STreeNode& node : listNode) {
+        for (const auto& entry : node.mapInput) {
+            record.reserveWire();
+            record.addWire(nNode, entry.first, mapNumber.at(entry.second.second));
+        }
+        ++nNode;
+    }
+    return record;
+}
 
 // The nodes and the record of a diagram, built as AddNode and AddConnnection
 // build them; blocks are stood in for by distinct addresses.
@@ -133,10 +158,7 @@ TEST_P(CTreeRecordTest, KeptRecordEqualsOneReadFromTheNodes)
         const SDiagram diagram = makeRandom(GetParam().shape, nSeed);
         SBuilt built;
         build(diagram, built);
-        CTreeRecord read;
-        read.invalidate();
-        read.rebuild(built.listNode);
-        ASSERT_TRUE(read.isValid());
+        CTreeRecord read = recordFrom(built.listNode);
 
         const CTreeRecord& kept = built.record;
         ASSERT_EQ(kept.nodeBlocks(), read.nodeBlocks()) << "seed " << nSeed;

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <list>
 
+using namespace blockorder;
+
 namespace {
 
 using ESummaries = CWalkGraph::ESummaries;

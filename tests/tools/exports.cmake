@@ -24,7 +24,7 @@ foreach(expected
         message(FATAL_ERROR "not exported: ${expected}")
     endif()
 endforeach()
-foreach(internal CLevelPass SLevelPlan CPtrIndex CTreeRecord TreeRecords)
+foreach(internal "blockorder::" CLevelPass SLevelPlan CWalkGraph CMaxPlusMap CPtrIndex CTreeRecord TreeStore)
     string(FIND "${symbols}" "${internal}" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "internal symbol exported: ${internal}")
