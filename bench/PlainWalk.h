@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef BLOCKORDER_BENCH_PLAINWALK_H
 #define BLOCKORDER_BENCH_PLAINWALK_H
 

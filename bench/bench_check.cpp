@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // CheckConnection against the plain reference walk and the floor (a Kahn
 // longest-path pass over vectors), on generated diagrams of growing size.
 // Diagrams are built outside the timed loop: adding a connection scans the

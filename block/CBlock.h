@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef VELMORA_CBLOCK_H
 #define VELMORA_CBLOCK_H
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 include(CMakePackageConfigHelpers)
 
 set(BLOCKORDER_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/BlockOrder")
@@ -29,3 +30,5 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/blockorder.pc.in
     ${PROJECT_BINARY_DIR}/blockorder.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/blockorder.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/blockorder)

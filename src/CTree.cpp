@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Building and lifecycle of the tree: the singleton, nodes, connections, copies.
 #include "CTree.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The connection check: measurement points and input wiring of every node.
 #include "CTree.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The level pass: root search, upstream walk and inversion.
 #include "CTree.h"
 

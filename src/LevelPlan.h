@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef BLOCKORDER_LEVELPLAN_H
 #define BLOCKORDER_LEVELPLAN_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef BLOCKORDER_MAXPLUS_H
 #define BLOCKORDER_MAXPLUS_H
 

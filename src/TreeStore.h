@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef BLOCKORDER_TREESTORE_H
 #define BLOCKORDER_TREESTORE_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "WalkGraph.h"
 
 #include "LevelPlan.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Allocation failure inside the tree's operations: the exception reaches the
 // caller, the container being grown is unchanged, nothing leaks, and the tree
 // keeps working. The sanitizer build checks the leaks.

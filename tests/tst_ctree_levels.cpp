@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "DiagramHost.h"
 #include "Generators.h"
 #include "Messages.h"

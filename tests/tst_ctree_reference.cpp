@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The library's results against the step-by-step reference on generated
 // diagrams: the AddConnnection results, the check's verdict, error text and
 // failing set, and every block's level.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Trees used on different threads at once, each by one thread: every tree
 // must give the reference's results, as if it were alone.
 #include "DiagramHost.h"

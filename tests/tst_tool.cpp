@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The command-line host, run as a user runs it.
 #include "QtPrinters.h"
 

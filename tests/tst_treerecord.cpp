@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The tree's internal record and level plan: the record kept call by call
 // must equal one read back from the nodes, and so must the plans made of
 // them, on generated diagrams of every kind.

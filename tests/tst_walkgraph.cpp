@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The walk graph and its summaries, run directly on a diagram's plan with
 // each choice of summaries (every state that can have one, none, the
 // library's own choice), against the step-by-step reference walk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The README's host example, built against an installed copy.
 #include <CBlock.h>
 #include <CTree.h>

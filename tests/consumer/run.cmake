@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs the build into a scratch prefix, then configures, builds and runs
 # the consumer project against it.
 set(PREFIX ${WORK_DIR}/prefix)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Feeds the input to the command-line host's reader and, when it accepts the
 // diagram, orders it and renders every format: a result or a clean error,
 // never a crash, a hang or a leak.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Decodes the input into host calls on a small pool of blocks, makes each
 // call on the library and on the step-by-step reference, and aborts on the
 // first difference in a result, error text, failing set or level.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "Diagram.h"
 
 int SDiagram::addBlock(const QString& strName, int nInPorts, const QString& strType)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef BLOCKORDER_TESTS_QTPRINTERS_H
 #define BLOCKORDER_TESTS_QTPRINTERS_H
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # The exported interface: every operation of CTree with its declared
 # signature and the singleton pointer, and none of the internal helpers.
 execute_process(COMMAND ${NM} -DC --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)

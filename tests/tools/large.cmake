@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-3-Clause
 # Generates a diagram file, orders it with the host, and checks that every
 # block got a row.
 set(file ${WORK_DIR}/large-${KIND}.json)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Writes a generated diagram as a diagram file for the command-line host:
 //   make_diagram dag|loops|chain BLOCKS [SEED] > diagram.json
 // Block 0 of each diagram is an input block bound to a measurement point and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #ifndef BLOCKORDER_TOOL_RESULTFORMAT_H
 #define BLOCKORDER_TOOL_RESULTFORMAT_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // blockorder: orders the blocks of a diagram file with the ordering library
 // and prints the levels as a table, JSON or a Graphviz picture.
 #include "DiagramReader.h"
