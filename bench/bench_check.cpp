@@ -333,6 +333,10 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark("Build/dag", [](benchmark::State& state) { runBuild(state, dag, false); })
         ->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oAuto);
+    benchmark::RegisterBenchmark("Build/dag_by_block", [](benchmark::State& state) { runBuild(state, dagByBlock, false); })
+        ->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oAuto);
+    benchmark::RegisterBenchmark("BuildAndCheck/dag_by_block", [](benchmark::State& state) { runBuild(state, dagByBlock, true); })
+        ->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("BuildAndCheck/dag", [](benchmark::State& state) { runBuild(state, dag, true); })
         ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
