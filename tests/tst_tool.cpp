@@ -2,12 +2,17 @@
 // The command-line host, run as a user runs it.
 #include "QtPrinters.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -290,3 +295,190 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolBadInputTest,
             "{\"from\": \"A\", \"to\": \"C\", \"inPort\": 0}, {\"from\": \"B\", \"to\": \"C\", \"inPort\": 0}]}",
             "wire 2 feeds input 0 of \"C\", which wire 1 already feeds"}),
     [](const ::testing::TestParamInfo<SBadInputRow>& info) { return info.param.pName; });
+
+// ---------------------------------------------------------------------------
+//  Hostile output targets: nothing lost, nothing replaced
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Runs a shell line with the tool as "$0"; the arguments follow as $1, $2...
+SRun runShell(const QString& strLine, const QStringList& listArgs)
+{
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), strLine, QStringLiteral(BLOCKORDER_TOOL)} + listArgs);
+    process.waitForFinished(60000);
+    SRun run;
+    run.nExit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.strOut = QString::fromUtf8(process.readAllStandardOutput());
+    run.strErr = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QByteArray readFile(const QString& strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& strPath, const QByteArray& baData)
+{
+    QFile file(strPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(baData);
+}
+
+} // namespace
+
+TEST(ToolOutputTest, FailedWriteKeepsTheOldFile)
+{
+    // A file-size limit of at most 1 KiB, and the signal it raises ignored,
+    // so that the write fails with EFBIG part-way through the result.
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(QStringLiteral("levels.dot"));
+    writeFile(strPath, "the old result\n");
+    const SRun run = runShell(QStringLiteral("trap '' XFSZ; ulimit -f 1; exec \"$0\" -f dot -o \"$1\" \"$2\""),
+                              {strPath, example("parallel-paths")});
+    EXPECT_EQ(run.nExit, 2) << run.strErr.toStdString();
+    EXPECT_EQ(run.strErr.count(QLatin1Char('\n')), 1) << run.strErr.toStdString();
+    EXPECT_TRUE(run.strErr.startsWith(QStringLiteral("blockorder: cannot write "))) << run.strErr.toStdString();
+    EXPECT_EQ(readFile(strPath), QByteArray("the old result\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("levels.dot")}) << "no file left aside";
+}
+
+TEST(ToolOutputTest, FifoIsWrittenInPlace)
+{
+    QTemporaryDir dir;
+    const QString strFifo = dir.filePath(QStringLiteral("levels"));
+    ASSERT_EQ(::mkfifo(strFifo.toLocal8Bit().constData(), 0600), 0);
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {strFifo});
+    ASSERT_TRUE(reader.waitForStarted());
+    const SRun run = runTool({QStringLiteral("-o"), strFifo, example("tank-level")});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(run.nExit, 0) << run.strErr.toStdString();
+    EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()), runTool({example("tank-level")}).strOut);
+    const QFileInfo info(strFifo);
+    EXPECT_TRUE(info.exists() && !info.isFile()) << "the FIFO was replaced";
+}
+
+TEST(ToolOutputTest, StandardOutputKeepsAppending)
+{
+    QTemporaryDir dir;
+    const QString strLog = dir.filePath(QStringLiteral("log"));
+    writeFile(strLog, "first line\n");
+    const SRun run = runShell(QStringLiteral("\"$0\" -o /dev/stdout \"$1\" >> \"$2\""), {example("tank-level"), strLog});
+    EXPECT_EQ(run.nExit, 0) << run.strErr.toStdString();
+    EXPECT_EQ(QString::fromUtf8(readFile(strLog)), QStringLiteral("first line\n") + runTool({example("tank-level")}).strOut);
+}
+
+// ---------------------------------------------------------------------------
+//  Hostile names: bounded, one line per message, readable by a viewer
+// ---------------------------------------------------------------------------
+
+namespace {
+
+QByteArray diagramWithNames(const QStringList& listNames, const QStringList& listIds = {})
+{
+    QJsonArray blocks;
+    for (int i = 0; i < listNames.size(); ++i)
+        blocks.append(QJsonObject{{QStringLiteral("id"), i < listIds.size() ? listIds[i] : QStringLiteral("B%1").arg(i)},
+                                  {QStringLiteral("name"), listNames[i]}});
+    return QJsonDocument(QJsonObject{{QStringLiteral("blocks"), blocks}, {QStringLiteral("wires"), QJsonArray()}})
+        .toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+TEST(ToolNamesTest, LongNameIsCutInTheTableAndKeptInJson)
+{
+    QStringList listNames;
+    QStringList listIds;
+    for (int i = 0; i < 3000; ++i) {
+        listNames << QStringLiteral("block %1").arg(i);
+        listIds << QStringLiteral("B%1").arg(i);
+    }
+    listNames[1500] = QString(1000000, QLatin1Char('x'));
+    listIds[1500] = QString(1000000, QLatin1Char('y'));
+    const QByteArray baDiagram = diagramWithNames(listNames, listIds);
+
+    const SRun table = runTool({QStringLiteral("-")}, baDiagram);
+    ASSERT_EQ(table.nExit, 0) << table.strErr.toStdString();
+    for (const QString& strLine : table.strOut.split(QLatin1Char('\n')))
+        ASSERT_LE(strLine.size(), 120);
+    EXPECT_TRUE(table.strOut.contains(QString(39, QLatin1Char('x')) + QChar(0x2026)));
+    EXPECT_TRUE(table.strOut.contains(QString(39, QLatin1Char('y')) + QChar(0x2026)));
+
+    const SRun json = runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baDiagram);
+    ASSERT_EQ(json.nExit, 0);
+    bool bWhole = false;
+    for (const QJsonValue& level : parseJson(json.strOut).value(QStringLiteral("levels")).toArray())
+        bWhole = bWhole || level.toObject().value(QStringLiteral("id")).toString() == listIds[1500];
+    EXPECT_TRUE(bWhole) << "the whole id in JSON";
+}
+
+TEST(ToolNamesTest, ControlCharactersAreWrittenOut)
+{
+    // An id that would end the message's line and clear the screen.
+    const QByteArray baRepeated = R"({"blocks":[{"id":"A\n\u001b[2J"},{"id":"A\n\u001b[2J"}]})";
+    const SRun repeated = runTool({QStringLiteral("-")}, baRepeated);
+    EXPECT_EQ(repeated.nExit, 2);
+    EXPECT_EQ(repeated.strErr, QStringLiteral("blockorder: -: block 2 repeats the id \"A\\n\\x1b[2J\" of block 1\n"));
+
+    // A NUL no longer cuts the message short.
+    const SRun nul = runTool({QStringLiteral("-")}, R"({"blocks":[{"id":"A\u0000B"},{"id":"A\u0000B"}]})");
+    EXPECT_EQ(nul.strErr, QStringLiteral("blockorder: -: block 2 repeats the id \"A\\x00B\" of block 1\n"));
+
+    const SRun table = runTool({QStringLiteral("-")}, diagramWithNames({QStringLiteral("left\rright\x1b[31m")}));
+    ASSERT_EQ(table.nExit, 0);
+    EXPECT_FALSE(table.strOut.contains(QLatin1Char('\r')));
+    EXPECT_FALSE(table.strOut.contains(QChar(0x1b)));
+    EXPECT_TRUE(table.strOut.contains(QStringLiteral("left\\rright\\x1b[31m")));
+}
+
+TEST(ToolNamesTest, DotOfHostileNamesRendersToWellFormedSvg)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dot")).isEmpty())
+        GTEST_SKIP() << "Graphviz is not installed";
+    QString strNul = QStringLiteral("nul ");
+    strNul += QChar(0);
+    strNul += QStringLiteral(" here");
+    const QByteArray baDiagram = diagramWithNames({strNul, QStringLiteral("esc \x1b[2J bell \x07 del \x7f"),
+        QString(20000, QLatin1Char('n')), QStringLiteral("quote \" backslash \\ end \\")});
+    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("dot"), QStringLiteral("-")}, baDiagram);
+    ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
+    QProcess dot;
+    dot.start(QStringLiteral("dot"), {QStringLiteral("-Tsvg")});
+    ASSERT_TRUE(dot.waitForStarted());
+    dot.write(run.strOut.toUtf8());
+    dot.closeWriteChannel();
+    ASSERT_TRUE(dot.waitForFinished(120000));
+    ASSERT_EQ(dot.exitCode(), 0) << dot.readAllStandardError().toStdString();
+    QXmlStreamReader svg(dot.readAllStandardOutput());
+    while (!svg.atEnd())
+        svg.readNext();
+    EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+}
+
+TEST(ToolUsageMoreTest, HelpAllEmptyNameAndTooLargeFile)
+{
+    const SRun help = runTool({QStringLiteral("--help-all")});
+    EXPECT_EQ(help.nExit, 0);
+    EXPECT_TRUE(help.strOut.contains(QStringLiteral("--format")));
+
+    const SRun empty = runTool({QString()});
+    EXPECT_EQ(empty.nExit, 2);
+    EXPECT_EQ(empty.strErr, QStringLiteral("blockorder: the diagram file name is empty\n"));
+
+    // A sparse file past the reader's limit is refused before it is read.
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(QStringLiteral("huge.json"));
+    QFile file(strPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize((qint64(1) << 30) + 1));
+    file.close();
+    const SRun huge = runTool({strPath});
+    EXPECT_EQ(huge.nExit, 2);
+    EXPECT_EQ(huge.strErr,
+        QStringLiteral("blockorder: cannot read %1: the file is larger than the 1024 MiB that the reader takes\n").arg(strPath));
+}

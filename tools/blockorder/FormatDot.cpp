@@ -3,19 +3,52 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <map>
 
 namespace {
 
 // DOT string literal: quotes and backslashes escaped, line breaks kept as \n.
+// Graphviz takes at most 16,383 characters in one string, so long texts go
+// out as "..." + "..." pieces; control characters are written out, so that
+// the SVG made from the graph stays well-formed XML.
+constexpr int kPiece = 3000; // written out, at most five characters each
+
+QString quotedPiece(const QString& text)
+{
+    QString strOut;
+    strOut.reserve(text.size() + 2);
+    strOut += QLatin1Char('"');
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            strOut += QLatin1String("\\\\");
+        else if (u == u'"')
+            strOut += QLatin1String("\\\"");
+        else if (u == u'\n')
+            strOut += QLatin1String("\\n");
+        else if (u < 0x20 || (u >= 0x7f && u < 0xa0))
+            strOut += QStringLiteral("\\\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0'));
+        else
+            strOut += c;
+    }
+    strOut += QLatin1Char('"');
+    return strOut;
+}
+
 QString quoted(const QString& strText)
 {
-    QString strOut = strText;
-    strOut.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    strOut.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    strOut.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    strOut.remove(QLatin1Char('\r'));
-    return QLatin1Char('"') + strOut + QLatin1Char('"');
+    QStringList listPiece;
+    int nAt = 0;
+    do {
+        int nLength = std::min(kPiece, strText.size() - nAt);
+        // A surrogate pair stays in one piece.
+        if (nAt + nLength < strText.size() && nLength > 1 && strText.at(nAt + nLength - 1).isHighSurrogate())
+            --nLength;
+        listPiece << quotedPiece(strText.mid(nAt, nLength));
+        nAt += nLength;
+    } while (nAt < strText.size());
+    return listPiece.join(QLatin1String(" + "));
 }
 
 } // namespace

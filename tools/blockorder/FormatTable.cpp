@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "ResultFormat.h"
+#include "TerminalText.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -10,6 +11,15 @@ QString loopMark(const SOrderResult& result, int nBlock)
 {
     const int nLoop = result.vecLoopOf[std::size_t(nBlock)];
     return nLoop < 0 ? QString() : QStringLiteral("loop %1").arg(nLoop + 1);
+}
+
+// Columns stay this narrow whatever the names; JSON and DOT keep them whole.
+constexpr int kMaxColumn = 40;
+
+// A cell as a terminal shows it: control characters written out, cut to its column.
+QString cell(const QString& strText)
+{
+    return elide(escapeControls(strText), kMaxColumn);
 }
 
 QString pad(const QString& strText, int nWidth)
@@ -27,31 +37,31 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
         int nId = 2;
         int nName = 4;
         for (const SToolBlock& block : diagram.vecBlock) {
-            nId = std::max(nId, block.strId.size());
-            nName = std::max(nName, block.strName.size());
+            nId = std::max(nId, cell(block.strId).size());
+            nName = std::max(nName, cell(block.strName).size());
         }
         listOut << (pad(tr("level"), 6) + pad(tr("id"), nId + 2) + pad(tr("name"), nName + 2)
                     + pad(tr("type"), 10) + tr("loop")).trimmed();
         for (const int nBlock : result.order()) {
             const SToolBlock& block = diagram.vecBlock[std::size_t(nBlock)];
-            listOut << (pad(QString::number(result.vecLevel[std::size_t(nBlock)]), 6) + pad(block.strId, nId + 2)
-                        + pad(block.strName, nName + 2) + pad(block.strType, 10) + loopMark(result, nBlock))
+            listOut << (pad(QString::number(result.vecLevel[std::size_t(nBlock)]), 6) + pad(cell(block.strId), nId + 2)
+                        + pad(cell(block.strName), nName + 2) + pad(cell(block.strType), 10) + loopMark(result, nBlock))
                            .trimmed();
         }
     } else {
         listOut << tr("refused:");
         for (const SToolError& error : result.vecError)
-            listOut << QStringLiteral("  ") + error.strText;
+            listOut << QStringLiteral("  ") + escapeControls(error.strText);
         QStringList listFailed;
         for (const int nBlock : result.vecFailed)
-            listFailed << diagram.vecBlock[std::size_t(nBlock)].strId;
+            listFailed << cell(diagram.vecBlock[std::size_t(nBlock)].strId);
         if (!listFailed.isEmpty())
             listOut << tr("failed blocks: ") + listFailed.join(QStringLiteral(", "));
     }
     for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
         QStringList listIds;
         for (const int nBlock : result.vecLoop[nLoop])
-            listIds << diagram.vecBlock[std::size_t(nBlock)].strId;
+            listIds << cell(diagram.vecBlock[std::size_t(nBlock)].strId);
         listOut << tr("loop %1: %2").arg(nLoop + 1).arg(listIds.join(QStringLiteral(", ")));
     }
     if (!result.vecLoop.empty())

@@ -4,23 +4,30 @@
 #include "DiagramReader.h"
 #include "OrderResult.h"
 #include "ResultFormat.h"
+#include "TerminalText.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTranslator>
 
 #include <cstdio>
+#include <new>
 
 namespace {
 
 enum EExit { kLevelled = 0, kRefused = 1, kBadInput = 2 };
 
+// The largest file the reader takes: Qt's JSON reader holds it in one QByteArray.
+constexpr qint64 kMaxInput = qint64(1) << 30;
+
 int complain(const QString& strMessage)
 {
-    std::fprintf(stderr, "blockorder: %s\n", strMessage.toLocal8Bit().constData());
+    // Text from the file may hold anything; one message stays one line.
+    std::fprintf(stderr, "blockorder: %s\n", escapeControls(strMessage).toLocal8Bit().constData());
     return kBadInput;
 }
 
@@ -43,6 +50,10 @@ bool loadEnglish(QTranslator& translator)
 
 bool readInput(const QString& strPath, QByteArray* pData, QString* pError)
 {
+    if (strPath.isEmpty()) {
+        *pError = QStringLiteral("the diagram file name is empty");
+        return false;
+    }
     QFile file;
     const bool bStdin = strPath == QLatin1String("-");
     const bool bOpen = bStdin ? file.open(stdin, QIODevice::ReadOnly) : (file.setFileName(strPath), file.open(QIODevice::ReadOnly));
@@ -50,12 +61,44 @@ bool readInput(const QString& strPath, QByteArray* pData, QString* pError)
         *pError = QStringLiteral("cannot read %1: %2").arg(strPath, file.errorString());
         return false;
     }
-    *pData = file.readAll();
+    const auto tooLarge = [&] {
+        *pError = QStringLiteral("cannot read %1: the file is larger than the %2 MiB that the reader takes")
+                      .arg(strPath).arg(kMaxInput >> 20);
+        return false;
+    };
+    if (!file.isSequential()) {
+        if (file.size() > kMaxInput)
+            return tooLarge();
+        *pData = file.readAll();
+    } else {
+        // A pipe has no size: read in pieces, and stop once past the limit.
+        pData->clear();
+        for (;;) {
+            const QByteArray baPiece = file.read(qint64(1) << 20);
+            if (baPiece.isEmpty())
+                break;
+            if (pData->size() + qint64(baPiece.size()) > kMaxInput)
+                return tooLarge();
+            pData->append(baPiece);
+        }
+    }
     if (file.error() != QFileDevice::NoError) {
         *pError = QStringLiteral("cannot read %1: %2").arg(strPath, file.errorString());
         return false;
     }
     return true;
+}
+
+// A path that names no regular file of its own: a FIFO, a device, or a
+// descriptor such as /dev/stdout, which may stand for a file that the shell
+// opened for appending. Such targets are written in place, never replaced.
+bool isSpecialTarget(const QString& strPath)
+{
+    const QString strAbsolute = QFileInfo(strPath).absoluteFilePath();
+    if (strAbsolute.startsWith(QLatin1String("/dev/")) || strAbsolute.startsWith(QLatin1String("/proc/")))
+        return true;
+    const QFileInfo info(strPath);
+    return info.exists() && !info.isFile();
 }
 
 bool writeOutput(const QString& strPath, const QByteArray& baData, QString* pError)
@@ -66,9 +109,28 @@ bool writeOutput(const QString& strPath, const QByteArray& baData, QString* pErr
             *pError = QStringLiteral("cannot write to standard output");
         return pError->isEmpty();
     }
-    // Written aside and renamed, so a failure never leaves half a file.
+    if (isSpecialTarget(strPath)) {
+        QFile file(strPath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(baData) != baData.size()
+            || !file.flush()) {
+            *pError = QStringLiteral("cannot write %1: %2").arg(strPath, file.errorString());
+            return false;
+        }
+        return true;
+    }
+    // Written aside and renamed only once every byte is known to be on its
+    // way to the disk, so a failure leaves the old file as it was.
     QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(baData) != baData.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly)) {
+        *pError = QStringLiteral("cannot write %1: %2").arg(strPath, file.errorString());
+        return false;
+    }
+    if (file.write(baData) != baData.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+        *pError = QStringLiteral("cannot write %1: %2").arg(strPath, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
         *pError = QStringLiteral("cannot write %1: %2").arg(strPath, file.errorString());
         return false;
     }
@@ -77,7 +139,20 @@ bool writeOutput(const QString& strPath, const QByteArray& baData, QString* pErr
 
 } // namespace
 
+int run(int argc, char** argv);
+
 int main(int argc, char** argv)
+{
+    // Whatever the input, running out of memory is one message, not an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("blockorder: out of memory\n", stderr);
+        return kBadInput;
+    }
+}
+
+int run(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("blockorder"));
@@ -104,6 +179,8 @@ int main(int argc, char** argv)
         std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
         return kLevelled;
     }
+    if (parser.isSet(QStringLiteral("help-all")))
+        parser.showHelp(kLevelled); // Qt's own options too; does not return
     if (parser.isSet(versionOption)) {
         std::printf("blockorder %s\n", BLOCKORDER_VERSION);
         return kLevelled;

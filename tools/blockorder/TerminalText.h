@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#ifndef BLOCKORDER_TOOL_TERMINALTEXT_H
+#define BLOCKORDER_TOOL_TERMINALTEXT_H
+
+#include <QString>
+
+/**
+ * @short @p strText with every control character written out (\n, \r, \t,
+ * \x1b, \x00, ...), so that text from a diagram file cannot end a line,
+ * move the cursor or clear a terminal: one message stays one line.
+ */
+QString escapeControls(const QString& strText);
+
+/**
+ * @short @p strText cut to at most @p nWidth characters, the last of them
+ * an ellipsis when anything was cut; surrogate pairs are kept whole.
+ */
+QString elide(const QString& strText, int nWidth);
+
+#endif // BLOCKORDER_TOOL_TERMINALTEXT_H
