@@ -290,6 +290,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolBadInputTest,
             "wire 1: \"from\" must be the id of a block"},
         SBadInputRow{"WirePortNotNumber", "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"from\": \"A\", \"to\": \"A\", \"inPort\": \"0\"}]}",
             "wire 1: \"inPort\" must be a whole number"},
+        SBadInputRow{"RepeatedKey", "{\"blocks\": [{\"id\": \"A\", \"id\": \"B\"}]}",
+            "the key \"id\" is repeated in one object at offset 24"},
+        SBadInputRow{"RepeatedKeyWrittenWithAnEscape", "{\"blocks\": [{\"id\": \"A\", \"n\\u0061me\": \"x\", \"name\": \"y\"}]}",
+            "the key \"name\" is repeated in one object at offset 42"},
+        SBadInputRow{"RepeatedTopLevelKey", "{\"blocks\": [], \"blocks\": []}",
+            "the key \"blocks\" is repeated in one object at offset 15"},
         SBadInputRow{"InputFedTwice",
             "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\"}, {\"id\": \"C\", \"inPorts\": 1}], \"wires\": ["
             "{\"from\": \"A\", \"to\": \"C\", \"inPort\": 0}, {\"from\": \"B\", \"to\": \"C\", \"inPort\": 0}]}",
@@ -481,4 +487,49 @@ TEST(ToolUsageMoreTest, HelpAllEmptyNameAndTooLargeFile)
     EXPECT_EQ(huge.nExit, 2);
     EXPECT_EQ(huge.strErr,
         QStringLiteral("blockorder: cannot read %1: the file is larger than the 1024 MiB that the reader takes\n").arg(strPath));
+}
+
+// ---------------------------------------------------------------------------
+//  Errors paired with their blocks from what the tool knows
+// ---------------------------------------------------------------------------
+
+TEST(ToolErrorsTest, NamesThatLookLikeEntriesBlameTheRightBlocks)
+{
+    // X fails only its measurement point; Y's name begins with X's name, the
+    // port message and "^", as if X had failed that check too. C is "^".
+    const QByteArray baDiagram = QString::fromUtf8(R"({"blocks":[
+        {"id":"X","name":"P","type":"input"},
+        {"id":"A","name":"P","inPorts":0},
+        {"id":"Y","name":"P 未关联所有输入端口^Q","inPorts":1},
+        {"id":"C","name":"^","type":"output"}]})").toUtf8();
+    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baDiagram);
+    ASSERT_EQ(run.nExit, 1) << run.strErr.toStdString();
+    const QJsonObject root = parseJson(run.strOut);
+    const QJsonArray errors = root.value(QStringLiteral("errors")).toArray();
+    const std::vector<std::pair<QString, QString>> vecExpected = {
+        {QStringLiteral("X"), QString::fromUtf8("P 输入测点未设置")},
+        {QStringLiteral("Y"), QString::fromUtf8("P 未关联所有输入端口^Q 未关联所有输入端口")},
+        {QStringLiteral("C"), QString::fromUtf8("^ 输出测点未设置")},
+    };
+    ASSERT_EQ(errors.size(), int(vecExpected.size())) << run.strOut.toStdString();
+    for (int i = 0; i < errors.size(); ++i) {
+        EXPECT_EQ(errors[i].toObject().value(QStringLiteral("block")).toString(), vecExpected[std::size_t(i)].first) << i;
+        EXPECT_EQ(errors[i].toObject().value(QStringLiteral("text")).toString(), vecExpected[std::size_t(i)].second) << i;
+    }
+    EXPECT_EQ(root.value(QStringLiteral("failedBlocks")).toArray(),
+        (QJsonArray{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("C")}));
+}
+
+TEST(ToolErrorsTest, MeasurementPointAmongManyPropertiesIsRead)
+{
+    // 80,000 properties on one block; the check reads only its key.
+    for (const bool bKeySet : {true, false}) {
+        // Written out as text: building such an object through QJsonObject is itself quadratic.
+        QByteArray baDiagram = R"({"blocks":[{"id":"LT1","type":"input","properties":{)";
+        for (int i = 0; i < 80000; ++i)
+            baDiagram += "\"p" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+        baDiagram += bKeySet ? R"("InputKeyId":"LT-1"}}]})" : R"("last":0}}]})";
+        const SRun run = runTool({QStringLiteral("-")}, baDiagram);
+        EXPECT_EQ(run.nExit, bKeySet ? 0 : 1) << run.strErr.toStdString();
+    }
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "DiagramReader.h"
 
+#include "RepeatedKeys.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,6 +56,10 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
     m_strSource = strSource;
     m_strError.clear();
 
+    qint64 nRepeatAt = 0;
+    QString strKey;
+    if (findRepeatedKey(baData, &nRepeatAt, &strKey))
+        return fail(tr("the key \"%1\" is repeated in one object at offset %2").arg(strKey).arg(nRepeatAt));
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(baData, &error);
     if (error.error != QJsonParseError::NoError)

@@ -15,33 +15,46 @@
 
 namespace {
 
-// The check's entries are "<display name><message>^" in node order, so they
-// are matched block by block; a "^" inside a name cannot mislead that.
-std::vector<SToolError> splitErrors(const SToolDiagram& diagram, const std::vector<int>& vecFailed,
-                                    const QString& strMessage)
+// The check's entries follow from what the tool knows of each block, in
+// node order (one node per block, in file order): its type, its measurement
+// points, its port count and the inputs that its wires feed. Pairing each
+// entry with its block from that, rather than by cutting the text at names,
+// keeps a display name that looks like another block's entry from shifting
+// the blame; the text must then agree with the prediction, piece by piece.
+std::vector<SToolError> attributeErrors(const SToolDiagram& diagram, const std::vector<int>& vecWired,
+                                        const std::vector<int>& vecFailed, const QString& strMessage)
 {
-    const QString listMessage[] = {
-        QObject::tr(" 输入测点未设置"),
-        QObject::tr(" 输出测点未设置"),
-        QObject::tr(" 未关联所有输入端口"),
+    const auto isOneOf = [](const QString& strType, const char* pFirst, const char* pSecond) {
+        return strType == QLatin1String(pFirst) || strType == QLatin1String(pSecond);
+    };
+    const auto isUnset = [](const SToolBlock& block, const char* pKey) {
+        return block.mapProperties.value(QLatin1String(pKey)).toString().isEmpty();
     };
     std::vector<SToolError> vecError;
-    int nPos = 0;
-    for (const int nBlock : vecFailed) {
-        const QString& strName = diagram.vecBlock[std::size_t(nBlock)].strName;
-        for (const QString& strText : listMessage) {
-            const QString strEntry = strName + strText;
-            if (strMessage.midRef(nPos).startsWith(strEntry + QLatin1Char('^'))) {
-                vecError.push_back({nBlock, strEntry});
-                nPos += strEntry.size() + 1;
-            }
+    std::vector<int> vecPredicted;
+    QString strPredicted;
+    for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b) {
+        const SToolBlock& block = diagram.vecBlock[b];
+        std::vector<const char*> vecMessage;
+        if (isOneOf(block.strType, "input", "inputf") && isUnset(block, "InputKeyId"))
+            vecMessage.push_back(QT_TRANSLATE_NOOP("QObject", " 输入测点未设置"));
+        else if (isOneOf(block.strType, "output", "outputf") && isUnset(block, "OutputKeyId"))
+            vecMessage.push_back(QT_TRANSLATE_NOOP("QObject", " 输出测点未设置"));
+        if (vecWired[b] != block.nInPorts)
+            vecMessage.push_back(QT_TRANSLATE_NOOP("QObject", " 未关联所有输入端口"));
+        for (const char* pMessage : vecMessage) {
+            const QString strEntry = block.strName + QObject::tr(pMessage);
+            vecError.push_back({int(b), strEntry});
+            strPredicted += strEntry + QLatin1Char('^');
         }
+        if (!vecMessage.empty())
+            vecPredicted.push_back(int(b));
     }
-    // Whatever is left (the level pass's message) names no block.
-    const QString strRest = strMessage.mid(nPos);
-    for (const QString& strText : strRest.split(QLatin1Char('^'), Qt::SkipEmptyParts))
-        vecError.push_back({-1, strText});
-    return vecError;
+    if (vecPredicted == vecFailed && strPredicted == strMessage && !vecError.empty())
+        return vecError;
+    // The level pass's message, or a text that the prediction does not
+    // explain: shown as it is, naming no block.
+    return {SToolError{-1, strMessage}};
 }
 
 } // namespace
@@ -65,8 +78,13 @@ SOrderResult orderDiagram(const SToolDiagram& diagram)
         pBlock->setBlockType(source.strType);
         pBlock->setCustomShowName(source.strName);
         pBlock->setInPortSize(source.nInPorts);
-        for (auto it = source.mapProperties.begin(); it != source.mapProperties.end(); ++it)
-            pBlock->setProperty(it.key().toUtf8().constData(), it.value());
+        // Only what the check reads goes onto the block: setting a dynamic
+        // property costs time in proportion to those already set.
+        for (const char* pKey : {"InputKeyId", "OutputKeyId"}) {
+            const auto it = source.mapProperties.constFind(QLatin1String(pKey));
+            if (it != source.mapProperties.constEnd())
+                pBlock->setProperty(pKey, it.value());
+        }
         hashIndex.insert(pBlock.get(), int(vecBlock.size()));
         vecBlock.push_back(std::move(pBlock));
     }
@@ -75,9 +93,11 @@ SOrderResult orderDiagram(const SToolDiagram& diagram)
     pTree->Init();
     for (const auto& pBlock : vecBlock)
         pTree->AddNode(pBlock.get());
+    std::vector<int> vecWired(diagram.vecBlock.size(), 0);
     for (const SToolWire& wire : diagram.vecWire)
-        pTree->AddConnnection(vecBlock[std::size_t(wire.nTo)].get(), vecBlock[std::size_t(wire.nFrom)].get(),
-                              wire.nInPort, wire.nOutPort);
+        if (pTree->AddConnnection(vecBlock[std::size_t(wire.nTo)].get(), vecBlock[std::size_t(wire.nFrom)].get(),
+                                  wire.nInPort, wire.nOutPort))
+            ++vecWired[std::size_t(wire.nTo)];
 
     SOrderResult result;
     QSet<CBlock*> setErr;
@@ -91,7 +111,7 @@ SOrderResult orderDiagram(const SToolDiagram& diagram)
     for (const auto& pBlock : vecBlock)
         result.vecLevel.push_back(pBlock->getLevelInTree());
     if (!result.bOk)
-        result.vecError = splitErrors(diagram, result.vecFailed, result.strMessage);
+        result.vecError = attributeErrors(diagram, vecWired, result.vecFailed, result.strMessage);
 
     const CFeedbackLoops loops(diagram);
     result.vecLoop = loops.loops();
