@@ -65,7 +65,7 @@ public:
     /** @short Bytes held by the cells. */
     std::size_t bytes() const
     {
-        return m_vecCell.capacity() * sizeof(std::int64_t) + m_vecWidth.capacity() * sizeof(int);
+        return m_vecCell.capacity() * sizeof(std::int64_t) + (m_vecLow.capacity() + m_vecWidth.capacity()) * sizeof(int);
     }
 
 private:
@@ -76,9 +76,11 @@ private:
 
     int m_nDim = 0;
     std::vector<std::int64_t> m_vecCell;
-    // Per row, how many leading coordinate columns may hold a cell: levels
-    // flow upstream, and coordinates are numbered downstream first, so a
-    // row mostly reads the coordinates before its own.
+    // Per row, the coordinate columns [low, width) that may hold a cell:
+    // levels flow upstream and coordinates are numbered downstream first, so
+    // a row mostly reads the coordinates before its own, and a row that is
+    // still the identity reads one.
+    std::vector<int> m_vecLow;
     std::vector<int> m_vecWidth;
 };
 

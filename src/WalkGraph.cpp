@@ -5,14 +5,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <unordered_map>
 
 namespace blockorder {
-
-struct CWalkGraph::SStateIndex
-{
-    std::unordered_map<std::pair<int, std::uint64_t>, int, SKeyHash> map;
-};
 
 namespace {
 
@@ -36,10 +30,7 @@ int bitCount(std::uint64_t n)
 
 } // namespace
 
-CWalkGraph::~CWalkGraph() = default;
-
 CWalkGraph::CWalkGraph(const SLevelPlan& plan, ESummaries eSummaries)
-    : m_pIndex(std::make_unique<SStateIndex>())
 {
     findGroups(plan);
     classify(plan);
@@ -236,12 +227,38 @@ void CWalkGraph::findUpstreamCoords(const SLevelPlan& plan)
 
 int CWalkGraph::findState(int nNode, std::uint64_t nReach)
 {
-    const auto inserted = m_pIndex->map.emplace(std::make_pair(nNode, nReach), int(m_vecState.size()));
-    if (inserted.second) {
-        m_vecState.push_back({nNode, nReach, 0, 0, false});
-        m_vecPending.push_back(inserted.first->second);
+    if (2 * (m_nSlotsUsed + 1) > m_vecSlot.size()) {
+        // Doubled, so that adding one state at a time stays linear.
+        std::vector<SSlot> vecOld(std::max<std::size_t>(64, 2 * m_vecSlot.size()), SSlot{0, 0, -1});
+        vecOld.swap(m_vecSlot);
+        for (const SSlot& slot : vecOld)
+            if (slot.nState >= 0)
+                for (std::size_t i = slotOf(slot.nNode, slot.nReach);; i = (i + 1) & (m_vecSlot.size() - 1))
+                    if (m_vecSlot[i].nState < 0) {
+                        m_vecSlot[i] = slot;
+                        break;
+                    }
     }
-    return inserted.first->second;
+    for (std::size_t i = slotOf(nNode, nReach);; i = (i + 1) & (m_vecSlot.size() - 1)) {
+        SSlot& slot = m_vecSlot[i];
+        if (slot.nState >= 0) {
+            if (slot.nNode == nNode && slot.nReach == nReach)
+                return slot.nState;
+            continue;
+        }
+        slot = {nReach, nNode, int(m_vecState.size())};
+        ++m_nSlotsUsed;
+        m_vecState.push_back({nNode, nReach, 0, 0, false});
+        m_vecPending.push_back(slot.nState);
+        return slot.nState;
+    }
+}
+
+std::size_t CWalkGraph::slotOf(int nNode, std::uint64_t nReach) const
+{
+    // The table's size is a power of two; the product mixes every key bit into the top.
+    const std::uint64_t nKey = (nReach * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(unsigned(nNode)) * 0xC2B2AE3D27D4EB4Full);
+    return std::size_t((nKey ^ (nKey >> 29)) * 0x165667B19E3779F9ull >> 20) & (m_vecSlot.size() - 1);
 }
 
 int CWalkGraph::enterFrom(int nNode)
@@ -311,7 +328,6 @@ void CWalkGraph::expand(const SLevelPlan& plan, int nState)
 bool CWalkGraph::discover(const SLevelPlan& plan)
 {
     m_vecEntry.assign(std::size_t(plan.nNodes), kUnset);
-    m_pIndex->map.reserve(std::size_t(plan.nNodes));
     m_vecLargeSeen.assign(std::size_t(groupCount()), 0);
     for (const int nRoot : plan.vecRoot)
         if (kind(nRoot) != EKind::Plain)
@@ -344,7 +360,7 @@ bool CWalkGraph::discover(const SLevelPlan& plan)
         }
     }
     m_vecPending = std::vector<int>();
-    m_pIndex.reset();
+    m_vecSlot = std::vector<SSlot>();
 
     // The inputs of the large groups' nodes, resolved once.
     m_vecLargeStart.assign(std::size_t(plan.nNodes) + 1, 0);

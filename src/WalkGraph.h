@@ -127,6 +127,7 @@ private:
     bool summarise(const SLevelPlan& plan);
 
     int findState(int nNode, std::uint64_t nReach);
+    std::size_t slotOf(int nNode, std::uint64_t nReach) const;
     int enterFrom(int nNode);
     std::uint64_t reach(int nNode, std::uint64_t nAllowed) const;
     void expand(const SLevelPlan& plan, int nState);
@@ -155,24 +156,23 @@ private:
     std::vector<int> m_vecLargeStart;  // node -> first of its inputs in m_vecLargeRef
     std::vector<int> m_vecLargeRef;
     std::vector<std::unique_ptr<CMaxPlusMap>> m_vecSummary;
-    std::vector<int> m_vecOrder;
+    std::vector<int> m_vecOrder;       // states, inputs before the states that read them
     std::vector<int> m_vecRootEntry;   // states the roots' walks start from
-    std::vector<int> m_vecLargeExit;   // states entered from large groups       // states, inputs before the states that read them
+    std::vector<int> m_vecLargeExit;   // states entered from large groups
     int m_nSummaries = 0;
 
-    // (node, R) -> state, for stateful nodes of small groups.
-    struct SKeyHash
+    // (node, R) -> state, for stateful nodes of small groups: open
+    // addressing in one array, at most half full, dropped after discovery.
+    struct SSlot
     {
-        std::size_t operator()(const std::pair<int, std::uint64_t>& key) const
-        {
-            return std::size_t((key.second ^ (std::uint64_t(unsigned(key.first)) << 1)) * 0x9E3779B97F4A7C15ull >> 7);
-        }
+        std::uint64_t nReach;
+        int nNode;
+        int nState; // -1: empty
     };
-    struct SStateIndex;
-    std::unique_ptr<SStateIndex> m_pIndex;
+    std::vector<SSlot> m_vecSlot;
+    std::size_t m_nSlotsUsed = 0;
 
 public:
-    ~CWalkGraph();
     CWalkGraph(const CWalkGraph&) = delete;
     CWalkGraph& operator=(const CWalkGraph&) = delete;
 };
