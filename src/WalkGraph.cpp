@@ -256,9 +256,12 @@ int CWalkGraph::findState(int nNode, std::uint64_t nReach)
 
 std::size_t CWalkGraph::slotOf(int nNode, std::uint64_t nReach) const
 {
-    // The table's size is a power of two; the product mixes every key bit into the top.
-    const std::uint64_t nKey = (nReach * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(unsigned(nNode)) * 0xC2B2AE3D27D4EB4Full);
-    return std::size_t((nKey ^ (nKey >> 29)) * 0x165667B19E3779F9ull >> 20) & (m_vecSlot.size() - 1);
+    // The states of one group are looked up close together in time, so they
+    // share a window of eight slots: one or two cache lines, not one each.
+    const std::uint64_t nGroup = std::uint64_t(unsigned(m_vecGroup[std::size_t(nNode)]));
+    const std::uint64_t nBase = (nGroup * 0x9E3779B97F4A7C15ull) >> 20;
+    const std::uint64_t nKey = (nReach * 0xC2B2AE3D27D4EB4Full) ^ (std::uint64_t(unsigned(m_vecLocal[std::size_t(nNode)])) * 0x165667B19E3779F9ull);
+    return std::size_t((nBase << 3) + ((nKey ^ (nKey >> 32)) & 7)) & (m_vecSlot.size() - 1);
 }
 
 int CWalkGraph::enterFrom(int nNode)
