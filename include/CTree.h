@@ -41,10 +41,11 @@ struct STreeNode
  * time; copies of it may be used on other threads.
  *
  * Beside its members each tree keeps a compact record of its wiring, made as
- * nodes and connections are added (about 60 bytes per node and 12 per
+ * nodes and connections are added (about 80 bytes per node and 12 per
  * connection), and after a check the structure that the level pass derives
- * from it (about 30 bytes per node and 4 per connection), so that checking
- * an unchanged diagram again only computes the levels.
+ * from it (about 30 bytes per node and 4 per connection, more where feedback
+ * loops need the walk's states and summaries), so that checking an unchanged
+ * diagram again only computes the levels.
  */
 class BLOCKORDER_EXPORT CTree
 {
