@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Decodes the input into host calls on a small pool of blocks, makes each
 // call on the library and on the step-by-step reference, and aborts on the
-// first difference in a result, error text, failing set or level.
+// first difference in a result, error text, failing set or level. A levelled
+// diagram is also levelled with a summary for every state that can have one.
 #include "ReferenceTree.h"
 
 #include "CBlock.h"
 #include "CTree.h"
+#include "LevelPass.h"
+#include "TreeRecord.h"
 
 #include <QSet>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <list>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -40,6 +45,44 @@ struct SReader
 {
     std::fprintf(stderr, "mismatch: %s\n", pWhat);
     std::abort();
+}
+
+// The reference's diagram through the level pass alone, every state that can
+// have a summary applied through it; true when the levels equal the reference's.
+bool summariesAgree(const CReferenceTree& reference, const std::vector<std::unique_ptr<CBlock>>& vecBlock)
+{
+    using namespace blockorder;
+    CTreeRecord record;
+    std::list<STreeNode> listNode;
+    std::map<const CReferenceTree::SNode*, int> mapNumber;
+    for (const CReferenceTree::SNode& node : reference.nodes()) {
+        mapNumber.emplace(&node, int(mapNumber.size()));
+        STreeNode copy;
+        copy.pBlock = vecBlock[std::size_t(node.nBlock)].get();
+        listNode.push_back(copy);
+        record.reserveNode();
+        record.addNode(copy.pBlock, &listNode.back());
+    }
+    int nNode = 0;
+    for (const CReferenceTree::SNode& node : reference.nodes()) {
+        for (const auto& entry : node.mapInput) {
+            record.reserveWire();
+            record.addWire(nNode, entry.first, mapNumber.at(entry.second.second));
+        }
+        ++nNode;
+    }
+    const SLevelPlan plan(record, CWalkGraph::ESummaries::Everywhere);
+    CLevelPass pass(plan);
+    for (int i = 0; i < pass.rootCount(); ++i)
+        if (!pass.isPlain(pass.root(i)))
+            pass.walk(pass.root(i));
+    int nMaxLevel = 0;
+    if (pass.finish(nMaxLevel) != CLevelPass::EResult::Ok || nMaxLevel != reference.maxLevel())
+        return false;
+    for (std::size_t b = 0; b < vecBlock.size(); ++b)
+        if (vecBlock[b]->getLevelInTree() != reference.levels()[b])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -134,13 +177,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
             for (int b = 0; b < kBlocks; ++b)
                 if (block(unsigned(b))->getLevelInTree() != reference.levels()[std::size_t(b)])
                     mismatch("level");
+            if (bRefOk && !summariesAgree(reference, vecBlock))
+                mismatch("level through summaries");
             break;
         }
         case 7: {
             // Through a copy and back: the tree must come out the same.
             const CTree copy(*pTree);
             CTree other(copy);
-            other = other;
+            CTree& same = other;
+            other = same; // assignment to itself changes nothing
             *pTree = other;
             break;
         }
