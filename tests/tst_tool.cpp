@@ -378,6 +378,19 @@ TEST(ToolOutputTest, StandardOutputKeepsAppending)
     EXPECT_EQ(QString::fromUtf8(readFile(strLog)), QStringLiteral("first line\n") + runTool({example("tank-level")}).strOut);
 }
 
+TEST(ToolOutputTest, RegularFileUnderDevIsReplacedAsUsual)
+{
+    // Only links and special files there are written in place.
+    QTemporaryDir dir(QStringLiteral("/dev/shm/blockorder-XXXXXX"));
+    if (!dir.isValid())
+        GTEST_SKIP() << "no writable /dev/shm";
+    const QString strPath = dir.filePath(QStringLiteral("levels.txt"));
+    writeFile(strPath, "the old result, longer than nothing\n");
+    const SRun run = runTool({QStringLiteral("-o"), strPath, example("tank-level")});
+    EXPECT_EQ(run.nExit, 0) << run.strErr.toStdString();
+    EXPECT_EQ(QString::fromUtf8(readFile(strPath)), runTool({example("tank-level")}).strOut);
+}
+
 // ---------------------------------------------------------------------------
 //  Hostile names: bounded, one line per message, readable by a viewer
 // ---------------------------------------------------------------------------

@@ -90,15 +90,17 @@ bool readInput(const QString& strPath, QByteArray* pData, QString* pError)
 }
 
 // A path that names no regular file of its own: a FIFO, a device, or a
-// descriptor such as /dev/stdout, which may stand for a file that the shell
-// opened for appending. Such targets are written in place, never replaced.
+// descriptor link such as /dev/stdout, which may stand for a file that the
+// shell opened for appending. Such targets are written in place, never
+// replaced; a regular file, even under /dev/shm, is replaced as usual.
 bool isSpecialTarget(const QString& strPath)
 {
-    const QString strAbsolute = QFileInfo(strPath).absoluteFilePath();
-    if (strAbsolute.startsWith(QLatin1String("/dev/")) || strAbsolute.startsWith(QLatin1String("/proc/")))
-        return true;
     const QFileInfo info(strPath);
-    return info.exists() && !info.isFile();
+    if (info.exists() && !info.isFile())
+        return true;
+    const QString strAbsolute = info.absoluteFilePath();
+    return info.isSymLink()
+        && (strAbsolute.startsWith(QLatin1String("/dev/")) || strAbsolute.startsWith(QLatin1String("/proc/")));
 }
 
 bool writeOutput(const QString& strPath, const QByteArray& baData, QString* pError)
