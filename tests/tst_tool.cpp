@@ -261,8 +261,12 @@ TEST_P(ToolBadInputTest, RefusedWithOneMessage)
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToolBadInputTest,
     ::testing::Values(
-        SBadInputRow{"Empty", "", "invalid JSON at offset 0: illegal value"},
-        SBadInputRow{"Malformed", "{\"blocks\": [", "invalid JSON at offset 12: unterminated array"},
+        SBadInputRow{"Empty", "", "invalid JSON at offset 0: the document is empty"},
+        SBadInputRow{"Malformed", "{\"blocks\": [", "invalid JSON at offset 12: the file ends before the JSON does"},
+        SBadInputRow{"MissingComma", "{\"blocks\": [] \"wires\": []}",
+            "invalid JSON at offset 14: missing a comma or '}' after an object member"},
+        SBadInputRow{"TrailingText", "{\"blocks\": []} x", "invalid JSON at offset 15: the document root must not be followed by other values"},
+
         SBadInputRow{"TopLevelArray", "[]", "the top level must be an object with \"blocks\" and \"wires\""},
         SBadInputRow{"NoBlocks", "{}", "\"blocks\" must be an array, not missing"},
         SBadInputRow{"BlocksNotArray", "{\"blocks\": {}}", "\"blocks\" must be an array, not an object"},
@@ -477,6 +481,18 @@ TEST(ToolNamesTest, DotOfHostileNamesRendersToWellFormedSvg)
     while (!svg.atEnd())
         svg.readNext();
     EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+}
+
+TEST(ToolUsageMoreTest, NulBytesAndDeepNestingAreRefusedCleanly)
+{
+    const SRun nul = runTool({QStringLiteral("-")}, QByteArray("{\"blocks\": []}\0{}", 17));
+    EXPECT_EQ(nul.nExit, 2);
+    EXPECT_EQ(nul.strErr,
+        QStringLiteral("blockorder: -: invalid JSON at offset 14: a NUL byte\n"));
+    // The parser keeps its own stack: nesting does not reach the thread's.
+    const SRun deep = runTool({QStringLiteral("-")}, QByteArray(1000000, '['));
+    EXPECT_EQ(deep.nExit, 2);
+    EXPECT_EQ(deep.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 1000000: the file ends before the JSON does\n"));
 }
 
 TEST(ToolUsageMoreTest, HelpAllEmptyNameAndTooLargeFile)

@@ -4,37 +4,43 @@
 #include "RepeatedKeys.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
+#include <QVariant>
 
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 
 namespace {
 
-QString typeName(const QJsonValue& value)
+using EJson = CDiagramReader::EJson;
+using SField = CDiagramReader::SField;
+
+QString typeName(EJson eType)
 {
-    switch (value.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("a boolean");
-    case QJsonValue::Double: return QStringLiteral("a number");
-    case QJsonValue::String: return QStringLiteral("a string");
-    case QJsonValue::Array: return QStringLiteral("an array");
-    case QJsonValue::Object: return QStringLiteral("an object");
-    case QJsonValue::Undefined: break;
+    switch (eType) {
+    case EJson::Null: return QStringLiteral("null");
+    case EJson::Bool: return QStringLiteral("a boolean");
+    case EJson::Number: return QStringLiteral("a number");
+    case EJson::String: return QStringLiteral("a string");
+    case EJson::Array: return QStringLiteral("an array");
+    case EJson::Object: return QStringLiteral("an object");
+    case EJson::Missing: break;
     }
     return QStringLiteral("missing");
 }
 
 // JSON numbers are doubles; only whole numbers in int range are ports.
-bool toInt(const QJsonValue& value, int* pOut)
+bool toInt(const SField& field, int* pOut)
 {
-    if (!value.isDouble())
+    if (field.eType != EJson::Number)
         return false;
-    const double dValue = value.toDouble();
+    const double dValue = field.dNumber;
     if (std::floor(dValue) != dValue || dValue < double(std::numeric_limits<int>::min())
         || dValue > double(std::numeric_limits<int>::max()))
         return false;
@@ -42,7 +48,146 @@ bool toInt(const QJsonValue& value, int* pOut)
     return true;
 }
 
+// ---------------------------------------------------------------------------
+//  The parser's events, kept where a diagram has a place for them
+// ---------------------------------------------------------------------------
+
+class CHandler
+{
+public:
+    explicit CHandler(CDiagramReader::SRaw& raw)
+        : m_raw(raw)
+    {
+    }
+
+    bool Null() { return value(EJson::Null, nullptr, 0, 0); }
+    bool Bool(bool) { return value(EJson::Bool, nullptr, 0, 0); }
+    bool Int(int n) { return value(EJson::Number, nullptr, 0, double(n)); }
+    bool Uint(unsigned n) { return value(EJson::Number, nullptr, 0, double(n)); }
+    bool Int64(std::int64_t n) { return value(EJson::Number, nullptr, 0, double(n)); }
+    bool Uint64(std::uint64_t n) { return value(EJson::Number, nullptr, 0, double(n)); }
+    bool Double(double d) { return value(EJson::Number, nullptr, 0, d); }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return true; }
+    bool String(const char* p, rapidjson::SizeType n, bool) { return value(EJson::String, p, n, 0); }
+    bool Key(const char* p, rapidjson::SizeType n, bool)
+    {
+        m_vecFrame.back().strKey = QString::fromUtf8(p, int(n));
+        return true;
+    }
+    bool StartObject() { return open(EJson::Object); }
+    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool StartArray() { return open(EJson::Array); }
+    bool EndArray(rapidjson::SizeType) { return close(); }
+
+private:
+    enum class EFrame { Root, Blocks, Block, Properties, Wires, Wire, Skip };
+    struct SFrame
+    {
+        EFrame eKind;
+        QString strKey; // the key whose value comes next, in an object
+    };
+
+    // Where a value of the top frame goes, if anywhere: records its type and
+    // its text or number, and says what frame a container there opens.
+    EFrame place(EJson eType, const char* p, rapidjson::SizeType n, double d)
+    {
+        const auto fill = [&](SField& field) {
+            field.eType = eType;
+            if (p != nullptr)
+                field.strText = QString::fromUtf8(p, int(n));
+            field.dNumber = d;
+        };
+        if (m_vecFrame.empty()) {
+            m_raw.eRoot = eType;
+            return eType == EJson::Object ? EFrame::Root : EFrame::Skip;
+        }
+        SFrame& frame = m_vecFrame.back();
+        const QString& strKey = frame.strKey;
+        switch (frame.eKind) {
+        case EFrame::Root:
+            if (strKey == QLatin1String("blocks")) {
+                m_raw.eBlocks = eType;
+                return eType == EJson::Array ? EFrame::Blocks : EFrame::Skip;
+            }
+            if (strKey == QLatin1String("wires")) {
+                m_raw.eWires = eType;
+                return eType == EJson::Array ? EFrame::Wires : EFrame::Skip;
+            }
+            return EFrame::Skip;
+        case EFrame::Blocks:
+            m_raw.vecBlock.emplace_back();
+            m_raw.vecBlock.back().eType = eType;
+            return eType == EJson::Object ? EFrame::Block : EFrame::Skip;
+        case EFrame::Block: {
+            CDiagramReader::SRawBlock& block = m_raw.vecBlock.back();
+            if (strKey == QLatin1String("id"))
+                fill(block.id);
+            else if (strKey == QLatin1String("type"))
+                fill(block.type);
+            else if (strKey == QLatin1String("name"))
+                fill(block.name);
+            else if (strKey == QLatin1String("inPorts"))
+                fill(block.inPorts);
+            else if (strKey == QLatin1String("properties")) {
+                block.eProperties = eType;
+                return eType == EJson::Object ? EFrame::Properties : EFrame::Skip;
+            }
+            return EFrame::Skip;
+        }
+        case EFrame::Properties: {
+            auto& vecProperty = m_raw.vecBlock.back().vecProperty;
+            vecProperty.emplace_back(strKey, SField());
+            fill(vecProperty.back().second);
+            return EFrame::Skip;
+        }
+        case EFrame::Wires:
+            m_raw.vecWire.emplace_back();
+            m_raw.vecWire.back().eType = eType;
+            return eType == EJson::Object ? EFrame::Wire : EFrame::Skip;
+        case EFrame::Wire: {
+            CDiagramReader::SRawWire& wire = m_raw.vecWire.back();
+            if (strKey == QLatin1String("from"))
+                fill(wire.from);
+            else if (strKey == QLatin1String("to"))
+                fill(wire.to);
+            else if (strKey == QLatin1String("outPort"))
+                fill(wire.outPort);
+            else if (strKey == QLatin1String("inPort"))
+                fill(wire.inPort);
+            return EFrame::Skip;
+        }
+        case EFrame::Skip:
+            break;
+        }
+        return EFrame::Skip;
+    }
+
+    bool value(EJson eType, const char* p, rapidjson::SizeType n, double d)
+    {
+        place(eType, p, n, d);
+        return true;
+    }
+    bool open(EJson eType)
+    {
+        const EFrame eKind = place(eType, nullptr, 0, 0);
+        m_vecFrame.push_back({eKind, QString()});
+        return true;
+    }
+    bool close()
+    {
+        m_vecFrame.pop_back();
+        return true;
+    }
+
+    CDiagramReader::SRaw& m_raw;
+    std::vector<SFrame> m_vecFrame;
+};
+
 } // namespace
+
+// ---------------------------------------------------------------------------
+//  The checks, in file order: blocks first, then wires
+// ---------------------------------------------------------------------------
 
 bool CDiagramReader::fail(const QString& strWhat)
 {
@@ -56,130 +201,144 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
     m_strSource = strSource;
     m_strError.clear();
 
+    // JSON has no raw NUL, and the parser would take one for the end.
+    const int nNul = baData.indexOf('\0');
+    if (nNul >= 0)
+        return fail(tr("invalid JSON at offset %1: a NUL byte").arg(nNul));
+
     qint64 nRepeatAt = 0;
     QString strKey;
     if (findRepeatedKey(baData, &nRepeatAt, &strKey))
         return fail(tr("the key \"%1\" is repeated in one object at offset %2").arg(strKey).arg(nRepeatAt));
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(baData, &error);
-    if (error.error != QJsonParseError::NoError)
-        return fail(tr("invalid JSON at offset %1: %2").arg(error.offset).arg(error.errorString()));
-    if (!document.isObject())
+
+    // Iterative: a deeply nested file cannot exhaust the stack.
+    SRaw raw;
+    CHandler handler(raw);
+    rapidjson::Reader reader;
+    rapidjson::MemoryStream stream(baData.constData(), std::size_t(baData.size()));
+    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag
+        | rapidjson::kParseFullPrecisionFlag;
+    if (!reader.Parse<kFlags>(stream, handler)) {
+        const rapidjson::ParseErrorCode eCode = reader.GetParseErrorCode();
+        const std::size_t nAt = reader.GetErrorOffset();
+        // The parser's own words, in the form of the other messages.
+        QString strWhy = QString::fromUtf8(rapidjson::GetParseError_En(eCode));
+        if (eCode != rapidjson::kParseErrorDocumentEmpty && nAt >= std::size_t(baData.size()))
+            strWhy = tr("the file ends before the JSON does");
+        if (strWhy.endsWith(QLatin1Char('.')))
+            strWhy.chop(1);
+        if (!strWhy.isEmpty())
+            strWhy[0] = strWhy[0].toLower();
+        return fail(tr("invalid JSON at offset %1: %2").arg(nAt).arg(strWhy));
+    }
+    if (raw.eRoot != EJson::Object)
         return fail(tr("the top level must be an object with \"blocks\" and \"wires\""));
-    const QJsonObject root = document.object();
-    if (!readBlocks(root.value(QStringLiteral("blocks"))))
+    if (!readBlocks(raw))
         return false;
-    return readWires(root.value(QStringLiteral("wires")));
+    return readWires(raw);
 }
 
-bool CDiagramReader::objectAt(const QJsonArray& array, int nAt, const QString& strWhere, QJsonObject* pObject)
+bool CDiagramReader::readBlocks(const SRaw& raw)
 {
-    const QJsonValue value = array.at(nAt);
-    if (!value.isObject())
-        return fail(tr("%1 must be an object, not %2").arg(strWhere, typeName(value)));
-    *pObject = value.toObject();
-    return true;
-}
-
-bool CDiagramReader::readBlocks(const QJsonValue& value)
-{
-    if (!value.isArray())
-        return fail(tr("\"blocks\" must be an array, not %1").arg(typeName(value)));
+    if (raw.eBlocks != EJson::Array)
+        return fail(tr("\"blocks\" must be an array, not %1").arg(typeName(raw.eBlocks)));
     QHash<QString, int> hashIndex;
-    const QJsonArray array = value.toArray();
-    for (int i = 0; i < array.size(); ++i) {
+    m_diagram.vecBlock.reserve(raw.vecBlock.size());
+    for (std::size_t i = 0; i < raw.vecBlock.size(); ++i) {
+        const SRawBlock& source = raw.vecBlock[i];
         const QString strWhere = tr("block %1").arg(i + 1);
-        QJsonObject object;
-        if (!objectAt(array, i, strWhere, &object))
-            return false;
+        if (source.eType != EJson::Object)
+            return fail(tr("%1 must be an object, not %2").arg(strWhere, typeName(source.eType)));
         SToolBlock block;
 
-        const QJsonValue id = object.value(QStringLiteral("id"));
-        if (!id.isString() || id.toString().isEmpty())
+        if (source.id.eType != EJson::String || source.id.strText.isEmpty())
             return fail(tr("%1 needs an \"id\" that is a non-empty string").arg(strWhere));
-        block.strId = id.toString();
+        block.strId = source.id.strText;
         if (hashIndex.contains(block.strId))
             return fail(tr("%1 repeats the id \"%2\" of block %3")
                             .arg(strWhere, block.strId).arg(hashIndex.value(block.strId) + 1));
 
-        const QJsonValue type = object.value(QStringLiteral("type"));
-        if (!type.isUndefined() && !type.isString())
+        if (source.type.eType != EJson::Missing && source.type.eType != EJson::String)
             return fail(tr("%1 (\"%2\"): \"type\" must be a string").arg(strWhere, block.strId));
-        block.strType = type.toString();
+        block.strType = source.type.strText;
 
-        const QJsonValue name = object.value(QStringLiteral("name"));
-        if (!name.isUndefined() && !name.isString())
+        if (source.name.eType != EJson::Missing && source.name.eType != EJson::String)
             return fail(tr("%1 (\"%2\"): \"name\" must be a string").arg(strWhere, block.strId));
-        block.strName = name.isString() ? name.toString() : block.strId;
+        block.strName = source.name.eType == EJson::String ? source.name.strText : block.strId;
 
-        const QJsonValue ports = object.value(QStringLiteral("inPorts"));
-        if (!ports.isUndefined() && (!toInt(ports, &block.nInPorts) || block.nInPorts < 0))
+        if (source.inPorts.eType != EJson::Missing && (!toInt(source.inPorts, &block.nInPorts) || block.nInPorts < 0))
             return fail(tr("%1 (\"%2\"): \"inPorts\" must be a whole number of at least 0")
                             .arg(strWhere, block.strId));
 
-        const QJsonValue properties = object.value(QStringLiteral("properties"));
-        if (!properties.isUndefined() && !properties.isObject())
+        if (source.eProperties != EJson::Missing && source.eProperties != EJson::Object)
             return fail(tr("%1 (\"%2\"): \"properties\" must be an object").arg(strWhere, block.strId));
-        const QJsonObject mapProperties = properties.toObject();
-        for (auto it = mapProperties.begin(); it != mapProperties.end(); ++it) {
-            if (!it.value().isString() && !it.value().isDouble())
+        // Checked in key order, as a JSON object lists its members.
+        std::vector<const std::pair<QString, SField>*> vecProperty;
+        for (const auto& property : source.vecProperty)
+            vecProperty.push_back(&property);
+        std::sort(vecProperty.begin(), vecProperty.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
+        for (const auto* pProperty : vecProperty) {
+            const SField& field = pProperty->second;
+            if (field.eType != EJson::String && field.eType != EJson::Number)
                 return fail(tr("%1 (\"%2\"): property \"%3\" must be a string or a number, not %4")
-                                .arg(strWhere, block.strId, it.key(), typeName(it.value())));
-            if (it.key().isEmpty())
+                                .arg(strWhere, block.strId, pProperty->first, typeName(field.eType)));
+            if (pProperty->first.isEmpty())
                 return fail(tr("%1 (\"%2\"): a property needs a name").arg(strWhere, block.strId));
-            block.mapProperties.insert(it.key(), it.value().toVariant());
+            block.mapProperties.insert(pProperty->first,
+                field.eType == EJson::String ? QVariant(field.strText) : QVariant(field.dNumber));
         }
 
-        hashIndex.insert(block.strId, i);
+        hashIndex.insert(block.strId, int(i));
         m_diagram.vecBlock.push_back(block);
     }
     return true;
 }
 
-bool CDiagramReader::readPort(const QJsonObject& object, const char* pKey, const QString& strWhere, int* pPort)
+bool CDiagramReader::readPort(const SField& field, const char* pKey, const QString& strWhere, int* pPort)
 {
-    const QJsonValue value = object.value(QLatin1String(pKey));
-    if (value.isUndefined())
+    if (field.eType == EJson::Missing)
         return true;
-    if (!toInt(value, pPort))
+    if (!toInt(field, pPort))
         return fail(tr("%1: \"%2\" must be a whole number").arg(strWhere, QLatin1String(pKey)));
     return true;
 }
 
-bool CDiagramReader::readWires(const QJsonValue& value)
+bool CDiagramReader::readWires(const SRaw& raw)
 {
-    if (value.isUndefined())
+    if (raw.eWires == EJson::Missing)
         return true;
-    if (!value.isArray())
-        return fail(tr("\"wires\" must be an array, not %1").arg(typeName(value)));
+    if (raw.eWires != EJson::Array)
+        return fail(tr("\"wires\" must be an array, not %1").arg(typeName(raw.eWires)));
 
     QHash<QString, int> hashIndex;
     for (std::size_t b = 0; b < m_diagram.vecBlock.size(); ++b)
         hashIndex.insert(m_diagram.vecBlock[b].strId, int(b));
     std::map<std::pair<int, int>, int> mapFed; // (block, input port) -> wire
 
-    const QJsonArray array = value.toArray();
-    for (int i = 0; i < array.size(); ++i) {
+    m_diagram.vecWire.reserve(raw.vecWire.size());
+    for (std::size_t i = 0; i < raw.vecWire.size(); ++i) {
+        const SRawWire& source = raw.vecWire[i];
         const QString strWhere = tr("wire %1").arg(i + 1);
-        QJsonObject object;
-        if (!objectAt(array, i, strWhere, &object))
-            return false;
+        if (source.eType != EJson::Object)
+            return fail(tr("%1 must be an object, not %2").arg(strWhere, typeName(source.eType)));
         SToolWire wire;
         for (const char* pKey : {"from", "to"}) {
-            const QJsonValue end = object.value(QLatin1String(pKey));
-            if (!end.isString())
+            const bool bFrom = qstrcmp(pKey, "from") == 0;
+            const SField& end = bFrom ? source.from : source.to;
+            if (end.eType != EJson::String)
                 return fail(tr("%1: \"%2\" must be the id of a block").arg(strWhere, QLatin1String(pKey)));
-            const int nBlock = hashIndex.value(end.toString(), -1);
+            const int nBlock = hashIndex.value(end.strText, -1);
             if (nBlock < 0)
                 return fail(tr("%1: \"%2\" names the unknown block \"%3\"")
-                                .arg(strWhere, QLatin1String(pKey), end.toString()));
-            (qstrcmp(pKey, "from") == 0 ? wire.nFrom : wire.nTo) = nBlock;
+                                .arg(strWhere, QLatin1String(pKey), end.strText));
+            (bFrom ? wire.nFrom : wire.nTo) = nBlock;
         }
-        if (!readPort(object, "outPort", strWhere, &wire.nOutPort)
-            || !readPort(object, "inPort", strWhere, &wire.nInPort))
+        if (!readPort(source.outPort, "outPort", strWhere, &wire.nOutPort)
+            || !readPort(source.inPort, "inPort", strWhere, &wire.nInPort))
             return false;
 
-        const auto fed = mapFed.emplace(std::make_pair(wire.nTo, wire.nInPort), i);
+        const auto fed = mapFed.emplace(std::make_pair(wire.nTo, wire.nInPort), int(i));
         if (!fed.second)
             return fail(tr("%1 feeds input %2 of \"%3\", which wire %4 already feeds")
                             .arg(strWhere).arg(wire.nInPort)
