@@ -261,11 +261,11 @@ TEST_P(ToolBadInputTest, RefusedWithOneMessage)
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToolBadInputTest,
     ::testing::Values(
-        SBadInputRow{"Empty", "", "invalid JSON at offset 0: the document is empty"},
+        SBadInputRow{"Empty", "", "invalid JSON at offset 0: the file holds no JSON"},
         SBadInputRow{"Malformed", "{\"blocks\": [", "invalid JSON at offset 12: the file ends before the JSON does"},
         SBadInputRow{"MissingComma", "{\"blocks\": [] \"wires\": []}",
-            "invalid JSON at offset 14: missing a comma or '}' after an object member"},
-        SBadInputRow{"TrailingText", "{\"blocks\": []} x", "invalid JSON at offset 15: the document root must not be followed by other values"},
+            "invalid JSON at offset 20: syntax error while parsing object - unexpected string literal; expected '}'"},
+        SBadInputRow{"TrailingText", "{\"blocks\": []} x", "invalid JSON at offset 15: syntax error while parsing value - invalid literal; expected end of input"},
 
         SBadInputRow{"TopLevelArray", "[]", "the top level must be an object with \"blocks\" and \"wires\""},
         SBadInputRow{"NoBlocks", "{}", "\"blocks\" must be an array, not missing"},

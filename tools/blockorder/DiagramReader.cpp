@@ -6,9 +6,7 @@
 #include <QHash>
 #include <QVariant>
 
-#include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -60,24 +58,33 @@ public:
     {
     }
 
-    bool Null() { return value(EJson::Null, nullptr, 0, 0); }
-    bool Bool(bool) { return value(EJson::Bool, nullptr, 0, 0); }
-    bool Int(int n) { return value(EJson::Number, nullptr, 0, double(n)); }
-    bool Uint(unsigned n) { return value(EJson::Number, nullptr, 0, double(n)); }
-    bool Int64(std::int64_t n) { return value(EJson::Number, nullptr, 0, double(n)); }
-    bool Uint64(std::uint64_t n) { return value(EJson::Number, nullptr, 0, double(n)); }
-    bool Double(double d) { return value(EJson::Number, nullptr, 0, d); }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return true; }
-    bool String(const char* p, rapidjson::SizeType n, bool) { return value(EJson::String, p, n, 0); }
-    bool Key(const char* p, rapidjson::SizeType n, bool)
+    // The parser's events (nlohmann::json's SAX interface).
+    bool null() { return value(EJson::Null, nullptr, 0, 0); }
+    bool boolean(bool) { return value(EJson::Bool, nullptr, 0, 0); }
+    bool number_integer(std::int64_t n) { return value(EJson::Number, nullptr, 0, double(n)); }
+    bool number_unsigned(std::uint64_t n) { return value(EJson::Number, nullptr, 0, double(n)); }
+    bool number_float(double d, const std::string&) { return value(EJson::Number, nullptr, 0, d); }
+    bool string(std::string& str) { return value(EJson::String, str.data(), str.size(), 0); }
+    bool binary(nlohmann::json::binary_t&) { return true; }
+    bool key(std::string& str)
     {
-        m_vecFrame.back().strKey = QString::fromUtf8(p, int(n));
+        m_vecFrame.back().strKey = QString::fromUtf8(str.data(), int(str.size()));
         return true;
     }
-    bool StartObject() { return open(EJson::Object); }
-    bool EndObject(rapidjson::SizeType) { return close(); }
-    bool StartArray() { return open(EJson::Array); }
-    bool EndArray(rapidjson::SizeType) { return close(); }
+    bool start_object(std::size_t) { return open(EJson::Object); }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(EJson::Array); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t nPosition, const std::string&, const nlohmann::detail::exception& error)
+    {
+        m_nErrorAt = nPosition;
+        m_strError = QString::fromUtf8(error.what());
+        return false;
+    }
+
+    /** @short After a failed parse: where (characters read) and what. */
+    std::size_t errorPosition() const { return m_nErrorAt; }
+    const QString& errorText() const { return m_strError; }
 
 private:
     enum class EFrame { Root, Blocks, Block, Properties, Wires, Wire, Skip };
@@ -89,7 +96,7 @@ private:
 
     // Where a value of the top frame goes, if anywhere: records its type and
     // its text or number, and says what frame a container there opens.
-    EFrame place(EJson eType, const char* p, rapidjson::SizeType n, double d)
+    EFrame place(EJson eType, const char* p, std::size_t n, double d)
     {
         const auto fill = [&](SField& field) {
             field.eType = eType;
@@ -162,7 +169,7 @@ private:
         return EFrame::Skip;
     }
 
-    bool value(EJson eType, const char* p, rapidjson::SizeType n, double d)
+    bool value(EJson eType, const char* p, std::size_t n, double d)
     {
         place(eType, p, n, d);
         return true;
@@ -181,6 +188,8 @@ private:
 
     CDiagramReader::SRaw& m_raw;
     std::vector<SFrame> m_vecFrame;
+    std::size_t m_nErrorAt = 0;
+    QString m_strError;
 };
 
 } // namespace
@@ -211,24 +220,29 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
     if (findRepeatedKey(baData, &nRepeatAt, &strKey))
         return fail(tr("the key \"%1\" is repeated in one object at offset %2").arg(strKey).arg(nRepeatAt));
 
-    // Iterative: a deeply nested file cannot exhaust the stack.
+    // The parser keeps its own stack: a deeply nested file cannot exhaust the thread's.
     SRaw raw;
     CHandler handler(raw);
-    rapidjson::Reader reader;
-    rapidjson::MemoryStream stream(baData.constData(), std::size_t(baData.size()));
-    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag
-        | rapidjson::kParseFullPrecisionFlag;
-    if (!reader.Parse<kFlags>(stream, handler)) {
-        const rapidjson::ParseErrorCode eCode = reader.GetParseErrorCode();
-        const std::size_t nAt = reader.GetErrorOffset();
-        // The parser's own words, in the form of the other messages.
-        QString strWhy = QString::fromUtf8(rapidjson::GetParseError_En(eCode));
-        if (eCode != rapidjson::kParseErrorDocumentEmpty && nAt >= std::size_t(baData.size()))
+    const char* pBegin = baData.constData();
+    if (!nlohmann::json::sax_parse(pBegin, pBegin + baData.size(), &handler)) {
+        // Its message reads "[json.exception...] parse error at line L,
+        // column C: what"; the offset says where, so only "what" is kept.
+        QString strWhy = handler.errorText();
+        const int nColon = strWhy.indexOf(QLatin1String(": "), strWhy.indexOf(QLatin1String("column")));
+        if (nColon >= 0)
+            strWhy = strWhy.mid(nColon + 2);
+        // It also quotes the last token, which may be any length of the file.
+        const int nQuoted = strWhy.indexOf(QLatin1String("; last read: '"));
+        if (nQuoted >= 0) {
+            const int nEnd = strWhy.lastIndexOf(QLatin1Char('\''));
+            strWhy = strWhy.left(nQuoted) + (nEnd > nQuoted + 13 ? strWhy.mid(nEnd + 1) : QString());
+        }
+        const std::size_t nRead = handler.errorPosition();
+        const std::size_t nAt = std::min<std::size_t>(nRead > 0 ? nRead - 1 : 0, std::size_t(baData.size()));
+        if (baData.trimmed().isEmpty())
+            strWhy = tr("the file holds no JSON");
+        else if (nRead > std::size_t(baData.size()))
             strWhy = tr("the file ends before the JSON does");
-        if (strWhy.endsWith(QLatin1Char('.')))
-            strWhy.chop(1);
-        if (!strWhy.isEmpty())
-            strWhy[0] = strWhy[0].toLower();
         return fail(tr("invalid JSON at offset %1: %2").arg(nAt).arg(strWhy));
     }
     if (raw.eRoot != EJson::Object)
