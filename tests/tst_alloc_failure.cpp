@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "TreeFixture.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -154,24 +155,35 @@ TEST_F(CAllocTreeTest, CheckFailingHalfWayThenSucceeds)
 TEST_F(CAllocTreeTest, FirstCheckAfterChangeFailingHalfWayThenSucceeds)
 {
     // Checked, then one lone block more: each failure falls while the check
-    // makes its plan of the changed diagram, or while it levels.
-    SDiagram diagram = makeLoops(60, 100, 20, 5u);
-    const int nExtra = diagram.addBlock(QStringLiteral("extra"));
-    const SOutcome expected = runReference(diagram);
-    ASSERT_TRUE(expected.bOk);
-    const CDiagramHost host(diagram);
-    for (std::size_t i = 0; i + 1 < diagram.vecAdd.size(); ++i)
-        m_pTree->AddNode(host.block(diagram.vecAdd[i]));
-    for (const SWirePlan& wire : diagram.vecWire)
-        m_pTree->AddConnnection(host.block(wire.nDst), host.block(wire.nSrc), wire.nInPort, wire.nOutPort);
-    ASSERT_TRUE(host.check(*m_pTree).bOk);
-    m_pTree->AddNode(host.block(nExtra));
+    // makes its plan of the changed diagram (walk states and summaries
+    // included), or while it levels.
+    const std::vector<std::pair<const char*, SDiagram>> vecDiagram = {
+        {"loops in a DAG", makeLoops(60, 100, 20, 5u)},
+        {"pairs below a loop, summarised", makePairsBelowCycle(10)},
+        {"a group of more than 64 blocks", makeCoupledPlant(66)},
+    };
+    for (const auto& named : vecDiagram) {
+        SDiagram diagram = named.second;
+        const int nExtra = diagram.addBlock(QStringLiteral("extra"));
+        const SOutcome expected = runReference(diagram);
+        ASSERT_TRUE(expected.bOk) << named.first;
+        const CDiagramHost host(diagram);
+        m_pTree->Init();
+        for (std::size_t i = 0; i + 1 < diagram.vecAdd.size(); ++i)
+            m_pTree->AddNode(host.block(diagram.vecAdd[i]));
+        for (const SWirePlan& wire : diagram.vecWire)
+            m_pTree->AddConnnection(host.block(wire.nDst), host.block(wire.nSrc), wire.nInPort, wire.nOutPort);
+        ASSERT_TRUE(host.check(*m_pTree).bOk) << named.first;
+        m_pTree->AddNode(host.block(nExtra));
 
-    const int nFailures = failEachAllocation([&] { EXPECT_TRUE(host.check(*m_pTree).bOk); }, [&] {
-        EXPECT_EQ(host.block(nExtra)->getLevelInTree(), 0) << "levels are stored only when the pass ends";
-    });
-    EXPECT_GE(nFailures, 1);
-    EXPECT_EQ(host.check(*m_pTree).vecLevel, expected.vecLevel);
+        const int nFailures = failEachAllocation([&] { EXPECT_TRUE(host.check(*m_pTree).bOk); }, [&] {
+            EXPECT_EQ(host.block(nExtra)->getLevelInTree(), 0) << "levels are stored only when the pass ends";
+        });
+        EXPECT_GE(nFailures, 1) << named.first;
+        std::printf("[ stats    ] %s: %d allocations failed in turn\n", named.first, nFailures);
+        EXPECT_EQ(host.check(*m_pTree).vecLevel, expected.vecLevel) << named.first;
+        m_pTree->Init();
+    }
 }
 
 TEST_F(CAllocTreeTest, CopyFailsWholeOrNotAtAll)
