@@ -170,11 +170,7 @@ void runReference(benchmark::State& state, const FMake& make)
 {
     const SDiagram diagram = make(int(state.range(0)));
     CReferenceTree tree(diagram.vecBlock.size());
-    tree.init();
-    for (const int nBlock : diagram.vecAdd)
-        tree.addNode(nBlock);
-    for (const SWirePlan& wire : diagram.vecWire)
-        tree.addConnection(wire.nDst, wire.nSrc, wire.nInPort, wire.nOutPort);
+    tree.build(diagram);
     std::set<int> setErr;
     for (auto _ : state)
         benchmark::DoNotOptimize(tree.check(diagram.vecBlock, setErr));

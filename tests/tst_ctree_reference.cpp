@@ -214,15 +214,7 @@ TEST_P(CReferenceRandomTest, MatchesReference)
 
 SRandomShape shape(int nBlocks, int nWires, int nMaxPort, int nBack, int nSelf, int nTwice, int nUnwired)
 {
-    SRandomShape result;
-    result.nBlocks = nBlocks;
-    result.nWires = nWires;
-    result.nMaxPort = nMaxPort;
-    result.nPercentBackWire = nBack;
-    result.nPercentSelfWire = nSelf;
-    result.nPercentTwice = nTwice;
-    result.nPercentUnwired = nUnwired;
-    return result;
+    return randomShape(nBlocks, nWires, nMaxPort, nBack, nSelf, nTwice, nUnwired);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CReferenceRandomTest,

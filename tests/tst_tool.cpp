@@ -25,10 +25,10 @@ struct SRun
     QString strErr;
 };
 
-SRun runTool(const QStringList& listArgs, const QByteArray& baStdin = QByteArray())
+SRun runProgram(const QString& strProgram, const QStringList& listArgs, const QByteArray& baStdin = QByteArray())
 {
     QProcess process;
-    process.start(QStringLiteral(BLOCKORDER_TOOL), listArgs);
+    process.start(strProgram, listArgs);
     process.waitForStarted();
     process.write(baStdin);
     process.closeWriteChannel();
@@ -38,6 +38,11 @@ SRun runTool(const QStringList& listArgs, const QByteArray& baStdin = QByteArray
     run.strOut = QString::fromUtf8(process.readAllStandardOutput());
     run.strErr = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+SRun runTool(const QStringList& listArgs, const QByteArray& baStdin = QByteArray())
+{
+    return runProgram(QStringLiteral(BLOCKORDER_TOOL), listArgs, baStdin);
 }
 
 QString example(const char* pName)
@@ -315,14 +320,8 @@ namespace {
 // Runs a shell line with the tool as "$0"; the arguments follow as $1, $2...
 SRun runShell(const QString& strLine, const QStringList& listArgs)
 {
-    QProcess process;
-    process.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), strLine, QStringLiteral(BLOCKORDER_TOOL)} + listArgs);
-    process.waitForFinished(60000);
-    SRun run;
-    run.nExit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.strOut = QString::fromUtf8(process.readAllStandardOutput());
-    run.strErr = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return runProgram(QStringLiteral("/bin/sh"),
+        QStringList{QStringLiteral("-c"), strLine, QStringLiteral(BLOCKORDER_TOOL)} + listArgs);
 }
 
 QByteArray readFile(const QString& strPath)

@@ -116,11 +116,7 @@ SLevels runPass(const SDiagram& diagram, ESummaries eSummaries, int* pSummaries 
 SLevels runReferencePass(const SDiagram& diagram, long long nBudget)
 {
     CReferenceTree reference(diagram.vecBlock.size());
-    reference.init();
-    for (const int nBlock : diagram.vecAdd)
-        reference.addNode(nBlock);
-    for (const SWirePlan& wire : diagram.vecWire)
-        reference.addConnection(wire.nDst, wire.nSrc, wire.nInPort, wire.nOutPort);
+    reference.build(diagram);
     reference.setVisitBudget(nBudget);
     SLevels levels;
     if (!reference.levelsOnly())
@@ -155,17 +151,10 @@ const char* summariesName(ESummaries eSummaries)
     return "?";
 }
 
+// Every block wired as its ports say: the pass runs on all of them.
 SRandomShape shape(int nBlocks, int nWires, int nMaxPort, int nBack, int nSelf, int nTwice)
 {
-    SRandomShape result;
-    result.nBlocks = nBlocks;
-    result.nWires = nWires;
-    result.nMaxPort = nMaxPort;
-    result.nPercentBackWire = nBack;
-    result.nPercentSelfWire = nSelf;
-    result.nPercentTwice = nTwice;
-    result.nPercentUnwired = 0;
-    return result;
+    return randomShape(nBlocks, nWires, nMaxPort, nBack, nSelf, nTwice, 0);
 }
 
 // Feedback from a block to one a few places before it, where the seed says.

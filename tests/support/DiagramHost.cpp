@@ -79,12 +79,8 @@ SOutcome runReference(const SDiagram& diagram, long long nBudget, bool* pFinishe
 {
     CReferenceTree tree(diagram.vecBlock.size());
     tree.setVisitBudget(nBudget);
-    tree.init();
     SOutcome outcome;
-    for (const int nBlock : diagram.vecAdd)
-        tree.addNode(nBlock);
-    for (const SWirePlan& wire : diagram.vecWire)
-        outcome.vecWired.push_back(tree.addConnection(wire.nDst, wire.nSrc, wire.nInPort, wire.nOutPort));
+    outcome.vecWired = tree.build(diagram);
     outcome.bOk = tree.check(diagram.vecBlock, outcome.setErr);
     outcome.strErrMsg = tree.errMsg();
     outcome.vecLevel = tree.levels();

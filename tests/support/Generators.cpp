@@ -96,20 +96,26 @@ SDiagram makeLoopsNearRoots(int nBlocks, int nWires, std::uint32_t nSeed)
 
 namespace {
 
+// One split and merge number k: a left branch read from nLeftFrom, a right
+// one from nRightFrom, both merged; returns the merge.
+int addSplitMerge(SDiagram& diagram, int nLeftFrom, int nRightFrom, int k)
+{
+    const int nLeft = diagram.addBlock(QStringLiteral("L%1").arg(k));
+    const int nRight = diagram.addBlock(QStringLiteral("R%1").arg(k));
+    const int nMerge = diagram.addBlock(QStringLiteral("M%1").arg(k));
+    feed(diagram, nLeftFrom, nLeft);
+    feed(diagram, nRightFrom, nRight);
+    feed(diagram, nLeft, nMerge);
+    feed(diagram, nRight, nMerge);
+    return nMerge;
+}
+
 // Appends split-and-merge pairs below nTop; returns the last merge.
 int addPairsBelow(SDiagram& diagram, int nTop, int nPairs)
 {
     int nSplit = nTop;
-    for (int k = 0; k < nPairs; ++k) {
-        const int nLeft = diagram.addBlock(QStringLiteral("L%1").arg(k));
-        const int nRight = diagram.addBlock(QStringLiteral("R%1").arg(k));
-        const int nMerge = diagram.addBlock(QStringLiteral("M%1").arg(k));
-        feed(diagram, nSplit, nLeft);
-        feed(diagram, nSplit, nRight);
-        feed(diagram, nLeft, nMerge);
-        feed(diagram, nRight, nMerge);
-        nSplit = nMerge;
-    }
+    for (int k = 0; k < nPairs; ++k)
+        nSplit = addSplitMerge(diagram, nSplit, nSplit, k);
     return nSplit;
 }
 
@@ -145,17 +151,7 @@ SDiagram makeCascadedLoops(int nStages, bool bSplitMerge)
         feed(diagram, nSum, nGain);
         feed(diagram, nGain, nFilter);
         feed(diagram, nFilter, nDelay);
-        nInput = nFilter;
-        if (bSplitMerge) {
-            const int nLeft = diagram.addBlock(QStringLiteral("L%1").arg(k));
-            const int nRight = diagram.addBlock(QStringLiteral("R%1").arg(k));
-            const int nMerge = diagram.addBlock(QStringLiteral("M%1").arg(k));
-            feed(diagram, nFilter, nLeft);
-            feed(diagram, nDelay, nRight);
-            feed(diagram, nLeft, nMerge);
-            feed(diagram, nRight, nMerge);
-            nInput = nMerge;
-        }
+        nInput = bSplitMerge ? addSplitMerge(diagram, nFilter, nDelay, k) : nFilter;
     }
     const int nOutput = diagram.addBlock(QStringLiteral("out"));
     feed(diagram, nInput, nOutput);
@@ -200,6 +196,19 @@ SDiagram makeDenseRegionBelowPairs(int nRegion, int nFanIn, int nPairs, std::uin
     feed(diagram, nRegion / 2, nTop);
     addPairsBelow(diagram, nTop, nPairs);
     return diagram;
+}
+
+SRandomShape randomShape(int nBlocks, int nWires, int nMaxPort, int nBack, int nSelf, int nTwice, int nUnwired)
+{
+    SRandomShape result;
+    result.nBlocks = nBlocks;
+    result.nWires = nWires;
+    result.nMaxPort = nMaxPort;
+    result.nPercentBackWire = nBack;
+    result.nPercentSelfWire = nSelf;
+    result.nPercentTwice = nTwice;
+    result.nPercentUnwired = nUnwired;
+    return result;
 }
 
 SDiagram makeRandom(const SRandomShape& shape, std::uint32_t nSeed)

@@ -69,6 +69,9 @@ struct SRandomShape
     int nPercentUnwired = 5;    // blocks whose port count is off by one
 };
 
+/** @short A shape with these sizes and percentages. */
+SRandomShape randomShape(int nBlocks, int nWires, int nMaxPort, int nBack, int nSelf, int nTwice, int nUnwired);
+
 /**
  * @short A random diagram of every kind: cycles, self-wires, blocks added
  * twice, clashing input ports and port counts that do not match.

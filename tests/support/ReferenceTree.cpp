@@ -16,6 +16,17 @@ void CReferenceTree::init()
     m_nMaxLevel = 0;
 }
 
+std::vector<bool> CReferenceTree::build(const SDiagram& diagram)
+{
+    init();
+    for (const int nBlock : diagram.vecAdd)
+        addNode(nBlock);
+    std::vector<bool> vecWired;
+    for (const SWirePlan& wire : diagram.vecWire)
+        vecWired.push_back(addConnection(wire.nDst, wire.nSrc, wire.nInPort, wire.nOutPort));
+    return vecWired;
+}
+
 void CReferenceTree::reset()
 {
     m_listNode.clear();

@@ -30,6 +30,8 @@ public:
     explicit CReferenceTree(std::size_t nBlocks);
 
     void init();
+    /** @short init(), then every AddNode and AddConnnection call of @p diagram; the connection results. */
+    std::vector<bool> build(const SDiagram& diagram);
     /** @short As a destroyed and recreated tree: no nodes, no text; levels stay in the blocks. */
     void reset();
     void addNode(int nBlock);
