@@ -3,6 +3,7 @@
 // must equal one read back from the nodes, and so must the plans made of
 // them, on generated diagrams of every kind.
 #include "Generators.h"
+#include "RecordBuilder.h"
 
 #include "LevelPlan.h"
 #include "PtrIndex.h"
@@ -19,28 +20,6 @@ using namespace blockorder;
 
 namespace {
 
-// A record read back from a finished node list, port by port: what the kept
-// record must equal whatever order the calls came in.
-CTreeRecord recordFrom(std::list<STreeNode>& listNode)
-{
-    CTreeRecord record;
-    std::map<const STreeNode*, int> mapNumber;
-    for (STreeNode& node : listNode) {
-        mapNumber.emplace(&node, int(mapNumber.size()));
-        record.reserveNode();
-        record.addNode(node.pBlock, &node);
-    }
-    int nNode = 0;
-    for (const STreeNode& node : listNode) {
-        for (const auto& entry : node.mapInput) {
-            record.reserveWire();
-            record.addWire(nNode, entry.first, mapNumber.at(entry.second.second));
-        }
-        ++nNode;
-    }
-    return record;
-}
-
 // The nodes and the record of a diagram, built as AddNode and AddConnnection
 // build them; blocks are stood in for by distinct addresses.
 struct SBuilt
@@ -53,39 +32,9 @@ struct SBuilt
 void build(const SDiagram& diagram, SBuilt& built)
 {
     built.vecBlockAddress.assign(diagram.vecBlock.size(), 0);
-    const auto block = [&](int nBlock) { return reinterpret_cast<CBlock*>(&built.vecBlockAddress[std::size_t(nBlock)]); };
-    for (const int nBlock : diagram.vecAdd) {
-        built.record.reserveNode();
-        STreeNode node;
-        node.pBlock = block(nBlock);
-        built.listNode.push_back(node);
-        built.record.addNode(block(nBlock), &built.listNode.back());
-    }
-    for (const SWirePlan& wire : diagram.vecWire) {
-        STreeNode* pDst = nullptr;
-        STreeNode* pSrc = nullptr;
-        int nDst = -1;
-        int nSrc = -1;
-        int nAt = 0;
-        for (STreeNode& node : built.listNode) {
-            if (node.pBlock == block(wire.nDst)) {
-                pDst = &node;
-                nDst = nAt;
-            }
-            if (node.pBlock == block(wire.nSrc)) {
-                pSrc = &node;
-                nSrc = nAt;
-            }
-            if (pDst != nullptr && pSrc != nullptr)
-                break;
-            ++nAt;
-        }
-        if (pDst == nullptr || pSrc == nullptr)
-            continue;
-        built.record.reserveWire();
-        if (pDst->mapInput.emplace(wire.nInPort, std::make_pair(wire.nOutPort, pSrc)).second)
-            built.record.addWire(nDst, wire.nInPort, nSrc);
-    }
+    buildRecord(diagram,
+        [&](int nBlock) { return reinterpret_cast<CBlock*>(&built.vecBlockAddress[std::size_t(nBlock)]); },
+        built.listNode, built.record);
 }
 
 std::vector<std::tuple<int, int, int>> sortedWires(const CTreeRecord& record)

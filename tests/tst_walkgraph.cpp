@@ -4,6 +4,7 @@
 // library's own choice), against the step-by-step reference walk.
 #include "DiagramHost.h"
 #include "Generators.h"
+#include "RecordBuilder.h"
 #include "ReferenceTree.h"
 
 #include "CBlock.h"
@@ -42,44 +43,11 @@ const char* resultName(SLevels::EResult eResult)
     return "?";
 }
 
-// The record as AddNode and AddConnnection keep it, with the list walk of
-// the tie-break, for the host's real blocks.
 CTreeRecord recordOf(const SDiagram& diagram, const CDiagramHost& host)
 {
     CTreeRecord record;
     std::list<STreeNode> listNode;
-    for (const int nBlock : diagram.vecAdd) {
-        record.reserveNode();
-        STreeNode node;
-        node.pBlock = host.block(nBlock);
-        listNode.push_back(node);
-        record.addNode(host.block(nBlock), &listNode.back());
-    }
-    for (const SWirePlan& wire : diagram.vecWire) {
-        STreeNode* pDst = nullptr;
-        STreeNode* pSrc = nullptr;
-        int nDst = -1;
-        int nSrc = -1;
-        int nAt = 0;
-        for (STreeNode& node : listNode) {
-            if (node.pBlock == host.block(wire.nDst)) {
-                pDst = &node;
-                nDst = nAt;
-            }
-            if (node.pBlock == host.block(wire.nSrc)) {
-                pSrc = &node;
-                nSrc = nAt;
-            }
-            if (pDst != nullptr && pSrc != nullptr)
-                break;
-            ++nAt;
-        }
-        if (pDst == nullptr || pSrc == nullptr)
-            continue;
-        record.reserveWire();
-        if (pDst->mapInput.emplace(wire.nInPort, std::make_pair(wire.nOutPort, pSrc)).second)
-            record.addWire(nDst, wire.nInPort, nSrc);
-    }
+    buildRecord(diagram, [&](int nBlock) { return host.block(nBlock); }, listNode, record);
     return record;
 }
 
