@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <map>
 
@@ -44,6 +45,15 @@ bool toInt(const SField& field, int* pOut)
         return false;
     *pOut = int(dValue);
     return true;
+}
+
+// The field that a key names, among those a diagram keeps; null for others.
+SField* named(const QString& strKey, std::initializer_list<std::pair<const char*, SField*>> listField)
+{
+    for (const auto& field : listField)
+        if (strKey == QLatin1String(field.first))
+            return field.second;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -127,14 +137,9 @@ private:
             return eType == EJson::Object ? EFrame::Block : EFrame::Skip;
         case EFrame::Block: {
             CDiagramReader::SRawBlock& block = m_raw.vecBlock.back();
-            if (strKey == QLatin1String("id"))
-                fill(block.id);
-            else if (strKey == QLatin1String("type"))
-                fill(block.type);
-            else if (strKey == QLatin1String("name"))
-                fill(block.name);
-            else if (strKey == QLatin1String("inPorts"))
-                fill(block.inPorts);
+            if (SField* pField = named(strKey, {{"id", &block.id}, {"type", &block.type}, {"name", &block.name},
+                                                {"inPorts", &block.inPorts}}))
+                fill(*pField);
             else if (strKey == QLatin1String("properties")) {
                 block.eProperties = eType;
                 return eType == EJson::Object ? EFrame::Properties : EFrame::Skip;
@@ -153,14 +158,9 @@ private:
             return eType == EJson::Object ? EFrame::Wire : EFrame::Skip;
         case EFrame::Wire: {
             CDiagramReader::SRawWire& wire = m_raw.vecWire.back();
-            if (strKey == QLatin1String("from"))
-                fill(wire.from);
-            else if (strKey == QLatin1String("to"))
-                fill(wire.to);
-            else if (strKey == QLatin1String("outPort"))
-                fill(wire.outPort);
-            else if (strKey == QLatin1String("inPort"))
-                fill(wire.inPort);
+            if (SField* pField = named(strKey, {{"from", &wire.from}, {"to", &wire.to}, {"outPort", &wire.outPort},
+                                                {"inPort", &wire.inPort}}))
+                fill(*pField);
             return EFrame::Skip;
         }
         case EFrame::Skip:

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <vector>
+
 namespace {
 
 QString loopMark(const SOrderResult& result, int nBlock)
@@ -34,18 +36,23 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
     const auto tr = [](const char* pText) { return QCoreApplication::translate("blockorder", pText); };
     QStringList listOut;
     if (result.bOk) {
+        // Each block's cells once: they size the columns and fill the rows.
+        std::vector<QString> vecId;
+        std::vector<QString> vecName;
         int nId = 2;
         int nName = 4;
         for (const SToolBlock& block : diagram.vecBlock) {
-            nId = std::max(nId, cell(block.strId).size());
-            nName = std::max(nName, cell(block.strName).size());
+            vecId.push_back(cell(block.strId));
+            vecName.push_back(cell(block.strName));
+            nId = std::max(nId, vecId.back().size());
+            nName = std::max(nName, vecName.back().size());
         }
         listOut << (pad(tr("level"), 6) + pad(tr("id"), nId + 2) + pad(tr("name"), nName + 2)
                     + pad(tr("type"), 10) + tr("loop")).trimmed();
         for (const int nBlock : result.order()) {
-            const SToolBlock& block = diagram.vecBlock[std::size_t(nBlock)];
-            listOut << (pad(QString::number(result.vecLevel[std::size_t(nBlock)]), 6) + pad(cell(block.strId), nId + 2)
-                        + pad(cell(block.strName), nName + 2) + pad(cell(block.strType), 10) + loopMark(result, nBlock))
+            const std::size_t b = std::size_t(nBlock);
+            listOut << (pad(QString::number(result.vecLevel[b]), 6) + pad(vecId[b], nId + 2) + pad(vecName[b], nName + 2)
+                        + pad(cell(diagram.vecBlock[b].strType), 10) + loopMark(result, nBlock))
                            .trimmed();
         }
     } else {
