@@ -31,7 +31,7 @@ void CLevelPass::expect(int nNode, const STreeNode* pNode)
 //  The walk over the walk graph: explicit stack, summaries applied in place
 // ---------------------------------------------------------------------------
 
-bool CLevelPass::raise(int nNode, std::int64_t nFrom, std::int64_t& nLevel)
+inline bool CLevelPass::raise(int nNode, std::int64_t nFrom, std::int64_t& nLevel)
 {
     // Never lowered; the level passed on is the one stored after the raise.
     std::int64_t& nBlock = m_vecCoord[std::size_t(m_pWalk->blockCoord(nNode))];
@@ -84,12 +84,8 @@ void CLevelPass::walk(int nRoot)
     if (m_vecOnPath.empty())
         m_vecOnPath.assign(std::size_t(m_plan.nNodes), 0);
     const std::vector<int>& vecChild = m_pWalk->children();
-    const int* pLargeRef = m_pWalk->largeBegin(0);
+    const int* pLargeRef = m_pWalk->largeRefs();
     const int* pLargeStart = m_pWalk->largeStarts();
-    char* pOnPath = m_vecOnPath.data();
-    std::int64_t* pCoord = m_vecCoord.data();
-    const int* pBlockCoord = m_pWalk->blockCoords().data();
-    const int* pSnapCoord = m_pWalk->snapCoords().data();
     // A root is reached from level 0.
     enter(m_pWalk->entry(nRoot), 0);
     while (!m_vecStack.empty() && m_result == EResult::Ok) {
@@ -103,32 +99,14 @@ void CLevelPass::walk(int nRoot)
             enter(vecChild[std::size_t(frame.nNext++)], nLevel);
             continue;
         }
-        // A node of a large group: the hot loop, with the path check first.
+        // A node of a large group, its inputs resolved to refs beforehand.
         const int nNode = -frame.nRef - 1;
         if (frame.nNext == pLargeStart[nNode + 1]) {
             m_vecOnPath[std::size_t(nNode)] = 0;
             m_vecStack.pop_back();
             continue;
         }
-        const int nNext = pLargeRef[frame.nNext++];
-        if (nNext >= 0) {
-            enter(nNext, nLevel);
-            continue;
-        }
-        const int nSrc = -nNext - 1;
-        ++m_nSteps;
-        if (pOnPath[nSrc])
-            continue;
-        std::int64_t& nBlock = pCoord[pBlockCoord[nSrc]];
-        nBlock = std::max(nBlock, nLevel + 1);
-        const std::int64_t nPassed = nBlock;
-        pCoord[pSnapCoord[nSrc]] = nPassed;
-        if (nPassed >= CMaxPlusMap::kLimit || m_nSteps > m_nMaxSteps) {
-            m_result = nPassed >= CMaxPlusMap::kLimit ? EResult::OutOfRange : EResult::TooLarge;
-            break;
-        }
-        pOnPath[nSrc] = 1;
-        m_vecStack.push_back({nNext, pLargeStart[nSrc], nPassed});
+        enter(pLargeRef[frame.nNext++], nLevel);
     }
     if (m_result != EResult::Ok)
         m_vecStack.clear();

@@ -62,12 +62,6 @@ public:
     bool apply(std::int64_t* pLevel, const std::vector<int>& vecCoord, std::int64_t nT,
                std::vector<std::int64_t>& vecScratch) const;
 
-    /** @short Bytes held by the cells. */
-    std::size_t bytes() const
-    {
-        return m_vecCell.capacity() * sizeof(std::int64_t) + (m_vecLow.capacity() + m_vecWidth.capacity()) * sizeof(int);
-    }
-
 private:
     std::size_t index(int i, int j) const { return std::size_t(i) * std::size_t(m_nDim + 1) + std::size_t(j); }
     // Rows of the child's coordinates, recomputed from the rows before.

@@ -41,15 +41,6 @@ CWalkGraph::CWalkGraph(const SLevelPlan& plan, ESummaries eSummaries)
     summarise(plan);
 }
 
-std::size_t CWalkGraph::summaryBytes() const
-{
-    std::size_t nBytes = 0;
-    for (const auto& pMap : m_vecSummary)
-        if (pMap)
-            nBytes += pMap->bytes();
-    return nBytes;
-}
-
 // ---------------------------------------------------------------------------
 //  Strongly connected groups of the non-plain nodes, upstream first
 // ---------------------------------------------------------------------------

@@ -90,8 +90,6 @@ public:
     int blockCoord(int nNode) const { return m_vecBlockCoord[std::size_t(nNode)]; }
     /** @short The coordinate holding a stateful node's level as its visit passes it on. */
     int snapCoord(int nNode) const { return m_vecSnapCoord[std::size_t(nNode)]; }
-    const std::vector<int>& blockCoords() const { return m_vecBlockCoord; }
-    const std::vector<int>& snapCoords() const { return m_vecSnapCoord; }
 
     /**
      * @short Where the walk goes when it enters @p nNode from outside its
@@ -104,19 +102,18 @@ public:
     int stateCount() const { return int(m_vecState.size()); }
     const std::vector<int>& children() const { return m_vecChild; }
     /**
-     * @short For a node of a large group: where its inputs lead, in port
-     * order, as entry() says, or -(source + 1) for a source of its own group.
+     * @short For the nodes of large groups: where their inputs lead, in port
+     * order, as entry() says, or -(source + 1) for a source of the node's own
+     * group; node n's run is largeRefs()[largeStarts()[n] .. largeStarts()[n + 1]).
      */
-    const int* largeBegin(int nNode) const { return m_vecLargeRef.data() + m_vecLargeStart[std::size_t(nNode)]; }
+    const int* largeRefs() const { return m_vecLargeRef.data(); }
     const int* largeStarts() const { return m_vecLargeStart.data(); }
-    const int* largeEnd(int nNode) const { return m_vecLargeRef.data() + m_vecLargeStart[std::size_t(nNode) + 1]; }
     const CMaxPlusMap& summary(int nState) const { return *m_vecSummary[std::size_t(nState)]; }
     /** @short The coordinates that a summary of a state in @p nGroup is over. */
     const std::vector<int>& summaryCoords(int nGroup) const { return m_vecUp[std::size_t(nGroup)]; }
 
-    /** @short Summarised states and the bytes of their maps, for reports. */
+    /** @short How many states have a summary. */
     int summaryCount() const { return m_nSummaries; }
-    std::size_t summaryBytes() const;
 
 private:
     void findGroups(const SLevelPlan& plan);
