@@ -45,8 +45,8 @@ void rebindNodes(const std::list<STreeNode>& listFrom, std::list<STreeNode>& lis
 CTree::CTree()
     : m_nMaxLevel(-1)
 {
-    // Last, so that a failure leaves no record behind.
-    TreeStore::put(this, CTreeRecord());
+    // Last, so that a failure leaves no state behind.
+    TreeStore::put(this, CTreeState());
 }
 
 CTree::~CTree()
@@ -63,7 +63,7 @@ CTree::CTree(const CTree& other)
     rebindNodes(other.m_listNode, m_listNode, m_mapBranch);
     // The record numbers nodes by list position, which the copy keeps.
     TreeStore::put(this, TreeStore::of(&other));
-    TreeStore::of(this).rebind(m_listNode);
+    TreeStore::of(this).record().rebind(m_listNode);
 }
 
 CTree& CTree::operator=(const CTree& other)
@@ -96,7 +96,7 @@ void CTree::destoryInstance()
 
 void CTree::Init()
 {
-    CTreeRecord& record = TreeStore::of(this);
+    CTreeRecord& record = TreeStore::of(this).record();
     m_listNode.clear();
     record.clear();
     m_nMaxLevel = 0;
@@ -107,7 +107,7 @@ bool CTree::AddNode(CBlock* pBlock)
     // A node without a block would crash the next check.
     if (pBlock == nullptr)
         return false;
-    CTreeRecord& record = TreeStore::of(this);
+    CTreeRecord& record = TreeStore::of(this).record();
     record.reserveNode();
     STreeNode node;
     node.pBlock = pBlock;
@@ -120,7 +120,7 @@ bool CTree::AddConnnection(CBlock* pDstBlock, CBlock* pSrcBlock, int nInPort, in
 {
     // The record finds the nodes that the list walk from the first node
     // would find, through its block index.
-    CTreeRecord& record = TreeStore::of(this);
+    CTreeRecord& record = TreeStore::of(this).record();
     int nDst = -1;
     int nSrc = -1;
     if (!record.resolve(pDstBlock, pSrcBlock, nDst, nSrc))

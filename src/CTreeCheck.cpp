@@ -37,7 +37,7 @@ bool CTree::CheckConnection(QSet<CBlock*>& setErrBlock)
     bool bFailed = false;
 
     // The record holds each node's block and wired-input count in list order.
-    CTreeRecord& record = TreeStore::of(this);
+    const CTreeRecord& record = TreeStore::of(this).record();
     const std::vector<CBlock*>& vecBlock = record.nodeBlocks();
     const std::vector<int>& vecWired = record.wiredCounts();
 
@@ -52,8 +52,8 @@ bool CTree::CheckConnection(QSet<CBlock*>& setErrBlock)
             bFailed = true;
         };
 
-        // The contract promises the same type name on every call, so one
-        // call serves both measurement-point checks.
+        // A block gives the same type name on every call, so one call
+        // serves both measurement-point checks.
         const QString strType = pBlock->getBlockType();
         if (isOneOf(strType, QLatin1String("input"), QLatin1String("inputf")) && isUnset(pBlock, "InputKeyId"))
             fail(kInputKeyUnset);

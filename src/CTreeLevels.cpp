@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// The level pass: root search, upstream walk and inversion.
+// The level pass's frame: root search, walks from the roots, inversion and
+// the messages. The levels themselves are computed by CLevelPass.
 #include "CTree.h"
 
 #include "LevelPass.h"
 #include "TreeStore.h"
-
-#include <iterator>
 
 using namespace blockorder;
 
@@ -19,8 +18,8 @@ const char* const kTooLarge =
 
 bool CTree::sortTree()
 {
-    CTreeRecord& record = TreeStore::of(this);
-    CLevelPass pass(record.plan());
+    CTreeState& state = TreeStore::of(this);
+    CLevelPass pass(state.plan());
     m_nMaxLevel = 0;
     if (pass.rootCount() == 0) {
         pass.clear();
@@ -29,22 +28,14 @@ bool CTree::sortTree()
     }
 
     // The walk's path lives in the pass, so no branch lists are kept in
-    // m_mapBranch; a branch number is only the walk's ordinal. Roots come in
-    // list order, so one forward pass over the list finds the nodes of those
-    // that the walk starts from.
-    const CTreeRecord::CRunning running(record, pass);
+    // m_mapBranch; a branch number is only the walk's ordinal.
+    const CTreeState::CRunning running(state, pass);
     int nBranch = 0;
-    auto itNode = m_listNode.begin();
-    int nAt = 0;
-    for (int i = 0; i < pass.rootCount(); ++i) {
-        const int nRoot = pass.root(i);
-        if (pass.isPlain(nRoot))
-            continue;
-        std::advance(itNode, nRoot - nAt);
-        nAt = nRoot;
-        pass.expect(nRoot, &*itNode);
-        calcTreeLevel(&*itNode, 0, nBranch++);
-    }
+    pass.forEachWalkedRoot([&](int nRoot) {
+        STreeNode* pNode = state.record().node(nRoot);
+        pass.expect(nRoot, pNode);
+        calcTreeLevel(pNode, 0, nBranch++);
+    });
     switch (pass.finish(m_nMaxLevel)) {
     case CLevelPass::EResult::Ok:
         return true;
@@ -54,6 +45,8 @@ bool CTree::sortTree()
     case CLevelPass::EResult::TooLarge:
         m_strErrMsg.append(QLatin1String(kTooLarge));
         return false;
+    case CLevelPass::EResult::NoRoot:
+        break;
     }
     return false;
 }

@@ -53,7 +53,7 @@ void CLevelPass::enter(int nRef, std::int64_t nFrom)
     }
     std::int64_t nLevel = nFrom + 1;
     if (nRef < 0) {
-        const int nNode = -nRef - 1;
+        const int nNode = CWalkGraph::largeNode(nRef);
         // Coming back to a node of the current path would close a cycle.
         if (m_vecOnPath[std::size_t(nNode)])
             return;
@@ -100,7 +100,7 @@ void CLevelPass::walk(int nRoot)
             continue;
         }
         // A node of a large group, its inputs resolved to refs beforehand.
-        const int nNode = -frame.nRef - 1;
+        const int nNode = CWalkGraph::largeNode(frame.nRef);
         if (frame.nNext == pLargeStart[nNode + 1]) {
             m_vecOnPath[std::size_t(nNode)] = 0;
             m_vecStack.pop_back();
@@ -188,6 +188,17 @@ CLevelPass::EResult CLevelPass::finish(int& nMaxLevel)
         m_plan.vecBlock[std::size_t(nBlock)]->setLevelInTree(int(vecLevel[std::size_t(nBlock)]));
     nMaxLevel = int(nMax);
     return EResult::Ok;
+}
+
+CLevelPass::EResult CLevelPass::run(int& nMaxLevel)
+{
+    if (rootCount() == 0) {
+        nMaxLevel = 0;
+        clear();
+        return EResult::NoRoot;
+    }
+    forEachWalkedRoot([this](int nRoot) { walk(nRoot); });
+    return finish(nMaxLevel);
 }
 
 void CLevelPass::clear()

@@ -27,7 +27,7 @@ namespace blockorder {
 class CLevelPass
 {
 public:
-    enum class EResult { Ok, OutOfRange, TooLarge };
+    enum class EResult { Ok, NoRoot, OutOfRange, TooLarge };
 
     /** @param plan the diagram's structure; it must outlive the pass. */
     explicit CLevelPass(const SLevelPlan& plan);
@@ -48,8 +48,23 @@ public:
     /** @return the number given to expect() for @p pNode, or -1. */
     int expected(const STreeNode* pNode) const { return pNode == m_pExpected ? m_nExpected : -1; }
 
+    /** @short Calls @p visit with each root that a walk starts from: the roots that are not plain, in list order. */
+    template <typename FVisit>
+    void forEachWalkedRoot(FVisit visit) const
+    {
+        for (const int nRoot : m_plan.vecRoot)
+            if (!isPlain(nRoot))
+                visit(nRoot);
+    }
+
     /** @short The walk from root @p nRoot, which is not plain. */
     void walk(int nRoot);
+
+    /**
+     * @short The whole pass where no tree drives it: every walk, then
+     * finish(); without a root, clear() and EResult::NoRoot.
+     */
+    EResult run(int& nMaxLevel);
 
     /**
      * @short Levels the free and plain nodes, inverts and stores every
@@ -65,7 +80,7 @@ public:
 private:
     struct SFrame
     {
-        int nRef;            // a state, or -(node + 1) for a node of a large group
+        int nRef;            // a state, or CWalkGraph::largeRef() of a node of a large group
         int nNext;           // next child, or next input of the node
         std::int64_t nLevel; // the level this visit passes on
     };

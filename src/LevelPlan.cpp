@@ -11,17 +11,17 @@ namespace blockorder {
 
 SLevelPlan::SLevelPlan(const CTreeRecord& record, CWalkGraph::ESummaries eSummaries, SWalkLimits walkLimits)
     : limits(walkLimits)
-    , nNodes(int(record.nodeCount()))
-    , nBlocks(int(record.blocks().size()))
-    , vecBlock(record.blocks())
-    , vecBlockOf(record.blockOf())
-    , vecNodeCount(record.nodeCounts())
 {
+    nNodes = int(record.nodeCount());
+    nBlocks = int(record.blocks().size());
+    vecBlock = record.blocks();
+    vecBlockOf = record.blockOf();
+    vecNodeCount = record.nodeCounts();
     groupSources(record);
     findRoots(record);
     findPlain();
     if (vecPlainOrder.size() < std::size_t(nNodes))
-        pWalk = std::make_unique<const CWalkGraph>(*this, eSummaries);
+        pWalk = std::make_unique<const CWalkGraph>(*this, eSummaries, limits);
 }
 
 // ---------------------------------------------------------------------------

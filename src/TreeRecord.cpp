@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "TreeRecord.h"
 
-#include "LevelPlan.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -125,13 +123,6 @@ void CTreeRecord::clear()
     m_vecWire.clear();
     m_bAscending = true;
     changed();
-}
-
-const SLevelPlan& CTreeRecord::plan()
-{
-    if (!m_pPlan)
-        m_pPlan = std::make_shared<const SLevelPlan>(*this);
-    return *m_pPlan;
 }
 
 } // namespace blockorder

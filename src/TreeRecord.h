@@ -5,14 +5,11 @@
 #include "CTree.h"
 #include "PtrIndex.h"
 
+#include <cstdint>
 #include <list>
-#include <memory>
 #include <vector>
 
 namespace blockorder {
-
-class CLevelPass;
-struct SLevelPlan;
 
 /** @short One recorded wire: node numbers in list order, and the input port. */
 struct SRecordWire
@@ -25,7 +22,8 @@ struct SRecordWire
 /**
  * @short A compact copy of a tree's wiring, kept up to date by AddNode and
  * AddConnnection, so that a check reads arrays instead of the node list and
- * its input maps, and reuses the level plan while the diagram is unchanged.
+ * its input maps; its revision tells when the level plan made from it
+ * (CTreeState) is out of date.
  *
  * Nodes are numbered in list order, blocks in the order of their first node.
  * Growth is reserved before the tree changes, so that a failed allocation
@@ -74,31 +72,11 @@ public:
     /** @short An empty record, as for an empty tree; the room stays. */
     void clear();
 
-    /** @short The structure that the level pass needs, made on first use after a change. */
-    const SLevelPlan& plan();
-
-    /** @short The level pass that this record's tree is running, if any. */
-    CLevelPass* running() const { return m_pRunning; }
-
-    /** @short Marks a pass as running for its lifetime. */
-    class CRunning
-    {
-    public:
-        CRunning(CTreeRecord& record, CLevelPass& pass)
-            : m_record(record)
-        {
-            m_record.m_pRunning = &pass;
-        }
-        ~CRunning() { m_record.m_pRunning = nullptr; }
-        CRunning(const CRunning&) = delete;
-        CRunning& operator=(const CRunning&) = delete;
-
-    private:
-        CTreeRecord& m_record;
-    };
+    /** @short A number that changes with every change of the record. */
+    std::uint64_t revision() const { return m_nRevision; }
 
 private:
-    void changed() { m_pPlan.reset(); }
+    void changed() { ++m_nRevision; }
 
     std::vector<CBlock*> m_vecNodeBlock;
     std::vector<STreeNode*> m_vecNodePtr;
@@ -114,9 +92,7 @@ private:
     CPtrIndex m_blockIndex;
     std::vector<SRecordWire> m_vecWire;
     bool m_bAscending = true;
-    // Immutable once made, and owning all it holds: copies of a record share it.
-    std::shared_ptr<const SLevelPlan> m_pPlan;
-    CLevelPass* m_pRunning = nullptr; // set only while its tree runs a pass
+    std::uint64_t m_nRevision = 0;
 };
 
 } // namespace blockorder

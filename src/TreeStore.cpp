@@ -12,8 +12,8 @@ namespace {
 struct SStore
 {
     std::mutex mutex;
-    // unique_ptr: a record stays where it is while the table rehashes.
-    std::unordered_map<const CTree*, std::unique_ptr<CTreeRecord>> mapRecord;
+    // unique_ptr: a state stays where it is while the table rehashes.
+    std::unordered_map<const CTree*, std::unique_ptr<CTreeState>> mapState;
 };
 
 SStore& store()
@@ -24,33 +24,33 @@ SStore& store()
 
 } // namespace
 
-CTreeRecord& TreeStore::of(const CTree* pTree)
+CTreeState& TreeStore::of(const CTree* pTree)
 {
     SStore& s = store();
     const std::lock_guard<std::mutex> lock(s.mutex);
-    return *s.mapRecord.at(pTree);
+    return *s.mapState.at(pTree);
 }
 
-void TreeStore::put(const CTree* pTree, CTreeRecord record)
+void TreeStore::put(const CTree* pTree, const CTreeState& state)
 {
-    auto pNew = std::make_unique<CTreeRecord>(std::move(record));
+    auto pNew = std::make_unique<CTreeState>(state);
     SStore& s = store();
     const std::lock_guard<std::mutex> lock(s.mutex);
-    s.mapRecord[pTree] = std::move(pNew);
+    s.mapState[pTree] = std::move(pNew);
 }
 
 void TreeStore::swap(const CTree* pFirst, const CTree* pSecond)
 {
     SStore& s = store();
     const std::lock_guard<std::mutex> lock(s.mutex);
-    s.mapRecord.at(pFirst).swap(s.mapRecord.at(pSecond));
+    s.mapState.at(pFirst).swap(s.mapState.at(pSecond));
 }
 
 void TreeStore::erase(const CTree* pTree)
 {
     SStore& s = store();
     const std::lock_guard<std::mutex> lock(s.mutex);
-    s.mapRecord.erase(pTree);
+    s.mapState.erase(pTree);
 }
 
 } // namespace blockorder

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "WalkGraph.h"
 
-#include "LevelPlan.h"
+#include "DiagramArrays.h"
 
 #include <algorithm>
+#include <bitset>
 #include <climits>
 
 namespace blockorder {
@@ -25,12 +26,25 @@ std::uint64_t addCost(std::uint64_t a, std::uint64_t b)
 
 int bitCount(std::uint64_t n)
 {
-    return __builtin_popcountll(n);
+    return int(std::bitset<64>(n).count());
+}
+
+int lowestBit(std::uint64_t n)
+{
+#if defined(__GNUC__)
+    return __builtin_ctzll(n);
+#else
+    int i = 0;
+    for (; (n & 1) == 0; n >>= 1)
+        ++i;
+    return i;
+#endif
 }
 
 } // namespace
 
-CWalkGraph::CWalkGraph(const SLevelPlan& plan, ESummaries eSummaries)
+CWalkGraph::CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const SWalkLimits& limits)
+    : m_nMaxStates(limits.nMaxStates)
 {
     findGroups(plan);
     classify(plan);
@@ -45,7 +59,7 @@ CWalkGraph::CWalkGraph(const SLevelPlan& plan, ESummaries eSummaries)
 //  Strongly connected groups of the non-plain nodes, upstream first
 // ---------------------------------------------------------------------------
 
-void CWalkGraph::findGroups(const SLevelPlan& plan)
+void CWalkGraph::findGroups(const SDiagramArrays& plan)
 {
     // Tarjan's algorithm along the wires towards sources, without recursion.
     // A group is closed after every group upstream of it, which numbers the
@@ -126,7 +140,7 @@ void CWalkGraph::findGroups(const SLevelPlan& plan)
 //  Stateful and free nodes, and the coordinates of the stateful ones
 // ---------------------------------------------------------------------------
 
-void CWalkGraph::classify(const SLevelPlan& plan)
+void CWalkGraph::classify(const SDiagramArrays& plan)
 {
     const std::size_t nNodes = std::size_t(plan.nNodes);
     std::vector<char> vecRoot(nNodes, 0);
@@ -166,7 +180,7 @@ void CWalkGraph::classify(const SLevelPlan& plan)
             m_vecSnapCoord[n] = m_vecBlockCoord[n];
 }
 
-void CWalkGraph::findUpstreamCoords(const SLevelPlan& plan)
+void CWalkGraph::findUpstreamCoords(const SDiagramArrays& plan)
 {
     // The coordinates that a visit of a group's node can touch: its own and
     // those of every group upstream, while they stay few enough to summarise.
@@ -247,12 +261,15 @@ int CWalkGraph::findState(int nNode, std::uint64_t nReach)
 
 std::size_t CWalkGraph::slotOf(int nNode, std::uint64_t nReach) const
 {
-    // The states of one group are looked up close together in time, so they
-    // share a window of eight slots: one or two cache lines, not one each.
-    const std::uint64_t nGroup = std::uint64_t(unsigned(m_vecGroup[std::size_t(nNode)]));
-    const std::uint64_t nBase = (nGroup * 0x9E3779B97F4A7C15ull) >> 20;
-    const std::uint64_t nKey = (nReach * 0xC2B2AE3D27D4EB4Full) ^ (std::uint64_t(unsigned(m_vecLocal[std::size_t(nNode)])) * 0x165667B19E3779F9ull);
-    return std::size_t((nBase << 3) + ((nKey ^ (nKey >> 32)) & 7)) & (m_vecSlot.size() - 1);
+    // A full 64-bit mix of both keys: the states of one group differ only in
+    // R, and any clustering of them makes the probes run long.
+    std::uint64_t n = nReach ^ (std::uint64_t(unsigned(nNode)) * 0x9E3779B97F4A7C15ull);
+    n ^= n >> 30;
+    n *= 0xBF58476D1CE4E5B9ull;
+    n ^= n >> 27;
+    n *= 0x94D049BB133111EBull;
+    n ^= n >> 31;
+    return std::size_t(n) & (m_vecSlot.size() - 1);
 }
 
 int CWalkGraph::enterFrom(int nNode)
@@ -266,14 +283,14 @@ int CWalkGraph::enterFrom(int nNode)
         m_vecState.push_back({nNode, 0, 0, 0, false});
         m_vecPending.push_back(nEntry);
     } else if (isLargeGroup(nGroup)) {
-        nEntry = -(nNode + 1);
+        nEntry = largeRef(nNode);
         if (!m_vecLargeSeen[std::size_t(nGroup)]) {
             m_vecLargeSeen[std::size_t(nGroup)] = 1;
             m_vecLargePending.push_back(nGroup);
         }
     } else {
         const int nSize = groupSize(nGroup);
-        nEntry = findState(nNode, nSize == 64 ? ~std::uint64_t(0) : bit(nSize) - 1);
+        nEntry = findState(nNode, nSize == kMaxSmallGroup ? ~std::uint64_t(0) : bit(nSize) - 1);
     }
     return nEntry;
 }
@@ -284,7 +301,7 @@ std::uint64_t CWalkGraph::reach(int nNode, std::uint64_t nAllowed) const
     std::uint64_t nSeen = bit(m_vecLocal[std::size_t(nNode)]);
     std::uint64_t nFront = nSeen;
     while (nFront != 0) {
-        const int nLocal = __builtin_ctzll(nFront);
+        const int nLocal = lowestBit(nFront);
         nFront &= nFront - 1;
         const std::uint64_t nNew = m_vecInGroup[std::size_t(pNode[nLocal])] & nAllowed & ~nSeen;
         nSeen |= nNew;
@@ -293,7 +310,7 @@ std::uint64_t CWalkGraph::reach(int nNode, std::uint64_t nAllowed) const
     return nSeen;
 }
 
-void CWalkGraph::expand(const SLevelPlan& plan, int nState)
+void CWalkGraph::expand(const SDiagramArrays& plan, int nState)
 {
     // m_vecState may grow below: copy what is needed first.
     const int nNode = m_vecState[std::size_t(nState)].nNode;
@@ -319,7 +336,7 @@ void CWalkGraph::expand(const SLevelPlan& plan, int nState)
     m_vecState[std::size_t(nState)].nChildEnd = int(m_vecChild.size());
 }
 
-bool CWalkGraph::discover(const SLevelPlan& plan)
+bool CWalkGraph::discover(const SDiagramArrays& plan)
 {
     m_vecEntry.assign(std::size_t(plan.nNodes), kUnset);
     m_vecLargeSeen.assign(std::size_t(groupCount()), 0);
@@ -328,7 +345,7 @@ bool CWalkGraph::discover(const SLevelPlan& plan)
             m_vecRootEntry.push_back(enterFrom(nRoot));
     std::size_t nExpanded = 0;
     while (nExpanded < m_vecPending.size() || !m_vecLargePending.empty()) {
-        if (m_vecState.size() > std::size_t(plan.limits.nMaxStates)) {
+        if (m_vecState.size() > std::size_t(m_nMaxStates)) {
             m_status = EStatus::TooLarge;
             return false;
         }
@@ -367,7 +384,7 @@ bool CWalkGraph::discover(const SLevelPlan& plan)
             const int nSrc = plan.vecSrc[std::size_t(e)];
             if (nSrc == nNode || kind(nSrc) == EKind::Plain)
                 continue;
-            m_vecLargeRef.push_back(m_vecGroup[std::size_t(nSrc)] == nGroup ? -(nSrc + 1) : m_vecEntry[std::size_t(nSrc)]);
+            m_vecLargeRef.push_back(m_vecGroup[std::size_t(nSrc)] == nGroup ? largeRef(nSrc) : m_vecEntry[std::size_t(nSrc)]);
         }
     }
     m_vecLargeStart[std::size_t(plan.nNodes)] = int(m_vecLargeRef.size());
@@ -457,7 +474,7 @@ void CWalkGraph::choose(ESummaries eSummaries)
 //  Summaries: each state's map composed from its inputs', upstream first
 // ---------------------------------------------------------------------------
 
-bool CWalkGraph::summarise(const SLevelPlan& plan)
+bool CWalkGraph::summarise(const SDiagramArrays& plan)
 {
     const int nStates = int(m_vecState.size());
     m_vecSummary.resize(std::size_t(nStates));

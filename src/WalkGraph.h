@@ -10,7 +10,7 @@
 
 namespace blockorder {
 
-struct SLevelPlan;
+struct SDiagramArrays;
 
 /** @short How much work a level pass may do before it refuses the diagram. */
 struct SWalkLimits
@@ -41,8 +41,8 @@ struct SWalkLimits
  * A state's visit is then a max-plus affine map of the coordinates and the
  * visiting level (CMaxPlusMap), composed from its inputs' maps. States that
  * the walk would repeat often get such a summary, applied in O(dim^2) per
- * visit; the rest are walked. Groups of more than 64 nodes are walked with
- * path marks and never summarised.
+ * visit; the rest are walked. Groups of more than kMaxSmallGroup nodes are
+ * walked with path marks and never summarised.
  *
  * Everything here depends only on the diagram's structure, so it is made
  * once per change. Known limit: the states of one group can be exponential
@@ -61,6 +61,9 @@ public:
     };
     enum class EKind : char { Plain, Free, Stateful };
 
+    /** Groups larger than this are walked with path marks: R is one 64-bit set. */
+    static constexpr int kMaxSmallGroup = 64;
+    /** Summaries are over at most this many coordinates. */
     static constexpr int kMaxDim = 128;
     static constexpr int kNoCoord = -1;
 
@@ -73,7 +76,7 @@ public:
         bool bSummary;        // applied through summary(), never walked
     };
 
-    explicit CWalkGraph(const SLevelPlan& plan, ESummaries eSummaries = ESummaries::WhereCheaper);
+    CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const SWalkLimits& limits);
 
     EStatus status() const { return m_status; }
 
@@ -83,7 +86,7 @@ public:
     int groupCount() const { return int(m_vecGroupStart.size()) - 1; }
     const int* groupNodes(int nGroup) const { return m_vecGroupNode.data() + m_vecGroupStart[std::size_t(nGroup)]; }
     int groupSize(int nGroup) const { return m_vecGroupStart[std::size_t(nGroup) + 1] - m_vecGroupStart[std::size_t(nGroup)]; }
-    bool isLargeGroup(int nGroup) const { return groupSize(nGroup) > 64; }
+    bool isLargeGroup(int nGroup) const { return groupSize(nGroup) > kMaxSmallGroup; }
 
     int coordCount() const { return m_nCoords; }
     /** @short The level coordinate of a stateful node's block. */
@@ -91,10 +94,14 @@ public:
     /** @short The coordinate holding a stateful node's level as its visit passes it on. */
     int snapCoord(int nNode) const { return m_vecSnapCoord[std::size_t(nNode)]; }
 
+    /** @short The reference to node @p nNode of a large group, walked with path marks. */
+    static int largeRef(int nNode) { return -(nNode + 1); }
+    /** @short The node of a reference below zero (largeRef()). */
+    static int largeNode(int nRef) { return -nRef - 1; }
+
     /**
      * @short Where the walk goes when it enters @p nNode from outside its
-     * group: a state (>= 0), or -(nNode + 1) for a node of a large group,
-     * walked with path marks.
+     * group: a state (>= 0), or largeRef(nNode) for a node of a large group.
      */
     int entry(int nNode) const { return m_vecEntry[std::size_t(nNode)]; }
 
@@ -103,8 +110,8 @@ public:
     const std::vector<int>& children() const { return m_vecChild; }
     /**
      * @short For the nodes of large groups: where their inputs lead, in port
-     * order, as entry() says, or -(source + 1) for a source of the node's own
-     * group; node n's run is largeRefs()[largeStarts()[n] .. largeStarts()[n + 1]).
+     * order, as entry() says, or largeRef(source) for a source of the node's
+     * own group; node n's run is largeRefs()[largeStarts()[n] .. largeStarts()[n + 1]).
      */
     const int* largeRefs() const { return m_vecLargeRef.data(); }
     const int* largeStarts() const { return m_vecLargeStart.data(); }
@@ -116,20 +123,21 @@ public:
     int summaryCount() const { return m_nSummaries; }
 
 private:
-    void findGroups(const SLevelPlan& plan);
-    void classify(const SLevelPlan& plan);
-    void findUpstreamCoords(const SLevelPlan& plan);
-    bool discover(const SLevelPlan& plan);
+    void findGroups(const SDiagramArrays& plan);
+    void classify(const SDiagramArrays& plan);
+    void findUpstreamCoords(const SDiagramArrays& plan);
+    bool discover(const SDiagramArrays& plan);
     void choose(ESummaries eSummaries);
-    bool summarise(const SLevelPlan& plan);
+    bool summarise(const SDiagramArrays& plan);
 
     int findState(int nNode, std::uint64_t nReach);
     std::size_t slotOf(int nNode, std::uint64_t nReach) const;
     int enterFrom(int nNode);
     std::uint64_t reach(int nNode, std::uint64_t nAllowed) const;
-    void expand(const SLevelPlan& plan, int nState);
+    void expand(const SDiagramArrays& plan, int nState);
 
     EStatus m_status = EStatus::Ok;
+    int m_nMaxStates;
     std::vector<char> m_vecKind; // EKind, as char: no library type in an exported template
     std::vector<int> m_vecGroup;      // node -> group, -1 for plain nodes
     std::vector<int> m_vecLocal;      // node -> its number within its group

@@ -261,23 +261,6 @@ TEST_P(CReferenceLargeTest, MatchesReference)
     EXPECT_GE(nCompared, row.nSeeds / 2);
 }
 
-namespace {
-
-// Feedback from a block back to one a few places before it.
-void addLoops(SDiagram& diagram, std::uint32_t nSeed, int nCount)
-{
-    const int nBlocks = int(diagram.vecBlock.size());
-    for (int i = 0; i < nCount; ++i) {
-        const int nDst = int((nSeed * 2654435761u + std::uint32_t(i) * 40503u) % std::uint32_t(nBlocks - 3));
-        const int nSrc = nDst + 1 + int((nSeed + std::uint32_t(i)) % 3u);
-        SBlockPlan& dst = diagram.vecBlock[std::size_t(nDst)];
-        diagram.wire(nSrc, nDst, dst.nInPorts);
-        ++dst.nInPorts;
-    }
-}
-
-} // namespace
-
 INSTANTIATE_TEST_SUITE_P(Diagrams, CReferenceLargeTest,
     ::testing::Values(
         SLargeRow{"Diamonds", [](std::uint32_t) { return makeDiamonds(10); }, 1},

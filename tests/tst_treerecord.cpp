@@ -121,8 +121,8 @@ TEST_P(CTreeRecordTest, KeptRecordEqualsOneReadFromTheNodes)
         EXPECT_TRUE(read.portsAscending()) << "the nodes list each node's inputs by port";
 
         // The kept record has its wires in call order, the read one by port.
-        const SLevelPlan& a = built.record.plan();
-        const SLevelPlan& b = read.plan();
+        const SLevelPlan a(built.record);
+        const SLevelPlan b(read);
         ASSERT_EQ(a.vecInStart, b.vecInStart) << "seed " << nSeed;
         ASSERT_EQ(a.vecSrc, b.vecSrc) << "seed " << nSeed;
         ASSERT_EQ(a.vecRoot, b.vecRoot) << "seed " << nSeed;
@@ -143,7 +143,7 @@ TEST(CTreeRecordPlanTest, PlainNodesComeAfterTheirSources)
     for (std::uint32_t nSeed = 1; nSeed <= 200; ++nSeed) {
         SBuilt built;
         build(makeRandom(recordShape(25, 50, 10, 3, 10), nSeed), built);
-        const SLevelPlan& plan = built.record.plan();
+        const SLevelPlan plan(built.record);
         std::vector<int> vecAt(std::size_t(plan.nNodes), -1);
         for (std::size_t i = 0; i < plan.vecPlainOrder.size(); ++i)
             vecAt[std::size_t(plan.vecPlainOrder[i])] = int(i);

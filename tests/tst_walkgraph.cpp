@@ -63,18 +63,11 @@ SLevels runPass(const SDiagram& diagram, ESummaries eSummaries, int* pSummaries 
         *pSummaries = plan.pWalk ? plan.pWalk->summaryCount() : 0;
     CLevelPass pass(plan);
     SLevels levels;
-    if (pass.rootCount() == 0) {
-        pass.clear();
-        levels.eResult = SLevels::EResult::NoRoot;
-    } else {
-        for (int i = 0; i < pass.rootCount(); ++i)
-            if (!pass.isPlain(pass.root(i)))
-                pass.walk(pass.root(i));
-        switch (pass.finish(levels.nMaxLevel)) {
-        case CLevelPass::EResult::Ok: break;
-        case CLevelPass::EResult::OutOfRange: levels.eResult = SLevels::EResult::OutOfRange; break;
-        case CLevelPass::EResult::TooLarge: levels.eResult = SLevels::EResult::TooLarge; break;
-        }
+    switch (pass.run(levels.nMaxLevel)) {
+    case CLevelPass::EResult::Ok: break;
+    case CLevelPass::EResult::NoRoot: levels.eResult = SLevels::EResult::NoRoot; break;
+    case CLevelPass::EResult::OutOfRange: levels.eResult = SLevels::EResult::OutOfRange; break;
+    case CLevelPass::EResult::TooLarge: levels.eResult = SLevels::EResult::TooLarge; break;
     }
     for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b)
         levels.vecLevel.push_back(host.block(int(b))->getLevelInTree());
@@ -123,17 +116,6 @@ const char* summariesName(ESummaries eSummaries)
 SRandomShape shape(int nBlocks, int nWires, int nMaxPort, int nBack, int nSelf, int nTwice)
 {
     return randomShape(nBlocks, nWires, nMaxPort, nBack, nSelf, nTwice, 0);
-}
-
-// Feedback from a block to one a few places before it, where the seed says.
-void addLoops(SDiagram& diagram, std::uint32_t nSeed, int nCount)
-{
-    const int nBlocks = int(diagram.vecBlock.size());
-    for (int i = 0; i < nCount; ++i) {
-        const int nDst = int((nSeed * 2654435761u + std::uint32_t(i) * 40503u) % std::uint32_t(nBlocks - 3));
-        const int nSrc = nDst + 1 + int((nSeed + std::uint32_t(i)) % 3u);
-        diagram.wire(nSrc, nDst, diagram.vecBlock[std::size_t(nDst)].nInPorts++);
-    }
 }
 
 // Every generated diagram of a row, by seed.

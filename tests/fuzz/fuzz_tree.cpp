@@ -8,7 +8,7 @@
 #include "CBlock.h"
 #include "CTree.h"
 #include "LevelPass.h"
-#include "TreeRecord.h"
+#include "RecordBuilder.h"
 
 #include <QSet>
 
@@ -52,32 +52,25 @@ struct SReader
 bool summariesAgree(const CReferenceTree& reference, const std::vector<std::unique_ptr<CBlock>>& vecBlock)
 {
     using namespace blockorder;
-    CTreeRecord record;
+    // The reference's nodes as a tree's node list, read back into a record.
     std::list<STreeNode> listNode;
-    std::map<const CReferenceTree::SNode*, int> mapNumber;
+    std::map<const CReferenceTree::SNode*, STreeNode*> mapNode;
     for (const CReferenceTree::SNode& node : reference.nodes()) {
-        mapNumber.emplace(&node, int(mapNumber.size()));
-        STreeNode copy;
-        copy.pBlock = vecBlock[std::size_t(node.nBlock)].get();
-        listNode.push_back(copy);
-        record.reserveNode();
-        record.addNode(copy.pBlock, &listNode.back());
+        listNode.emplace_back();
+        listNode.back().pBlock = vecBlock[std::size_t(node.nBlock)].get();
+        mapNode.emplace(&node, &listNode.back());
     }
-    int nNode = 0;
+    auto itNode = listNode.begin();
     for (const CReferenceTree::SNode& node : reference.nodes()) {
-        for (const auto& entry : node.mapInput) {
-            record.reserveWire();
-            record.addWire(nNode, entry.first, mapNumber.at(entry.second.second));
-        }
-        ++nNode;
+        for (const auto& entry : node.mapInput)
+            itNode->mapInput.emplace(entry.first, std::make_pair(entry.second.first, mapNode.at(entry.second.second)));
+        ++itNode;
     }
+    const CTreeRecord record = recordFrom(listNode);
     const SLevelPlan plan(record, CWalkGraph::ESummaries::Everywhere);
     CLevelPass pass(plan);
-    for (int i = 0; i < pass.rootCount(); ++i)
-        if (!pass.isPlain(pass.root(i)))
-            pass.walk(pass.root(i));
     int nMaxLevel = 0;
-    if (pass.finish(nMaxLevel) != CLevelPass::EResult::Ok || nMaxLevel != reference.maxLevel())
+    if (pass.run(nMaxLevel) != CLevelPass::EResult::Ok || nMaxLevel != reference.maxLevel())
         return false;
     for (std::size_t b = 0; b < vecBlock.size(); ++b)
         if (vecBlock[b]->getLevelInTree() != reference.levels()[b])

@@ -250,3 +250,13 @@ SDiagram makeRandom(const SRandomShape& shape, std::uint32_t nSeed)
     }
     return diagram;
 }
+
+void addLoops(SDiagram& diagram, std::uint32_t nSeed, int nCount)
+{
+    const int nBlocks = int(diagram.vecBlock.size());
+    for (int i = 0; i < nCount; ++i) {
+        const int nDst = int((nSeed * 2654435761u + std::uint32_t(i) * 40503u) % std::uint32_t(nBlocks - 3));
+        const int nSrc = nDst + 1 + int((nSeed + std::uint32_t(i)) % 3u);
+        diagram.wire(nSrc, nDst, diagram.vecBlock[std::size_t(nDst)].nInPorts++);
+    }
+}

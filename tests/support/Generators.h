@@ -57,6 +57,12 @@ SDiagram makeCoupledPlant(int nBlocks);
  */
 SDiagram makeDenseRegionBelowPairs(int nRegion, int nFanIn, int nPairs, std::uint32_t nSeed);
 
+/**
+ * @short Adds @p nCount feedback wires, each from a block to one a few
+ * places before it, where the seed says; each takes a new input port.
+ */
+void addLoops(SDiagram& diagram, std::uint32_t nSeed, int nCount);
+
 /** @short What makeRandom() may put into a diagram. */
 struct SRandomShape
 {

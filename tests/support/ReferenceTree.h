@@ -12,7 +12,7 @@
 #include <vector>
 
 /**
- * @short The tree's behaviour, transcribed rule by rule with
+ * @short The tree's behaviour, step by step with
  * nothing tuned: a linear search per connection, a scan of every input map
  * per root candidate, and the recursive walk with one copied path list per
  * branch. Blocks are indices into a diagram's block list; levels are kept in

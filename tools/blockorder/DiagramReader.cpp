@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "DiagramReader.h"
 
+#include "RawDiagram.h"
 #include "RepeatedKeys.h"
 
 #include <QHash>
@@ -17,8 +18,7 @@
 
 namespace {
 
-using EJson = CDiagramReader::EJson;
-using SField = CDiagramReader::SField;
+using SField = SRawField;
 
 QString typeName(EJson eType)
 {
@@ -63,7 +63,7 @@ SField* named(const QString& strKey, std::initializer_list<std::pair<const char*
 class CHandler
 {
 public:
-    explicit CHandler(CDiagramReader::SRaw& raw)
+    explicit CHandler(SRawDiagram& raw)
         : m_raw(raw)
     {
     }
@@ -136,7 +136,7 @@ private:
             m_raw.vecBlock.back().eType = eType;
             return eType == EJson::Object ? EFrame::Block : EFrame::Skip;
         case EFrame::Block: {
-            CDiagramReader::SRawBlock& block = m_raw.vecBlock.back();
+            SRawBlock& block = m_raw.vecBlock.back();
             if (SField* pField = named(strKey, {{"id", &block.id}, {"type", &block.type}, {"name", &block.name},
                                                 {"inPorts", &block.inPorts}}))
                 fill(*pField);
@@ -157,7 +157,7 @@ private:
             m_raw.vecWire.back().eType = eType;
             return eType == EJson::Object ? EFrame::Wire : EFrame::Skip;
         case EFrame::Wire: {
-            CDiagramReader::SRawWire& wire = m_raw.vecWire.back();
+            SRawWire& wire = m_raw.vecWire.back();
             if (SField* pField = named(strKey, {{"from", &wire.from}, {"to", &wire.to}, {"outPort", &wire.outPort},
                                                 {"inPort", &wire.inPort}}))
                 fill(*pField);
@@ -186,7 +186,7 @@ private:
         return true;
     }
 
-    CDiagramReader::SRaw& m_raw;
+    SRawDiagram& m_raw;
     std::vector<SFrame> m_vecFrame;
     std::size_t m_nErrorAt = 0;
     QString m_strError;
@@ -221,7 +221,7 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
         return fail(tr("the key \"%1\" is repeated in one object at offset %2").arg(strKey).arg(nRepeatAt));
 
     // The parser keeps its own stack: a deeply nested file cannot exhaust the thread's.
-    SRaw raw;
+    SRawDiagram raw;
     CHandler handler(raw);
     const char* pBegin = baData.constData();
     if (!nlohmann::json::sax_parse(pBegin, pBegin + baData.size(), &handler)) {
@@ -252,7 +252,7 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
     return readWires(raw);
 }
 
-bool CDiagramReader::readBlocks(const SRaw& raw)
+bool CDiagramReader::readBlocks(const SRawDiagram& raw)
 {
     if (raw.eBlocks != EJson::Array)
         return fail(tr("\"blocks\" must be an array, not %1").arg(typeName(raw.eBlocks)));
@@ -318,7 +318,7 @@ bool CDiagramReader::readPort(const SField& field, const char* pKey, const QStri
     return true;
 }
 
-bool CDiagramReader::readWires(const SRaw& raw)
+bool CDiagramReader::readWires(const SRawDiagram& raw)
 {
     if (raw.eWires == EJson::Missing)
         return true;

@@ -10,6 +10,9 @@
 
 #include <vector>
 
+struct SRawDiagram;
+struct SRawField;
+
 /**
  * @short Reads a diagram file (JSON) and checks it completely before any
  * block is made, so that bad input never yields a partial result.
@@ -33,43 +36,11 @@ public:
     const SToolDiagram& diagram() const { return m_diagram; }
     QString errorString() const { return m_strError; }
 
-    /** @short JSON value types, as the messages name them. */
-    enum class EJson { Missing, Null, Bool, Number, String, Array, Object };
-
-    /** @short One field's value: its type, and its text or number. */
-    struct SField
-    {
-        EJson eType = EJson::Missing;
-        QString strText;
-        double dNumber = 0;
-    };
-    struct SRawBlock
-    {
-        EJson eType = EJson::Missing;
-        SField id, type, name, inPorts;
-        EJson eProperties = EJson::Missing;
-        std::vector<std::pair<QString, SField>> vecProperty;
-    };
-    struct SRawWire
-    {
-        EJson eType = EJson::Missing;
-        SField from, to, outPort, inPort;
-    };
-    /** @short What the parser kept of a file. */
-    struct SRaw
-    {
-        EJson eRoot = EJson::Missing;
-        EJson eBlocks = EJson::Missing;
-        EJson eWires = EJson::Missing;
-        std::vector<SRawBlock> vecBlock;
-        std::vector<SRawWire> vecWire;
-    };
-
 private:
     bool fail(const QString& strWhat);
-    bool readBlocks(const SRaw& raw);
-    bool readWires(const SRaw& raw);
-    bool readPort(const SField& field, const char* pKey, const QString& strWhere, int* pPort);
+    bool readBlocks(const SRawDiagram& raw);
+    bool readWires(const SRawDiagram& raw);
+    bool readPort(const SRawField& field, const char* pKey, const QString& strWhere, int* pPort);
 
     SToolDiagram m_diagram;
     QString m_strSource;

@@ -9,7 +9,7 @@
  * @short Finds the first key that one JSON object holds twice, as the
  * decoded strings compare ("a" and "\u0061" are the same key).
  *
- * Qt's reader keeps the last value of a repeated key without a word, so
+ * A JSON parser keeps the last value of a repeated key without a word, so
  * the text is looked over first. Only the structure is followed; whatever
  * is not valid JSON is left for the reader to report.
  *

@@ -21,7 +21,7 @@ namespace {
 
 enum EExit { kLevelled = 0, kRefused = 1, kBadInput = 2 };
 
-// The largest file the reader takes: Qt's JSON reader holds it in one QByteArray.
+// The largest file the reader takes: it is held in one QByteArray.
 constexpr qint64 kMaxInput = qint64(1) << 30;
 
 int complain(const QString& strMessage)

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "TreeState.h"
+
+#include "LevelPlan.h"
+
+namespace blockorder {
+
+CTreeState::CTreeState(const CTreeState& other)
+    : m_record(other.m_record)
+    , m_pPlan(other.m_pPlan)
+    , m_nPlanRevision(other.m_nPlanRevision)
+{
+}
+
+CTreeState::~CTreeState() = default;
+
+const SLevelPlan& CTreeState::plan()
+{
+    if (!m_pPlan || m_nPlanRevision != m_record.revision()) {
+        // Dropped first, so that the old plan's memory is free for the new one.
+        m_pPlan.reset();
+        m_pPlan = std::make_shared<const SLevelPlan>(m_record);
+        m_nPlanRevision = m_record.revision();
+    }
+    return *m_pPlan;
+}
+
+} // namespace blockorder

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#ifndef BLOCKORDER_TREESTATE_H
+#define BLOCKORDER_TREESTATE_H
+
+#include "TreeRecord.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace blockorder {
+
+class CLevelPass;
+struct SLevelPlan;
+
+/**
+ * @short Everything a tree keeps beside its exported members: the record
+ * of its wiring, the level plan made from it, and the level pass while one
+ * runs.
+ *
+ * The plan is made on first use after the record changed and kept until
+ * the next change, so a repeated check only computes levels. It is
+ * immutable once made, so copies of a state share it.
+ */
+class CTreeState
+{
+public:
+    CTreeState() = default;
+    /** @short A copy runs no pass, whatever @p other was doing. */
+    CTreeState(const CTreeState& other);
+    CTreeState& operator=(const CTreeState&) = delete;
+    ~CTreeState();
+
+    CTreeRecord& record() { return m_record; }
+    const CTreeRecord& record() const { return m_record; }
+
+    /** @short The level plan of the record as it is now. */
+    const SLevelPlan& plan();
+
+    /** @short The level pass that this state's tree is running, if any. */
+    CLevelPass* running() const { return m_pRunning; }
+
+    /** @short Marks a pass as running for its lifetime. */
+    class CRunning
+    {
+    public:
+        CRunning(CTreeState& state, CLevelPass& pass)
+            : m_state(state)
+        {
+            m_state.m_pRunning = &pass;
+        }
+        ~CRunning() { m_state.m_pRunning = nullptr; }
+        CRunning(const CRunning&) = delete;
+        CRunning& operator=(const CRunning&) = delete;
+
+    private:
+        CTreeState& m_state;
+    };
+
+private:
+    CTreeRecord m_record;
+    std::shared_ptr<const SLevelPlan> m_pPlan;
+    std::uint64_t m_nPlanRevision = 0; // the record's revision that m_pPlan was made from
+    CLevelPass* m_pRunning = nullptr;
+};
+
+} // namespace blockorder
+
+#endif // BLOCKORDER_TREESTATE_H

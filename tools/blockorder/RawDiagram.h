@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#ifndef BLOCKORDER_TOOL_RAWDIAGRAM_H
+#define BLOCKORDER_TOOL_RAWDIAGRAM_H
+
+// What the diagram reader's parser keeps of a file, before the reader
+// checks it; used only inside DiagramReader.cpp.
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+/** @short JSON value types, as the messages name them. */
+enum class EJson { Missing, Null, Bool, Number, String, Array, Object };
+
+/** @short One field's value: its type, and its text or number. */
+struct SRawField
+{
+    EJson eType = EJson::Missing;
+    QString strText;
+    double dNumber = 0;
+};
+struct SRawBlock
+{
+    EJson eType = EJson::Missing;
+    SRawField id, type, name, inPorts;
+    EJson eProperties = EJson::Missing;
+    std::vector<std::pair<QString, SRawField>> vecProperty;
+};
+struct SRawWire
+{
+    EJson eType = EJson::Missing;
+    SRawField from, to, outPort, inPort;
+};
+/** @short What the parser kept of a file. */
+struct SRawDiagram
+{
+    EJson eRoot = EJson::Missing;
+    EJson eBlocks = EJson::Missing;
+    EJson eWires = EJson::Missing;
+    std::vector<SRawBlock> vecBlock;
+    std::vector<SRawWire> vecWire;
+};
+
+#endif // BLOCKORDER_TOOL_RAWDIAGRAM_H
