@@ -2,6 +2,7 @@
 #ifndef BLOCKORDER_CTREE_H
 #define BLOCKORDER_CTREE_H
 
+#include "TreeFindings.h"
 #include "blockorder_global.h"
 
 #include <QSet>
@@ -96,6 +97,24 @@ public:
      * each closed by "^", or the level pass's message; empty after success.
      */
     QString getErrMsg();
+
+    /**
+     * @short The last check's error entries as data, in the order of the
+     * error text: each entry's kind, block and text. Joined, the texts are
+     * getErrMsg(); empty after a successful check. Like the error text the
+     * list survives Init(), but its block pointers are only identities.
+     */
+    QVector<SCheckFinding> getFindings() const;
+
+    /**
+     * @short The feedback loops of the diagram as it stands now, ordered by
+     * the first block of each: their blocks, where the walk from the roots
+     * enters them, a shortest cycle and the wires that the walk cuts.
+     *
+     * Works whether or not the diagram passed a check; it costs a check
+     * nothing, and after one it reuses what the check derived.
+     */
+    QVector<SFeedbackLoop> getFeedbackLoops() const;
 
     ~CTree();
 

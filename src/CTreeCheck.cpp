@@ -37,17 +37,25 @@ bool CTree::CheckConnection(QSet<CBlock*>& setErrBlock)
     bool bFailed = false;
 
     // The record holds each node's block and wired-input count in list order.
-    const CTreeRecord& record = TreeStore::of(this).record();
+    CTreeState& state = TreeStore::of(this);
+    const CTreeRecord& record = state.record();
+    QVector<SCheckFinding>& vecFinding = state.findings();
+    vecFinding.clear();
     const std::vector<CBlock*>& vecBlock = record.nodeBlocks();
     const std::vector<int>& vecWired = record.wiredCounts();
 
     for (std::size_t nNode = 0; nNode < vecBlock.size(); ++nNode) {
         CBlock* pBlock = vecBlock[nNode];
-        const auto fail = [&](const char* pMessage) {
+        const auto fail = [&](SCheckFinding::EKind eKind, const char* pMessage) {
             const QString strMessage = QObject::tr(pMessage);
-            m_strErrMsg += pBlock->getCustomShowName();
-            m_strErrMsg += strMessage;
-            m_strErrMsg += QLatin1Char('^');
+            SCheckFinding finding;
+            finding.eKind = eKind;
+            finding.pBlock = pBlock;
+            finding.strText = pBlock->getCustomShowName();
+            finding.strText += strMessage;
+            finding.strText += QLatin1Char('^');
+            m_strErrMsg += finding.strText;
+            vecFinding.append(std::move(finding));
             setErrBlock.insert(pBlock);
             bFailed = true;
         };
@@ -56,12 +64,20 @@ bool CTree::CheckConnection(QSet<CBlock*>& setErrBlock)
         // serves both measurement-point checks.
         const QString strType = pBlock->getBlockType();
         if (isOneOf(strType, QLatin1String("input"), QLatin1String("inputf")) && isUnset(pBlock, "InputKeyId"))
-            fail(kInputKeyUnset);
+            fail(SCheckFinding::InputPointUnset, kInputKeyUnset);
         else if (isOneOf(strType, QLatin1String("output"), QLatin1String("outputf")) && isUnset(pBlock, "OutputKeyId"))
-            fail(kOutputKeyUnset);
+            fail(SCheckFinding::OutputPointUnset, kOutputKeyUnset);
 
-        if (vecWired[nNode] != pBlock->getInPortSize())
-            fail(kInputsUnwired);
+        const int nInPorts = pBlock->getInPortSize();
+        if (vecWired[nNode] != nInPorts) {
+            fail(SCheckFinding::InputsUnwired, kInputsUnwired);
+            SCheckFinding& finding = vecFinding.last();
+            finding.nInPorts = nInPorts;
+            const STreeNode* pNode = record.node(int(nNode));
+            finding.vecWiredPorts.reserve(int(pNode->mapInput.size()));
+            for (const auto& entry : pNode->mapInput)
+                finding.vecWiredPorts.append(entry.first);
+        }
     }
 
     if (bFailed)

@@ -19,12 +19,20 @@ const char* const kTooLarge =
 bool CTree::sortTree()
 {
     CTreeState& state = TreeStore::of(this);
+    // The pass's one message, appended to the text and kept as a finding.
+    const auto refuse = [&](SCheckFinding::EKind eKind, const char* pMessage) {
+        SCheckFinding finding;
+        finding.eKind = eKind;
+        finding.strText = QLatin1String(pMessage);
+        m_strErrMsg.append(finding.strText);
+        state.findings().append(std::move(finding));
+        return false;
+    };
     CLevelPass pass(state.plan());
     m_nMaxLevel = 0;
     if (pass.rootCount() == 0) {
         pass.clear();
-        m_strErrMsg.append(QLatin1String(kNoRoot));
-        return false;
+        return refuse(SCheckFinding::NoRoot, kNoRoot);
     }
 
     // The walk's path lives in the pass, so no branch lists are kept in
@@ -40,11 +48,9 @@ bool CTree::sortTree()
     case CLevelPass::EResult::Ok:
         return true;
     case CLevelPass::EResult::OutOfRange:
-        m_strErrMsg.append(QLatin1String(kOutOfRange));
-        return false;
+        return refuse(SCheckFinding::LevelsOutOfRange, kOutOfRange);
     case CLevelPass::EResult::TooLarge:
-        m_strErrMsg.append(QLatin1String(kTooLarge));
-        return false;
+        return refuse(SCheckFinding::LevelsNotComputable, kTooLarge);
     case CLevelPass::EResult::NoRoot:
         break;
     }

@@ -2,6 +2,7 @@
 #ifndef BLOCKORDER_TREESTATE_H
 #define BLOCKORDER_TREESTATE_H
 
+#include "TreeFindings.h"
 #include "TreeRecord.h"
 
 #include <cstdint>
@@ -14,8 +15,8 @@ struct SLevelPlan;
 
 /**
  * @short Everything a tree keeps beside its exported members: the record
- * of its wiring, the level plan made from it, and the level pass while one
- * runs.
+ * of its wiring, the level plan made from it, the level pass while one
+ * runs, and the last check's findings.
  *
  * The plan is made on first use after the record changed and kept until
  * the next change, so a repeated check only computes levels. It is
@@ -35,6 +36,10 @@ public:
 
     /** @short The level plan of the record as it is now. */
     const SLevelPlan& plan();
+
+    /** @short The last check's error entries as data, in the order of its error text. */
+    QVector<SCheckFinding>& findings() { return m_vecFinding; }
+    const QVector<SCheckFinding>& findings() const { return m_vecFinding; }
 
     /** @short The level pass that this state's tree is running, if any. */
     CLevelPass* running() const { return m_pRunning; }
@@ -61,6 +66,7 @@ private:
     std::shared_ptr<const SLevelPlan> m_pPlan;
     std::uint64_t m_nPlanRevision = 0; // the record's revision that m_pPlan was made from
     CLevelPass* m_pRunning = nullptr;
+    QVector<SCheckFinding> m_vecFinding;
 };
 
 } // namespace blockorder

@@ -84,6 +84,8 @@ public:
     /** @short The group of a non-plain node; groups are numbered upstream first. */
     int group(int nNode) const { return m_vecGroup[std::size_t(nNode)]; }
     int groupCount() const { return int(m_vecGroupStart.size()) - 1; }
+    /** @short A node's number within its group: its bit in a state's R. */
+    int localIndex(int nNode) const { return m_vecLocal[std::size_t(nNode)]; }
     const int* groupNodes(int nGroup) const { return m_vecGroupNode.data() + m_vecGroupStart[std::size_t(nGroup)]; }
     int groupSize(int nGroup) const { return m_vecGroupStart[std::size_t(nGroup) + 1] - m_vecGroupStart[std::size_t(nGroup)]; }
     bool isLargeGroup(int nGroup) const { return groupSize(nGroup) > kMaxSmallGroup; }

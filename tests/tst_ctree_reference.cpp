@@ -124,6 +124,12 @@ SOutcome runRoute(const SDiagram& diagram, ERoute route)
     for (const ERoute route : {ERoute::Built, ERoute::CheckedBetween, ERoute::Copied, ERoute::CopiedUnchecked,
              ERoute::Assigned}) {
         const SOutcome library = runRoute(diagram, route);
+        QString strJoined;
+        for (const SOutcomeFinding& finding : library.vecFinding)
+            strJoined += finding.strText;
+        if (strJoined != library.strErrMsg)
+            return ::testing::AssertionFailure() << routeName(route) << ": the findings' texts joined are \""
+                                                 << strJoined.toStdString() << "\", not the error text";
         if (library == reference)
             continue;
         auto result = ::testing::AssertionFailure();
@@ -137,6 +143,9 @@ SOutcome runRoute(const SDiagram& diagram, ERoute route)
                    << reference.strErrMsg.toStdString() << "\"; ";
         if (library.setErr != reference.setErr)
             result << "failing sets differ; ";
+        if (library.vecFinding != reference.vecFinding)
+            result << library.vecFinding.size() << " findings instead of " << reference.vecFinding.size()
+                   << ", or with other kinds, blocks, texts or ports; ";
         for (std::size_t b = 0; b < library.vecLevel.size(); ++b)
             if (library.vecLevel[b] != reference.vecLevel[b])
                 result << "block " << b << " at " << library.vecLevel[b] << " instead of " << reference.vecLevel[b] << "; ";
@@ -212,9 +221,12 @@ TEST_P(CReferenceRandomTest, MatchesReference)
     }
 }
 
-SRandomShape shape(int nBlocks, int nWires, int nMaxPort, int nBack, int nSelf, int nTwice, int nUnwired)
+SRandomShape shape(int nBlocks, int nWires, int nMaxPort, int nBack, int nSelf, int nTwice, int nUnwired,
+                   int nPointTypes = 0)
 {
-    return randomShape(nBlocks, nWires, nMaxPort, nBack, nSelf, nTwice, nUnwired);
+    SRandomShape random = randomShape(nBlocks, nWires, nMaxPort, nBack, nSelf, nTwice, nUnwired);
+    random.nPercentPointTypes = nPointTypes;
+    return random;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CReferenceRandomTest,
@@ -226,6 +238,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CReferenceRandomTest,
         SShapeRow{"SelfWires", shape(8, 12, 3, 5, 30, 5, 0), 1500, 20},
         SShapeRow{"Acyclic", shape(20, 40, 4, 0, 0, 0, 0), 500, 20},
         SShapeRow{"Dense", shape(12, 40, 5, 10, 2, 5, 0), 800, 20},
+        // Input and output blocks with and without their points: every kind of entry.
+        SShapeRow{"PointTypes", shape(8, 10, 3, 10, 3, 10, 10, 30), 1500, 5},
         SShapeRow{"Medium", shape(40, 70, 3, 3, 1, 3, 0), 500, 20},
         // Many paths through and below cycles: the walk's settled-subtree skips.
         SShapeRow{"CyclicDense", shape(30, 75, 4, 8, 2, 0, 0), 400, 20}),

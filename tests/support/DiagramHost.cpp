@@ -8,10 +8,16 @@
 
 #include <QSet>
 
+bool SOutcomeFinding::operator==(const SOutcomeFinding& other) const
+{
+    return nKind == other.nKind && nBlock == other.nBlock && strText == other.strText && nInPorts == other.nInPorts
+        && vecPort == other.vecPort;
+}
+
 bool SOutcome::operator==(const SOutcome& other) const
 {
     return vecWired == other.vecWired && bOk == other.bOk && strErrMsg == other.strErrMsg
-        && setErr == other.setErr && vecLevel == other.vecLevel;
+        && setErr == other.setErr && vecLevel == other.vecLevel && vecFinding == other.vecFinding;
 }
 
 CDiagramHost::CDiagramHost(const SDiagram& diagram)
@@ -61,6 +67,15 @@ SOutcome CDiagramHost::check(CTree& tree) const
         outcome.setErr.insert(indexOf(pBlock));
     for (const auto& pBlock : m_vecBlock)
         outcome.vecLevel.push_back(pBlock->getLevelInTree());
+    for (const SCheckFinding& finding : tree.getFindings()) {
+        SOutcomeFinding entry;
+        entry.nKind = int(finding.eKind);
+        entry.nBlock = finding.pBlock == nullptr ? -1 : indexOf(finding.pBlock);
+        entry.strText = finding.strText;
+        entry.nInPorts = finding.nInPorts;
+        entry.vecPort.assign(finding.vecWiredPorts.begin(), finding.vecWiredPorts.end());
+        outcome.vecFinding.push_back(entry);
+    }
     return outcome;
 }
 
@@ -84,6 +99,7 @@ SOutcome runReference(const SDiagram& diagram, long long nBudget, bool* pFinishe
     outcome.bOk = tree.check(diagram.vecBlock, outcome.setErr);
     outcome.strErrMsg = tree.errMsg();
     outcome.vecLevel = tree.levels();
+    outcome.vecFinding = tree.findings();
     if (pFinished != nullptr)
         *pFinished = !tree.budgetExceeded();
     return outcome;

@@ -13,6 +13,18 @@
 class CBlock;
 class CTree;
 
+/** @short One error entry as data; kinds as SCheckFinding::EKind numbers them. */
+struct SOutcomeFinding
+{
+    int nKind = 0;
+    int nBlock = -1;         // -1: none
+    QString strText;
+    int nInPorts = 0;        // inputs not all wired only
+    std::vector<int> vecPort; // the same
+
+    bool operator==(const SOutcomeFinding& other) const;
+};
+
 /** @short What one check of a diagram gave: the same shape for both routes. */
 struct SOutcome
 {
@@ -21,6 +33,7 @@ struct SOutcome
     QString strErrMsg;
     std::set<int> setErr;         // failing blocks, by index
     std::vector<int> vecLevel;    // per block
+    std::vector<SOutcomeFinding> vecFinding;
 
     bool operator==(const SOutcome& other) const;
 };

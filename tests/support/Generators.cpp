@@ -248,6 +248,18 @@ SDiagram makeRandom(const SRandomShape& shape, std::uint32_t nSeed)
         const int nUsed = int(std::unique(ports.begin(), ports.end()) - ports.begin());
         diagram.vecBlock[std::size_t(b)].nInPorts = nUsed + (percent(shape.nPercentUnwired) ? 1 : 0);
     }
+
+    // Measurement-point types, their point set or not; drawn last so that a
+    // shape without them gives the same diagrams as before.
+    static const char* const kPointTypes[] = {"input", "inputf", "output", "outputf", "Input", "output "};
+    for (int b = 0; b < shape.nBlocks && shape.nPercentPointTypes > 0; ++b) {
+        if (!percent(shape.nPercentPointTypes))
+            continue;
+        SBlockPlan& block = diagram.vecBlock[std::size_t(b)];
+        block.strType = QString::fromLatin1(kPointTypes[below(6)]);
+        const QVariant varKey = percent(50) ? QVariant(QStringLiteral("P%1").arg(b)) : QVariant();
+        (below(2) == 0 ? block.varInputKey : block.varOutputKey) = varKey;
+    }
     return diagram;
 }
 

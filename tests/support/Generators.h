@@ -73,6 +73,7 @@ struct SRandomShape
     int nPercentSelfWire = 5;
     int nPercentTwice = 10;     // blocks added a second time
     int nPercentUnwired = 5;    // blocks whose port count is off by one
+    int nPercentPointTypes = 0; // blocks of an input or output type, their point set or not
 };
 
 /** @short A shape with these sizes and percentages. */

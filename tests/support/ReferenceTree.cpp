@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <map>
 
 CReferenceTree::CReferenceTree(std::size_t nBlocks)
     : m_vecLevel(nBlocks, 0)
@@ -32,6 +33,7 @@ void CReferenceTree::reset()
     m_listNode.clear();
     m_mapBranch.clear();
     m_strErrMsg = QString();
+    m_vecFinding.clear();
     m_nMaxLevel = -1;
 }
 
@@ -71,13 +73,26 @@ bool CReferenceTree::addConnection(int nDst, int nSrc, int nInPort, int nOutPort
 bool CReferenceTree::check(const std::vector<SBlockPlan>& vecBlock, std::set<int>& setErr)
 {
     m_strErrMsg = "";
+    m_vecFinding.clear();
     bool bFailed = false;
     for (SNode& node : m_listNode) {
         const SBlockPlan& block = vecBlock[std::size_t(node.nBlock)];
         const auto fail = [&](const char* pMessage) {
             const QString strMessage = QObject::tr(pMessage);
+            const int nFrom = m_strErrMsg.size();
             m_strErrMsg = m_strErrMsg + block.strName + strMessage;
             m_strErrMsg.append("^");
+            // The entry as data: its kind by its message, its ports from the node.
+            SOutcomeFinding finding;
+            finding.nKind = qstrcmp(pMessage, " 输入测点未设置") == 0 ? 0 : qstrcmp(pMessage, " 输出测点未设置") == 0 ? 1 : 2;
+            finding.nBlock = node.nBlock;
+            finding.strText = m_strErrMsg.mid(nFrom);
+            if (finding.nKind == 2) {
+                finding.nInPorts = block.nInPorts;
+                for (const auto& entry : node.mapInput)
+                    finding.vecPort.push_back(entry.first);
+            }
+            m_vecFinding.push_back(finding);
             setErr.insert(node.nBlock);
             bFailed = true;
         };
@@ -101,6 +116,9 @@ bool CReferenceTree::sortTree()
 {
     m_nVisits = 0;
     m_bOverBudget = false;
+    m_setCut.clear();
+    m_vecFirstVisit.clear();
+    m_setVisited.clear();
     std::list<SNode*> listRoot;
     for (SNode& node : m_listNode) {
         m_vecLevel[std::size_t(node.nBlock)] = 0;
@@ -123,6 +141,10 @@ bool CReferenceTree::sortTree()
     m_nMaxLevel = 0;
     if (listRoot.empty()) {
         m_strErrMsg.append("Can not find root node, can not create tree, please add Ref module");
+        SOutcomeFinding finding;
+        finding.nKind = 3;
+        finding.strText = m_strErrMsg;
+        m_vecFinding.push_back(finding);
         return false;
     }
     for (SNode* pRoot : listRoot) {
@@ -152,6 +174,8 @@ void CReferenceTree::calcTreeLevel(SNode* pNode, int nLevel, int nBranch)
     const std::list<SNode*> listPath = m_mapBranch[nBranch];
     if (std::find(listPath.begin(), listPath.end(), pNode) != listPath.end())
         return;
+    if (m_setVisited.insert(pNode).second)
+        m_vecFirstVisit.push_back(pNode);
     const int nCurrent = m_vecLevel[std::size_t(pNode->nBlock)];
     const int nNew = nLevel + 1 > nCurrent ? nLevel + 1 : nCurrent;
     if (nNew > m_nMaxLevel)
@@ -161,6 +185,11 @@ void CReferenceTree::calcTreeLevel(SNode* pNode, int nLevel, int nBranch)
         return;
     bool bFirst = true;
     for (auto& entry : pNode->mapInput) {
+        // Observed for the tests, not part of the walk: the source's visit
+        // will find its node on the path when it is this node or on the path.
+        const SNode* pSrc = entry.second.second;
+        if (pSrc == pNode || std::find(listPath.begin(), listPath.end(), pSrc) != listPath.end())
+            m_setCut.emplace(pNode, entry.first);
         int nNext = nBranch;
         if (bFirst) {
             m_mapBranch[nBranch].push_back(pNode);
@@ -173,4 +202,26 @@ void CReferenceTree::calcTreeLevel(SNode* pNode, int nLevel, int nBranch)
         }
         calcTreeLevel(entry.second.second, nNew, nNext);
     }
+}
+
+std::set<std::pair<int, int>> CReferenceTree::cutWires() const
+{
+    std::map<const SNode*, int> mapAt;
+    for (const SNode& node : m_listNode)
+        mapAt.emplace(&node, int(mapAt.size()));
+    std::set<std::pair<int, int>> setCut;
+    for (const auto& cut : m_setCut)
+        setCut.emplace(mapAt.at(cut.first), cut.second);
+    return setCut;
+}
+
+std::vector<int> CReferenceTree::firstVisits() const
+{
+    std::map<const SNode*, int> mapAt;
+    for (const SNode& node : m_listNode)
+        mapAt.emplace(&node, int(mapAt.size()));
+    std::vector<int> vecAt;
+    for (const SNode* pNode : m_vecFirstVisit)
+        vecAt.push_back(mapAt.at(pNode));
+    return vecAt;
 }

@@ -3,6 +3,7 @@
 #define BLOCKORDER_TESTS_REFERENCETREE_H
 
 #include "Diagram.h"
+#include "DiagramHost.h"
 
 #include <QString>
 
@@ -54,9 +55,16 @@ public:
     long long visits() const { return m_nVisits; }
 
     const QString& errMsg() const { return m_strErrMsg; }
+    /** @short The last check's entries as data: the text split at each entry's end. */
+    const std::vector<SOutcomeFinding>& findings() const { return m_vecFinding; }
     const std::vector<int>& levels() const { return m_vecLevel; }
     int maxLevel() const { return m_nMaxLevel; }
     const std::list<SNode>& nodes() const { return m_listNode; }
+
+    /** @short The wires the last walk did not follow on some path, as (node, input port); nodes by list position. */
+    std::set<std::pair<int, int>> cutWires() const;
+    /** @short The nodes of the last walk in the order of their first visit that went ahead; by list position. */
+    std::vector<int> firstVisits() const;
 
 private:
     bool sortTree();
@@ -64,9 +72,13 @@ private:
 
     int m_nMaxLevel = -1;
     QString m_strErrMsg;
+    std::vector<SOutcomeFinding> m_vecFinding;
     std::list<SNode> m_listNode;
     std::map<int, std::list<SNode*>> m_mapBranch;
     std::vector<int> m_vecLevel;
+    std::set<std::pair<const SNode*, int>> m_setCut;
+    std::vector<const SNode*> m_vecFirstVisit;
+    std::set<const SNode*> m_setVisited;
 
     long long m_nBudget = 0;
     long long m_nVisits = 0;

@@ -14,6 +14,8 @@ foreach(expected
         "CTree::AddConnnection(CBlock*, CBlock*, int, int)"
         "CTree::CheckConnection(QSet<CBlock*>&)"
         "CTree::getErrMsg()"
+        "CTree::getFindings() const"
+        "CTree::getFeedbackLoops() const"
         "CTree::sortTree()"
         "CTree::calcTreeLevel(STreeNode*, int, int)"
         "CTree::CTree()"

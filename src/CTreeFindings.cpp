@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// What the tree can say besides its error text: the last check's entries
+// as data, and the diagram's feedback loops.
+#include "CTree.h"
+
+#include "LoopReport.h"
+#include "TreeStore.h"
+
+using namespace blockorder;
+
+QVector<SCheckFinding> CTree::getFindings() const
+{
+    return TreeStore::of(this).findings();
+}
+
+QVector<SFeedbackLoop> CTree::getFeedbackLoops() const
+{
+    CTreeState& state = TreeStore::of(this);
+    return describeLoops(state.plan(), state.record());
+}

@@ -1,0 +1,312 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "LoopReport.h"
+
+#include "LevelPlan.h"
+#include "TreeRecord.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+namespace blockorder {
+
+namespace {
+
+std::uint64_t bit(int n)
+{
+    return std::uint64_t(1) << unsigned(n);
+}
+
+class CLoopReport
+{
+public:
+    CLoopReport(const SLevelPlan& plan, const CTreeRecord& record)
+        : m_plan(plan)
+        , m_record(record)
+        , m_walk(*plan.pWalk)
+        , m_bStates(m_walk.status() != CWalkGraph::EStatus::TooLarge)
+    {
+    }
+
+    QVector<SFeedbackLoop> run();
+
+private:
+    bool isLoop(int nGroup) const;
+    void findEntries();
+    void findEntriesIgnoringPaths();
+    void findCutWires();
+    QVector<SLoopWire> shortestCycle(int nEntry);
+    SLoopWire wire(int nEdge) const;
+    CBlock* blockOf(int nNode) const { return m_plan.vecBlock[std::size_t(m_plan.vecBlockOf[std::size_t(nNode)])]; }
+    int dstOf(int nEdge) const;
+
+    const SLevelPlan& m_plan;
+    const CTreeRecord& m_record;
+    const CWalkGraph& m_walk;
+    const bool m_bStates; // the walk's states are all known
+
+    std::vector<int> m_vecEntry;       // group -> the node where the walk first enters it, or -1
+    std::vector<char> m_vecEntryExact; // group -> its entry was met in the walk's own order
+    std::vector<char> m_vecCut;        // edge -> some walk does not follow it
+    std::vector<int> m_vecParentEdge;  // breadth-first search, per node; -1: not reached
+};
+
+// ---------------------------------------------------------------------------
+//  Which groups are loops
+// ---------------------------------------------------------------------------
+
+bool CLoopReport::isLoop(int nGroup) const
+{
+    if (m_walk.groupSize(nGroup) > 1)
+        return true;
+    const int nNode = m_walk.groupNodes(nGroup)[0];
+    for (int e = m_plan.vecInStart[std::size_t(nNode)]; e < m_plan.vecInStart[std::size_t(nNode) + 1]; ++e)
+        if (m_plan.vecSrc[std::size_t(e)] == nNode)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+//  Entries: the walk's states in the order in which the walk first meets them
+// ---------------------------------------------------------------------------
+
+void CLoopReport::findEntries()
+{
+    // A state's visit always goes on to the same states, so a depth-first
+    // search that skips states already seen meets each state first exactly
+    // when the walk does. Nodes of large groups depend on the path: below
+    // them the order in which further groups are met is not the walk's.
+    const auto meet = [&](int nNode, bool bExact) {
+        const int nGroup = m_walk.group(nNode);
+        if (m_vecEntry[std::size_t(nGroup)] < 0) {
+            m_vecEntry[std::size_t(nGroup)] = nNode;
+            m_vecEntryExact[std::size_t(nGroup)] = char(bExact);
+        }
+    };
+    struct SItem
+    {
+        int nRef;
+        int nNext;
+        int nEnd;
+    };
+    std::vector<char> vecSeenState(std::size_t(m_walk.stateCount()), 0);
+    std::vector<char> vecSeenLarge(std::size_t(m_plan.nNodes), 0);
+    std::vector<SItem> vecStack;
+    int nLargeOnStack = 0;
+    const int* pLargeRef = m_walk.largeRefs();
+    const int* pLargeStart = m_walk.largeStarts();
+    const std::vector<int>& vecChild = m_walk.children();
+    const auto push = [&](int nRef) {
+        if (nRef >= 0) {
+            if (vecSeenState[std::size_t(nRef)])
+                return;
+            vecSeenState[std::size_t(nRef)] = 1;
+            const CWalkGraph::SState& state = m_walk.state(nRef);
+            meet(state.nNode, nLargeOnStack == 0);
+            vecStack.push_back({nRef, state.nChildBegin, state.nChildEnd});
+            return;
+        }
+        const int nNode = CWalkGraph::largeNode(nRef);
+        if (vecSeenLarge[std::size_t(nNode)])
+            return;
+        vecSeenLarge[std::size_t(nNode)] = 1;
+        meet(nNode, nLargeOnStack == 0);
+        ++nLargeOnStack;
+        vecStack.push_back({nRef, pLargeStart[nNode], pLargeStart[nNode + 1]});
+    };
+    for (const int nRoot : m_plan.vecRoot) {
+        if (m_plan.vecPlain[std::size_t(nRoot)])
+            continue;
+        push(m_walk.entry(nRoot));
+        while (!vecStack.empty()) {
+            SItem& top = vecStack.back();
+            if (top.nNext == top.nEnd) {
+                if (top.nRef < 0)
+                    --nLargeOnStack;
+                vecStack.pop_back();
+                continue;
+            }
+            const int nAt = top.nNext++;
+            push(top.nRef >= 0 ? vecChild[std::size_t(nAt)] : pLargeRef[nAt]);
+        }
+    }
+}
+
+void CLoopReport::findEntriesIgnoringPaths()
+{
+    // Without the states: a depth-first search over the nodes from the
+    // roots, in the walk's order, that visits each node once.
+    std::vector<char> vecSeen(std::size_t(m_plan.nNodes), 0);
+    std::vector<std::pair<int, int>> vecStack; // node, next edge
+    const auto push = [&](int nNode) {
+        if (m_plan.vecPlain[std::size_t(nNode)] || vecSeen[std::size_t(nNode)])
+            return;
+        vecSeen[std::size_t(nNode)] = 1;
+        int& nEntry = m_vecEntry[std::size_t(m_walk.group(nNode))];
+        if (nEntry < 0)
+            nEntry = nNode;
+        vecStack.emplace_back(nNode, m_plan.vecInStart[std::size_t(nNode)]);
+    };
+    for (const int nRoot : m_plan.vecRoot) {
+        push(nRoot);
+        while (!vecStack.empty()) {
+            auto& top = vecStack.back();
+            if (top.second == m_plan.vecInStart[std::size_t(top.first) + 1]) {
+                vecStack.pop_back();
+                continue;
+            }
+            push(m_plan.vecSrc[std::size_t(top.second++)]);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+//  Cut wires: the sources that a state of a small group does not follow
+// ---------------------------------------------------------------------------
+
+void CLoopReport::findCutWires()
+{
+    // A source of v inside v's group that is not in R (the group's nodes
+    // that v can still reach off the path) is on the path; a self-wire
+    // always leads back to v.
+    for (int s = 0; s < m_walk.stateCount(); ++s) {
+        const CWalkGraph::SState& state = m_walk.state(s);
+        const int nNode = state.nNode;
+        const int nGroup = m_walk.group(nNode);
+        if (m_walk.isLargeGroup(nGroup))
+            continue;
+        const bool bStateful = m_walk.kind(nNode) == CWalkGraph::EKind::Stateful;
+        const std::uint64_t nAllowed = bStateful ? state.nReach & ~bit(m_walk.localIndex(nNode)) : 0;
+        for (int e = m_plan.vecInStart[std::size_t(nNode)]; e < m_plan.vecInStart[std::size_t(nNode) + 1]; ++e) {
+            const int nSrc = m_plan.vecSrc[std::size_t(e)];
+            if (nSrc == nNode
+                || (bStateful && m_walk.group(nSrc) == nGroup && (nAllowed & bit(m_walk.localIndex(nSrc))) == 0))
+                m_vecCut[std::size_t(e)] = 1;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+//  A shortest cycle through the entry: breadth-first along the sources
+// ---------------------------------------------------------------------------
+
+QVector<SLoopWire> CLoopReport::shortestCycle(int nEntry)
+{
+    const int nGroup = m_walk.group(nEntry);
+    std::vector<int> vecQueue{nEntry};
+    int nClosing = -1; // the edge whose source is the entry
+    for (std::size_t nAt = 0; nAt < vecQueue.size() && nClosing < 0; ++nAt) {
+        const int nNode = vecQueue[nAt];
+        for (int e = m_plan.vecInStart[std::size_t(nNode)]; e < m_plan.vecInStart[std::size_t(nNode) + 1]; ++e) {
+            const int nSrc = m_plan.vecSrc[std::size_t(e)];
+            if (m_walk.group(nSrc) != nGroup)
+                continue;
+            if (nSrc == nEntry) {
+                nClosing = e;
+                break;
+            }
+            if (m_vecParentEdge[std::size_t(nSrc)] < 0) {
+                m_vecParentEdge[std::size_t(nSrc)] = e;
+                vecQueue.push_back(nSrc);
+            }
+        }
+    }
+    // Each parent edge leads from a node towards the entry, so following
+    // them from the closing edge's target lists the wires in data order.
+    QVector<SLoopWire> vecCycle;
+    for (int e = nClosing; e >= 0;) {
+        vecCycle.append(wire(e));
+        const int nDst = dstOf(e);
+        e = nDst == nEntry ? -1 : m_vecParentEdge[std::size_t(nDst)];
+    }
+    for (const int nNode : vecQueue)
+        m_vecParentEdge[std::size_t(nNode)] = -1;
+    return vecCycle;
+}
+
+int CLoopReport::dstOf(int nEdge) const
+{
+    const auto it = std::upper_bound(m_plan.vecInStart.begin(), m_plan.vecInStart.end(), nEdge);
+    return int(it - m_plan.vecInStart.begin()) - 1;
+}
+
+SLoopWire CLoopReport::wire(int nEdge) const
+{
+    // A node's edges follow its input map's order: ascending input ports.
+    const int nDst = dstOf(nEdge);
+    const STreeNode* pNode = m_record.node(nDst);
+    auto it = pNode->mapInput.begin();
+    std::advance(it, nEdge - m_plan.vecInStart[std::size_t(nDst)]);
+    SLoopWire wire;
+    wire.pSrcBlock = blockOf(m_plan.vecSrc[std::size_t(nEdge)]);
+    wire.nOutPort = it->second.first;
+    wire.pDstBlock = blockOf(nDst);
+    wire.nInPort = it->first;
+    return wire;
+}
+
+// ---------------------------------------------------------------------------
+//  The whole report, loops ordered by their first node
+// ---------------------------------------------------------------------------
+
+QVector<SFeedbackLoop> CLoopReport::run()
+{
+    const int nGroups = m_walk.groupCount();
+    m_vecEntry.assign(std::size_t(nGroups), -1);
+    m_vecEntryExact.assign(std::size_t(nGroups), 0);
+    m_vecCut.assign(m_plan.vecSrc.size(), 0);
+    m_vecParentEdge.assign(std::size_t(m_plan.nNodes), -1);
+    if (m_bStates) {
+        findEntries();
+        findCutWires();
+    } else {
+        findEntriesIgnoringPaths();
+    }
+
+    std::vector<std::pair<int, int>> vecByFirst; // first node, group
+    std::vector<int> vecNodes;
+    for (int g = 0; g < nGroups; ++g)
+        if (isLoop(g))
+            vecByFirst.emplace_back(*std::min_element(m_walk.groupNodes(g), m_walk.groupNodes(g) + m_walk.groupSize(g)), g);
+    std::sort(vecByFirst.begin(), vecByFirst.end());
+
+    QVector<SFeedbackLoop> vecLoop;
+    vecLoop.reserve(int(vecByFirst.size()));
+    for (const auto& first : vecByFirst) {
+        const int g = first.second;
+        vecNodes.assign(m_walk.groupNodes(g), m_walk.groupNodes(g) + m_walk.groupSize(g));
+        std::sort(vecNodes.begin(), vecNodes.end());
+        SFeedbackLoop loop;
+        for (const int nNode : vecNodes) {
+            CBlock* pBlock = blockOf(nNode);
+            // A block's nodes may all lie in one group: the block once.
+            if (m_plan.vecNodeCount[std::size_t(m_plan.vecBlockOf[std::size_t(nNode)])] == 1
+                || !loop.vecBlock.contains(pBlock))
+                loop.vecBlock.append(pBlock);
+        }
+        const bool bLarge = m_walk.isLargeGroup(g);
+        loop.bEntered = m_vecEntry[std::size_t(g)] >= 0;
+        const int nEntry = loop.bEntered ? m_vecEntry[std::size_t(g)] : first.first;
+        loop.pEntryBlock = blockOf(nEntry);
+        loop.bExact = m_bStates && !bLarge && (!loop.bEntered || m_vecEntryExact[std::size_t(g)]);
+        loop.vecCycle = shortestCycle(nEntry);
+        if (m_bStates && !bLarge)
+            for (const int nNode : vecNodes)
+                for (int e = m_plan.vecInStart[std::size_t(nNode)]; e < m_plan.vecInStart[std::size_t(nNode) + 1]; ++e)
+                    if (m_vecCut[std::size_t(e)])
+                        loop.vecCutWire.append(wire(e));
+        vecLoop.append(std::move(loop));
+    }
+    return vecLoop;
+}
+
+} // namespace
+
+QVector<SFeedbackLoop> describeLoops(const SLevelPlan& plan, const CTreeRecord& record)
+{
+    if (!plan.pWalk)
+        return {};
+    return CLoopReport(plan, record).run();
+}
+
+} // namespace blockorder
