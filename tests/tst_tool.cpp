@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +57,27 @@ QJsonObject parseJson(const QString& strText)
     return QJsonDocument::fromJson(strText.toUtf8()).object();
 }
 
+// What a real JSON Schema validator (Debian's python3-jsonschema, which
+// only /usr/bin/python3 sees) says of a document: empty when it validates.
+QString schemaErrors(const char* pSchema, const QByteArray& baDocument)
+{
+    const SRun run = runProgram(QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral(BLOCKORDER_VALIDATOR), QStringLiteral(BLOCKORDER_SCHEMAS "/%1").arg(QLatin1String(pSchema)),
+         QStringLiteral("-")},
+        baDocument);
+    if (run.nExit == 0)
+        return QString();
+    return run.strOut + run.strErr + QStringLiteral(" (exit %1)").arg(run.nExit);
+}
+
+// A JSON result of the tool, checked against its schema first.
+QJsonObject parseResult(const QString& strText)
+{
+    const QString strErrors = schemaErrors("result.schema.json", strText.toUtf8());
+    EXPECT_TRUE(strErrors.isEmpty()) << strErrors.toStdString();
+    return parseJson(strText);
+}
+
 const char* const kTankErrors =
     "Feed flow 输入测点未设置^Heater controller 未关联所有输入端口^Steam valve 输出测点未设置^";
 
@@ -73,7 +96,7 @@ TEST(ToolFormatTest, TableListsLevelsAndLoops)
     EXPECT_TRUE(listLines[0].startsWith(QStringLiteral("level")));
     EXPECT_TRUE(listLines[1].startsWith(QStringLiteral("1     LT101")));
     EXPECT_TRUE(run.strOut.contains(QStringLiteral("4     LIM    Valve limits        limit     loop 1")));
-    EXPECT_TRUE(run.strOut.contains(QStringLiteral("loop 1: PID1, LIM, MEM")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("loop 1: LIM → MEM → PID1 → LIM, broken by MEM\n")));
     EXPECT_TRUE(run.strErr.isEmpty());
 }
 
@@ -81,7 +104,7 @@ TEST(ToolFormatTest, JsonLevelsAscend)
 {
     const SRun run = runTool({QStringLiteral("--format"), QStringLiteral("json"), example("split-merge")});
     ASSERT_EQ(run.nExit, 0);
-    const QJsonObject root = parseJson(run.strOut);
+    const QJsonObject root = parseResult(run.strOut);
     EXPECT_TRUE(root.value(QStringLiteral("ok")).toBool());
     const QJsonArray levels = root.value(QStringLiteral("levels")).toArray();
     ASSERT_EQ(levels.size(), 9);
@@ -98,7 +121,7 @@ TEST(ToolFormatTest, JsonRefusalKeepsLibraryText)
 {
     const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("json"), example("wiring-errors")});
     ASSERT_EQ(run.nExit, 1);
-    const QJsonObject root = parseJson(run.strOut);
+    const QJsonObject root = parseResult(run.strOut);
     EXPECT_FALSE(root.value(QStringLiteral("ok")).toBool());
     EXPECT_EQ(root.value(QStringLiteral("message")).toString(), QString::fromUtf8(kTankErrors));
     const QJsonArray errors = root.value(QStringLiteral("errors")).toArray();
@@ -116,7 +139,7 @@ TEST(ToolFormatTest, NoRootHasNoBlock)
         "wires":[{"from":"A","to":"B","inPort":0},{"from":"B","to":"A","inPort":0}]})";
     const SRun run = runTool({QStringLiteral("--format=json"), QStringLiteral("-")}, baDiagram);
     ASSERT_EQ(run.nExit, 1);
-    const QJsonObject root = parseJson(run.strOut);
+    const QJsonObject root = parseResult(run.strOut);
     const QJsonArray errors = root.value(QStringLiteral("errors")).toArray();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].toObject().value(QStringLiteral("block")).isNull());
@@ -129,7 +152,7 @@ TEST(ToolFormatTest, LevelsPastTheRangeAreRefused)
 {
     const SRun run = runTool({QStringLiteral("--format=json"), example("parallel-paths")});
     ASSERT_EQ(run.nExit, 1) << run.strErr.toStdString();
-    const QJsonObject root = parseJson(run.strOut);
+    const QJsonObject root = parseResult(run.strOut);
     EXPECT_FALSE(root.value(QStringLiteral("ok")).toBool());
     EXPECT_EQ(root.value(QStringLiteral("message")).toString(),
         QStringLiteral("Levels exceed the supported range: too many parallel paths through a feedback loop"));
@@ -189,7 +212,7 @@ TEST(ToolFormatTest, OutputFile)
     EXPECT_TRUE(run.strOut.isEmpty());
     QFile file(strPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(parseJson(QString::fromUtf8(file.readAll())).value(QStringLiteral("ok")).toBool());
+    EXPECT_TRUE(parseResult(QString::fromUtf8(file.readAll())).value(QStringLiteral("ok")).toBool());
 }
 
 // ---------------------------------------------------------------------------
@@ -240,6 +263,7 @@ struct SBadInputRow
     const char* pName;
     const char* pDiagram;
     const char* pErr;
+    bool bSchema = false; // the diagram schema refuses it as well
 };
 
 void PrintTo(const SBadInputRow& row, std::ostream* pOut) { *pOut << row.pName; }
@@ -262,43 +286,47 @@ TEST_P(ToolBadInputTest, RefusedWithOneMessage)
     EXPECT_EQ(run.nExit, 2);
     EXPECT_TRUE(run.strOut.isEmpty()) << "no partial result: " << run.strOut.toStdString();
     EXPECT_EQ(run.strErr, QStringLiteral("blockorder: %1: %2\n").arg(strPath, QString::fromUtf8(row.pErr)));
+    // What the schema can say of one value at a time, it says too; what
+    // spans values (unique ids, known blocks, ports against counts) it cannot.
+    const QString strSchema = schemaErrors("diagram.schema.json", row.pDiagram);
+    EXPECT_EQ(!strSchema.isEmpty(), row.bSchema) << strSchema.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToolBadInputTest,
     ::testing::Values(
-        SBadInputRow{"Empty", "", "invalid JSON at offset 0: the file holds no JSON"},
-        SBadInputRow{"Malformed", "{\"blocks\": [", "invalid JSON at offset 12: the file ends before the JSON does"},
+        SBadInputRow{"Empty", "", "invalid JSON at offset 0: the file holds no JSON", true},
+        SBadInputRow{"Malformed", "{\"blocks\": [", "invalid JSON at offset 12: the file ends before the JSON does", true},
         SBadInputRow{"MissingComma", "{\"blocks\": [] \"wires\": []}",
-            "invalid JSON at offset 20: syntax error while parsing object - unexpected string literal; expected '}'"},
-        SBadInputRow{"TrailingText", "{\"blocks\": []} x", "invalid JSON at offset 15: syntax error while parsing value - invalid literal; expected end of input"},
+            "invalid JSON at offset 20: syntax error while parsing object - unexpected string literal; expected '}'", true},
+        SBadInputRow{"TrailingText", "{\"blocks\": []} x", "invalid JSON at offset 15: syntax error while parsing value - invalid literal; expected end of input", true},
 
-        SBadInputRow{"TopLevelArray", "[]", "the top level must be an object with \"blocks\" and \"wires\""},
-        SBadInputRow{"NoBlocks", "{}", "\"blocks\" must be an array, not missing"},
-        SBadInputRow{"BlocksNotArray", "{\"blocks\": {}}", "\"blocks\" must be an array, not an object"},
-        SBadInputRow{"BlockNotObject", "{\"blocks\": [3]}", "block 1 must be an object, not a number"},
-        SBadInputRow{"MissingId", "{\"blocks\": [{\"type\": \"gain\"}]}", "block 1 needs an \"id\" that is a non-empty string"},
-        SBadInputRow{"NumericId", "{\"blocks\": [{\"id\": 7}]}", "block 1 needs an \"id\" that is a non-empty string"},
+        SBadInputRow{"TopLevelArray", "[]", "the top level must be an object with \"blocks\" and \"wires\"", true},
+        SBadInputRow{"NoBlocks", "{}", "\"blocks\" must be an array, not missing", true},
+        SBadInputRow{"BlocksNotArray", "{\"blocks\": {}}", "\"blocks\" must be an array, not an object", true},
+        SBadInputRow{"BlockNotObject", "{\"blocks\": [3]}", "block 1 must be an object, not a number", true},
+        SBadInputRow{"MissingId", "{\"blocks\": [{\"type\": \"gain\"}]}", "block 1 needs an \"id\" that is a non-empty string", true},
+        SBadInputRow{"NumericId", "{\"blocks\": [{\"id\": 7}]}", "block 1 needs an \"id\" that is a non-empty string", true},
         SBadInputRow{"DuplicateId", "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\"}, {\"id\": \"A\"}]}",
             "block 3 repeats the id \"A\" of block 1"},
-        SBadInputRow{"TypeNotString", "{\"blocks\": [{\"id\": \"A\", \"type\": 5}]}", "block 1 (\"A\"): \"type\" must be a string"},
-        SBadInputRow{"NameNotString", "{\"blocks\": [{\"id\": \"A\", \"name\": null}]}", "block 1 (\"A\"): \"name\" must be a string"},
+        SBadInputRow{"TypeNotString", "{\"blocks\": [{\"id\": \"A\", \"type\": 5}]}", "block 1 (\"A\"): \"type\" must be a string", true},
+        SBadInputRow{"NameNotString", "{\"blocks\": [{\"id\": \"A\", \"name\": null}]}", "block 1 (\"A\"): \"name\" must be a string", true},
         SBadInputRow{"NegativePorts", "{\"blocks\": [{\"id\": \"A\", \"inPorts\": -1}]}",
-            "block 1 (\"A\"): \"inPorts\" must be a whole number of at least 0"},
+            "block 1 (\"A\"): \"inPorts\" must be a whole number of at least 0", true},
         SBadInputRow{"FractionalPorts", "{\"blocks\": [{\"id\": \"A\", \"inPorts\": 1.5}]}",
-            "block 1 (\"A\"): \"inPorts\" must be a whole number of at least 0"},
+            "block 1 (\"A\"): \"inPorts\" must be a whole number of at least 0", true},
         SBadInputRow{"HugePorts", "{\"blocks\": [{\"id\": \"A\", \"inPorts\": 1e12}]}",
-            "block 1 (\"A\"): \"inPorts\" must be a whole number of at least 0"},
+            "block 1 (\"A\"): \"inPorts\" must be a whole number of at least 0", true},
         SBadInputRow{"PropertyBool", "{\"blocks\": [{\"id\": \"A\", \"properties\": {\"InputKeyId\": true}}]}",
-            "block 1 (\"A\"): property \"InputKeyId\" must be a string or a number, not a boolean"},
+            "block 1 (\"A\"): property \"InputKeyId\" must be a string or a number, not a boolean", true},
         SBadInputRow{"PropertiesNotObject", "{\"blocks\": [{\"id\": \"A\", \"properties\": []}]}",
-            "block 1 (\"A\"): \"properties\" must be an object"},
-        SBadInputRow{"WiresNotArray", "{\"blocks\": [], \"wires\": 1}", "\"wires\" must be an array, not a number"},
+            "block 1 (\"A\"): \"properties\" must be an object", true},
+        SBadInputRow{"WiresNotArray", "{\"blocks\": [], \"wires\": 1}", "\"wires\" must be an array, not a number", true},
         SBadInputRow{"WireUnknownBlock", "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"from\": \"A\", \"to\": \"Z\"}]}",
             "wire 1: \"to\" names the unknown block \"Z\""},
         SBadInputRow{"WireWithoutSource", "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"to\": \"A\"}]}",
-            "wire 1: \"from\" must be the id of a block"},
+            "wire 1: \"from\" must be the id of a block", true},
         SBadInputRow{"WirePortNotNumber", "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"from\": \"A\", \"to\": \"A\", \"inPort\": \"0\"}]}",
-            "wire 1: \"inPort\" must be a whole number"},
+            "wire 1: \"inPort\" must be a whole number", true},
         SBadInputRow{"RepeatedKey", "{\"blocks\": [{\"id\": \"A\", \"id\": \"B\"}]}",
             "the key \"id\" is repeated in one object at offset 24"},
         SBadInputRow{"RepeatedKeyWrittenWithAnEscape", "{\"blocks\": [{\"id\": \"A\", \"n\\u0061me\": \"x\", \"name\": \"y\"}]}",
@@ -308,7 +336,25 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolBadInputTest,
         SBadInputRow{"InputFedTwice",
             "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\"}, {\"id\": \"C\", \"inPorts\": 1}], \"wires\": ["
             "{\"from\": \"A\", \"to\": \"C\", \"inPort\": 0}, {\"from\": \"B\", \"to\": \"C\", \"inPort\": 0}]}",
-            "wire 2 feeds input 0 of \"C\", which wire 1 already feeds"}),
+            "wire 2 feeds input 0 of \"C\", which wire 1 already feeds"},
+        // The library counts wired inputs only: a port past the block's count
+        // would leave one of its ports unwired and still pass the check.
+        SBadInputRow{"InPortPastCount",
+            "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\", \"inPorts\": 2}], \"wires\": ["
+            "{\"from\": \"A\", \"to\": \"B\", \"inPort\": 0}, {\"from\": \"A\", \"to\": \"B\", \"inPort\": 7}]}",
+            "wire 2: \"inPort\" 7 is not an input of \"B\", which has 2 input ports"},
+        SBadInputRow{"NegativeInPort",
+            "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\", \"inPorts\": 1}], \"wires\": [{\"from\": \"A\", \"to\": \"B\", \"inPort\": -1}]}",
+            "wire 1: \"inPort\" -1 is not an input of \"B\", which has 1 input ports", true},
+        SBadInputRow{"LargestInPort",
+            "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\", \"inPorts\": 1}], \"wires\": [{\"from\": \"A\", \"to\": \"B\", \"inPort\": 2147483647}]}",
+            "wire 1: \"inPort\" 2147483647 is not an input of \"B\", which has 1 input ports"},
+        SBadInputRow{"NegativeOutPort",
+            "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\", \"inPorts\": 1}], \"wires\": [{\"from\": \"A\", \"to\": \"B\", \"outPort\": -2}]}",
+            "wire 1: \"outPort\" -2 must be at least 0", true},
+        SBadInputRow{"DelaysOutputNotBoolean",
+            "{\"blocks\": [{\"id\": \"A\", \"properties\": {\"delaysOutput\": \"yes\"}}]}",
+            "block 1 (\"A\"): property \"delaysOutput\" must be true or false, not a string", true}),
     [](const ::testing::TestParamInfo<SBadInputRow>& info) { return info.param.pName; });
 
 // ---------------------------------------------------------------------------
@@ -434,7 +480,7 @@ TEST(ToolNamesTest, LongNameIsCutInTheTableAndKeptInJson)
     const SRun json = runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baDiagram);
     ASSERT_EQ(json.nExit, 0);
     bool bWhole = false;
-    for (const QJsonValue& level : parseJson(json.strOut).value(QStringLiteral("levels")).toArray())
+    for (const QJsonValue& level : parseResult(json.strOut).value(QStringLiteral("levels")).toArray())
         bWhole = bWhole || level.toObject().value(QStringLiteral("id")).toString() == listIds[1500];
     EXPECT_TRUE(bWhole) << "the whole id in JSON";
 }
@@ -532,7 +578,7 @@ TEST(ToolErrorsTest, NamesThatLookLikeEntriesBlameTheRightBlocks)
         {"id":"C","name":"^","type":"output"}]})").toUtf8();
     const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baDiagram);
     ASSERT_EQ(run.nExit, 1) << run.strErr.toStdString();
-    const QJsonObject root = parseJson(run.strOut);
+    const QJsonObject root = parseResult(run.strOut);
     const QJsonArray errors = root.value(QStringLiteral("errors")).toArray();
     const std::vector<std::pair<QString, QString>> vecExpected = {
         {QStringLiteral("X"), QString::fromUtf8("P 输入测点未设置")},
@@ -559,5 +605,197 @@ TEST(ToolErrorsTest, MeasurementPointAmongManyPropertiesIsRead)
         baDiagram += bKeySet ? R"("InputKeyId":"LT-1"}}]})" : R"("last":0}}]})";
         const SRun run = runTool({QStringLiteral("-")}, baDiagram);
         EXPECT_EQ(run.nExit, bKeySet ? 0 : 1) << run.strErr.toStdString();
+    }
+}
+
+// ---------------------------------------------------------------------------
+//  Feedback loops: delayed or algebraic, as the table and JSON tell them
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Blocks as "ID:type" or "ID:type:delays" / "ID:type:nodelay" (the block's
+// own "delaysOutput"), wires as "A>B:n"; each block gets as many input ports
+// as it has wires in.
+QByteArray loopDiagram(const char* pBlocks, const char* pWires)
+{
+    QJsonArray blocks;
+    QJsonArray wires;
+    std::map<QString, int> mapPorts;
+    for (const QString& strWire : QString::fromLatin1(pWires).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QJsonObject wire;
+        const QString strTo = strWire.section(QLatin1Char('>'), 1).section(QLatin1Char(':'), 0, 0);
+        wire.insert(QStringLiteral("from"), strWire.section(QLatin1Char('>'), 0, 0));
+        wire.insert(QStringLiteral("to"), strTo);
+        wire.insert(QStringLiteral("inPort"), strWire.section(QLatin1Char(':'), 1).toInt());
+        ++mapPorts[strTo];
+        wires.append(wire);
+    }
+    for (const QString& strBlock : QString::fromLatin1(pBlocks).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList listPart = strBlock.split(QLatin1Char(':'));
+        QJsonObject block;
+        block.insert(QStringLiteral("id"), listPart[0]);
+        block.insert(QStringLiteral("type"), listPart[1]);
+        block.insert(QStringLiteral("inPorts"), mapPorts[listPart[0]]);
+        if (listPart.size() > 2)
+            block.insert(QStringLiteral("properties"),
+                QJsonObject{{QStringLiteral("delaysOutput"), listPart[2] == QLatin1String("delays")}});
+        blocks.append(block);
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("blocks"), blocks}, {QStringLiteral("wires"), wires}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QString loopLines(const QString& strTable)
+{
+    QStringList listLoop;
+    for (const QString& strLine : strTable.split(QLatin1Char('\n')))
+        if (strLine.startsWith(QLatin1String("loop ")))
+            listLoop << strLine;
+    return listLoop.join(QLatin1Char('\n'));
+}
+
+struct SLoopRow
+{
+    const char* pName;
+    const char* pBlocks;
+    const char* pWires;
+    const char* pLoops; // the table's loop lines
+};
+
+void PrintTo(const SLoopRow& row, std::ostream* pOut) { *pOut << row.pName; }
+
+class ToolLoopTest : public ::testing::TestWithParam<SLoopRow>
+{
+};
+
+} // namespace
+
+TEST_P(ToolLoopTest, DelayedAndAlgebraicLoopsAreToldApart)
+{
+    const SLoopRow& row = GetParam();
+    const QByteArray baDiagram = loopDiagram(row.pBlocks, row.pWires);
+    const SRun table = runTool({QStringLiteral("-")}, baDiagram);
+    ASSERT_EQ(table.nExit, 0) << table.strErr.toStdString();
+    EXPECT_EQ(loopLines(table.strOut), QString::fromUtf8(row.pLoops));
+
+    // JSON says the same, one warning per algebraic loop goes to standard error.
+    const SRun json = runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baDiagram);
+    ASSERT_EQ(json.nExit, 0) << json.strErr.toStdString();
+    const QJsonArray feedback = parseResult(json.strOut).value(QStringLiteral("feedback")).toArray();
+    const int nAlgebraic = int(QString::fromUtf8(row.pLoops).count(QStringLiteral(", algebraic: ")));
+    int nJsonAlgebraic = 0;
+    for (const QJsonValue& loop : feedback) {
+        const QJsonObject object = loop.toObject();
+        nJsonAlgebraic += object.value(QStringLiteral("algebraic")).toBool() ? 1 : 0;
+        // A cycle is closed: each wire starts where the one before ended.
+        for (const char* pKey : {"cycle", "algebraicCycle"}) {
+            const QJsonArray cycle = object.value(QLatin1String(pKey)).toArray();
+            for (int i = 0; i < cycle.size(); ++i)
+                EXPECT_EQ(cycle[i].toObject().value(QStringLiteral("from")),
+                          cycle[(i + cycle.size() - 1) % cycle.size()].toObject().value(QStringLiteral("to")));
+        }
+    }
+    EXPECT_EQ(nJsonAlgebraic, nAlgebraic);
+    EXPECT_EQ(int(json.strErr.count(QStringLiteral("blockorder: warning: loop "))), nAlgebraic) << json.strErr.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ToolLoopTest,
+    ::testing::Values(
+        SLoopRow{"Delayed", "G:gain D:delay OUT:sink", "G>D:0 D>G:0 G>OUT:0",
+                 "loop 1: G → D → G, broken by D"},
+        SLoopRow{"Algebraic", "A:gain B:gain OUT:sink", "A>B:0 B>A:0 B>OUT:0",
+                 "loop 1, algebraic: A → B → A"},
+        // An inner algebraic loop nested in an outer one through a delay.
+        SLoopRow{"Nested", "A:sum B:gain D:unitdelay OUT:sink", "B>A:0 D>A:1 A>B:0 B>D:0 B>OUT:0",
+                 "loop 1, algebraic: A → B → A"},
+        SLoopRow{"TwoDelaysInSeries", "A:gain D1:delay D2:memory OUT:sink", "D2>A:0 A>D1:0 D1>D2:0 A>OUT:0",
+                 "loop 1: A → D1 → D2 → A, broken by D1, D2"},
+        // The walk enters at X, whose shortest cycle runs through the delay;
+        // beside it in the same group Y and Z feed each other directly.
+        SLoopRow{"DelayBesideAlgebraic", "X:sum D:delay Y:sum Z:gain OUT:sink",
+                 "D>X:0 Z>X:1 X>D:0 X>Y:0 Z>Y:1 Y>Z:0 X>OUT:0",
+                 "loop 1, algebraic: Y → Z → Y"},
+        SLoopRow{"SelfWireOnDelay", "D:delay OUT:sink", "D>D:0 D>OUT:0", "loop 1: D → D, broken by D"},
+        SLoopRow{"SelfWireOnGain", "G:gain OUT:sink", "G>G:0 G>OUT:0", "loop 1, algebraic: G → G"},
+        // A block's own "delaysOutput" overrides its type, both ways.
+        SLoopRow{"OverriddenByTheBlock", "M:memory:nodelay H:hold:delays G:gain OUT:sink",
+                 "M>M:0 H>G:0 G>H:0 M>OUT:0 G>OUT:1",
+                 "loop 1, algebraic: M → M\nloop 2: G → H → G, broken by H"},
+        SLoopRow{"TwoLoops", "A:gain B:gain C:gain D:delay OUT:sink", "B>A:0 A>B:0 D>C:0 C>D:0 A>OUT:0 C>OUT:1",
+                 "loop 1, algebraic: A → B → A\nloop 2: C → D → C, broken by D"}),
+    [](const ::testing::TestParamInfo<SLoopRow>& info) { return info.param.pName; });
+
+TEST(ToolLoopOptionsTest, AlgebraicLoopsModesAndDelayTypes)
+{
+    const QByteArray baAlgebraic = loopDiagram("A:gain B:gain OUT:sink", "A>B:0 B>A:0 B>OUT:0");
+    const SRun error = runTool({QStringLiteral("--algebraic-loops"), QStringLiteral("error"), QStringLiteral("-")}, baAlgebraic);
+    EXPECT_EQ(error.nExit, 1) << "an algebraic loop fails the run";
+    EXPECT_TRUE(error.strOut.startsWith(QStringLiteral("level"))) << "the levels still stand";
+    EXPECT_EQ(error.strErr, QStringLiteral("blockorder: warning: loop 1 is algebraic: A → B → A\n"));
+    const SRun ignore = runTool({QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")}, baAlgebraic);
+    EXPECT_EQ(ignore.nExit, 0);
+    EXPECT_TRUE(ignore.strErr.isEmpty()) << ignore.strErr.toStdString();
+    const SRun bad = runTool({QStringLiteral("--algebraic-loops=fail"), QStringLiteral("-")}, baAlgebraic);
+    EXPECT_EQ(bad.nExit, 2);
+    EXPECT_TRUE(bad.strErr.contains(QStringLiteral("use warn, error or ignore"))) << bad.strErr.toStdString();
+
+    // --delay-types replaces the list: "delay" no longer delays, "z1" does.
+    const QByteArray baDelayed = loopDiagram("G:gain D:delay Z:z1 OUT:sink", "G>D:0 D>G:0 Z>Z:0 G>OUT:0 Z>OUT:1");
+    const SRun standard = runTool({QStringLiteral("-")}, baDelayed);
+    EXPECT_EQ(loopLines(standard.strOut), QStringLiteral("loop 1: G → D → G, broken by D\nloop 2, algebraic: Z → Z"));
+    const SRun replaced = runTool({QStringLiteral("--delay-types"), QStringLiteral("z1,memory"), QStringLiteral("-")}, baDelayed);
+    EXPECT_EQ(loopLines(replaced.strOut), QStringLiteral("loop 1, algebraic: G → D → G\nloop 2: Z → Z, broken by Z"));
+    EXPECT_EQ(error.nExit, 1);
+}
+
+TEST(ToolLoopOptionsTest, DotShowsCutAndAlgebraicWires)
+{
+    const QByteArray baDiagram = loopDiagram("A:gain B:gain OUT:sink", "A>B:0 B>A:0 B>OUT:0");
+    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("dot"), QStringLiteral("--algebraic-loops=ignore"),
+                              QStringLiteral("-")}, baDiagram);
+    ASSERT_EQ(run.nExit, 0);
+    EXPECT_EQ(run.strOut.count(QStringLiteral("style=dashed")), 1) << "the wire the walk cuts";
+    EXPECT_EQ(run.strOut.count(QStringLiteral(", color=darkorange")), 2) << "both wires of the algebraic cycle";
+}
+
+// ---------------------------------------------------------------------------
+//  Error codes in JSON, and the shipped examples against the diagram schema
+// ---------------------------------------------------------------------------
+
+TEST(ToolErrorsTest, JsonEntriesCarryCodesAndPorts)
+{
+    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("json"), example("wiring-errors")});
+    ASSERT_EQ(run.nExit, 1);
+    const QJsonObject root = parseResult(run.strOut);
+    EXPECT_EQ(root.value(QStringLiteral("version")).toInt(), 2);
+    const QJsonArray errors = root.value(QStringLiteral("errors")).toArray();
+    ASSERT_EQ(errors.size(), 3);
+    EXPECT_EQ(errors[0].toObject().value(QStringLiteral("code")).toString(), QStringLiteral("input-point-unset"));
+    EXPECT_EQ(errors[1].toObject().value(QStringLiteral("code")).toString(), QStringLiteral("inputs-unwired"));
+    EXPECT_EQ(errors[1].toObject().value(QStringLiteral("inPorts")).toInt(), 2);
+    EXPECT_EQ(errors[1].toObject().value(QStringLiteral("wiredPorts")).toArray(), (QJsonArray{0}));
+    EXPECT_EQ(errors[2].toObject().value(QStringLiteral("code")).toString(), QStringLiteral("output-point-unset"));
+
+    const QByteArray baNoRoot = loopDiagram("A:gain B:gain", "A>B:0 B>A:0");
+    const QJsonObject noRoot = parseResult(runTool({QStringLiteral("-f"), QStringLiteral("json"),
+        QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")}, baNoRoot).strOut);
+    EXPECT_EQ(noRoot.value(QStringLiteral("errors")).toArray()[0].toObject().value(QStringLiteral("code")).toString(),
+              QStringLiteral("no-root"));
+    const QJsonObject range = parseResult(runTool({QStringLiteral("-f"), QStringLiteral("json"),
+        QStringLiteral("--algebraic-loops=ignore"), example("parallel-paths")}).strOut);
+    EXPECT_EQ(range.value(QStringLiteral("errors")).toArray()[0].toObject().value(QStringLiteral("code")).toString(),
+              QStringLiteral("levels-out-of-range"));
+}
+
+TEST(ToolSchemaTest, ShippedExamplesValidate)
+{
+    const QStringList listExamples = QDir(QStringLiteral(BLOCKORDER_EXAMPLES)).entryList({QStringLiteral("*.json")});
+    ASSERT_GE(listExamples.size(), 4);
+    for (const QString& strName : listExamples) {
+        QFile file(QDir(QStringLiteral(BLOCKORDER_EXAMPLES)).filePath(strName));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString strErrors = schemaErrors("diagram.schema.json", file.readAll());
+        EXPECT_TRUE(strErrors.isEmpty()) << strName.toStdString() << ": " << strErrors.toStdString();
     }
 }

@@ -70,7 +70,7 @@ public:
 
     // The parser's events (nlohmann::json's SAX interface).
     bool null() { return value(EJson::Null, nullptr, 0, 0); }
-    bool boolean(bool) { return value(EJson::Bool, nullptr, 0, 0); }
+    bool boolean(bool b) { return value(EJson::Bool, nullptr, 0, b ? 1 : 0); }
     bool number_integer(std::int64_t n) { return value(EJson::Number, nullptr, 0, double(n)); }
     bool number_unsigned(std::uint64_t n) { return value(EJson::Number, nullptr, 0, double(n)); }
     bool number_float(double d, const std::string&) { return value(EJson::Number, nullptr, 0, d); }
@@ -294,6 +294,14 @@ bool CDiagramReader::readBlocks(const SRawDiagram& raw)
             [](const auto* a, const auto* b) { return a->first < b->first; });
         for (const auto* pProperty : vecProperty) {
             const SField& field = pProperty->second;
+            // The host's own property: whether the block holds its output for a step.
+            if (pProperty->first == QLatin1String("delaysOutput")) {
+                if (field.eType != EJson::Bool)
+                    return fail(tr("%1 (\"%2\"): property \"delaysOutput\" must be true or false, not %3")
+                                    .arg(strWhere, block.strId, typeName(field.eType)));
+                block.mapProperties.insert(pProperty->first, QVariant(field.dNumber != 0));
+                continue;
+            }
             if (field.eType != EJson::String && field.eType != EJson::Number)
                 return fail(tr("%1 (\"%2\"): property \"%3\" must be a string or a number, not %4")
                                 .arg(strWhere, block.strId, pProperty->first, typeName(field.eType)));
@@ -351,6 +359,15 @@ bool CDiagramReader::readWires(const SRawDiagram& raw)
         if (!readPort(source.outPort, "outPort", strWhere, &wire.nOutPort)
             || !readPort(source.inPort, "inPort", strWhere, &wire.nInPort))
             return false;
+        // The library counts wired inputs only, so a port outside the block's
+        // range would leave one of its own ports unwired and still pass.
+        const SToolBlock& target = m_diagram.vecBlock[std::size_t(wire.nTo)];
+        if (wire.nInPort < 0 || wire.nInPort >= target.nInPorts)
+            return fail(tr("%1: \"inPort\" %2 is not an input of \"%3\", which has %4 input ports")
+                            .arg(strWhere, QString::number(wire.nInPort), target.strId,
+                                 QString::number(target.nInPorts)));
+        if (wire.nOutPort < 0)
+            return fail(tr("%1: \"outPort\" %2 must be at least 0").arg(strWhere, QString::number(wire.nOutPort)));
 
         const auto fed = mapFed.emplace(std::make_pair(wire.nTo, wire.nInPort), int(i));
         if (!fed.second)

@@ -80,7 +80,7 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
             listAttr << QStringLiteral("color=red, fontcolor=red, penwidth=2");
         else if (nLoop >= 0)
             listAttr << QStringLiteral("penwidth=2");
-        listOut << QStringLiteral("  n%1 [%2];").arg(b).arg(listAttr.join(QStringLiteral(", ")));
+        listOut << QStringLiteral("  n%1 [%2];").arg(QString::number(b), listAttr.join(QStringLiteral(", ")));
     }
 
     if (result.bOk) {
@@ -96,6 +96,9 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
         QString strAttr = QStringLiteral("label=\"%1→%2\"").arg(wire.nOutPort).arg(wire.nInPort);
         if (result.vecClosing[w])
             strAttr += QStringLiteral(", style=dashed, constraint=false");
+        // An algebraic cycle has no valid order: its wires stand out.
+        if (result.vecAlgebraic[w])
+            strAttr += QStringLiteral(", color=darkorange, fontcolor=darkorange, penwidth=2.5");
         listOut << QStringLiteral("  n%1 -> n%2 [%3];").arg(wire.nFrom).arg(wire.nTo).arg(strAttr);
     }
     listOut << QStringLiteral("}");

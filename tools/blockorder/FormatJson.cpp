@@ -15,11 +15,40 @@ QJsonArray ids(const SToolDiagram& diagram, const std::vector<int>& vecBlock)
     return array;
 }
 
+const char* codeOf(SCheckFinding::EKind eKind)
+{
+    switch (eKind) {
+    case SCheckFinding::InputPointUnset: return "input-point-unset";
+    case SCheckFinding::OutputPointUnset: return "output-point-unset";
+    case SCheckFinding::InputsUnwired: return "inputs-unwired";
+    case SCheckFinding::NoRoot: return "no-root";
+    case SCheckFinding::LevelsOutOfRange: return "levels-out-of-range";
+    case SCheckFinding::LevelsNotComputable: return "levels-not-computable";
+    }
+    return "";
+}
+
+QJsonArray wireObjects(const SToolDiagram& diagram, const std::vector<int>& vecWire)
+{
+    QJsonArray array;
+    for (const int w : vecWire) {
+        const SToolWire& wire = diagram.vecWire[std::size_t(w)];
+        QJsonObject object;
+        object.insert(QStringLiteral("from"), diagram.vecBlock[std::size_t(wire.nFrom)].strId);
+        object.insert(QStringLiteral("outPort"), wire.nOutPort);
+        object.insert(QStringLiteral("to"), diagram.vecBlock[std::size_t(wire.nTo)].strId);
+        object.insert(QStringLiteral("inPort"), wire.nInPort);
+        array.append(object);
+    }
+    return array;
+}
+
 } // namespace
 
 QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result)
 {
     QJsonObject root;
+    root.insert(QStringLiteral("version"), 2);
     root.insert(QStringLiteral("ok"), result.bOk);
     if (result.bOk) {
         QJsonArray levels;
@@ -42,14 +71,34 @@ QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result)
                     ? QJsonValue(QJsonValue::Null)
                     : QJsonValue(diagram.vecBlock[std::size_t(error.nBlock)].strId));
             entry.insert(QStringLiteral("text"), error.strText);
+            entry.insert(QStringLiteral("code"), QLatin1String(codeOf(error.eKind)));
+            if (error.eKind == SCheckFinding::InputsUnwired) {
+                entry.insert(QStringLiteral("inPorts"), error.nInPorts);
+                QJsonArray ports;
+                for (const int nPort : error.vecWiredPorts)
+                    ports.append(nPort);
+                entry.insert(QStringLiteral("wiredPorts"), ports);
+            }
             errors.append(entry);
         }
         root.insert(QStringLiteral("errors"), errors);
         root.insert(QStringLiteral("failedBlocks"), ids(diagram, result.vecFailed));
     }
     QJsonArray loops;
-    for (const std::vector<int>& loop : result.vecLoop)
-        loops.append(ids(diagram, loop));
+    QJsonArray feedback;
+    for (const SToolLoop& loop : result.vecLoop) {
+        loops.append(ids(diagram, loop.vecBlock));
+        QJsonObject entry;
+        entry.insert(QStringLiteral("blocks"), ids(diagram, loop.vecBlock));
+        entry.insert(QStringLiteral("cycle"), wireObjects(diagram, loop.vecCycle));
+        entry.insert(QStringLiteral("cutWires"), wireObjects(diagram, loop.vecCutWire));
+        entry.insert(QStringLiteral("algebraic"), loop.bAlgebraic);
+        entry.insert(QStringLiteral("delays"), ids(diagram, loop.vecDelay));
+        if (loop.bAlgebraic)
+            entry.insert(QStringLiteral("algebraicCycle"), wireObjects(diagram, loop.vecAlgebraicCycle));
+        feedback.append(entry);
+    }
     root.insert(QStringLiteral("loops"), loops);
+    root.insert(QStringLiteral("feedback"), feedback);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }

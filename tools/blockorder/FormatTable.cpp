@@ -65,11 +65,27 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
         if (!listFailed.isEmpty())
             listOut << tr("failed blocks: ") + listFailed.join(QStringLiteral(", "));
     }
-    for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
+    // Each loop as a path of ids: its shortest cycle through the block where
+    // the walk enters it, or, where one remains without the delaying
+    // blocks, the shortest such cycle.
+    const auto path = [&](const std::vector<int>& vecCycle) {
         QStringList listIds;
-        for (const int nBlock : result.vecLoop[nLoop])
-            listIds << cell(diagram.vecBlock[std::size_t(nBlock)].strId);
-        listOut << tr("loop %1: %2").arg(nLoop + 1).arg(listIds.join(QStringLiteral(", ")));
+        listIds << cell(diagram.vecBlock[std::size_t(diagram.vecWire[std::size_t(vecCycle.front())].nFrom)].strId);
+        for (const int w : vecCycle)
+            listIds << cell(diagram.vecBlock[std::size_t(diagram.vecWire[std::size_t(w)].nTo)].strId);
+        return listIds.join(QStringLiteral(" → "));
+    };
+    for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
+        const SToolLoop& loop = result.vecLoop[nLoop];
+        const QString strNumber = QString::number(nLoop + 1);
+        if (loop.bAlgebraic) {
+            listOut << tr("loop %1, algebraic: %2").arg(strNumber, path(loop.vecAlgebraicCycle));
+            continue;
+        }
+        QStringList listDelay;
+        for (const int b : loop.vecDelay)
+            listDelay << cell(diagram.vecBlock[std::size_t(b)].strId);
+        listOut << tr("loop %1: %2, broken by %3").arg(strNumber, path(loop.vecCycle), listDelay.join(QStringLiteral(", ")));
     }
     if (!result.vecLoop.empty())
         listOut << tr("levels on a loop follow the order in which the walk enters it");

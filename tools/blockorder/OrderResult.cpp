@@ -1,63 +1,22 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "OrderResult.h"
 
-#include "FeedbackLoops.h"
+#include "AlgebraicCycle.h"
 
 #include <CBlock.h>
 #include <CTree.h>
 
 #include <QHash>
-#include <QObject>
 #include <QSet>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
-namespace {
-
-// The check's entries follow from what the tool knows of each block, in
-// node order (one node per block, in file order): its type, its measurement
-// points, its port count and the inputs that its wires feed. Pairing each
-// entry with its block from that, rather than by cutting the text at names,
-// keeps a display name that looks like another block's entry from shifting
-// the blame; the text must then agree with the prediction, piece by piece.
-std::vector<SToolError> attributeErrors(const SToolDiagram& diagram, const std::vector<int>& vecWired,
-                                        const std::vector<int>& vecFailed, const QString& strMessage)
+QStringList SOrderOptions::defaultDelayTypes()
 {
-    const auto isOneOf = [](const QString& strType, const char* pFirst, const char* pSecond) {
-        return strType == QLatin1String(pFirst) || strType == QLatin1String(pSecond);
-    };
-    const auto isUnset = [](const SToolBlock& block, const char* pKey) {
-        return block.mapProperties.value(QLatin1String(pKey)).toString().isEmpty();
-    };
-    std::vector<SToolError> vecError;
-    std::vector<int> vecPredicted;
-    QString strPredicted;
-    for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b) {
-        const SToolBlock& block = diagram.vecBlock[b];
-        std::vector<const char*> vecMessage;
-        if (isOneOf(block.strType, "input", "inputf") && isUnset(block, "InputKeyId"))
-            vecMessage.push_back(QT_TRANSLATE_NOOP("QObject", " 输入测点未设置"));
-        else if (isOneOf(block.strType, "output", "outputf") && isUnset(block, "OutputKeyId"))
-            vecMessage.push_back(QT_TRANSLATE_NOOP("QObject", " 输出测点未设置"));
-        if (vecWired[b] != block.nInPorts)
-            vecMessage.push_back(QT_TRANSLATE_NOOP("QObject", " 未关联所有输入端口"));
-        for (const char* pMessage : vecMessage) {
-            const QString strEntry = block.strName + QObject::tr(pMessage);
-            vecError.push_back({int(b), strEntry});
-            strPredicted += strEntry + QLatin1Char('^');
-        }
-        if (!vecMessage.empty())
-            vecPredicted.push_back(int(b));
-    }
-    if (vecPredicted == vecFailed && strPredicted == strMessage && !vecError.empty())
-        return vecError;
-    // The level pass's message, or a text that the prediction does not
-    // explain: shown as it is, naming no block.
-    return {SToolError{-1, strMessage}};
+    return {QStringLiteral("delay"), QStringLiteral("unitdelay"), QStringLiteral("memory")};
 }
-
-} // namespace
 
 std::vector<int> SOrderResult::order() const
 {
@@ -69,10 +28,32 @@ std::vector<int> SOrderResult::order() const
     return vecOrder;
 }
 
-SOrderResult orderDiagram(const SToolDiagram& diagram)
+bool SOrderResult::hasAlgebraicLoop() const
+{
+    return std::any_of(vecLoop.begin(), vecLoop.end(), [](const SToolLoop& loop) { return loop.bAlgebraic; });
+}
+
+namespace {
+
+// Whether a block holds its output for a step: its own "delaysOutput", else its type.
+std::vector<bool> delayingBlocks(const SToolDiagram& diagram, const SOrderOptions& options)
+{
+    std::vector<bool> vecDelays;
+    vecDelays.reserve(diagram.vecBlock.size());
+    for (const SToolBlock& block : diagram.vecBlock) {
+        const auto it = block.mapProperties.constFind(QStringLiteral("delaysOutput"));
+        vecDelays.push_back(it != block.mapProperties.constEnd() ? it.value().toBool()
+                                                                 : options.listDelayTypes.contains(block.strType));
+    }
+    return vecDelays;
+}
+
+} // namespace
+
+SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& options)
 {
     std::vector<std::unique_ptr<CBlock>> vecBlock;
-    QHash<CBlock*, int> hashIndex;
+    QHash<const CBlock*, int> hashIndex;
     for (const SToolBlock& source : diagram.vecBlock) {
         auto pBlock = std::make_unique<CBlock>();
         pBlock->setBlockType(source.strType);
@@ -88,43 +69,74 @@ SOrderResult orderDiagram(const SToolDiagram& diagram)
         hashIndex.insert(pBlock.get(), int(vecBlock.size()));
         vecBlock.push_back(std::move(pBlock));
     }
+    const auto indexOf = [&](const CBlock* pBlock) { return hashIndex.value(pBlock, -1); };
+    // The reader lets one wire into each input port, so a port names its wire.
+    std::map<std::pair<int, int>, int> mapWire;
+    for (std::size_t w = 0; w < diagram.vecWire.size(); ++w)
+        mapWire.emplace(std::make_pair(diagram.vecWire[w].nTo, diagram.vecWire[w].nInPort), int(w));
+    const auto wiresOf = [&](const QVector<SLoopWire>& vecWire) {
+        std::vector<int> vecOut;
+        for (const SLoopWire& wire : vecWire)
+            vecOut.push_back(mapWire.at({indexOf(wire.pDstBlock), wire.nInPort}));
+        return vecOut;
+    };
 
     CTree* pTree = CTree::instance();
     pTree->Init();
     for (const auto& pBlock : vecBlock)
         pTree->AddNode(pBlock.get());
-    std::vector<int> vecWired(diagram.vecBlock.size(), 0);
     for (const SToolWire& wire : diagram.vecWire)
-        if (pTree->AddConnnection(vecBlock[std::size_t(wire.nTo)].get(), vecBlock[std::size_t(wire.nFrom)].get(),
-                                  wire.nInPort, wire.nOutPort))
-            ++vecWired[std::size_t(wire.nTo)];
+        pTree->AddConnnection(vecBlock[std::size_t(wire.nTo)].get(), vecBlock[std::size_t(wire.nFrom)].get(),
+                              wire.nInPort, wire.nOutPort);
 
     SOrderResult result;
     QSet<CBlock*> setErr;
     result.bOk = pTree->CheckConnection(setErr);
     result.strMessage = pTree->getErrMsg();
-    pTree->Init(); // the blocks die with this call
+    const QVector<SCheckFinding> vecFinding = pTree->getFindings();
+    const QVector<SFeedbackLoop> vecFeedback = pTree->getFeedbackLoops();
+    pTree->Init(); // the blocks die with this function
 
     for (const CBlock* pBlock : setErr)
-        result.vecFailed.push_back(hashIndex.value(const_cast<CBlock*>(pBlock)));
+        result.vecFailed.push_back(indexOf(pBlock));
     std::sort(result.vecFailed.begin(), result.vecFailed.end());
     for (const auto& pBlock : vecBlock)
         result.vecLevel.push_back(pBlock->getLevelInTree());
-    if (!result.bOk)
-        result.vecError = attributeErrors(diagram, vecWired, result.vecFailed, result.strMessage);
+    for (const SCheckFinding& finding : vecFinding) {
+        SToolError error;
+        error.eKind = finding.eKind;
+        error.nBlock = finding.pBlock == nullptr ? -1 : indexOf(finding.pBlock);
+        error.strText = finding.strText;
+        if (error.nBlock >= 0 && error.strText.endsWith(QLatin1Char('^')))
+            error.strText.chop(1);
+        error.nInPorts = finding.nInPorts;
+        error.vecWiredPorts.assign(finding.vecWiredPorts.begin(), finding.vecWiredPorts.end());
+        result.vecError.push_back(std::move(error));
+    }
 
-    const CFeedbackLoops loops(diagram);
-    result.vecLoop = loops.loops();
-    result.vecLoopOf = loops.loopOf();
-    for (const SToolWire& wire : diagram.vecWire) {
-        const int nLoop = result.vecLoopOf[std::size_t(wire.nFrom)];
-        bool bClosing = nLoop >= 0 && nLoop == result.vecLoopOf[std::size_t(wire.nTo)];
-        // Within a loop, the wire that runs against the execution order closes it.
-        if (bClosing && result.bOk)
-            bClosing = result.vecLevel[std::size_t(wire.nFrom)] >= result.vecLevel[std::size_t(wire.nTo)];
-        else if (bClosing)
-            bClosing = loops.isBackWire(wire);
-        result.vecClosing.push_back(bClosing);
+    const std::vector<bool> vecDelays = delayingBlocks(diagram, options);
+    result.vecLoopOf.assign(diagram.vecBlock.size(), -1);
+    result.vecClosing.assign(diagram.vecWire.size(), false);
+    result.vecAlgebraic.assign(diagram.vecWire.size(), false);
+    for (const SFeedbackLoop& feedback : vecFeedback) {
+        SToolLoop loop;
+        for (const CBlock* pBlock : feedback.vecBlock) {
+            const int b = indexOf(pBlock);
+            loop.vecBlock.push_back(b);
+            result.vecLoopOf[std::size_t(b)] = int(result.vecLoop.size());
+            if (vecDelays[std::size_t(b)])
+                loop.vecDelay.push_back(b);
+        }
+        loop.nEntry = indexOf(feedback.pEntryBlock);
+        loop.vecCycle = wiresOf(feedback.vecCycle);
+        loop.vecCutWire = wiresOf(feedback.vecCutWire);
+        for (const int w : loop.vecCutWire)
+            result.vecClosing[std::size_t(w)] = true;
+        loop.vecAlgebraicCycle = algebraicCycle(diagram, loop.vecBlock, vecDelays);
+        loop.bAlgebraic = !loop.vecAlgebraicCycle.empty();
+        for (const int w : loop.vecAlgebraicCycle)
+            result.vecAlgebraic[std::size_t(w)] = true;
+        result.vecLoop.push_back(std::move(loop));
     }
     return result;
 }

@@ -15,7 +15,10 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result);
 /** @short The result as one JSON object. */
 QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result);
 
-/** @short A Graphviz graph: ranks by level, failing blocks red, loop-closing wires dashed. */
+/**
+ * @short A Graphviz graph: ranks by level, failing blocks red, wires that
+ * the walk cuts dashed, the wires of an algebraic cycle in orange.
+ */
 QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result);
 
 #endif // BLOCKORDER_TOOL_RESULTFORMAT_H

@@ -139,6 +139,24 @@ bool writeOutput(const QString& strPath, const QByteArray& baData, QString* pErr
     return true;
 }
 
+// One line per algebraic loop: the levels stand, but no order of its blocks
+// gives each one its inputs of the same step.
+void warnAlgebraic(const SToolDiagram& diagram, const SOrderResult& result)
+{
+    for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
+        const SToolLoop& loop = result.vecLoop[nLoop];
+        if (!loop.bAlgebraic)
+            continue;
+        QStringList listIds;
+        listIds << diagram.vecBlock[std::size_t(diagram.vecWire[std::size_t(loop.vecAlgebraicCycle.front())].nFrom)].strId;
+        for (const int w : loop.vecAlgebraicCycle)
+            listIds << diagram.vecBlock[std::size_t(diagram.vecWire[std::size_t(w)].nTo)].strId;
+        const QString strLine = QCoreApplication::translate("blockorder", "warning: loop %1 is algebraic: %2")
+                                    .arg(QString::number(nLoop + 1), listIds.join(QStringLiteral(" → ")));
+        std::fprintf(stderr, "blockorder: %s\n", escapeControls(strLine).toLocal8Bit().constData());
+    }
+}
+
 } // namespace
 
 int run(int argc, char** argv);
@@ -172,7 +190,16 @@ int run(int argc, char** argv)
         QStringLiteral("Language of the check's messages: zh (default) or en."), QStringLiteral("lang"), QStringLiteral("zh"));
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
         QStringLiteral("Write the result to FILE instead of standard output."), QStringLiteral("FILE"));
-    parser.addOptions({formatOption, langOption, outputOption});
+    const QCommandLineOption delayOption(QStringLiteral("delay-types"),
+        QStringLiteral("Block types that hold their output for a step, comma-separated (default: %1); "
+                       "a block's property \"delaysOutput\" overrides its type.")
+            .arg(SOrderOptions::defaultDelayTypes().join(QLatin1Char(','))),
+        QStringLiteral("types"));
+    const QCommandLineOption algebraicOption(QStringLiteral("algebraic-loops"),
+        QStringLiteral("Feedback loops without a delaying block: warn (default, one line each on standard error), "
+                       "error (exit 1) or ignore."),
+        QStringLiteral("mode"), QStringLiteral("warn"));
+    parser.addOptions({formatOption, langOption, outputOption, delayOption, algebraicOption});
     parser.addPositionalArgument(QStringLiteral("DIAGRAM"), QStringLiteral("The diagram file (JSON); - reads standard input."));
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -193,6 +220,14 @@ int run(int argc, char** argv)
     const QString strFormat = parser.value(formatOption);
     if (strFormat != QLatin1String("table") && strFormat != QLatin1String("json") && strFormat != QLatin1String("dot"))
         return complain(QStringLiteral("unknown format \"%1\": use table, json or dot").arg(strFormat));
+    const QString strAlgebraic = parser.value(algebraicOption);
+    if (strAlgebraic != QLatin1String("warn") && strAlgebraic != QLatin1String("error")
+        && strAlgebraic != QLatin1String("ignore"))
+        return complain(QStringLiteral("unknown mode \"%1\" for --algebraic-loops: use warn, error or ignore")
+                            .arg(strAlgebraic));
+    SOrderOptions options;
+    if (parser.isSet(delayOption))
+        options.listDelayTypes = parser.value(delayOption).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const QString strLang = parser.value(langOption);
     if (strLang != QLatin1String("zh") && strLang != QLatin1String("en"))
         return complain(QStringLiteral("unknown language \"%1\": use zh or en").arg(strLang));
@@ -211,11 +246,15 @@ int run(int argc, char** argv)
         return complain(reader.errorString());
 
     const SToolDiagram& diagram = reader.diagram();
-    const SOrderResult result = orderDiagram(diagram);
+    const SOrderResult result = orderDiagram(diagram, options);
     const QByteArray baOut = strFormat == QLatin1String("json") ? formatJson(diagram, result)
         : strFormat == QLatin1String("dot")                     ? formatDot(diagram, result)
                                                                 : formatTable(diagram, result);
     if (!writeOutput(parser.value(outputOption), baOut, &strError))
         return complain(strError);
+    if (strAlgebraic != QLatin1String("ignore"))
+        warnAlgebraic(diagram, result);
+    if (strAlgebraic == QLatin1String("error") && result.hasAlgebraicLoop())
+        return kRefused;
     return result.bOk ? kLevelled : kRefused;
 }
