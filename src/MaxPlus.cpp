@@ -45,6 +45,7 @@ bool CMaxPlusMap::then(const CMaxPlusMap& child, const std::vector<int>& vecAt, 
     const int nCols = m_nDim + 1;
     std::vector<std::int64_t> vecNew(std::size_t(nChild) * std::size_t(nCols), kNone);
     std::vector<std::pair<int, int>> vecNewRange(static_cast<std::size_t>(nChild));
+    m_nWork += std::int64_t(nChild) * 2 * nCols; // the new rows made and copied back
     for (int i = 0; i < nChild; ++i) {
         std::int64_t* pRow = vecNew.data() + std::size_t(i) * std::size_t(nCols);
         int nLow = m_nDim;
@@ -54,6 +55,7 @@ bool CMaxPlusMap::then(const CMaxPlusMap& child, const std::vector<int>& vecAt, 
             const int nFromHigh = m_vecWidth[std::size_t(nFrom)];
             nLow = std::min(nLow, nFromLow);
             nHigh = std::max(nHigh, nFromHigh);
+            m_nWork += std::max(0, nFromHigh - nFromLow) + 1;
             maxPlusRow(pRow, nCell, m_vecCell.data() + index(nFrom, 0), nFromLow, nFromHigh, m_nDim);
         };
         for (int j = child.m_vecLow[std::size_t(i)]; j < child.m_vecWidth[std::size_t(i)]; ++j) {

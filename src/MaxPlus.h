@@ -39,6 +39,8 @@ public:
     void setCell(int i, int j, std::int64_t n);
     /** @short The column of the parameter T. */
     int paramColumn() const { return m_nDim; }
+    /** @short The cells that this map's compositions have read and written so far: their cost. */
+    std::int64_t work() const { return m_nWork; }
 
     /**
      * @short this := child(this(x, T), x'[nSnap]) where the child reads the
@@ -69,6 +71,7 @@ private:
     bool then(const CMaxPlusMap& child, const std::vector<int>& vecAt, FParam param);
 
     int m_nDim = 0;
+    std::int64_t m_nWork = 0;
     std::vector<std::int64_t> m_vecCell;
     // Per row, the coordinate columns [low, width) that may hold a cell:
     // levels flow upstream and coordinates are numbered downstream first, so

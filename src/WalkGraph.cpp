@@ -44,7 +44,7 @@ int lowestBit(std::uint64_t n)
 } // namespace
 
 CWalkGraph::CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const SWalkLimits& limits)
-    : m_nMaxStates(limits.nMaxStates)
+    : m_limits(limits)
 {
     findGroups(plan);
     classify(plan);
@@ -345,7 +345,9 @@ bool CWalkGraph::discover(const SDiagramArrays& plan)
             m_vecRootEntry.push_back(enterFrom(nRoot));
     std::size_t nExpanded = 0;
     while (nExpanded < m_vecPending.size() || !m_vecLargePending.empty()) {
-        if (m_vecState.size() > std::size_t(m_nMaxStates)) {
+        // A state costs its inputs and the reach set of each.
+        if (m_vecState.size() > std::size_t(m_limits.nMaxStates)
+            || m_nWork + 4 * std::int64_t(m_vecState.size() + m_vecChild.size()) > m_limits.nMaxWork) {
             m_status = EStatus::TooLarge;
             return false;
         }
@@ -370,6 +372,7 @@ bool CWalkGraph::discover(const SDiagramArrays& plan)
             }
         }
     }
+    m_nWork = 4 * std::int64_t(m_vecState.size() + m_vecChild.size());
     m_vecPending = std::vector<int>();
     m_vecSlot = std::vector<SSlot>();
 
@@ -506,6 +509,7 @@ bool CWalkGraph::summarise(const SDiagramArrays& plan)
         for (const int nCoord : vecFrom)
             vecAt.push_back(int(std::lower_bound(vecInto.begin(), vecInto.end(), nCoord) - vecInto.begin()));
     };
+    std::int64_t nLiveCells = 0;
     for (const int s : m_vecOrder) {
         const SState& state = m_vecState[std::size_t(s)];
         if (!state.bSummary)
@@ -538,11 +542,20 @@ bool CWalkGraph::summarise(const SDiagramArrays& plan)
                 m_vecSummary.clear();
                 return false;
             }
-            if (--vecReaders[std::size_t(nChild)] == 0 && !vecKeep[std::size_t(nChild)])
+            if (--vecReaders[std::size_t(nChild)] == 0 && !vecKeep[std::size_t(nChild)]) {
+                nLiveCells -= std::int64_t(child.dim()) * (child.dim() + 1);
                 m_vecSummary[std::size_t(nChild)].reset();
+            }
         }
+        m_nWork += pMap->work();
+        nLiveCells += std::int64_t(pMap->dim()) * (pMap->dim() + 1);
         m_vecSummary[std::size_t(s)] = std::move(pMap);
         ++m_nSummaries;
+        if (m_nWork > m_limits.nMaxWork || nLiveCells > m_limits.nMaxCells) {
+            m_status = EStatus::TooLarge;
+            m_vecSummary.clear();
+            return false;
+        }
     }
     m_vecOrder = std::vector<int>();
     m_vecRootEntry = std::vector<int>();

@@ -12,11 +12,19 @@ namespace blockorder {
 
 struct SDiagramArrays;
 
-/** @short How much work a level pass may do before it refuses the diagram. */
+/**
+ * @short How much work and memory a level pass may take before it refuses
+ * the diagram ("Levels can not be computed"). On the machine the README
+ * names, one unit of plan work or one walk step costs about a nanosecond,
+ * so the defaults answer any diagram within about a second, and the states
+ * and summaries stay under about 200 MiB.
+ */
 struct SWalkLimits
 {
-    int nMaxStates = 1 << 21;                       // walk states enumerated
-    std::int64_t nMaxSteps = std::int64_t(1) << 28; // visits walked, plus cells of summaries applied
+    int nMaxStates = 1 << 20;                          // walk states enumerated (about 90 bytes each)
+    std::int64_t nMaxWork = std::int64_t(5) << 27;     // plan: states, their inputs, cells of summaries composed
+    std::int64_t nMaxCells = std::int64_t(12) << 20;   // cells of the summaries held at once (8 bytes each)
+    std::int64_t nMaxSteps = std::int64_t(1) << 27;    // each check: visits walked, plus cells of summaries applied
 };
 
 /**
@@ -57,7 +65,7 @@ public:
     enum class EStatus {
         Ok,
         OutOfRange, // some summary already holds a level past int
-        TooLarge,   // too many states to enumerate
+        TooLarge,   // more states, work or memory than SWalkLimits allows
     };
     enum class EKind : char { Plain, Free, Stateful };
 
@@ -139,7 +147,8 @@ private:
     void expand(const SDiagramArrays& plan, int nState);
 
     EStatus m_status = EStatus::Ok;
-    int m_nMaxStates;
+    SWalkLimits m_limits;
+    std::int64_t m_nWork = 0; // plan work so far, counted against m_limits.nMaxWork
     std::vector<char> m_vecKind; // EKind, as char: no library type in an exported template
     std::vector<int> m_vecGroup;      // node -> group, -1 for plain nodes
     std::vector<int> m_vecLocal;      // node -> its number within its group

@@ -256,11 +256,14 @@ TEST_P(CWalkLimitTest, RefusedPastTheLimitLevelledWithin)
         ASSERT_EQ(past.vecLevel[b], 0) << "block " << b;
 }
 
-SWalkLimits limits(int nMaxStates, std::int64_t nMaxSteps)
+SWalkLimits limits(int nMaxStates, std::int64_t nMaxSteps, std::int64_t nMaxWork = SWalkLimits().nMaxWork,
+                   std::int64_t nMaxCells = SWalkLimits().nMaxCells)
 {
     SWalkLimits result;
     result.nMaxStates = nMaxStates;
     result.nMaxSteps = nMaxSteps;
+    result.nMaxWork = nMaxWork;
+    result.nMaxCells = nMaxCells;
     return result;
 }
 
@@ -268,5 +271,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, CWalkLimitTest,
     ::testing::Values(
         // A large group is walked visit by visit: 90 entries of 90 visits.
         SLimitRow{"StepsOfALargeGroup", [] { return makeCoupledPlant(90); }, limits(1 << 21, 5000)},
-        SLimitRow{"StatesOfADenseGroup", [] { return makeDenseRegionBelowPairs(12, 3, 4, 7u); }, limits(40, 1 << 28)}),
+        SLimitRow{"StatesOfADenseGroup", [] { return makeDenseRegionBelowPairs(12, 3, 4, 7u); }, limits(40, 1 << 28)},
+        // Composing summaries is counted cell by cell, and so are those held at once.
+        SLimitRow{"WorkOfSummaries", [] { return makeDenseRegionBelowPairs(12, 3, 20, 7u); },
+                  limits(1 << 20, 1 << 28, 20000)},
+        SLimitRow{"CellsHeldAtOnce", [] { return makeDenseRegionBelowPairs(12, 3, 20, 7u); },
+                  limits(1 << 20, 1 << 28, std::int64_t(1) << 40, 100)},
+        SLimitRow{"StepsOfAppliedSummaries", [] { return makeDenseRegionBelowPairs(12, 3, 20, 7u); },
+                  limits(1 << 20, 50)}),
     [](const ::testing::TestParamInfo<SLimitRow>& info) { return info.param.pName; });
