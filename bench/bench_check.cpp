@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// CheckConnection against the plain reference walk and the floor (a Kahn
-// longest-path pass over vectors), on generated diagrams of growing size.
-// Diagrams are built outside the timed loop: adding a connection scans the
-// node list, by design.
+// CheckConnection against the plain reference walk and two floors (a Kahn
+// longest-path pass over vectors; the contract floor, which adds the calls
+// that any check must make on the blocks), on generated diagrams of growing
+// size. Every diagram's blocks are bound as a host's are (bindPoints()):
+// inputs and outputs with measurement points, named middle types.
+#include "ContractFloor.h"
 #include "DiagramHost.h"
 #include "Floor.h"
 #include "Generators.h"
@@ -166,6 +168,43 @@ void runRatio(benchmark::State& state, bool bEdit, const std::string& strKey, co
     state.counters["ratio"] = us(library) / us(floorTime);
 }
 
+// The check and the contract floor timed by turns, as runRatio does.
+void runContractRatio(benchmark::State& state, bool bEdit, const std::string& strKey, const FMake& make,
+                      CContractFloor::ELevels eLevels)
+{
+    const SBuilt& diagram = built(strKey, int(state.range(0)), make);
+    std::vector<std::unique_ptr<CBlock>> vecExtra;
+    vecExtra.reserve(std::size_t(state.max_iterations) + 1);
+    CTree tree(*CTree::instance());
+    CContractFloor floor(diagram.diagram, *diagram.pHost, eLevels);
+    QSet<CBlock*> setErr;
+    using FClock = std::chrono::steady_clock;
+    FClock::duration library {};
+    FClock::duration floorTime {};
+    bool bOk = true;
+    for (auto _ : state) {
+        if (bEdit) {
+            vecExtra.push_back(std::make_unique<CBlock>());
+            tree.AddNode(vecExtra.back().get());
+        }
+        const auto t0 = FClock::now();
+        bOk = tree.CheckConnection(setErr) && bOk;
+        const auto t1 = FClock::now();
+        bOk = floor.run() && bOk;
+        const auto t2 = FClock::now();
+        library += t1 - t0;
+        floorTime += t2 - t1;
+    }
+    if (!bOk)
+        state.SkipWithError("the diagram was refused");
+    const auto ms = [&](FClock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
+    };
+    state.counters["library_ms"] = ms(library);
+    state.counters["floor_ms"] = ms(floorTime);
+    state.counters["ratio"] = ms(library) / ms(floorTime);
+}
+
 void runReference(benchmark::State& state, const FMake& make)
 {
     const SDiagram diagram = make(int(state.range(0)));
@@ -239,6 +278,15 @@ void runFloor(benchmark::State& state, const FMake& make)
 //  Diagram families
 // ---------------------------------------------------------------------------
 
+// Every family with its blocks bound as a host's are.
+template <SDiagram (*make)(int)>
+SDiagram bound(int nSize)
+{
+    SDiagram diagram = make(nSize);
+    bindPoints(diagram);
+    return diagram;
+}
+
 SDiagram dag(int nBlocks) { return makeDag(nBlocks, 3 * nBlocks, 7u); }
 // The same wires, entered block by block, as a host that wires each block's
 // inputs in turn would; the tree's map entries then lie close together.
@@ -256,7 +304,7 @@ SDiagram diamonds(int nBlocks) { return makeDiamonds((nBlocks - 1) / 3); }
 SDiagram diamondsBelowLoop(int nBlocks) { return makeDiamondsBelowLoop((nBlocks - 2) / 3); }
 SDiagram fan(int nBlocks) { return makeFan(nBlocks - 2); }
 
-void registerFamily(const char* pName, SDiagram (*make)(int), const std::vector<int64_t>& vecSizes,
+void registerFamily(const char* pName, FMake make, const std::vector<int64_t>& vecSizes,
                     const std::vector<int64_t>& vecWalkSizes)
 {
     const std::string strName = pName;
@@ -283,7 +331,7 @@ void registerFamily(const char* pName, SDiagram (*make)(int), const std::vector<
 // Feedback loops where the walk would repeat itself: the repeated check,
 // the first check after an edit (the structure made anew), and the walk as
 // written where it finishes.
-void registerFeedback(const char* pName, SDiagram (*make)(int), const std::vector<int64_t>& vecSizes,
+void registerFeedback(const char* pName, FMake make, const std::vector<int64_t>& vecSizes,
                       const std::vector<int64_t>& vecWalkSizes)
 {
     const std::string strName = pName;
@@ -313,39 +361,64 @@ SDiagram loopEvery50(int nBlocks) { return makeLoops(nBlocks, 3 * nBlocks, 50, 7
 SDiagram loopEvery200(int nBlocks) { return makeLoops(nBlocks, 3 * nBlocks, 200, 7u); }
 SDiagram coupledPlant(int nBlocks) { return makeCoupledPlant(nBlocks); }
 SDiagram denseRegion(int nPairs) { return makeDenseRegionBelowPairs(12, 3, nPairs, 7u); }
+SDiagram plant(int nBlocks) { return makePlant(nBlocks, 7u); }
+SDiagram completeGroup(int nBlocks) { return makeCompleteGroup(nBlocks); }
+SDiagram grid(int nSide) { return makeGrid(nSide); }
+SDiagram mimo(int nLoops) { return makeMimoPlant(nLoops); }
+SDiagram chainedLoopsBelowPairs(int nLoops) { return makeChainedLoopsBelowPairs(nLoops, 20); }
+SDiagram ringBelowPairs(int nRing) { return makeRingBelowPairs(nRing, 20); }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::vector<int64_t> vecSizes = {1000, 2000, 4000, 8000, 10000, 16000};
-    registerFamily("chain", makeChain, vecSizes, {125, 250, 500});
-    registerFamily("dag", dag, vecSizes, {});
-    registerFamily("dag_by_block", dagByBlock, vecSizes, {});
-    registerFamily("fan", fan, vecSizes, {250, 500, 1000});
-    registerFamily("loops", loops, vecSizes, {});
-    registerFamily("diamonds", diamonds, {31, 37, 43, 1000, 3001, 10000}, {31, 37, 43});
-    registerFamily("diamonds_below_loop", diamondsBelowLoop, {32, 38, 44, 1001, 2000, 3002}, {32, 38, 44});
+    registerFamily("chain", bound<makeChain>, vecSizes, {125, 250, 500});
+    registerFamily("dag", bound<dag>, vecSizes, {});
+    registerFamily("dag_by_block", bound<dagByBlock>, vecSizes, {});
+    registerFamily("fan", bound<fan>, vecSizes, {250, 500, 1000});
+    registerFamily("loops", bound<loops>, vecSizes, {});
+    registerFamily("diamonds", bound<diamonds>, {31, 37, 43, 1000, 3001, 10000}, {31, 37, 43});
+    registerFamily("diamonds_below_loop", bound<diamondsBelowLoop>, {32, 38, 44, 1001, 2000, 3002}, {32, 38, 44});
 
-    benchmark::RegisterBenchmark("Build/dag", [](benchmark::State& state) { runBuild(state, dag, false); })
+    benchmark::RegisterBenchmark("Build/dag", [](benchmark::State& state) { runBuild(state, bound<dag>, false); })
         ->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oAuto);
-    benchmark::RegisterBenchmark("Build/dag_by_block", [](benchmark::State& state) { runBuild(state, dagByBlock, false); })
+    benchmark::RegisterBenchmark("Build/dag_by_block", [](benchmark::State& state) { runBuild(state, bound<dagByBlock>, false); })
         ->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oAuto);
-    benchmark::RegisterBenchmark("BuildAndCheck/dag_by_block", [](benchmark::State& state) { runBuild(state, dagByBlock, true); })
+    benchmark::RegisterBenchmark("BuildAndCheck/dag_by_block", [](benchmark::State& state) { runBuild(state, bound<dagByBlock>, true); })
         ->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("BuildAndCheck/dag", [](benchmark::State& state) { runBuild(state, dag, true); })
+    benchmark::RegisterBenchmark("BuildAndCheck/dag", [](benchmark::State& state) { runBuild(state, bound<dag>, true); })
         ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-    registerFeedback("pairs_below_cycle", pairsBelowCycle, {12, 28, 1000}, {12, 16});
-    registerFeedback("cascaded_split_merge", cascadedSplitMerge, {12, 28, 1000}, {12, 16});
-    registerFeedback("cascaded_loops", cascadedLoops, {1000, 25000}, {1000, 25000});
-    registerFeedback("loop_every_50", loopEvery50, {250, 1000}, {250});
-    registerFeedback("loop_every_200", loopEvery200, {10000}, {});
-    registerFeedback("coupled_plant", coupledPlant, {500, 2000}, {500, 2000});
-    registerFeedback("dense_region_below_pairs", denseRegion, {4, 20}, {4});
+    registerFeedback("pairs_below_cycle", bound<pairsBelowCycle>, {12, 28, 1000}, {12, 16});
+    registerFeedback("cascaded_split_merge", bound<cascadedSplitMerge>, {12, 28, 1000}, {12, 16});
+    registerFeedback("cascaded_loops", bound<cascadedLoops>, {1000, 25000}, {1000, 25000});
+    registerFeedback("loop_every_50", bound<loopEvery50>, {250, 1000}, {250});
+    registerFeedback("loop_every_200", bound<loopEvery200>, {10000}, {});
+    registerFeedback("coupled_plant", bound<coupledPlant>, {500, 2000}, {500, 2000});
+    registerFeedback("dense_region_below_pairs", bound<denseRegion>, {4, 20}, {4});
+    // Dense feedback: exact within the budget, or refused within it.
+    registerFeedback("complete_group", bound<completeGroup>, {13, 14, 16, 20, 30}, {});
+    registerFeedback("grid", bound<grid>, {5, 6, 7, 8, 12}, {});
+    registerFeedback("mimo_plant", bound<mimo>, {9, 10}, {});
+    registerFeedback("chained_loops_below_pairs", bound<chainedLoopsBelowPairs>, {60, 70}, {});
+    registerFeedback("ring_below_pairs", bound<ringBelowPairs>, {64, 65}, {});
+
+    // The check against what any check must do (the contract floor), by turns.
+    for (const bool bEdit : {false, true}) {
+        benchmark::RegisterBenchmark(((bEdit ? "ContractFloorAfterEdit/" : "ContractFloorRepeated/") + std::string("plant")).c_str(),
+            [=](benchmark::State& state) { runContractRatio(state, bEdit, "plant", plant, CContractFloor::ELevels::Kahn); })
+            ->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(bEdit ? 20 : 100)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(((bEdit ? "ContractFloorAfterEdit/" : "ContractFloorRepeated/") + std::string("cascaded_loops")).c_str(),
+            [=](benchmark::State& state) { runContractRatio(state, bEdit, "cascaded_loops", bound<cascadedLoops>, CContractFloor::ELevels::PlainWalk); })
+            ->Arg(25000)->Iterations(bEdit ? 20 : 100)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(((bEdit ? "ContractFloorAfterEdit/" : "ContractFloorRepeated/") + std::string("coupled_plant")).c_str(),
+            [=](benchmark::State& state) { runContractRatio(state, bEdit, "coupled_plant", bound<coupledPlant>, CContractFloor::ELevels::PlainWalk); })
+            ->Arg(2000)->Iterations(bEdit ? 5 : 20)->Unit(benchmark::kMillisecond);
+    }
 
     // Edits and copies on the two 30,000-wire acyclic families.
-    for (const auto& family : {std::make_pair("dag", dag), std::make_pair("dag_by_block", dagByBlock)}) {
+    for (const auto& family : {std::make_pair("dag", bound<dag>), std::make_pair("dag_by_block", bound<dagByBlock>)}) {
         const std::string strName = family.first;
         const auto make = family.second;
         auto* pEdit = benchmark::RegisterBenchmark(("FirstAfterEdit/" + strName).c_str(),

@@ -28,7 +28,7 @@ bool CTree::sortTree()
         state.findings().append(std::move(finding));
         return false;
     };
-    CLevelPass pass(state.plan());
+    CLevelPass pass(state.plan(), &state.buffers());
     m_nMaxLevel = 0;
     if (pass.rootCount() == 0) {
         pass.clear();

@@ -7,11 +7,17 @@
 
 namespace blockorder {
 
-CLevelPass::CLevelPass(const SLevelPlan& plan)
+CLevelPass::CLevelPass(const SLevelPlan& plan, SPassBuffers* pBuffers)
     : m_plan(plan)
     , m_pWalk(plan.pWalk.get())
     , m_nMaxSteps(plan.limits.nMaxSteps)
+    , m_buffers(pBuffers != nullptr ? *pBuffers : m_ownBuffers)
+    , m_vecCoord(m_buffers.vecCoord)
+    , m_vecOnPath(m_buffers.vecOnPath)
+    , m_vecStack(m_buffers.vecStack)
+    , m_vecScratch(m_buffers.vecScratch)
 {
+    m_vecStack.clear();
     if (m_pWalk == nullptr)
         return;
     if (m_pWalk->status() == CWalkGraph::EStatus::OutOfRange)
@@ -81,7 +87,7 @@ void CLevelPass::walk(int nRoot)
 {
     if (m_pWalk == nullptr || m_result != EResult::Ok)
         return;
-    if (m_vecOnPath.empty())
+    if (m_vecOnPath.size() != std::size_t(m_plan.nNodes))
         m_vecOnPath.assign(std::size_t(m_plan.nNodes), 0);
     const std::vector<int>& vecChild = m_pWalk->children();
     const int* pLargeRef = m_pWalk->largeRefs();
@@ -108,8 +114,13 @@ void CLevelPass::walk(int nRoot)
         }
         enter(pLargeRef[frame.nNext++], nLevel);
     }
-    if (m_result != EResult::Ok)
+    if (m_result != EResult::Ok) {
+        // The marks stay with the buffers for the next pass: all 0 again.
+        for (const SFrame& frame : m_vecStack)
+            if (frame.nRef < 0)
+                m_vecOnPath[std::size_t(CWalkGraph::largeNode(frame.nRef))] = 0;
         m_vecStack.clear();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -127,8 +138,10 @@ CLevelPass::EResult CLevelPass::finish(int& nMaxLevel)
     const int* pBlockOf = m_plan.vecBlockOf.data();
     const int* pInStart = m_plan.vecInStart.data();
     const int* pSrc = m_plan.vecSrc.data();
-    std::vector<std::int64_t> vecLevel(std::size_t(m_plan.nBlocks), 0);
-    std::vector<std::int64_t> vecEntry(nNodes, 0); // highest level reaching a node, plus one
+    std::vector<std::int64_t>& vecLevel = m_buffers.vecLevel;
+    std::vector<std::int64_t>& vecEntry = m_buffers.vecEntry; // highest level reaching a node, plus one
+    vecLevel.assign(std::size_t(m_plan.nBlocks), 0);
+    vecEntry.assign(nNodes, 0);
     for (const int nRoot : m_plan.vecRoot) {
         vecLevel[std::size_t(pBlockOf[nRoot])] = 1;
         vecEntry[std::size_t(nRoot)] = 1;
@@ -179,13 +192,20 @@ CLevelPass::EResult CLevelPass::finish(int& nMaxLevel)
         clear();
         return EResult::OutOfRange;
     }
-    // Once per node, so a block with two nodes is inverted twice.
-    for (std::size_t nNode = 0; nNode < nNodes; ++nNode) {
-        std::int64_t& nLevel = vecLevel[std::size_t(pBlockOf[nNode])];
-        nLevel = nMax + 1 - nLevel;
+    CBlock* const* pBlock = m_plan.vecBlock.data();
+    if (m_plan.nBlocks == m_plan.nNodes) {
+        // One node per block, so node and block numbers agree: invert as stored.
+        for (int nBlock = 0; nBlock < m_plan.nBlocks; ++nBlock)
+            pBlock[nBlock]->setLevelInTree(int(nMax + 1 - vecLevel[std::size_t(nBlock)]));
+    } else {
+        // Once per node, so a block with two nodes is inverted twice.
+        for (std::size_t nNode = 0; nNode < nNodes; ++nNode) {
+            std::int64_t& nLevel = vecLevel[std::size_t(pBlockOf[nNode])];
+            nLevel = nMax + 1 - nLevel;
+        }
+        for (int nBlock = 0; nBlock < m_plan.nBlocks; ++nBlock)
+            pBlock[nBlock]->setLevelInTree(int(vecLevel[std::size_t(nBlock)]));
     }
-    for (int nBlock = 0; nBlock < m_plan.nBlocks; ++nBlock)
-        m_plan.vecBlock[std::size_t(nBlock)]->setLevelInTree(int(vecLevel[std::size_t(nBlock)]));
     nMaxLevel = int(nMax);
     return EResult::Ok;
 }

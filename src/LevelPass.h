@@ -12,6 +12,28 @@ struct STreeNode;
 namespace blockorder {
 
 /**
+ * @short Room that level passes reuse from one check to the next, so that
+ * a repeated check allocates nothing and touches no fresh page.
+ */
+struct SPassBuffers
+{
+    /** @short One visit on the walk's stack. */
+    struct SFrame
+    {
+        int nRef;            // a state, or CWalkGraph::largeRef() of a node of a large group
+        int nNext;           // next child, or next input of the node
+        std::int64_t nLevel; // the level this visit passes on
+    };
+
+    std::vector<std::int64_t> vecLevel;   // per block
+    std::vector<std::int64_t> vecEntry;   // per node
+    std::vector<std::int64_t> vecCoord;   // per walk coordinate
+    std::vector<char> vecOnPath;          // per node: of a large group, on the path; all 0 between passes
+    std::vector<SFrame> vecStack;
+    std::vector<std::int64_t> vecScratch;
+};
+
+/**
  * @short Working state of one level pass over a tree's nodes: the levels,
  * nothing of the diagram's structure, which the plan holds.
  *
@@ -29,8 +51,11 @@ class CLevelPass
 public:
     enum class EResult { Ok, NoRoot, OutOfRange, TooLarge };
 
-    /** @param plan the diagram's structure; it must outlive the pass. */
-    explicit CLevelPass(const SLevelPlan& plan);
+    /**
+     * @param plan the diagram's structure; it must outlive the pass.
+     * @param pBuffers room to reuse, or null for the pass's own.
+     */
+    explicit CLevelPass(const SLevelPlan& plan, SPassBuffers* pBuffers = nullptr);
 
     CLevelPass(const CLevelPass&) = delete;
     CLevelPass& operator=(const CLevelPass&) = delete;
@@ -78,12 +103,7 @@ public:
 
 
 private:
-    struct SFrame
-    {
-        int nRef;            // a state, or CWalkGraph::largeRef() of a node of a large group
-        int nNext;           // next child, or next input of the node
-        std::int64_t nLevel; // the level this visit passes on
-    };
+    using SFrame = SPassBuffers::SFrame;
 
     void enter(int nRef, std::int64_t nFrom);
     bool raise(int nNode, std::int64_t nFrom, std::int64_t& nLevel);
@@ -96,10 +116,12 @@ private:
     std::int64_t m_nSteps = 0;
     const std::int64_t m_nMaxSteps;
 
-    std::vector<std::int64_t> m_vecCoord; // stateful levels and snapshots
-    std::vector<char> m_vecOnPath;        // nodes of large groups on the path
-    std::vector<SFrame> m_vecStack;
-    std::vector<std::int64_t> m_vecScratch;
+    SPassBuffers m_ownBuffers;
+    SPassBuffers& m_buffers;
+    std::vector<std::int64_t>& m_vecCoord; // stateful levels and snapshots
+    std::vector<char>& m_vecOnPath;
+    std::vector<SFrame>& m_vecStack;
+    std::vector<std::int64_t>& m_vecScratch;
 };
 
 } // namespace blockorder

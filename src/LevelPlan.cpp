@@ -25,6 +25,51 @@ SLevelPlan::SLevelPlan(const CTreeRecord& record, CWalkGraph::ESummaries eSummar
 }
 
 // ---------------------------------------------------------------------------
+//  Nodes appended without wires, taken in without making the plan again
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Room for nMore beyond the size, doubling, so that appends stay linear.
+template <typename T>
+void makeRoom(std::vector<T>& vec, std::size_t nMore)
+{
+    if (vec.capacity() < vec.size() + nMore)
+        vec.reserve(std::max(vec.size() + nMore, 2 * vec.capacity()));
+}
+
+} // namespace
+
+bool SLevelPlan::appendLoneNodes(const CTreeRecord& record)
+{
+    const int nNew = int(record.nodeCount());
+    if (nNew < nNodes || int(record.blocks().size()) - nBlocks != nNew - nNodes)
+        return false;
+    const std::size_t nMore = std::size_t(nNew - nNodes);
+    makeRoom(vecBlock, nMore);
+    makeRoom(vecBlockOf, nMore);
+    makeRoom(vecNodeCount, nMore);
+    makeRoom(vecInStart, nMore);
+    makeRoom(vecRoot, nMore);
+    makeRoom(vecPlain, nMore);
+    makeRoom(vecPlainOrder, nMore);
+    // Nothing below throws: the room is there.
+    for (int n = nNodes; n < nNew; ++n) {
+        const int nBlock = record.blockOf()[std::size_t(n)];
+        vecBlock.push_back(record.blocks()[std::size_t(nBlock)]);
+        vecBlockOf.push_back(nBlock);
+        vecNodeCount.push_back(1);
+        vecInStart.push_back(vecInStart.back());
+        vecRoot.push_back(n);
+        vecPlain.push_back(1);
+        vecPlainOrder.push_back(n);
+    }
+    nNodes = nNew;
+    nBlocks = int(vecBlock.size());
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 //  Sources of each node, in ascending input-port order
 // ---------------------------------------------------------------------------
 

@@ -28,6 +28,16 @@ struct SLevelPlan : SDiagramArrays
                         CWalkGraph::ESummaries eSummaries = CWalkGraph::ESummaries::WhereCheaper,
                         SWalkLimits walkLimits = SWalkLimits());
 
+    /**
+     * @short Takes in the nodes that @p record has beyond this plan's, when
+     * each is the only node of a new block and no wire came since: such a
+     * node is a plain root, and the walk graph, which only ever looks at
+     * the nodes that are not plain, stays as it is.
+     * @return false, nothing changed, when the record changed otherwise;
+     *         may throw, then nothing changed either.
+     */
+    bool appendLoneNodes(const CTreeRecord& record);
+
     SWalkLimits limits;
     // The walk's states and summaries; only when some node is not plain.
     std::unique_ptr<const CWalkGraph> pWalk;

@@ -61,7 +61,10 @@ void CTreeRecord::addNode(CBlock* pBlock, STreeNode* pNode)
     m_vecBlockOf.push_back(nBlock);
     m_vecWired.push_back(0);
     m_vecLastPort.push_back(0);
-    changed();
+    if (nBlock == nBlocks)
+        changed();
+    else
+        reshaped();
 }
 
 void CTreeRecord::addWire(int nDst, int nInPort, int nSrc)
@@ -73,7 +76,7 @@ void CTreeRecord::addWire(int nDst, int nInPort, int nSrc)
     ++m_vecWired[nAt];
     m_vecFeeds[std::size_t(m_vecBlockOf[std::size_t(nSrc)])] = 1;
     m_vecWire.push_back({nDst, nInPort, nSrc});
-    changed();
+    reshaped();
 }
 
 void CTreeRecord::rebind(std::list<STreeNode>& listNode)
@@ -122,7 +125,7 @@ void CTreeRecord::clear()
     m_blockIndex.clear();
     m_vecWire.clear();
     m_bAscending = true;
-    changed();
+    reshaped();
 }
 
 } // namespace blockorder

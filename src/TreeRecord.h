@@ -74,9 +74,15 @@ public:
 
     /** @short A number that changes with every change of the record. */
     std::uint64_t revision() const { return m_nRevision; }
+    /**
+     * @short The revision of the last change that was not the append of a
+     * node for a new block: a wire, a block's second node, or clear().
+     */
+    std::uint64_t shapeRevision() const { return m_nShapeRevision; }
 
 private:
     void changed() { ++m_nRevision; }
+    void reshaped() { m_nShapeRevision = ++m_nRevision; }
 
     std::vector<CBlock*> m_vecNodeBlock;
     std::vector<STreeNode*> m_vecNodePtr;
@@ -93,6 +99,7 @@ private:
     std::vector<SRecordWire> m_vecWire;
     bool m_bAscending = true;
     std::uint64_t m_nRevision = 0;
+    std::uint64_t m_nShapeRevision = 0;
 };
 
 } // namespace blockorder

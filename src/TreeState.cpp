@@ -17,12 +17,17 @@ CTreeState::~CTreeState() = default;
 
 const SLevelPlan& CTreeState::plan()
 {
-    if (!m_pPlan || m_nPlanRevision != m_record.revision()) {
-        // Dropped first, so that the old plan's memory is free for the new one.
-        m_pPlan.reset();
-        m_pPlan = std::make_shared<const SLevelPlan>(m_record);
+    if (m_pPlan && m_nPlanRevision == m_record.revision())
+        return *m_pPlan;
+    if (m_pPlan && m_pPlan.use_count() == 1 && m_record.shapeRevision() <= m_nPlanRevision
+        && m_pPlan->appendLoneNodes(m_record)) {
         m_nPlanRevision = m_record.revision();
+        return *m_pPlan;
     }
+    // Dropped first, so that the old plan's memory is free for the new one.
+    m_pPlan.reset();
+    m_pPlan = std::make_shared<SLevelPlan>(m_record);
+    m_nPlanRevision = m_record.revision();
     return *m_pPlan;
 }
 

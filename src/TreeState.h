@@ -2,6 +2,7 @@
 #ifndef BLOCKORDER_TREESTATE_H
 #define BLOCKORDER_TREESTATE_H
 
+#include "LevelPass.h"
 #include "TreeFindings.h"
 #include "TreeRecord.h"
 
@@ -10,8 +11,6 @@
 
 namespace blockorder {
 
-class CLevelPass;
-struct SLevelPlan;
 
 /**
  * @short Everything a tree keeps beside its exported members: the record
@@ -19,8 +18,9 @@ struct SLevelPlan;
  * runs, and the last check's findings.
  *
  * The plan is made on first use after the record changed and kept until
- * the next change, so a repeated check only computes levels. It is
- * immutable once made, so copies of a state share it.
+ * the next change, so a repeated check only computes levels; nodes of new
+ * blocks appended without wires are taken into it instead. Copies of a
+ * state share the plan, which is then never changed.
  */
 class CTreeState
 {
@@ -40,6 +40,9 @@ public:
     /** @short The last check's error entries as data, in the order of its error text. */
     QVector<SCheckFinding>& findings() { return m_vecFinding; }
     const QVector<SCheckFinding>& findings() const { return m_vecFinding; }
+
+    /** @short Room that this tree's level passes reuse. */
+    SPassBuffers& buffers() { return m_buffers; }
 
     /** @short The level pass that this state's tree is running, if any. */
     CLevelPass* running() const { return m_pRunning; }
@@ -63,10 +66,11 @@ public:
 
 private:
     CTreeRecord m_record;
-    std::shared_ptr<const SLevelPlan> m_pPlan;
+    std::shared_ptr<SLevelPlan> m_pPlan; // shared with copies; changed only while unshared
     std::uint64_t m_nPlanRevision = 0; // the record's revision that m_pPlan was made from
     CLevelPass* m_pRunning = nullptr;
     QVector<SCheckFinding> m_vecFinding;
+    SPassBuffers m_buffers; // not copied: room only
 };
 
 } // namespace blockorder

@@ -140,49 +140,69 @@ TEST_F(CAllocTreeTest, CheckFailingHalfWayThenSucceeds)
     wire("A", "R", 0);
     wire("B", "A", 0);
     wire("A", "B", 0);
+    // The first check under injection; a copy has none of the room that
+    // checks keep, so its first check allocates everything again.
+    CTree copy(*m_pTree);
     ASSERT_TRUE(check());
     const QString strExpected = levels("R A B S");
-
     for (auto& named : m_mapBlock)
         named.second->setLevelInTree(0);
-    const int nFailures = failEachAllocation([&] { EXPECT_TRUE(check()); }, [&] {});
+    QSet<CBlock*> setErr;
+    const int nFailures = failEachAllocation([&] { EXPECT_TRUE(copy.CheckConnection(setErr)); }, [&] {});
     EXPECT_GE(nFailures, 1);
     EXPECT_EQ(levels("R A B S"), strExpected);
-    ASSERT_TRUE(check());
+
+    // A repeated check keeps its room: it allocates nothing, so none can fail.
+    EXPECT_EQ(failEachAllocation([&] { EXPECT_TRUE(check()); }, [&] {}), 0);
     EXPECT_EQ(levels("R A B S"), strExpected);
 }
 
 TEST_F(CAllocTreeTest, FirstCheckAfterChangeFailingHalfWayThenSucceeds)
 {
-    // Checked, then one lone block more: each failure falls while the check
-    // makes its plan of the changed diagram (walk states and summaries
-    // included), or while it levels.
+    // Checked, then one block more: alone, which the kept plan takes in, or
+    // wired, so that each failure falls while the check makes its plan of the
+    // changed diagram (walk states and summaries included), or while it levels.
     const std::vector<std::pair<const char*, SDiagram>> vecDiagram = {
         {"loops in a DAG", makeLoops(60, 100, 20, 5u)},
         {"pairs below a loop, summarised", makePairsBelowCycle(10)},
         {"a group of more than 64 blocks", makeCoupledPlant(66)},
     };
-    for (const auto& named : vecDiagram) {
-        SDiagram diagram = named.second;
-        const int nExtra = diagram.addBlock(QStringLiteral("extra"));
-        const SOutcome expected = runReference(diagram);
-        ASSERT_TRUE(expected.bOk) << named.first;
-        const CDiagramHost host(diagram);
-        m_pTree->Init();
-        for (std::size_t i = 0; i + 1 < diagram.vecAdd.size(); ++i)
-            m_pTree->AddNode(host.block(diagram.vecAdd[i]));
-        for (const SWirePlan& wire : diagram.vecWire)
-            m_pTree->AddConnnection(host.block(wire.nDst), host.block(wire.nSrc), wire.nInPort, wire.nOutPort);
-        ASSERT_TRUE(host.check(*m_pTree).bOk) << named.first;
-        m_pTree->AddNode(host.block(nExtra));
+    for (const bool bWired : {false, true}) {
+        for (const auto& named : vecDiagram) {
+            SDiagram diagram = named.second;
+            const int nExtra = diagram.addBlock(QStringLiteral("extra"), bWired ? 1 : 0);
+            const std::size_t nWires = diagram.vecWire.size();
+            if (bWired)
+                diagram.wire(0, nExtra, 0);
+            const SOutcome expected = runReference(diagram);
+            ASSERT_TRUE(expected.bOk) << named.first;
+            const CDiagramHost host(diagram);
+            m_pTree->Init();
+            for (std::size_t i = 0; i + 1 < diagram.vecAdd.size(); ++i)
+                m_pTree->AddNode(host.block(diagram.vecAdd[i]));
+            for (std::size_t w = 0; w < nWires; ++w) {
+                const SWirePlan& wire = diagram.vecWire[w];
+                m_pTree->AddConnnection(host.block(wire.nDst), host.block(wire.nSrc), wire.nInPort, wire.nOutPort);
+            }
+            host.block(nExtra)->setInPortSize(0);
+            ASSERT_TRUE(host.check(*m_pTree).bOk) << named.first;
+            host.block(nExtra)->setInPortSize(bWired ? 1 : 0);
+            m_pTree->AddNode(host.block(nExtra));
+            if (bWired)
+                m_pTree->AddConnnection(host.block(nExtra), host.block(0), 0, 0);
 
-        const int nFailures = failEachAllocation([&] { EXPECT_TRUE(host.check(*m_pTree).bOk); }, [&] {
-            EXPECT_EQ(host.block(nExtra)->getLevelInTree(), 0) << "levels are stored only when the pass ends";
-        });
-        EXPECT_GE(nFailures, 1) << named.first;
-        std::printf("[ stats    ] %s: %d allocations failed in turn\n", named.first, nFailures);
-        EXPECT_EQ(host.check(*m_pTree).vecLevel, expected.vecLevel) << named.first;
-        m_pTree->Init();
+            // Only the check itself under injection: the failures must fall in it,
+            // not in the test's own reading of the outcome after the levels are stored.
+            QSet<CBlock*> setErr;
+            const int nFailures = failEachAllocation([&] { EXPECT_TRUE(m_pTree->CheckConnection(setErr)); }, [&] {
+                EXPECT_EQ(host.block(nExtra)->getLevelInTree(), 0) << "levels are stored only when the pass ends";
+            });
+            EXPECT_GE(nFailures, 1) << named.first;
+            std::printf("[ stats    ] %s, %s: %d allocations failed in turn\n", named.first,
+                        bWired ? "a wired block more" : "a lone block more", nFailures);
+            EXPECT_EQ(host.check(*m_pTree).vecLevel, expected.vecLevel) << named.first;
+            m_pTree->Init();
+        }
     }
 }
 

@@ -306,3 +306,45 @@ INSTANTIATE_TEST_SUITE_P(Diagrams, CReferenceLargeTest,
         SLargeRow{"LoopsInDag", [](std::uint32_t nSeed) { return makeLoops(120, 200, 30, nSeed); }, 40},
         SLargeRow{"Dag", [](std::uint32_t nSeed) { return makeDag(60, 110, nSeed); }, 40}),
     [](const ::testing::TestParamInfo<SLargeRow>& info) { return info.param.pName; });
+
+// Blocks added without wires after a check are taken into what the tree
+// kept from that check; the next check must see them as if it started over.
+TEST(CReferenceAppendTest, LoneBlocksAddedAfterACheck)
+{
+    int nCompared = 0;
+    for (int nSeed = 0; nSeed < 1500; ++nSeed) {
+        SDiagram diagram = makeRandom(randomShape(8, 12, 3, nSeed % 3 == 0 ? 0 : 25, 5, nSeed % 2 == 0 ? 0 : 15, 3),
+                                      std::uint32_t(nSeed) * 31u + 5u);
+        const int nOriginal = int(diagram.vecAdd.size());
+        for (int k = 0; k < 1 + nSeed % 3; ++k)
+            diagram.addBlock(QStringLiteral("lone%1").arg(k));
+        bool bFinished = true;
+        const SOutcome reference = runReference(diagram, 200000, &bFinished);
+        if (!bFinished)
+            continue;
+        ++nCompared;
+
+        const CDiagramHost host(diagram);
+        CTree& tree = *CTree::instance();
+        tree.Init();
+        for (int i = 0; i < nOriginal; ++i)
+            tree.AddNode(host.block(diagram.vecAdd[std::size_t(i)]));
+        std::vector<bool> vecWired;
+        for (const SWirePlan& wire : diagram.vecWire)
+            vecWired.push_back(tree.AddConnnection(host.block(wire.nDst), host.block(wire.nSrc), wire.nInPort, wire.nOutPort));
+        QSet<CBlock*> setErr;
+        tree.CheckConnection(setErr);
+        // Once one lone block at a time, checked in between, once all together.
+        for (std::size_t i = std::size_t(nOriginal); i < diagram.vecAdd.size(); ++i) {
+            tree.AddNode(host.block(diagram.vecAdd[i]));
+            if (nSeed % 2 == 0)
+                tree.CheckConnection(setErr);
+        }
+        SOutcome library = host.check(tree);
+        library.vecWired = vecWired;
+        tree.Init();
+        ASSERT_TRUE(library == reference) << "seed " << nSeed << ": \"" << library.strErrMsg.toStdString()
+                                          << "\" instead of \"" << reference.strErrMsg.toStdString() << "\"";
+    }
+    EXPECT_GT(nCompared, 1400);
+}

@@ -22,6 +22,23 @@ SDiagram withBlocks(int nBlocks)
     return diagram;
 }
 
+// k split-and-merge pairs below block nTop; returns the last merge.
+int appendPairs(SDiagram& diagram, int nTop, int nPairs)
+{
+    int nSplit = nTop;
+    for (int k = 0; k < nPairs; ++k) {
+        const int a = diagram.addBlock(QStringLiteral("pa%1").arg(k));
+        const int b = diagram.addBlock(QStringLiteral("pb%1").arg(k));
+        const int nMerge = diagram.addBlock(QStringLiteral("pm%1").arg(k));
+        feed(diagram, nSplit, a);
+        feed(diagram, nSplit, b);
+        feed(diagram, a, nMerge);
+        feed(diagram, b, nMerge);
+        nSplit = nMerge;
+    }
+    return nSplit;
+}
+
 } // namespace
 
 SDiagram makeChain(int nBlocks)
@@ -271,4 +288,118 @@ void addLoops(SDiagram& diagram, std::uint32_t nSeed, int nCount)
         const int nSrc = nDst + 1 + int((nSeed + std::uint32_t(i)) % 3u);
         diagram.wire(nSrc, nDst, diagram.vecBlock[std::size_t(nDst)].nInPorts++);
     }
+}
+
+void bindPoints(SDiagram& diagram)
+{
+    static const char* const kMiddle[] = {"gain", "sum", "pid", "limit", "filter", "delay", "compare", "mul"};
+    std::vector<char> vecFed(diagram.vecBlock.size(), 0);
+    std::vector<char> vecFeeds(diagram.vecBlock.size(), 0);
+    for (const SWirePlan& wire : diagram.vecWire) {
+        vecFed[std::size_t(wire.nDst)] = 1;
+        vecFeeds[std::size_t(wire.nSrc)] = 1;
+    }
+    for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b) {
+        SBlockPlan& block = diagram.vecBlock[b];
+        if (!vecFed[b]) {
+            block.strType = QStringLiteral("input");
+            block.varInputKey = QStringLiteral("AI-%1").arg(b);
+        } else if (!vecFeeds[b]) {
+            block.strType = QStringLiteral("output");
+            block.varOutputKey = QStringLiteral("AO-%1").arg(b);
+        } else {
+            block.strType = QString::fromLatin1(kMiddle[b % 8]);
+        }
+    }
+}
+
+SDiagram makePlant(int nBlocks, std::uint32_t nSeed)
+{
+    std::mt19937 random(nSeed);
+    SDiagram diagram = withBlocks(nBlocks);
+    const int nInputs = std::max(1, nBlocks * 3 / 100);
+    for (int b = nInputs; b < nBlocks; ++b) {
+        const int nFanIn = 1 + int(random() % 3u);
+        for (int k = 0; k < nFanIn; ++k) {
+            // Mostly from nearby blocks, as a diagram drawn stage by stage.
+            const int nWindow = std::min(b, 200);
+            diagram.wire(b - 1 - int(random() % std::uint32_t(nWindow)), b, k);
+        }
+        diagram.vecBlock[std::size_t(b)].nInPorts = nFanIn;
+    }
+    bindPoints(diagram);
+    return diagram;
+}
+
+SDiagram makeCompleteGroup(int nBlocks)
+{
+    SDiagram diagram = withBlocks(nBlocks);
+    const int nInput = diagram.addBlock(QStringLiteral("in"));
+    feed(diagram, nInput, 0);
+    for (int d = 0; d < nBlocks; ++d)
+        for (int s = 0; s < nBlocks; ++s)
+            if (s != d)
+                feed(diagram, s, d);
+    feed(diagram, 0, diagram.addBlock(QStringLiteral("out")));
+    return diagram;
+}
+
+SDiagram makeGrid(int nSide)
+{
+    SDiagram diagram = withBlocks(nSide * nSide);
+    const int nInput = diagram.addBlock(QStringLiteral("in"));
+    feed(diagram, nInput, 0);
+    for (int r = 0; r < nSide; ++r)
+        for (int c = 0; c < nSide; ++c)
+            for (const auto& step : {std::make_pair(1, 0), std::make_pair(-1, 0), std::make_pair(0, 1), std::make_pair(0, -1)}) {
+                const int rr = r + step.first;
+                const int cc = c + step.second;
+                if (rr >= 0 && rr < nSide && cc >= 0 && cc < nSide)
+                    feed(diagram, rr * nSide + cc, r * nSide + c);
+            }
+    feed(diagram, nSide * nSide - 1, diagram.addBlock(QStringLiteral("out")));
+    return diagram;
+}
+
+SDiagram makeMimoPlant(int nLoops)
+{
+    // Controllers 0..n-1, plant outputs n..2n-1.
+    SDiagram diagram = withBlocks(2 * nLoops);
+    for (int i = 0; i < nLoops; ++i) {
+        feed(diagram, diagram.addBlock(QStringLiteral("sp%1").arg(i)), i);
+        feed(diagram, nLoops + i, i);
+        for (int j = 0; j < nLoops; ++j)
+            feed(diagram, j, nLoops + i);
+    }
+    for (int i = 0; i < nLoops; ++i)
+        feed(diagram, nLoops + i, diagram.addBlock(QStringLiteral("out%1").arg(i)));
+    return diagram;
+}
+
+SDiagram makeChainedLoopsBelowPairs(int nLoops, int nPairs)
+{
+    SDiagram diagram = withBlocks(2 * nLoops);
+    feed(diagram, diagram.addBlock(QStringLiteral("in")), 0);
+    for (int i = 0; i < nLoops; ++i) {
+        feed(diagram, 2 * i, 2 * i + 1);
+        feed(diagram, 2 * i + 1, 2 * i);
+        if (i + 1 < nLoops)
+            feed(diagram, 2 * i + 1, 2 * i + 2);
+    }
+    const int nLast = appendPairs(diagram, 2 * nLoops - 1, nPairs);
+    feed(diagram, nLast, diagram.addBlock(QStringLiteral("out")));
+    return diagram;
+}
+
+SDiagram makeRingBelowPairs(int nRing, int nPairs)
+{
+    SDiagram diagram = withBlocks(nRing);
+    feed(diagram, diagram.addBlock(QStringLiteral("in")), 0);
+    for (int i = 0; i < nRing; ++i) {
+        feed(diagram, (i + nRing - 1) % nRing, i);
+        feed(diagram, (i + 1) % nRing, i);
+    }
+    const int nLast = appendPairs(diagram, 0, nPairs);
+    feed(diagram, nLast, diagram.addBlock(QStringLiteral("out")));
+    return diagram;
 }

@@ -63,6 +63,35 @@ SDiagram makeDenseRegionBelowPairs(int nRegion, int nFanIn, int nPairs, std::uin
  */
 void addLoops(SDiagram& diagram, std::uint32_t nSeed, int nCount);
 
+/**
+ * @short Blocks as a host's diagram has them: every block that nothing
+ * feeds an input bound to a measurement point, every block that feeds
+ * nothing an output bound to one, the others of named middle types.
+ */
+void bindPoints(SDiagram& diagram);
+
+/**
+ * @short A plant-like acyclic diagram: 3% input blocks, every other block
+ * fed by 1 to 3 of the blocks shortly before it, outputs where nothing is
+ * fed, measurement points bound (bindPoints()).
+ */
+SDiagram makePlant(int nBlocks, std::uint32_t nSeed);
+
+/** @short One group of n blocks, each fed by every other; an input feeds the first, an output reads it. */
+SDiagram makeCompleteGroup(int nBlocks);
+
+/** @short A k x k grid of coupled cells, each fed by its four neighbours, as a discretised plant is wired. */
+SDiagram makeGrid(int nSide);
+
+/** @short A fully coupled plant of n outputs, each fed by n controllers, each controller by one output. */
+SDiagram makeMimoPlant(int nLoops);
+
+/** @short n two-block loops in a chain, read through k split-and-merge pairs. */
+SDiagram makeChainedLoopsBelowPairs(int nLoops, int nPairs);
+
+/** @short A ring of n coupled blocks (each fed by both neighbours), read through k split-and-merge pairs. */
+SDiagram makeRingBelowPairs(int nRing, int nPairs);
+
 /** @short What makeRandom() may put into a diagram. */
 struct SRandomShape
 {
