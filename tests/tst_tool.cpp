@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -95,7 +97,7 @@ TEST(ToolFormatTest, TableListsLevelsAndLoops)
     ASSERT_GE(listLines.size(), 10);
     EXPECT_TRUE(listLines[0].startsWith(QStringLiteral("level")));
     EXPECT_TRUE(listLines[1].startsWith(QStringLiteral("1     LT101")));
-    EXPECT_TRUE(run.strOut.contains(QStringLiteral("4     LIM    Valve limits        limit     loop 1")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("4     LIM    Valve limits        limit    loop 1")));
     EXPECT_TRUE(run.strOut.contains(QStringLiteral("loop 1: LIM → MEM → PID1 → LIM, broken by MEM\n")));
     EXPECT_TRUE(run.strErr.isEmpty());
 }
@@ -534,10 +536,17 @@ TEST(ToolUsageMoreTest, NulBytesAndDeepNestingAreRefusedCleanly)
     EXPECT_EQ(nul.nExit, 2);
     EXPECT_EQ(nul.strErr,
         QStringLiteral("blockorder: -: invalid JSON at offset 14: a NUL byte\n"));
-    // The parser keeps its own stack: nesting does not reach the thread's.
-    const SRun deep = runTool({QStringLiteral("-")}, QByteArray(1000000, '['));
+    // A top level that is no object is refused at its first byte, however it goes on.
+    const SRun array = runTool({QStringLiteral("-")}, QByteArray(1000000, '['));
+    EXPECT_EQ(array.nExit, 2);
+    EXPECT_EQ(array.strErr, QStringLiteral("blockorder: -: the top level must be an object with \"blocks\" and \"wires\"\n"));
+    // Nesting is bounded, so neither the stack nor the memory grows with it.
+    const SRun deep = runTool({QStringLiteral("-")}, "{\"blocks\": [], \"x\": " + QByteArray(1000000, '['));
     EXPECT_EQ(deep.nExit, 2);
-    EXPECT_EQ(deep.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 1000000: the file ends before the JSON does\n"));
+    EXPECT_EQ(deep.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 1019: nested deeper than 1000 levels\n"));
+    const SRun deepObjects = runTool({QStringLiteral("-")}, "{\"blocks\": [{\"id\": \"A\", \"p\": " + QByteArray("{\"a\":").repeated(2000));
+    EXPECT_EQ(deepObjects.nExit, 2);
+    EXPECT_TRUE(deepObjects.strErr.endsWith(QStringLiteral(": nested deeper than 1000 levels\n"))) << deepObjects.strErr.toStdString();
 }
 
 TEST(ToolUsageMoreTest, HelpAllEmptyNameAndTooLargeFile)
@@ -798,4 +807,226 @@ TEST(ToolSchemaTest, ShippedExamplesValidate)
         const QString strErrors = schemaErrors("diagram.schema.json", file.readAll());
         EXPECT_TRUE(strErrors.isEmpty()) << strName.toStdString() << ": " << strErrors.toStdString();
     }
+}
+
+// ---------------------------------------------------------------------------
+//  The reader: one decoding of keys, words of its own, text from the file
+//  never taken for a placeholder
+// ---------------------------------------------------------------------------
+
+namespace {
+
+QStringList levelIds(const SRun& run)
+{
+    QStringList listIds;
+    for (const QJsonValue& level : parseResult(run.strOut).value(QStringLiteral("levels")).toArray())
+        listIds << level.toObject().value(QStringLiteral("id")).toString();
+    return listIds;
+}
+
+SRun runJsonOn(const QByteArray& baDiagram)
+{
+    return runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baDiagram);
+}
+
+} // namespace
+
+TEST(ToolReaderTest, ByteOrderMarksInKeysAndIdsAreCharacters)
+{
+    // "\ufeffid" is another key than "id": the block's id stays "A".
+    const SRun other = runJsonOn(R"({"blocks":[{"id":"A","\ufeffid":"B"}]})");
+    ASSERT_EQ(other.nExit, 0) << other.strErr.toStdString();
+    EXPECT_EQ(levelIds(other), QStringList{QStringLiteral("A")});
+    // A second array under "\ufeffblocks" holds no blocks of the diagram.
+    const SRun second = runJsonOn(R"({"blocks":[{"id":"A"}],"\ufeffblocks":[{"id":"B"}]})");
+    ASSERT_EQ(second.nExit, 0) << second.strErr.toStdString();
+    EXPECT_EQ(levelIds(second), QStringList{QStringLiteral("A")});
+    // Two keys that differ by a U+FEFF are two keys.
+    const SRun distinct = runJsonOn(R"({"blocks":[{"id":"A","properties":{"a\n\ufeffb":1,"a\nb":2}}]})");
+    EXPECT_EQ(distinct.nExit, 0) << distinct.strErr.toStdString();
+    // An id of one U+FEFF is not empty.
+    const SRun id = runJsonOn(R"({"blocks":[{"id":"\ufeff"}]})");
+    ASSERT_EQ(id.nExit, 0) << id.strErr.toStdString();
+    // (Qt's own JSON reader drops the character, so the text is looked at.)
+    EXPECT_TRUE(id.strOut.contains(QString::fromUtf8("\"id\": \"\xEF\xBB\xBF\""))) << id.strOut.toStdString();
+}
+
+TEST(ToolReaderTest, RefusedAtTheFirstElementThatCannotBelong)
+{
+    // Millions of elements after the first bad one are never kept.
+    const QByteArray baEmpty = "{\"blocks\":[" + QByteArray("{},").repeated(2000000) + "{}]}";
+    const SRun empty = runTool({QStringLiteral("-")}, baEmpty);
+    EXPECT_EQ(empty.nExit, 2);
+    EXPECT_EQ(empty.strErr, QStringLiteral("blockorder: -: block 1 needs an \"id\" that is a non-empty string\n"));
+    const QByteArray baNumbers = "{\"blocks\":[" + QByteArray("0,").repeated(2000000) + "0]}";
+    const SRun numbers = runTool({QStringLiteral("-")}, baNumbers);
+    EXPECT_EQ(numbers.strErr, QStringLiteral("blockorder: -: block 1 must be an object, not a number\n"));
+    // Wires before the blocks are checked once the blocks are known.
+    const SRun early = runJsonOn(R"({"wires":[{"from":"A","to":"B"}],"blocks":[{"id":"A"},{"id":"B","inPorts":1}]})");
+    EXPECT_EQ(early.nExit, 0) << early.strErr.toStdString();
+    const SRun earlyBad = runJsonOn(R"({"wires":[{"from":"A","to":"Z"}],"blocks":[{"id":"A"}]})");
+    EXPECT_EQ(earlyBad.strErr, QStringLiteral("blockorder: -: wire 1: \"to\" names the unknown block \"Z\"\n"));
+}
+
+TEST(ToolReaderTest, PlaceholdersInTheFileStayText)
+{
+    struct SCase
+    {
+        const char* pDiagram;
+        const char* pErr;
+    };
+    const SCase cases[] = {
+        {R"({"blocks":[{"id":"%1"},{"id":"%2"},{"id":"%1"}]})", "block 3 repeats the id \"%1\" of block 1"},
+        {R"({"blocks":[{"id":"%2","id":"x"}]})", "the key \"id\" is repeated in one object at offset 22"},
+        {R"({"blocks":[{"id":"A","%1":0,"%1":1}]})", "the key \"%1\" is repeated in one object at offset 28"},
+        {R"({"blocks":[{"id":"%1","properties":{"%2":true}}]})",
+         "block 1 (\"%1\"): property \"%2\" must be a string or a number, not a boolean"},
+        {R"({"blocks":[{"id":"%1"}],"wires":[{"from":"%1","to":"%2"}]})", "wire 1: \"to\" names the unknown block \"%2\""},
+        {R"({"blocks":[{"id":"%1"},{"id":"%2","inPorts":1}],"wires":[{"from":"%1","to":"%2","inPort":3}]})",
+         "wire 1: \"inPort\" 3 is not an input of \"%2\", which has 1 input ports"},
+    };
+    for (const SCase& c : cases) {
+        const SRun run = runTool({QStringLiteral("-")}, c.pDiagram);
+        EXPECT_EQ(run.strErr, QStringLiteral("blockorder: -: ") + QString::fromUtf8(c.pErr) + QLatin1Char('\n')) << c.pDiagram;
+    }
+    // Names and ids with placeholders in the table's loop lines and warnings.
+    const SRun loop = runTool({QStringLiteral("-")}, R"({"blocks":[{"id":"%1","type":"gain","inPorts":1},
+        {"id":"%2","type":"gain","inPorts":1},{"id":"out","inPorts":1}],
+        "wires":[{"from":"%2","to":"%1"},{"from":"%1","to":"%2"},{"from":"%2","to":"out"}]})");
+    EXPECT_TRUE(loop.strOut.contains(QStringLiteral("loop 1, algebraic: %1 → %2 → %1\n"))) << loop.strOut.toStdString();
+    EXPECT_EQ(loop.strErr, QStringLiteral("blockorder: warning: loop 1 is algebraic: %1 → %2 → %1\n"));
+}
+
+TEST(ToolReaderTest, NumbersAndBytesGetTheReadersOwnWords)
+{
+    const QByteArray baLong = "{\"blocks\":[{\"id\":\"A\",\"inPorts\":1" + QByteArray(2000000, '0') + "}]}";
+    const SRun huge = runTool({QStringLiteral("-")}, baLong);
+    EXPECT_EQ(huge.nExit, 2);
+    EXPECT_EQ(huge.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 31: the number ") + QStringLiteral("1")
+                               + QString(38, QLatin1Char('0')) + QChar(0x2026) + QStringLiteral(" is out of range\n"));
+    const SRun utf8 = runTool({QStringLiteral("-")}, QByteArray("{\"blocks\":[{\"\xff\":1,\"\xfe\":2}]}"));
+    EXPECT_EQ(utf8.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 13: a string holds bytes that are not UTF-8\n"));
+}
+
+// ---------------------------------------------------------------------------
+//  Reading and writing files: the bytes read, the system's reasons, the
+//  target's own type, mode and owner, names as bytes
+// ---------------------------------------------------------------------------
+
+TEST(ToolFilesTest, TheCapCountsTheBytesActuallyRead)
+{
+    // Its size says 0; what it holds is far past the cap.
+    const SRun run = runTool({QStringLiteral("/proc/self/pagemap")});
+    EXPECT_EQ(run.nExit, 2);
+    EXPECT_EQ(run.strErr, QStringLiteral("blockorder: cannot read /proc/self/pagemap: the file is larger than the "
+                                         "1024 MiB that the reader takes\n"));
+}
+
+TEST(ToolFilesTest, FailedWritesNameTheSystemsReason)
+{
+    const SRun full = runTool({QStringLiteral("-o"), QStringLiteral("/dev/full"), example("tank-level")});
+    EXPECT_EQ(full.nExit, 2);
+    EXPECT_EQ(full.strErr, QStringLiteral("blockorder: cannot write /dev/full: No space left on device\n"));
+    for (const char* pOption : {"--help", "--version"}) {
+        const SRun run = runShell(QStringLiteral("exec \"$0\" \"$1\" > /dev/full"), {QLatin1String(pOption)});
+        EXPECT_EQ(run.nExit, 2) << pOption;
+        EXPECT_EQ(run.strErr, QStringLiteral("blockorder: cannot write to standard output: No space left on device\n")) << pOption;
+    }
+    const SRun empty = runTool({QStringLiteral("-o"), QString(), example("tank-level")});
+    EXPECT_EQ(empty.nExit, 2);
+    EXPECT_TRUE(empty.strOut.isEmpty());
+    EXPECT_TRUE(empty.strErr.contains(QStringLiteral("--output needs a file name"))) << empty.strErr.toStdString();
+
+    QTemporaryDir dir;
+    const SRun missing = runTool({QStringLiteral("-o"), dir.filePath(QStringLiteral("no/such/dir/out")), example("tank-level")});
+    EXPECT_EQ(missing.nExit, 2);
+    EXPECT_TRUE(missing.strErr.endsWith(QStringLiteral(": No such file or directory\n"))) << missing.strErr.toStdString();
+}
+
+TEST(ToolFilesTest, TargetsAreToldByTheirTypeOnceLinksAreResolved)
+{
+    QTemporaryDir dir;
+    // A link to /dev/stdout while the shell appends to a log: appended to.
+    const QString strLog = dir.filePath(QStringLiteral("log"));
+    const QString strLink = dir.filePath(QStringLiteral("out"));
+    writeFile(strLog, "before\n");
+    ASSERT_EQ(::symlink("/dev/stdout", strLink.toLocal8Bit().constData()), 0);
+    const SRun append = runShell(QStringLiteral("exec \"$0\" -o \"$1\" \"$2\" >> \"$3\""), {strLink, example("tank-level"), strLog});
+    EXPECT_EQ(append.nExit, 0) << append.strErr.toStdString();
+    EXPECT_TRUE(readFile(strLog).startsWith("before\nlevel")) << readFile(strLog).constData();
+    EXPECT_TRUE(QFileInfo(strLink).isSymLink());
+
+    // A read-only file is replaced with its mode kept, through a link that stays a link.
+    const QString strFile = dir.filePath(QStringLiteral("levels.txt"));
+    const QString strToFile = dir.filePath(QStringLiteral("to-levels"));
+    writeFile(strFile, "old\n");
+    ASSERT_EQ(::chmod(strFile.toLocal8Bit().constData(), 0444), 0);
+    ASSERT_EQ(::symlink(strFile.toLocal8Bit().constData(), strToFile.toLocal8Bit().constData()), 0);
+    const bool bRoot = ::geteuid() == 0;
+    if (bRoot) {
+        ASSERT_EQ(::chown(strFile.toLocal8Bit().constData(), 1234, 1234), 0);
+    }
+    const SRun replace = runTool({QStringLiteral("-o"), strToFile, example("tank-level")});
+    EXPECT_EQ(replace.nExit, 0) << replace.strErr.toStdString();
+    EXPECT_TRUE(readFile(strFile).startsWith("level"));
+    struct stat info;
+    ASSERT_EQ(::stat(strFile.toLocal8Bit().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    if (bRoot) {
+        EXPECT_EQ(info.st_uid, 1234u);
+        EXPECT_EQ(info.st_gid, 1234u);
+    }
+    EXPECT_TRUE(QFileInfo(strToFile).isSymLink());
+
+    // A loop of links is an error, not a new file.
+    const QString strA = dir.filePath(QStringLiteral("a"));
+    const QString strB = dir.filePath(QStringLiteral("b"));
+    ASSERT_EQ(::symlink(strB.toLocal8Bit().constData(), strA.toLocal8Bit().constData()), 0);
+    ASSERT_EQ(::symlink(strA.toLocal8Bit().constData(), strB.toLocal8Bit().constData()), 0);
+    const SRun loop = runTool({QStringLiteral("-o"), strA, example("tank-level")});
+    EXPECT_EQ(loop.nExit, 2);
+    EXPECT_EQ(loop.strErr, QStringLiteral("blockorder: cannot write %1: Too many levels of symbolic links\n").arg(strA));
+    EXPECT_TRUE(QFileInfo(strA).isSymLink());
+}
+
+TEST(ToolFilesTest, FileNamesAreBytes)
+{
+    // Names with a Latin-1 byte, which is not UTF-8: opened and written as given.
+    QTemporaryDir dir;
+    const QByteArray baDir = QFile::encodeName(dir.path());
+    const QByteArray baIn = baDir + "/in\xe9.json";
+    const QByteArray baOut = baDir + "/out\xe9.txt";
+    QFile source(example("tank-level"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray baDiagram = source.readAll();
+    const int nFd = ::open(baIn.constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(nFd, 0);
+    ASSERT_EQ(::write(nFd, baDiagram.constData(), std::size_t(baDiagram.size())), ssize_t(baDiagram.size()));
+    ::close(nFd);
+    const SRun run = runShell(QStringLiteral("exec \"$0\" -o \"$1/$(printf 'out\\351.txt')\" \"$1/$(printf 'in\\351.json')\""),
+                              {dir.path()});
+    EXPECT_EQ(run.nExit, 0) << run.strErr.toStdString();
+    EXPECT_EQ(::access(baOut.constData(), F_OK), 0) << "the output under the very name given";
+    const SRun longForm = runShell(QStringLiteral("exec \"$0\" \"--output=$1/$(printf 'b\\351.txt')\" \"$1/$(printf 'in\\351.json')\""),
+                                   {dir.path()});
+    EXPECT_EQ(longForm.nExit, 0) << longForm.strErr.toStdString();
+    EXPECT_EQ(::access((baDir + "/b\xe9.txt").constData(), F_OK), 0);
+}
+
+// ---------------------------------------------------------------------------
+//  The table: columns as wide as their cells, in screen columns
+// ---------------------------------------------------------------------------
+
+TEST(ToolTableTest, ColumnsFitTheirWidestCellInScreenColumns)
+{
+    const SRun run = runTool({QStringLiteral("-")}, QString::fromUtf8(R"({"blocks":[
+        {"id":"T1","type":"input","name":"液位","properties":{"InputKeyId":"P"}},
+        {"id":"T2","type":"integratorloop","name":"e\u0301x","inPorts":1},
+        {"id":"T3","type":"output","name":"出口阀门","inPorts":1,"properties":{"OutputKeyId":"Q"}}],
+        "wires":[{"from":"T1","to":"T2"},{"from":"T2","to":"T3"}]})").toUtf8());
+    ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
+    EXPECT_EQ(run.strOut, QString::fromUtf8("level id  name      type            loop\n"
+                                            "1     T1  液位      input\n"
+                                            "2     T2  e\u0301x        integratorloop\n"
+                                            "3     T3  出口阀门  output\n"));
 }

@@ -10,16 +10,15 @@
 
 #include <vector>
 
-struct SRawDiagram;
-struct SRawField;
-
 /**
  * @short Reads a diagram file (JSON) and checks it completely before any
  * block is made, so that bad input never yields a partial result.
  *
- * The file is read by a streaming parser that keeps only what a diagram
- * needs (the fields of blocks and wires, and the type of everything else),
- * so the memory stays a small multiple of the file's size.
+ * The file is read in one pass by a streaming parser; each block and wire
+ * is checked as soon as it closes and kept only as the diagram needs it,
+ * so the memory is the file and the diagram, and a file that cannot be a
+ * diagram is refused at its first element that cannot belong to one. A key
+ * that one object holds twice is refused with its byte offset.
  */
 class CDiagramReader
 {
@@ -38,9 +37,6 @@ public:
 
 private:
     bool fail(const QString& strWhat);
-    bool readBlocks(const SRawDiagram& raw);
-    bool readWires(const SRawDiagram& raw);
-    bool readPort(const SRawField& field, const char* pKey, const QString& strWhere, int* pPort);
 
     SToolDiagram m_diagram;
     QString m_strSource;

@@ -15,18 +15,19 @@ QString loopMark(const SOrderResult& result, int nBlock)
     return nLoop < 0 ? QString() : QStringLiteral("loop %1").arg(nLoop + 1);
 }
 
-// Columns stay this narrow whatever the names; JSON and DOT keep them whole.
+// Columns are as wide as their longest cell, in screen columns, and stay
+// this narrow whatever the names; JSON and DOT keep them whole.
 constexpr int kMaxColumn = 40;
 
 // A cell as a terminal shows it: control characters written out, cut to its column.
 QString cell(const QString& strText)
 {
-    return elide(escapeControls(strText), kMaxColumn);
+    return elideToWidth(escapeControls(strText), kMaxColumn);
 }
 
 QString pad(const QString& strText, int nWidth)
 {
-    return strText.leftJustified(nWidth, QLatin1Char(' '));
+    return padToWidth(strText, nWidth);
 }
 
 } // namespace
@@ -39,20 +40,31 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
         // Each block's cells once: they size the columns and fill the rows.
         std::vector<QString> vecId;
         std::vector<QString> vecName;
-        int nId = 2;
-        int nName = 4;
+        std::vector<QString> vecType;
+        const QString strLevel = tr("level");
+        const QString strId = tr("id");
+        const QString strName = tr("name");
+        const QString strType = tr("type");
+        int nLevel = screenWidth(strLevel);
+        int nId = screenWidth(strId);
+        int nName = screenWidth(strName);
+        int nType = screenWidth(strType);
         for (const SToolBlock& block : diagram.vecBlock) {
             vecId.push_back(cell(block.strId));
             vecName.push_back(cell(block.strName));
-            nId = std::max(nId, vecId.back().size());
-            nName = std::max(nName, vecName.back().size());
+            vecType.push_back(cell(block.strType));
+            nId = std::max(nId, screenWidth(vecId.back()));
+            nName = std::max(nName, screenWidth(vecName.back()));
+            nType = std::max(nType, screenWidth(vecType.back()));
         }
-        listOut << (pad(tr("level"), 6) + pad(tr("id"), nId + 2) + pad(tr("name"), nName + 2)
-                    + pad(tr("type"), 10) + tr("loop")).trimmed();
+        for (const int nValue : result.vecLevel)
+            nLevel = std::max(nLevel, int(QString::number(nValue).size()));
+        listOut << (pad(strLevel, nLevel + 1) + pad(strId, nId + 2) + pad(strName, nName + 2) + pad(strType, nType + 2)
+                    + tr("loop")).trimmed();
         for (const int nBlock : result.order()) {
             const std::size_t b = std::size_t(nBlock);
-            listOut << (pad(QString::number(result.vecLevel[b]), 6) + pad(vecId[b], nId + 2) + pad(vecName[b], nName + 2)
-                        + pad(cell(diagram.vecBlock[b].strType), 10) + loopMark(result, nBlock))
+            listOut << (pad(QString::number(result.vecLevel[b]), nLevel + 1) + pad(vecId[b], nId + 2)
+                        + pad(vecName[b], nName + 2) + pad(vecType[b], nType + 2) + loopMark(result, nBlock))
                            .trimmed();
         }
     } else {

@@ -2,8 +2,8 @@
 #ifndef BLOCKORDER_TOOL_RAWDIAGRAM_H
 #define BLOCKORDER_TOOL_RAWDIAGRAM_H
 
-// What the diagram reader's parser keeps of a file, before the reader
-// checks it; used only inside DiagramReader.cpp.
+// What the diagram reader's parser keeps of the one block or wire it is
+// reading, before the reader checks it; used only inside DiagramReader.cpp.
 
 #include <QString>
 
@@ -32,14 +32,4 @@ struct SRawWire
     EJson eType = EJson::Missing;
     SRawField from, to, outPort, inPort;
 };
-/** @short What the parser kept of a file. */
-struct SRawDiagram
-{
-    EJson eRoot = EJson::Missing;
-    EJson eBlocks = EJson::Missing;
-    EJson eWires = EJson::Missing;
-    std::vector<SRawBlock> vecBlock;
-    std::vector<SRawWire> vecWire;
-};
-
 #endif // BLOCKORDER_TOOL_RAWDIAGRAM_H

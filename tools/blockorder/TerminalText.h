@@ -17,4 +17,20 @@ QString escapeControls(const QString& strText);
  */
 QString elide(const QString& strText, int nWidth);
 
+/**
+ * @short The columns that @p strText takes on a terminal: East Asian wide
+ * and fullwidth characters two, combining marks and other zero-width
+ * characters none, every other character one.
+ */
+int screenWidth(const QString& strText);
+
+/**
+ * @short @p strText cut to at most @p nColumns screen columns, the last of
+ * them an ellipsis when anything was cut.
+ */
+QString elideToWidth(const QString& strText, int nColumns);
+
+/** @short @p strText followed by spaces up to @p nColumns screen columns. */
+QString padToWidth(const QString& strText, int nColumns);
+
 #endif // BLOCKORDER_TOOL_TERMINALTEXT_H

@@ -2,6 +2,7 @@
 // blockorder: orders the blocks of a diagram file with the ordering library
 // and prints the levels as a table, JSON or a Graphviz picture.
 #include "DiagramReader.h"
+#include "FileIo.h"
 #include "OrderResult.h"
 #include "ResultFormat.h"
 #include "TerminalText.h"
@@ -10,8 +11,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QTranslator>
 
 #include <cstdio>
@@ -20,9 +19,6 @@
 namespace {
 
 enum EExit { kLevelled = 0, kRefused = 1, kBadInput = 2 };
-
-// The largest file the reader takes: it is held in one QByteArray.
-constexpr qint64 kMaxInput = qint64(1) << 30;
 
 int complain(const QString& strMessage)
 {
@@ -48,95 +44,22 @@ bool loadEnglish(QTranslator& translator)
     return false;
 }
 
-bool readInput(const QString& strPath, QByteArray* pData, QString* pError)
+// The bytes of a path that the command line gave: QCommandLineParser hands
+// out decoded text, which a name that is not valid in the locale's encoding
+// would not survive.
+QByteArray rawArgument(const QString& strValue, const QStringList& listPrefix, int argc, char** argv)
 {
-    if (strPath.isEmpty()) {
-        *pError = QStringLiteral("the diagram file name is empty");
-        return false;
-    }
-    QFile file;
-    const bool bStdin = strPath == QLatin1String("-");
-    const bool bOpen = bStdin ? file.open(stdin, QIODevice::ReadOnly) : (file.setFileName(strPath), file.open(QIODevice::ReadOnly));
-    if (!bOpen) {
-        *pError = QStringLiteral("cannot read %1: %2").arg(strPath, file.errorString());
-        return false;
-    }
-    const auto tooLarge = [&] {
-        *pError = QStringLiteral("cannot read %1: the file is larger than the %2 MiB that the reader takes")
-                      .arg(strPath).arg(kMaxInput >> 20);
-        return false;
-    };
-    if (!file.isSequential()) {
-        if (file.size() > kMaxInput)
-            return tooLarge();
-        *pData = file.readAll();
-    } else {
-        // A pipe has no size: read in pieces, and stop once past the limit.
-        pData->clear();
-        for (;;) {
-            const QByteArray baPiece = file.read(qint64(1) << 20);
-            if (baPiece.isEmpty())
-                break;
-            if (pData->size() + qint64(baPiece.size()) > kMaxInput)
-                return tooLarge();
-            pData->append(baPiece);
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray baArg(argv[i]);
+        if (QString::fromLocal8Bit(baArg) == strValue)
+            return baArg;
+        for (const QString& strPrefix : listPrefix) {
+            const QByteArray baPrefix = strPrefix.toLatin1();
+            if (baArg.startsWith(baPrefix) && QString::fromLocal8Bit(baArg.mid(baPrefix.size())) == strValue)
+                return baArg.mid(baPrefix.size());
         }
     }
-    if (file.error() != QFileDevice::NoError) {
-        *pError = QStringLiteral("cannot read %1: %2").arg(strPath, file.errorString());
-        return false;
-    }
-    return true;
-}
-
-// A path that names no regular file of its own: a FIFO, a device, or a
-// descriptor link such as /dev/stdout, which may stand for a file that the
-// shell opened for appending. Such targets are written in place, never
-// replaced; a regular file, even under /dev/shm, is replaced as usual.
-bool isSpecialTarget(const QString& strPath)
-{
-    const QFileInfo info(strPath);
-    if (info.exists() && !info.isFile())
-        return true;
-    const QString strAbsolute = info.absoluteFilePath();
-    return info.isSymLink()
-        && (strAbsolute.startsWith(QLatin1String("/dev/")) || strAbsolute.startsWith(QLatin1String("/proc/")));
-}
-
-bool writeOutput(const QString& strPath, const QByteArray& baData, QString* pError)
-{
-    if (strPath.isEmpty() || strPath == QLatin1String("-")) {
-        const bool bOk = std::fwrite(baData.constData(), 1, std::size_t(baData.size()), stdout) == std::size_t(baData.size());
-        if (!bOk || std::fflush(stdout) != 0)
-            *pError = QStringLiteral("cannot write to standard output");
-        return pError->isEmpty();
-    }
-    if (isSpecialTarget(strPath)) {
-        QFile file(strPath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(baData) != baData.size()
-            || !file.flush()) {
-            *pError = QStringLiteral("cannot write %1: %2").arg(strPath, file.errorString());
-            return false;
-        }
-        return true;
-    }
-    // Written aside and renamed only once every byte is known to be on its
-    // way to the disk, so a failure leaves the old file as it was.
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *pError = QStringLiteral("cannot write %1: %2").arg(strPath, file.errorString());
-        return false;
-    }
-    if (file.write(baData) != baData.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        *pError = QStringLiteral("cannot write %1: %2").arg(strPath, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *pError = QStringLiteral("cannot write %1: %2").arg(strPath, file.errorString());
-        return false;
-    }
-    return true;
+    return QFile::encodeName(strValue);
 }
 
 // One line per algebraic loop: the levels stand, but no order of its blocks
@@ -204,16 +127,13 @@ int run(int argc, char** argv)
 
     if (!parser.parse(QCoreApplication::arguments()))
         return complain(parser.errorText() + QStringLiteral(" (see --help)"));
-    if (parser.isSet(helpOption)) {
-        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
-        return kLevelled;
-    }
+    QString strError;
+    if (parser.isSet(helpOption))
+        return writeStandardOutput(parser.helpText().toLocal8Bit(), &strError) ? kLevelled : complain(strError);
     if (parser.isSet(QStringLiteral("help-all")))
         parser.showHelp(kLevelled); // Qt's own options too; does not return
-    if (parser.isSet(versionOption)) {
-        std::printf("blockorder %s\n", BLOCKORDER_VERSION);
-        return kLevelled;
-    }
+    if (parser.isSet(versionOption))
+        return writeStandardOutput("blockorder " BLOCKORDER_VERSION "\n", &strError) ? kLevelled : complain(strError);
     const QStringList listArgs = parser.positionalArguments();
     if (listArgs.size() != 1)
         return complain(QStringLiteral("expected one diagram file (see --help)"));
@@ -237,12 +157,20 @@ int run(int argc, char** argv)
         return complain(QStringLiteral("cannot find the English translation blockorder_en.qm in %1")
                             .arg(translationDirs().join(QStringLiteral(", "))));
 
+    if (parser.isSet(outputOption) && parser.value(outputOption).isEmpty())
+        return complain(QStringLiteral("--output needs a file name; - writes to standard output (see --help)"));
+    const QByteArray baInput = rawArgument(listArgs.first(), {}, argc, argv);
+    const QByteArray baOutput = parser.isSet(outputOption)
+        ? rawArgument(parser.value(outputOption), {QStringLiteral("--output="), QStringLiteral("-o")}, argc, argv)
+        : QByteArray("-");
+    if (baInput.isEmpty())
+        return complain(QStringLiteral("the diagram file name is empty"));
+
     QByteArray baData;
-    QString strError;
-    if (!readInput(listArgs.first(), &baData, &strError))
+    if (!readInput(baInput, &baData, &strError))
         return complain(strError);
     CDiagramReader reader;
-    if (!reader.read(baData, listArgs.first()))
+    if (!reader.read(baData, displayName(baInput)))
         return complain(reader.errorString());
 
     const SToolDiagram& diagram = reader.diagram();
@@ -250,7 +178,7 @@ int run(int argc, char** argv)
     const QByteArray baOut = strFormat == QLatin1String("json") ? formatJson(diagram, result)
         : strFormat == QLatin1String("dot")                     ? formatDot(diagram, result)
                                                                 : formatTable(diagram, result);
-    if (!writeOutput(parser.value(outputOption), baOut, &strError))
+    if (!writeOutput(baOutput, baOut, &strError))
         return complain(strError);
     if (strAlgebraic != QLatin1String("ignore"))
         warnAlgebraic(diagram, result);
