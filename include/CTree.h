@@ -39,7 +39,9 @@ struct STreeNode
  *
  * The tree never owns a block: the host keeps every added block alive until
  * the next Init() or destoryInstance(). A tree is used by one thread at a
- * time; copies of it may be used on other threads.
+ * time. Different trees, copies included, may be used on different threads
+ * at once only if they share no block: a check stores levels into its
+ * blocks, so trees that share blocks are checked from one thread at a time.
  *
  * Beside its members each tree keeps a compact record of its wiring, made as
  * nodes and connections are added (about 80 bytes per node and 12 per

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -51,5 +52,45 @@ TEST(CTreeThreadsTest, OwnTreePerThreadMatchesReference)
         thread.join();
     EXPECT_EQ(nMismatches.load(), 0);
     EXPECT_GE(nCompared.load(), nThreads * nDiagrams * 9 / 10);
+    CTree::destoryInstance();
+}
+
+// Copies of trees checked on four threads at once, each diagram with blocks
+// of its own: a check stores levels into the blocks, so only trees that
+// share no block may be checked at the same time. Run under
+// ThreadSanitizer by scripts/test.
+TEST(CTreeThreadsTest, CopiesOfTreesWithTheirOwnBlocksCheckedAtOnce)
+{
+    const int nThreads = 4;
+    std::vector<SDiagram> vecDiagram;
+    std::vector<std::unique_ptr<CDiagramHost>> vecHost;
+    std::vector<std::unique_ptr<CTree>> vecTree;
+    std::vector<SOutcome> vecExpected;
+    CTree::instance()->Init();
+    for (int t = 0; t < nThreads; ++t)
+        vecDiagram.push_back(t % 2 == 0 ? makePairsBelowCycle(12 + t) : makeLoops(400, 1000, 40, std::uint32_t(t)));
+    for (int t = 0; t < nThreads; ++t) {
+        vecHost.push_back(std::make_unique<CDiagramHost>(vecDiagram[std::size_t(t)]));
+        auto pTree = std::make_unique<CTree>(*CTree::instance());
+        vecHost.back()->build(*pTree);
+        vecExpected.push_back(vecHost.back()->check(*pTree));
+        // The copy is what the thread checks; its source is checked here first.
+        vecTree.push_back(std::make_unique<CTree>(*pTree));
+    }
+    std::atomic<int> nMismatches {0};
+    std::vector<std::thread> vecThread;
+    for (int t = 0; t < nThreads; ++t) {
+        vecThread.emplace_back([&, t] {
+            for (int nRound = 0; nRound < 20; ++nRound) {
+                const SOutcome outcome = vecHost[std::size_t(t)]->check(*vecTree[std::size_t(t)]);
+                nMismatches += outcome.bOk == vecExpected[std::size_t(t)].bOk
+                        && outcome.vecLevel == vecExpected[std::size_t(t)].vecLevel ? 0 : 1;
+            }
+        });
+    }
+    for (std::thread& thread : vecThread)
+        thread.join();
+    EXPECT_EQ(nMismatches.load(), 0);
+    vecTree.clear();
     CTree::destoryInstance();
 }
