@@ -17,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -118,6 +119,8 @@ public:
         , m_ppRead(ppRead)
         , m_diagram(diagram)
     {
+        // About one block per hundred bytes of a diagram file: few rehashes.
+        m_mapIndex.reserve(std::size_t(pEnd - pBegin) / 128);
     }
 
     // The parser's events (nlohmann::json's SAX interface).
@@ -155,13 +158,14 @@ private:
         m_strError = strWhy;
         return false;
     }
-    bool value(EJson eType, const std::string* pText, double d);
+    bool value(EJson eType, std::string* pText, double d);
     bool open(EJson eType);
     bool close();
-    EFrame place(EJson eType, const std::string* pText, double d, bool* pOk);
+    EFrame place(EJson eType, std::string* pText, double d, bool* pOk);
     bool takeBlock();
     bool takeWire(const SRawWire& wire, std::size_t nWire);
-    bool readPort(const SField& field, const char* pKey, const QString& strWhere, int* pPort);
+    template <typename FWhere>
+    bool readPort(const SField& field, const char* pKey, FWhere where, int* pPort);
 
     const char* m_pBegin;
     const char* m_pEnd;
@@ -179,8 +183,8 @@ private:
     SRawBlock m_block;               // the block being read
     SRawWire m_wire;                 // the wire being read
     std::vector<SRawWire> m_vecEarlyWire; // wires before "blocks": checked at the end
-    QHash<QString, int> m_hashIndex; // id -> block
-    std::map<std::pair<int, int>, int> m_mapFed; // (block, input port) -> wire
+    std::unordered_map<std::string, int> m_mapIndex; // id, as the parser's bytes -> block
+    std::unordered_map<std::uint64_t, int> m_mapFed; // (block, input port) -> wire
 };
 
 bool CHandler::key(std::string& str)
@@ -253,12 +257,13 @@ bool CHandler::parse_error(std::size_t nPosition, const std::string& strToken, c
 
 // Where a value of the top frame goes, if anywhere: records it, and says
 // what frame a container there opens.
-CHandler::EFrame CHandler::place(EJson eType, const std::string* pText, double d, bool* pOk)
+CHandler::EFrame CHandler::place(EJson eType, std::string* pText, double d, bool* pOk)
 {
+    // Texts are taken over as the parser's bytes, decoded only where shown.
     const auto fill = [&](SField& field) {
         field.eType = eType;
         if (pText != nullptr)
-            field.strText = text(*pText);
+            field.strRaw.swap(*pText);
         field.dNumber = d;
     };
     const auto named = [](const std::string& strKey, std::initializer_list<std::pair<const char*, SField*>> listField)
@@ -329,7 +334,7 @@ CHandler::EFrame CHandler::place(EJson eType, const std::string* pText, double d
     return EFrame::Skip;
 }
 
-bool CHandler::value(EJson eType, const std::string* pText, double d)
+bool CHandler::value(EJson eType, std::string* pText, double d)
 {
     bool bOk = true;
     place(eType, pText, d, &bOk);
@@ -389,31 +394,33 @@ bool CHandler::finish()
 bool CHandler::takeBlock()
 {
     const SRawBlock& source = m_block;
-    const QString strWhere = tr("block %1").arg(m_nBlocks);
+    // Made only for a message: most blocks need none.
+    const auto where = [&] { return tr("block %1").arg(m_nBlocks); };
     SToolBlock block;
 
-    if (source.id.eType != EJson::String || source.id.strText.isEmpty())
-        return refuse(tr("%1 needs an \"id\" that is a non-empty string").arg(strWhere));
-    block.strId = source.id.strText;
-    const auto itSame = m_hashIndex.constFind(block.strId);
-    if (itSame != m_hashIndex.constEnd())
+    if (source.id.eType != EJson::String || source.id.strRaw.empty())
+        return refuse(tr("%1 needs an \"id\" that is a non-empty string").arg(where()));
+    // Ids compare as bytes: the parser has checked that they are UTF-8.
+    block.strId = text(source.id.strRaw);
+    const auto itSame = m_mapIndex.find(source.id.strRaw);
+    if (itSame != m_mapIndex.end())
         return refuse(tr("%1 repeats the id \"%2\" of block %3")
-                          .arg(strWhere, excerpt(block.strId), QString::number(itSame.value() + 1)));
-    const QString strBlock = tr("%1 (\"%2\")").arg(strWhere, excerpt(block.strId));
+                          .arg(where(), excerpt(block.strId), QString::number(itSame->second + 1)));
+    const auto named = [&] { return tr("%1 (\"%2\")").arg(where(), excerpt(block.strId)); };
 
     if (source.type.eType != EJson::Missing && source.type.eType != EJson::String)
-        return refuse(tr("%1: \"type\" must be a string").arg(strBlock));
-    block.strType = source.type.strText;
+        return refuse(tr("%1: \"type\" must be a string").arg(named()));
+    block.strType = text(source.type.strRaw);
 
     if (source.name.eType != EJson::Missing && source.name.eType != EJson::String)
-        return refuse(tr("%1: \"name\" must be a string").arg(strBlock));
-    block.strName = source.name.eType == EJson::String ? source.name.strText : block.strId;
+        return refuse(tr("%1: \"name\" must be a string").arg(named()));
+    block.strName = source.name.eType == EJson::String ? text(source.name.strRaw) : block.strId;
 
     if (source.inPorts.eType != EJson::Missing && (!toInt(source.inPorts, &block.nInPorts) || block.nInPorts < 0))
-        return refuse(tr("%1: \"inPorts\" must be a whole number of at least 0").arg(strBlock));
+        return refuse(tr("%1: \"inPorts\" must be a whole number of at least 0").arg(named()));
 
     if (source.eProperties != EJson::Missing && source.eProperties != EJson::Object)
-        return refuse(tr("%1: \"properties\" must be an object").arg(strBlock));
+        return refuse(tr("%1: \"properties\" must be an object").arg(named()));
     // Checked in key order, so that the first fault named does not depend
     // on the order in which the file lists them.
     std::vector<const std::pair<QString, SField>*> vecProperty;
@@ -426,66 +433,68 @@ bool CHandler::takeBlock()
         if (pProperty->first == QLatin1String("delaysOutput")) {
             if (field.eType != EJson::Bool)
                 return refuse(tr("%1: property \"delaysOutput\" must be true or false, not %2")
-                                  .arg(strBlock, typeName(field.eType)));
+                                  .arg(named(), typeName(field.eType)));
             block.mapProperties.insert(pProperty->first, QVariant(field.dNumber != 0));
             continue;
         }
         if (field.eType != EJson::String && field.eType != EJson::Number)
             return refuse(tr("%1: property \"%2\" must be a string or a number, not %3")
-                              .arg(strBlock, excerpt(pProperty->first), typeName(field.eType)));
+                              .arg(named(), excerpt(pProperty->first), typeName(field.eType)));
         if (pProperty->first.isEmpty())
-            return refuse(tr("%1: a property needs a name").arg(strBlock));
+            return refuse(tr("%1: a property needs a name").arg(named()));
         block.mapProperties.insert(pProperty->first,
-            field.eType == EJson::String ? QVariant(field.strText) : QVariant(field.dNumber));
+            field.eType == EJson::String ? QVariant(text(field.strRaw)) : QVariant(field.dNumber));
     }
 
-    m_hashIndex.insert(block.strId, int(m_diagram.vecBlock.size()));
+    m_mapIndex.emplace(source.id.strRaw, int(m_diagram.vecBlock.size()));
     m_diagram.vecBlock.push_back(std::move(block));
     m_block = SRawBlock();
     return true;
 }
 
-bool CHandler::readPort(const SField& field, const char* pKey, const QString& strWhere, int* pPort)
+template <typename FWhere>
+bool CHandler::readPort(const SField& field, const char* pKey, FWhere where, int* pPort)
 {
     if (field.eType == EJson::Missing)
         return true;
     if (!toInt(field, pPort))
-        return refuse(tr("%1: \"%2\" must be a whole number").arg(strWhere, QLatin1String(pKey)));
+        return refuse(tr("%1: \"%2\" must be a whole number").arg(where(), QLatin1String(pKey)));
     return true;
 }
 
 bool CHandler::takeWire(const SRawWire& source, std::size_t nWire)
 {
-    const QString strWhere = tr("wire %1").arg(nWire);
+    const auto where = [&] { return tr("wire %1").arg(nWire); };
     SToolWire wire;
     for (const char* pKey : {"from", "to"}) {
         const bool bFrom = qstrcmp(pKey, "from") == 0;
         const SField& end = bFrom ? source.from : source.to;
         if (end.eType != EJson::String)
-            return refuse(tr("%1: \"%2\" must be the id of a block").arg(strWhere, QLatin1String(pKey)));
-        const int nBlock = m_hashIndex.value(end.strText, -1);
-        if (nBlock < 0)
+            return refuse(tr("%1: \"%2\" must be the id of a block").arg(where(), QLatin1String(pKey)));
+        const auto itBlock = m_mapIndex.find(end.strRaw);
+        if (itBlock == m_mapIndex.end())
             return refuse(tr("%1: \"%2\" names the unknown block \"%3\"")
-                              .arg(strWhere, QLatin1String(pKey), excerpt(end.strText)));
-        (bFrom ? wire.nFrom : wire.nTo) = nBlock;
+                              .arg(where(), QLatin1String(pKey), excerpt(text(end.strRaw))));
+        (bFrom ? wire.nFrom : wire.nTo) = itBlock->second;
     }
-    if (!readPort(source.outPort, "outPort", strWhere, &wire.nOutPort)
-        || !readPort(source.inPort, "inPort", strWhere, &wire.nInPort))
+    if (!readPort(source.outPort, "outPort", where, &wire.nOutPort)
+        || !readPort(source.inPort, "inPort", where, &wire.nInPort))
         return false;
     // The library counts wired inputs only, so a port outside the block's
     // range would leave one of its own ports unwired and still pass.
     const SToolBlock& target = m_diagram.vecBlock[std::size_t(wire.nTo)];
     if (wire.nInPort < 0 || wire.nInPort >= target.nInPorts)
         return refuse(tr("%1: \"inPort\" %2 is not an input of \"%3\", which has %4 input ports")
-                          .arg(strWhere, QString::number(wire.nInPort), excerpt(target.strId),
+                          .arg(where(), QString::number(wire.nInPort), excerpt(target.strId),
                                QString::number(target.nInPorts)));
     if (wire.nOutPort < 0)
-        return refuse(tr("%1: \"outPort\" %2 must be at least 0").arg(strWhere, QString::number(wire.nOutPort)));
+        return refuse(tr("%1: \"outPort\" %2 must be at least 0").arg(where(), QString::number(wire.nOutPort)));
 
-    const auto fed = m_mapFed.emplace(std::make_pair(wire.nTo, wire.nInPort), int(nWire));
+    const std::uint64_t nPort = (std::uint64_t(unsigned(wire.nTo)) << 32) | unsigned(wire.nInPort);
+    const auto fed = m_mapFed.emplace(nPort, int(nWire));
     if (!fed.second)
         return refuse(tr("%1 feeds input %2 of \"%3\", which wire %4 already feeds")
-                          .arg(strWhere, QString::number(wire.nInPort), excerpt(target.strId),
+                          .arg(where(), QString::number(wire.nInPort), excerpt(target.strId),
                                QString::number(fed.first->second)));
     m_diagram.vecWire.push_back(wire);
     return true;
@@ -513,7 +522,8 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
     const int nNul = baData.indexOf('\0');
     if (nNul >= 0)
         return fail(tr("invalid JSON at offset %1: a NUL byte").arg(nNul));
-    if (baData.trimmed().isEmpty())
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    if (std::all_of(baData.constBegin(), baData.constEnd(), isSpace))
         return fail(tr("invalid JSON at offset 0: the file holds no JSON"));
 
     // The parser keeps its own stack: a deeply nested file cannot exhaust the thread's.

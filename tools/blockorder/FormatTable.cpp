@@ -25,9 +25,29 @@ QString cell(const QString& strText)
     return elideToWidth(escapeControls(strText), kMaxColumn);
 }
 
+// A cell and its width, measured once.
+struct SCell
+{
+    QString strText;
+    int nWidth;
+};
+
+SCell measured(const QString& strText)
+{
+    const QString strCell = cell(strText);
+    return {strCell, screenWidth(strCell)};
+}
+
 QString pad(const QString& strText, int nWidth)
 {
     return padToWidth(strText, nWidth);
+}
+
+void append(QString& strLine, const SCell& cell, int nColumns)
+{
+    strLine += cell.strText;
+    if (cell.nWidth < nColumns)
+        strLine += QString(nColumns - cell.nWidth, QLatin1Char(' '));
 }
 
 } // namespace
@@ -38,9 +58,9 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
     QStringList listOut;
     if (result.bOk) {
         // Each block's cells once: they size the columns and fill the rows.
-        std::vector<QString> vecId;
-        std::vector<QString> vecName;
-        std::vector<QString> vecType;
+        std::vector<SCell> vecId;
+        std::vector<SCell> vecName;
+        std::vector<SCell> vecType;
         const QString strLevel = tr("level");
         const QString strId = tr("id");
         const QString strName = tr("name");
@@ -50,12 +70,12 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
         int nName = screenWidth(strName);
         int nType = screenWidth(strType);
         for (const SToolBlock& block : diagram.vecBlock) {
-            vecId.push_back(cell(block.strId));
-            vecName.push_back(cell(block.strName));
-            vecType.push_back(cell(block.strType));
-            nId = std::max(nId, screenWidth(vecId.back()));
-            nName = std::max(nName, screenWidth(vecName.back()));
-            nType = std::max(nType, screenWidth(vecType.back()));
+            vecId.push_back(measured(block.strId));
+            vecName.push_back(measured(block.strName));
+            vecType.push_back(measured(block.strType));
+            nId = std::max(nId, vecId.back().nWidth);
+            nName = std::max(nName, vecName.back().nWidth);
+            nType = std::max(nType, vecType.back().nWidth);
         }
         for (const int nValue : result.vecLevel)
             nLevel = std::max(nLevel, int(QString::number(nValue).size()));
@@ -63,9 +83,12 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
                     + tr("loop")).trimmed();
         for (const int nBlock : result.order()) {
             const std::size_t b = std::size_t(nBlock);
-            listOut << (pad(QString::number(result.vecLevel[b]), nLevel + 1) + pad(vecId[b], nId + 2)
-                        + pad(vecName[b], nName + 2) + pad(vecType[b], nType + 2) + loopMark(result, nBlock))
-                           .trimmed();
+            QString strLine = pad(QString::number(result.vecLevel[b]), nLevel + 1);
+            append(strLine, vecId[b], nId + 2);
+            append(strLine, vecName[b], nName + 2);
+            append(strLine, vecType[b], nType + 2);
+            strLine += loopMark(result, nBlock);
+            listOut << strLine.trimmed();
         }
     } else {
         listOut << tr("refused:");

@@ -6,11 +6,10 @@
 #include <CBlock.h>
 #include <CTree.h>
 
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 #include <memory>
 
 QStringList SOrderOptions::defaultDelayTypes()
@@ -53,7 +52,7 @@ std::vector<bool> delayingBlocks(const SToolDiagram& diagram, const SOrderOption
 SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& options)
 {
     std::vector<std::unique_ptr<CBlock>> vecBlock;
-    QHash<const CBlock*, int> hashIndex;
+    vecBlock.reserve(diagram.vecBlock.size());
     for (const SToolBlock& source : diagram.vecBlock) {
         auto pBlock = std::make_unique<CBlock>();
         pBlock->setBlockType(source.strType);
@@ -66,18 +65,32 @@ SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& opti
             if (it != source.mapProperties.constEnd())
                 pBlock->setProperty(pKey, it.value());
         }
-        hashIndex.insert(pBlock.get(), int(vecBlock.size()));
         vecBlock.push_back(std::move(pBlock));
     }
-    const auto indexOf = [&](const CBlock* pBlock) { return hashIndex.value(pBlock, -1); };
-    // The reader lets one wire into each input port, so a port names its wire.
-    std::map<std::pair<int, int>, int> mapWire;
-    for (std::size_t w = 0; w < diagram.vecWire.size(); ++w)
-        mapWire.emplace(std::make_pair(diagram.vecWire[w].nTo, diagram.vecWire[w].nInPort), int(w));
+    // Blocks by pointer, made only when a finding or a loop names one.
+    std::unordered_map<const CBlock*, int> mapIndex;
+    const auto indexOf = [&](const CBlock* pBlock) {
+        if (mapIndex.empty()) {
+            mapIndex.reserve(vecBlock.size());
+            for (std::size_t b = 0; b < vecBlock.size(); ++b)
+                mapIndex.emplace(vecBlock[b].get(), int(b));
+        }
+        const auto it = mapIndex.find(pBlock);
+        return it == mapIndex.end() ? -1 : it->second;
+    };
+    // The reader lets one wire into each input port, so a port names its
+    // wire; the index is made only where there are loops to tell.
+    std::unordered_map<std::uint64_t, int> mapWire;
+    const auto portKey = [](int nBlock, int nPort) { return (std::uint64_t(unsigned(nBlock)) << 32) | unsigned(nPort); };
     const auto wiresOf = [&](const QVector<SLoopWire>& vecWire) {
+        if (mapWire.empty() && !vecWire.isEmpty()) {
+            mapWire.reserve(diagram.vecWire.size());
+            for (std::size_t w = 0; w < diagram.vecWire.size(); ++w)
+                mapWire.emplace(portKey(diagram.vecWire[w].nTo, diagram.vecWire[w].nInPort), int(w));
+        }
         std::vector<int> vecOut;
         for (const SLoopWire& wire : vecWire)
-            vecOut.push_back(mapWire.at({indexOf(wire.pDstBlock), wire.nInPort}));
+            vecOut.push_back(mapWire.at(portKey(indexOf(wire.pDstBlock), wire.nInPort)));
         return vecOut;
     };
 

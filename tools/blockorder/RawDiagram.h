@@ -7,17 +7,18 @@
 
 #include <QString>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 /** @short JSON value types, as the messages name them. */
 enum class EJson { Missing, Null, Bool, Number, String, Array, Object };
 
-/** @short One field's value: its type, and its text or number. */
+/** @short One field's value: its type, and its text (UTF-8, as the parser decoded it) or number. */
 struct SRawField
 {
     EJson eType = EJson::Missing;
-    QString strText;
+    std::string strRaw;
     double dNumber = 0;
 };
 struct SRawBlock

@@ -35,6 +35,9 @@ bool isWide(uint c)
 
 int charWidth(uint c)
 {
+    if (c < 0x300)
+        return 1; // Latin, before the combining marks
+
     const QChar::Category eCategory = QChar::category(c);
     if (eCategory == QChar::Mark_NonSpacing || eCategory == QChar::Mark_Enclosing || eCategory == QChar::Other_Format
         || c == 0x200B)
@@ -63,6 +66,13 @@ void forEachChar(const QString& strText, FVisit visit)
 
 int screenWidth(const QString& strText)
 {
+    // Most cells are Latin text, one column per unit.
+    const QChar* p = strText.constData();
+    const QChar* pEnd = p + strText.size();
+    while (p != pEnd && p->unicode() < 0x300)
+        ++p;
+    if (p == pEnd)
+        return strText.size();
     int nWidth = 0;
     forEachChar(strText, [&](uint, int nChar, int, int) {
         nWidth += nChar;
@@ -73,7 +83,7 @@ int screenWidth(const QString& strText)
 
 QString elideToWidth(const QString& strText, int nColumns)
 {
-    if (screenWidth(strText) <= nColumns || nColumns < 1)
+    if (strText.size() <= nColumns / 2 || nColumns < 1 || screenWidth(strText) <= nColumns)
         return strText;
     // Keep what fits in one column less, for the ellipsis.
     int nUsed = 0;

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The command-line host on generated diagram files, beside the JSON parser
+// alone with a handler that does nothing: read, order and write the table,
+// each and all together.
+#include "DiagramHost.h"
+#include "Generators.h"
+
+#include "DiagramReader.h"
+#include "OrderResult.h"
+#include "ResultFormat.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+
+namespace {
+
+// A plant-like diagram (makePlant) as a diagram file.
+QByteArray diagramFile(int nBlocks)
+{
+    const SDiagram diagram = makePlant(nBlocks, 7u);
+    QJsonArray blocks;
+    for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b) {
+        const SBlockPlan& plan = diagram.vecBlock[b];
+        QJsonObject block{{"id", QStringLiteral("B%1").arg(b)}, {"type", plan.strType},
+                          {"name", QStringLiteral("block %1").arg(b)}, {"inPorts", plan.nInPorts}};
+        if (plan.varInputKey.isValid())
+            block.insert("properties", QJsonObject{{"InputKeyId", plan.varInputKey.toString()}});
+        if (plan.varOutputKey.isValid())
+            block.insert("properties", QJsonObject{{"OutputKeyId", plan.varOutputKey.toString()}});
+        blocks.append(block);
+    }
+    QJsonArray wires;
+    for (const SWirePlan& wire : diagram.vecWire)
+        wires.append(QJsonObject{{"from", QStringLiteral("B%1").arg(wire.nSrc)}, {"outPort", wire.nOutPort},
+                                 {"to", QStringLiteral("B%1").arg(wire.nDst)}, {"inPort", wire.nInPort}});
+    return QJsonDocument(QJsonObject{{"blocks", blocks}, {"wires", wires}}).toJson(QJsonDocument::Compact);
+}
+
+const QByteArray& file(int nBlocks)
+{
+    static std::map<int, QByteArray> s_mapFile;
+    QByteArray& baFile = s_mapFile[nBlocks];
+    if (baFile.isEmpty())
+        baFile = diagramFile(nBlocks);
+    return baFile;
+}
+
+struct SEmptyHandler
+{
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(std::int64_t) { return true; }
+    bool number_unsigned(std::uint64_t) { return true; }
+    bool number_float(double, const std::string&) { return true; }
+    bool string(std::string&) { return true; }
+    bool binary(nlohmann::json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return true; }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return true; }
+    bool end_array() { return true; }
+    bool key(std::string&) { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
+
+void setCounters(benchmark::State& state, const QByteArray& baFile)
+{
+    state.counters["MB"] = double(baFile.size()) / 1e6;
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * baFile.size());
+}
+
+void parserAlone(benchmark::State& state)
+{
+    const QByteArray& baFile = file(int(state.range(0)));
+    SEmptyHandler handler;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nlohmann::json::sax_parse(baFile.constBegin(), baFile.constEnd(), &handler));
+    setCounters(state, baFile);
+}
+
+void readerAlone(benchmark::State& state)
+{
+    const QByteArray& baFile = file(int(state.range(0)));
+    for (auto _ : state) {
+        CDiagramReader reader;
+        if (!reader.read(baFile, QStringLiteral("bench")))
+            state.SkipWithError("refused");
+    }
+    setCounters(state, baFile);
+}
+
+void orderAlone(benchmark::State& state)
+{
+    const QByteArray& baFile = file(int(state.range(0)));
+    CDiagramReader reader;
+    reader.read(baFile, QStringLiteral("bench"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(orderDiagram(reader.diagram()).bOk);
+}
+
+void endToEnd(benchmark::State& state)
+{
+    const QByteArray& baFile = file(int(state.range(0)));
+    for (auto _ : state) {
+        CDiagramReader reader;
+        if (!reader.read(baFile, QStringLiteral("bench")))
+            state.SkipWithError("refused");
+        const SOrderResult result = orderDiagram(reader.diagram());
+        benchmark::DoNotOptimize(formatTable(reader.diagram(), result).size());
+    }
+    setCounters(state, baFile);
+}
+
+} // namespace
+
+BENCHMARK(parserAlone)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(readerAlone)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(orderAlone)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(endToEnd)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK_MAIN();
