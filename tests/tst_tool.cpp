@@ -1030,3 +1030,116 @@ TEST(ToolTableTest, ColumnsFitTheirWidestCellInScreenColumns)
                                             "2     T2  e\u0301x        integratorloop\n"
                                             "3     T3  出口阀门  output\n"));
 }
+
+// ---------------------------------------------------------------------------
+//  Pictures drawn in-process, and the HTML report (its behaviour in a real
+//  browser is tests/browser/test_report.py)
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct SSvgNode
+{
+    QString strGroupId; // data-block-id
+    QString strTitle;
+    QStringList listText;
+};
+
+// The block groups of an SVG, read as XML; sets *pError on malformed XML.
+std::vector<SSvgNode> svgNodes(const QString& strSvg, QString* pError)
+{
+    std::vector<SSvgNode> vecNode;
+    QXmlStreamReader svg(strSvg);
+    int nDepth = 0;
+    int nNodeDepth = -1;
+    QString strElement;
+    while (!svg.atEnd()) {
+        const QXmlStreamReader::TokenType eToken = svg.readNext();
+        if (eToken == QXmlStreamReader::StartElement) {
+            ++nDepth;
+            strElement = svg.name().toString();
+            if (strElement == QLatin1String("g") && svg.attributes().value(QStringLiteral("class")) == QLatin1String("node")) {
+                vecNode.push_back({svg.attributes().value(QStringLiteral("data-block-id")).toString(), QString(), {}});
+                nNodeDepth = nDepth;
+            }
+        } else if (eToken == QXmlStreamReader::EndElement) {
+            if (nDepth == nNodeDepth)
+                nNodeDepth = -1;
+            --nDepth;
+        } else if (eToken == QXmlStreamReader::Characters && nNodeDepth > 0 && !svg.isWhitespace()) {
+            if (strElement == QLatin1String("title"))
+                vecNode.back().strTitle += svg.text().toString();
+            else if (strElement == QLatin1String("text"))
+                vecNode.back().listText << svg.text().toString();
+        }
+    }
+    if (svg.hasError())
+        *pError = svg.errorString();
+    return vecNode;
+}
+
+} // namespace
+
+TEST(ToolPictureTest, SvgHasOneNodePerBlockTitledByItsId)
+{
+    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("svg"), example("tank-level")});
+    ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
+    QString strError;
+    const std::vector<SSvgNode> vecNode = svgNodes(run.strOut, &strError);
+    ASSERT_TRUE(strError.isEmpty()) << strError.toStdString();
+    std::map<QString, SSvgNode> mapNode;
+    for (const SSvgNode& node : vecNode) {
+        EXPECT_EQ(node.strTitle, node.strGroupId);
+        mapNode[node.strTitle] = node;
+    }
+    ASSERT_EQ(vecNode.size(), 9u);
+    ASSERT_EQ(mapNode.size(), 9u);
+    EXPECT_EQ(mapNode.at(QStringLiteral("PID1")).listText,
+              (QStringList{QStringLiteral("Level controller"), QStringLiteral("pid"), QStringLiteral("level 3"),
+                           QStringLiteral("loop 1")}));
+    EXPECT_TRUE(mapNode.at(QStringLiteral("LT101")).listText.contains(QStringLiteral("level 1")));
+    // The wire that the walk cuts is dashed.
+    EXPECT_EQ(run.strOut.count(QStringLiteral("stroke-dasharray")), 1);
+}
+
+TEST(ToolPictureTest, HostileNamesAndIdsRenderToWellFormedSvg)
+{
+    QString strNul = QStringLiteral("nul ");
+    strNul += QChar(0);
+    const QStringList listHostile = {strNul, QStringLiteral("esc \x1b[2J bell \x07 del \x7f"),
+        QString(20000, QLatin1Char('n')), QStringLiteral("quote \" backslash \\ end \\"), QStringLiteral("<script>&amp;")};
+    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("-")},
+                             diagramWithNames(listHostile, listHostile));
+    ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
+    QString strError;
+    const std::vector<SSvgNode> vecNode = svgNodes(run.strOut, &strError);
+    EXPECT_TRUE(strError.isEmpty()) << strError.toStdString();
+    ASSERT_EQ(vecNode.size(), std::size_t(listHostile.size()));
+    EXPECT_EQ(vecNode[4].strTitle, QStringLiteral("<script>&amp;"));
+    EXPECT_EQ(vecNode[4].strGroupId, QStringLiteral("<script>&amp;"));
+
+    const SRun html = runTool({QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-")},
+                              diagramWithNames(listHostile, listHostile));
+    ASSERT_EQ(html.nExit, 0) << html.strErr.toStdString();
+    EXPECT_FALSE(html.strOut.contains(QStringLiteral("<script>&amp;"))) << "markup from the file stays text";
+    EXPECT_EQ(html.strOut.count(QStringLiteral("<script")), 2) << "the page's own two scripts only";
+}
+
+TEST(ToolPictureTest, LargeDiagramsAreNotDrawn)
+{
+    // 1,001 blocks in a chain: past the limit on blocks.
+    QStringList listNames;
+    for (int i = 0; i <= 1000; ++i)
+        listNames << QStringLiteral("b%1").arg(i);
+    const QByteArray baLarge = diagramWithNames(listNames);
+    const SRun svg = runTool({QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("-")}, baLarge);
+    EXPECT_EQ(svg.nExit, 2);
+    EXPECT_TRUE(svg.strOut.isEmpty());
+    EXPECT_EQ(svg.strErr, QStringLiteral("blockorder: the diagram has 1001 blocks and 0 wires; pictures are drawn for "
+                                         "at most 1000 blocks and 1500 wires, as the layout would take too long\n"));
+    const SRun html = runTool({QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-")}, baLarge);
+    EXPECT_EQ(html.nExit, 0) << html.strErr.toStdString();
+    EXPECT_TRUE(html.strOut.contains(QStringLiteral("<p class=\"notice\">No picture: the diagram has 1001 blocks")));
+    EXPECT_TRUE(html.strOut.contains(QStringLiteral("<tr data-row=\"1000\"")));
+    EXPECT_FALSE(html.strOut.contains(QStringLiteral("<svg")));
+}

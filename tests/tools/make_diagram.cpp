@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Writes a generated diagram as a diagram file for the command-line host:
-//   make_diagram dag|loops|chain BLOCKS [SEED] > diagram.json
+//   make_diagram dag|loops|chain|plant BLOCKS [SEED] > diagram.json
 // Block 0 of each diagram is an input block bound to a measurement point and
 // the last one an output block, so that the file passes the check.
 #include "Generators.h"
@@ -16,7 +16,7 @@
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: make_diagram dag|loops|chain BLOCKS [SEED]\n");
+        std::fprintf(stderr, "usage: make_diagram dag|loops|chain|plant BLOCKS [SEED]\n");
         return 2;
     }
     const int nBlocks = std::atoi(argv[2]);
@@ -32,6 +32,8 @@ int main(int argc, char** argv)
         diagram = makeLoopsNearRoots(nBlocks, 3 * nBlocks, nSeed);
     else if (std::strcmp(argv[1], "chain") == 0)
         diagram = makeChain(nBlocks);
+    else if (std::strcmp(argv[1], "plant") == 0)
+        diagram = makePlant(nBlocks, nSeed);
     else {
         std::fprintf(stderr, "make_diagram: unknown kind %s\n", argv[1]);
         return 2;
@@ -40,7 +42,14 @@ int main(int argc, char** argv)
     QJsonArray blocks;
     for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b) {
         QJsonObject block{{"id", QStringLiteral("B%1").arg(b)}, {"inPorts", diagram.vecBlock[b].nInPorts}};
-        if (b == 0) {
+        const SBlockPlan& plan = diagram.vecBlock[b];
+        if (plan.varInputKey.isValid() || plan.varOutputKey.isValid() || plan.strType != QLatin1String("gain")) {
+            block.insert("type", plan.strType);
+            if (plan.varInputKey.isValid())
+                block.insert("properties", QJsonObject{{"InputKeyId", plan.varInputKey.toString()}});
+            if (plan.varOutputKey.isValid())
+                block.insert("properties", QJsonObject{{"OutputKeyId", plan.varOutputKey.toString()}});
+        } else if (b == 0) {
             block.insert("type", "input");
             block.insert("properties", QJsonObject{{"InputKeyId", "AI-0"}});
         } else if (b + 1 == diagram.vecBlock.size()) {

@@ -8,7 +8,8 @@
 
 namespace {
 
-// DOT string literal: quotes and backslashes escaped, line breaks kept as \n.
+// DOT string literal: quotes and backslashes escaped, line breaks kept as \n,
+// "&" as the entity, since Graphviz reads "&amp;" and the like in strings.
 // Graphviz takes at most 16,383 characters in one string, so long texts go
 // out as "..." + "..." pieces; control characters are written out, so that
 // the SVG made from the graph stays well-formed XML.
@@ -27,6 +28,8 @@ QString quotedPiece(const QString& text)
             strOut += QLatin1String("\\\"");
         else if (u == u'\n')
             strOut += QLatin1String("\\n");
+        else if (u == u'&')
+            strOut += QLatin1String("&amp;"); // Graphviz reads entities in its strings
         else if (u < 0x20 || (u >= 0x7f && u < 0xa0))
             strOut += QStringLiteral("\\\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0'));
         else
@@ -53,11 +56,22 @@ QString quoted(const QString& strText)
 
 } // namespace
 
-QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
+QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result, EDotNames eNames)
 {
+    // For a picture, each node is named by its block's id (so that the SVG's
+    // <title> is the id) and carries the SVG id "bN" of its block's number.
+    const auto node = [&](int nBlock) {
+        return eNames == EDotNames::Numbered ? QStringLiteral("n%1").arg(nBlock)
+                                             : quoted(diagram.vecBlock[std::size_t(nBlock)].strId);
+    };
     QStringList listOut;
     listOut << QStringLiteral("digraph blockorder {")
-            << QStringLiteral("  rankdir=LR;")
+            << QStringLiteral("  rankdir=LR;");
+    // Fewer passes of crossing minimisation and ranking for the picture: the
+    // layout's time grows fast with size, and the ranks are fixed by level.
+    if (eNames == EDotNames::ById)
+        listOut << QStringLiteral("  mclimit=0.1; nslimit=1; nslimit1=1;");
+    listOut
             << QStringLiteral("  node [shape=box, style=rounded, fontname=\"Helvetica\"];")
             << QStringLiteral("  edge [fontname=\"Helvetica\", fontsize=10];");
 
@@ -76,17 +90,19 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
         if (nLoop >= 0)
             strLabel += QStringLiteral("\nloop %1").arg(nLoop + 1);
         QStringList listAttr{QStringLiteral("label=") + quoted(strLabel)};
+        if (eNames == EDotNames::ById)
+            listAttr << QStringLiteral("id=\"b%1\"").arg(b);
         if (vecFailed[b])
             listAttr << QStringLiteral("color=red, fontcolor=red, penwidth=2");
         else if (nLoop >= 0)
             listAttr << QStringLiteral("penwidth=2");
-        listOut << QStringLiteral("  n%1 [%2];").arg(QString::number(b), listAttr.join(QStringLiteral(", ")));
+        listOut << QStringLiteral("  %1 [%2];").arg(node(int(b)), listAttr.join(QStringLiteral(", ")));
     }
 
     if (result.bOk) {
         std::map<int, QStringList> mapRank;
         for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b)
-            mapRank[result.vecLevel[b]] << QStringLiteral("n%1;").arg(b);
+            mapRank[result.vecLevel[b]] << node(int(b)) + QLatin1Char(';');
         for (const auto& rank : mapRank)
             listOut << QStringLiteral("  { rank=same; %1 }").arg(rank.second.join(QLatin1Char(' ')));
     }
@@ -99,7 +115,7 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
         // An algebraic cycle has no valid order: its wires stand out.
         if (result.vecAlgebraic[w])
             strAttr += QStringLiteral(", color=darkorange, fontcolor=darkorange, penwidth=2.5");
-        listOut << QStringLiteral("  n%1 -> n%2 [%3];").arg(wire.nFrom).arg(wire.nTo).arg(strAttr);
+        listOut << QStringLiteral("  %1 -> %2 [%3];").arg(node(wire.nFrom), node(wire.nTo), strAttr);
     }
     listOut << QStringLiteral("}");
     return (listOut.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
+#include "LoopText.h"
 #include "ResultFormat.h"
 #include "TerminalText.h"
 
@@ -100,27 +101,9 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
         if (!listFailed.isEmpty())
             listOut << tr("failed blocks: ") + listFailed.join(QStringLiteral(", "));
     }
-    // Each loop as a path of ids: its shortest cycle through the block where
-    // the walk enters it, or, where one remains without the delaying
-    // blocks, the shortest such cycle.
-    const auto path = [&](const std::vector<int>& vecCycle) {
-        QStringList listIds;
-        listIds << cell(diagram.vecBlock[std::size_t(diagram.vecWire[std::size_t(vecCycle.front())].nFrom)].strId);
-        for (const int w : vecCycle)
-            listIds << cell(diagram.vecBlock[std::size_t(diagram.vecWire[std::size_t(w)].nTo)].strId);
-        return listIds.join(QStringLiteral(" → "));
-    };
+    // Each loop as its path (LoopText.h).
     for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
-        const SToolLoop& loop = result.vecLoop[nLoop];
-        const QString strNumber = QString::number(nLoop + 1);
-        if (loop.bAlgebraic) {
-            listOut << tr("loop %1, algebraic: %2").arg(strNumber, path(loop.vecAlgebraicCycle));
-            continue;
-        }
-        QStringList listDelay;
-        for (const int b : loop.vecDelay)
-            listDelay << cell(diagram.vecBlock[std::size_t(b)].strId);
-        listOut << tr("loop %1: %2, broken by %3").arg(strNumber, path(loop.vecCycle), listDelay.join(QStringLiteral(", ")));
+        listOut << escapeControls(loopLine(diagram, result, nLoop));
     }
     if (!result.vecLoop.empty())
         listOut << tr("levels on a loop follow the order in which the walk enters it");

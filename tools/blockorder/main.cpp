@@ -3,6 +3,7 @@
 // and prints the levels as a table, JSON or a Graphviz picture.
 #include "DiagramReader.h"
 #include "FileIo.h"
+#include "LoopText.h"
 #include "OrderResult.h"
 #include "ResultFormat.h"
 #include "TerminalText.h"
@@ -67,15 +68,10 @@ QByteArray rawArgument(const QString& strValue, const QStringList& listPrefix, i
 void warnAlgebraic(const SToolDiagram& diagram, const SOrderResult& result)
 {
     for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
-        const SToolLoop& loop = result.vecLoop[nLoop];
-        if (!loop.bAlgebraic)
+        if (!result.vecLoop[nLoop].bAlgebraic)
             continue;
-        QStringList listIds;
-        listIds << diagram.vecBlock[std::size_t(diagram.vecWire[std::size_t(loop.vecAlgebraicCycle.front())].nFrom)].strId;
-        for (const int w : loop.vecAlgebraicCycle)
-            listIds << diagram.vecBlock[std::size_t(diagram.vecWire[std::size_t(w)].nTo)].strId;
         const QString strLine = QCoreApplication::translate("blockorder", "warning: loop %1 is algebraic: %2")
-                                    .arg(QString::number(nLoop + 1), listIds.join(QStringLiteral(" → ")));
+                                    .arg(QString::number(nLoop + 1), cyclePath(diagram, result.vecLoop[nLoop].vecAlgebraicCycle));
         std::fprintf(stderr, "blockorder: %s\n", escapeControls(strLine).toLocal8Bit().constData());
     }
 }
@@ -108,7 +104,8 @@ int run(int argc, char** argv)
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption formatOption({QStringLiteral("f"), QStringLiteral("format")},
-        QStringLiteral("Output format: table (default), json or dot."), QStringLiteral("format"), QStringLiteral("table"));
+        QStringLiteral("Output format: table (default), json, dot, svg (drawn by Graphviz's library) or html "
+                       "(one self-contained page: the picture, the table, the loops and errors, a search)."), QStringLiteral("format"), QStringLiteral("table"));
     const QCommandLineOption langOption({QStringLiteral("l"), QStringLiteral("lang")},
         QStringLiteral("Language of the check's messages: zh (default) or en."), QStringLiteral("lang"), QStringLiteral("zh"));
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
@@ -138,8 +135,10 @@ int run(int argc, char** argv)
     if (listArgs.size() != 1)
         return complain(QStringLiteral("expected one diagram file (see --help)"));
     const QString strFormat = parser.value(formatOption);
-    if (strFormat != QLatin1String("table") && strFormat != QLatin1String("json") && strFormat != QLatin1String("dot"))
-        return complain(QStringLiteral("unknown format \"%1\": use table, json or dot").arg(strFormat));
+    const QStringList listFormats{QStringLiteral("table"), QStringLiteral("json"), QStringLiteral("dot"),
+                                  QStringLiteral("svg"), QStringLiteral("html")};
+    if (!listFormats.contains(strFormat))
+        return complain(QStringLiteral("unknown format \"%1\": use table, json, dot, svg or html").arg(strFormat));
     const QString strAlgebraic = parser.value(algebraicOption);
     if (strAlgebraic != QLatin1String("warn") && strAlgebraic != QLatin1String("error")
         && strAlgebraic != QLatin1String("ignore"))
@@ -175,9 +174,18 @@ int run(int argc, char** argv)
 
     const SToolDiagram& diagram = reader.diagram();
     const SOrderResult result = orderDiagram(diagram, options);
-    const QByteArray baOut = strFormat == QLatin1String("json") ? formatJson(diagram, result)
-        : strFormat == QLatin1String("dot")                     ? formatDot(diagram, result)
-                                                                : formatTable(diagram, result);
+    QByteArray baOut;
+    if (strFormat == QLatin1String("json"))
+        baOut = formatJson(diagram, result);
+    else if (strFormat == QLatin1String("dot"))
+        baOut = formatDot(diagram, result);
+    else if (strFormat == QLatin1String("svg")) {
+        if (!formatSvg(diagram, result, &baOut, &strError))
+            return complain(strError);
+    } else if (strFormat == QLatin1String("html"))
+        baOut = formatHtml(diagram, result);
+    else
+        baOut = formatTable(diagram, result);
     if (!writeOutput(baOutput, baOut, &strError))
         return complain(strError);
     if (strAlgebraic != QLatin1String("ignore"))

@@ -1,0 +1,286 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The HTML report: one self-contained page (no script, style or font from
+// anywhere else), so that it opens from a file:// address with no network.
+#include "LoopText.h"
+#include "ResultFormat.h"
+#include "TerminalText.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+namespace {
+
+// Text from the file as HTML: control characters written out, markup escaped.
+QString html(const QString& strText)
+{
+    return escapeControls(strText).toHtmlEscaped();
+}
+
+// The key by which the page finds a block's group in the picture: its id
+// as the SVG's data-block-id holds it (FormatSvg.cpp).
+QString blockKey(const QString& strId)
+{
+    return escapeControls(strId);
+}
+
+QString measurementPoint(const SToolBlock& block)
+{
+    for (const char* pKey : {"InputKeyId", "OutputKeyId"}) {
+        const auto it = block.mapProperties.constFind(QLatin1String(pKey));
+        if (it != block.mapProperties.constEnd())
+            return it.value().toString();
+    }
+    return QString();
+}
+
+// What the page's script needs, as JSON that is safe inside <script>.
+QByteArray pageData(const SToolDiagram& diagram, const SOrderResult& result)
+{
+    std::vector<QJsonArray> vecIn(diagram.vecBlock.size());
+    std::vector<QJsonArray> vecOut(diagram.vecBlock.size());
+    for (const SToolWire& wire : diagram.vecWire) {
+        vecIn[std::size_t(wire.nTo)].append(wire.nFrom);
+        vecOut[std::size_t(wire.nFrom)].append(wire.nTo);
+    }
+    QJsonArray blocks;
+    for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b) {
+        const SToolBlock& block = diagram.vecBlock[b];
+        const int nLoop = result.vecLoopOf[b];
+        blocks.append(QJsonObject{
+            {QStringLiteral("key"), blockKey(block.strId)},
+            {QStringLiteral("id"), escapeControls(block.strId)},
+            {QStringLiteral("name"), escapeControls(block.strName)},
+            {QStringLiteral("type"), escapeControls(block.strType)},
+            {QStringLiteral("level"), result.bOk ? QJsonValue(result.vecLevel[b]) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("loop"), nLoop >= 0 ? QJsonValue(nLoop) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("point"), escapeControls(measurementPoint(block))},
+            {QStringLiteral("in"), vecIn[b]},
+            {QStringLiteral("out"), vecOut[b]},
+        });
+    }
+    QJsonArray loops;
+    for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
+        QJsonArray members;
+        for (const int b : result.vecLoop[nLoop].vecBlock)
+            members.append(b);
+        loops.append(QJsonObject{{QStringLiteral("blocks"), members},
+                                 {QStringLiteral("text"), escapeControls(loopLine(diagram, result, nLoop))}});
+    }
+    QByteArray baJson = QJsonDocument(QJsonObject{{QStringLiteral("blocks"), blocks}, {QStringLiteral("loops"), loops}})
+                            .toJson(QJsonDocument::Compact);
+    // "<" only occurs inside strings, where \u003c means the same: no text
+    // can close the script element or open a comment.
+    return baJson.replace("<", "\\u003c");
+}
+
+const char* const kStyle = R"CSS(
+:root { color-scheme: light; }
+body { font-family: system-ui, sans-serif; margin: 0; color: #1a1a1a; background: #ffffff; }
+header { display: flex; gap: 1.5rem; align-items: center; padding: 0.75rem 1rem; background: #f0f3f7;
+         border-bottom: 1px solid #c5ccd6; flex-wrap: wrap; }
+h1 { font-size: 1.2rem; margin: 0; }
+h2 { font-size: 1rem; margin: 1rem 0 0.4rem; }
+label { font-weight: 600; }
+input[type=search] { font-size: 1rem; padding: 0.3rem 0.5rem; border: 1px solid #5a6472; border-radius: 4px; min-width: 16rem; }
+#status { color: #333d4a; }
+main { display: grid; grid-template-columns: minmax(0, 3fr) minmax(16rem, 1fr); gap: 1rem; padding: 1rem; }
+#picture { overflow: auto; max-height: 70vh; border: 1px solid #c5ccd6; border-radius: 4px; background: #fff; }
+#picture svg { display: block; }
+.notice { padding: 1rem; margin: 0; background: #fff4e0; color: #3d2a00; }
+#details { border: 1px solid #c5ccd6; border-radius: 4px; padding: 0.5rem 1rem; align-self: start; background: #fbfcfd; }
+#details dl { display: grid; grid-template-columns: auto 1fr; gap: 0.2rem 0.8rem; margin: 0; }
+#details dt { font-weight: 600; }
+#details dd { margin: 0; overflow-wrap: anywhere; }
+#below { grid-column: 1 / -1; display: grid; grid-template-columns: repeat(auto-fit, minmax(22rem, 1fr)); gap: 1rem; }
+table { border-collapse: collapse; width: 100%; }
+th, td { text-align: left; padding: 0.2rem 0.6rem; border-bottom: 1px solid #dde2e8; }
+tr[data-row] { cursor: pointer; }
+tr.highlight td { background: #fff1a8; }
+tr.selected td { background: #ffd966; }
+ul { padding-left: 1.2rem; margin: 0; }
+li button { all: unset; cursor: pointer; color: #0b4a9e; text-decoration: underline; }
+li button:focus-visible, tr[data-row]:focus-visible { outline: 3px solid #0b4a9e; outline-offset: 2px; }
+g.node { cursor: pointer; }
+g.node:focus { outline: none; }
+g.node:focus-visible > path, g.node:focus-visible > polygon { stroke: #0b4a9e; stroke-width: 4px; }
+g.node.highlight > path, g.node.highlight > polygon { fill: #fff1a8; stroke: #0b4a9e; stroke-width: 3px; }
+g.node.selected > path, g.node.selected > polygon { fill: #ffd966; stroke: #7a3e00; stroke-width: 4px; }
+)CSS";
+
+const char* const kScript = R"JS(
+(function () {
+  'use strict';
+  const data = JSON.parse(document.getElementById('report-data').textContent);
+  const groups = new Map();
+  document.querySelectorAll('g[data-block-id]').forEach(function (g) { groups.set(g.getAttribute('data-block-id'), g); });
+  const rows = new Map();
+  document.querySelectorAll('tr[data-row]').forEach(function (r) { rows.set(Number(r.getAttribute('data-row')), r); });
+  const status = document.getElementById('status');
+  const details = document.getElementById('details');
+
+  function clear() {
+    document.querySelectorAll('.highlight, .selected').forEach(function (e) { e.classList.remove('highlight', 'selected'); });
+  }
+  function mark(i, cls) {
+    const g = groups.get(data.blocks[i].key);
+    if (g) g.classList.add(cls);
+    const r = rows.get(i);
+    if (r) r.classList.add(cls);
+  }
+  function reveal(i) {
+    const target = groups.get(data.blocks[i].key) || rows.get(i);
+    if (target && target.scrollIntoView) target.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+  }
+  function highlight(list) {
+    clear();
+    list.forEach(function (i) { mark(i, 'highlight'); });
+    if (list.length > 0) reveal(list[0]);
+  }
+  function showDetails(b) {
+    details.textContent = '';
+    const h = document.createElement('h2');
+    h.textContent = 'Block ' + b.id;
+    details.appendChild(h);
+    const dl = document.createElement('dl');
+    const rowsOf = [['id', b.id], ['name', b.name], ['type', b.type || '(none)'],
+      ['level', b.level === null ? 'not levelled' : String(b.level)],
+      ['loop', b.loop === null ? 'none' : data.loops[b.loop].text],
+      ['measurement point', b.point || '(none)']];
+    rowsOf.forEach(function (pair) {
+      const dt = document.createElement('dt');
+      dt.textContent = pair[0];
+      const dd = document.createElement('dd');
+      dd.textContent = pair[1];
+      dl.appendChild(dt);
+      dl.appendChild(dd);
+    });
+    details.appendChild(dl);
+  }
+  // A block, the blocks that feed it and those it feeds, and its loop.
+  function select(i) {
+    const b = data.blocks[i];
+    const set = new Set([i].concat(b['in'], b.out));
+    if (b.loop !== null) data.loops[b.loop].blocks.forEach(function (x) { set.add(x); });
+    clear();
+    set.forEach(function (x) { mark(x, 'highlight'); });
+    mark(i, 'selected');
+    showDetails(b);
+    status.textContent = set.size + ' blocks shown around ' + b.id;
+  }
+  function activate(element, action) {
+    element.addEventListener('click', action);
+    element.addEventListener('keydown', function (event) {
+      if (event.key === 'Enter' || event.key === ' ') { event.preventDefault(); action(); }
+    });
+  }
+  data.blocks.forEach(function (b, i) {
+    const g = groups.get(b.key);
+    if (g) {
+      g.setAttribute('tabindex', '0');
+      g.setAttribute('role', 'button');
+      g.setAttribute('aria-label', 'block ' + b.id);
+      activate(g, function () { select(i); });
+    }
+    const r = rows.get(i);
+    if (r) activate(r, function () { select(i); });
+  });
+  document.querySelectorAll('[data-blocks]').forEach(function (button) {
+    const list = button.getAttribute('data-blocks').split(' ').filter(Boolean).map(Number);
+    button.addEventListener('click', function () {
+      highlight(list);
+      status.textContent = list.length + ' blocks: ' + button.textContent;
+    });
+  });
+  document.getElementById('search').addEventListener('input', function (event) {
+    const q = event.target.value.trim().toLowerCase();
+    if (!q) { clear(); status.textContent = ''; return; }
+    const found = [];
+    data.blocks.forEach(function (b, i) {
+      if (b.id.toLowerCase().includes(q) || b.name.toLowerCase().includes(q)) found.push(i);
+    });
+    highlight(found);
+    status.textContent = found.length === 1 ? '1 block matches' : found.length + ' blocks match';
+  });
+})();
+)JS";
+
+} // namespace
+
+QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result)
+{
+    const auto tr = [](const char* pText) { return QCoreApplication::translate("blockorder", pText); };
+    QString strPage;
+    strPage += QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                              "<title>%1</title>\n<style>").arg(tr("blockorder report").toHtmlEscaped());
+    strPage += QLatin1String(kStyle);
+    strPage += QStringLiteral("</style>\n</head>\n<body>\n<header>\n<h1>%1</h1>\n"
+                              "<label for=\"search\">%2</label>\n"
+                              "<input type=\"search\" id=\"search\" placeholder=\"%3\" autocomplete=\"off\">\n"
+                              "<span id=\"status\" role=\"status\" aria-live=\"polite\"></span>\n</header>\n<main>\n")
+                   .arg(result.bOk ? tr("Execution order").toHtmlEscaped() : tr("Refused by the check").toHtmlEscaped(),
+                        tr("Find a block").toHtmlEscaped(), tr("id or part of a name").toHtmlEscaped());
+
+    // The picture, or why there is none.
+    strPage += QStringLiteral("<section id=\"picture\" aria-label=\"%1\">").arg(tr("diagram").toHtmlEscaped());
+    QByteArray baSvg;
+    QString strWhy;
+    if (formatSvg(diagram, result, &baSvg, &strWhy)) {
+        const int nSvg = baSvg.indexOf("<svg");
+        strPage += QString::fromUtf8(baSvg.mid(std::max(0, nSvg)));
+    } else {
+        strPage += QStringLiteral("<p class=\"notice\">%1</p>").arg(tr("No picture: %1.").arg(strWhy).toHtmlEscaped());
+    }
+    strPage += QStringLiteral("</section>\n<aside id=\"details\" aria-live=\"polite\"><h2>%1</h2><p>%2</p></aside>\n")
+                   .arg(tr("Block").toHtmlEscaped(), tr("Select a block in the picture or the table.").toHtmlEscaped());
+
+    // Errors and loops: each entry highlights its blocks.
+    const auto indices = [](const std::vector<int>& vecBlock) {
+        QStringList list;
+        for (const int b : vecBlock)
+            list << QString::number(b);
+        return list.join(QLatin1Char(' '));
+    };
+    strPage += QStringLiteral("<div id=\"below\">\n<section>\n<h2>%1</h2>\n<ul id=\"errors\">\n").arg(tr("Errors").toHtmlEscaped());
+    for (const SToolError& error : result.vecError) {
+        const std::vector<int> vecBlock = error.nBlock >= 0 ? std::vector<int>{error.nBlock} : std::vector<int>();
+        strPage += QStringLiteral("<li><button type=\"button\" data-blocks=\"%1\">%2</button></li>\n")
+                       .arg(indices(vecBlock), html(error.strText));
+    }
+    if (result.vecError.empty())
+        strPage += QStringLiteral("<li>%1</li>\n").arg(tr("none").toHtmlEscaped());
+    strPage += QStringLiteral("</ul>\n<h2>%1</h2>\n<ul id=\"loops\">\n").arg(tr("Loops").toHtmlEscaped());
+    for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop)
+        strPage += QStringLiteral("<li><button type=\"button\" data-blocks=\"%1\">%2</button></li>\n")
+                       .arg(indices(result.vecLoop[nLoop].vecBlock), html(loopLine(diagram, result, nLoop)));
+    if (result.vecLoop.empty())
+        strPage += QStringLiteral("<li>%1</li>\n").arg(tr("none").toHtmlEscaped());
+    strPage += QStringLiteral("</ul>\n</section>\n");
+
+    // The table, by level.
+    strPage += QStringLiteral("<section>\n<h2>%1</h2>\n<table id=\"levels\">\n<thead><tr><th>%2</th><th>%3</th><th>%4</th>"
+                              "<th>%5</th><th>%6</th></tr></thead>\n<tbody>\n")
+                   .arg(tr("Levels").toHtmlEscaped(), tr("level").toHtmlEscaped(), tr("id").toHtmlEscaped(),
+                        tr("name").toHtmlEscaped(), tr("type").toHtmlEscaped(), tr("loop").toHtmlEscaped());
+    for (const int nBlock : result.order()) {
+        const std::size_t b = std::size_t(nBlock);
+        const SToolBlock& block = diagram.vecBlock[b];
+        const int nLoop = result.vecLoopOf[b];
+        strPage += QStringLiteral("<tr data-row=\"%1\" tabindex=\"0\"><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td></tr>\n")
+                       .arg(QString::number(nBlock), result.bOk ? QString::number(result.vecLevel[b]) : QStringLiteral("–"),
+                            html(block.strId), html(block.strName), html(block.strType),
+                            nLoop >= 0 ? QString::number(nLoop + 1) : QString());
+    }
+    strPage += QStringLiteral("</tbody>\n</table>\n</section>\n</div>\n</main>\n");
+
+    strPage += QStringLiteral("<script type=\"application/json\" id=\"report-data\">");
+    QByteArray baPage = strPage.toUtf8();
+    baPage += pageData(diagram, result);
+    baPage += "</script>\n<script>";
+    baPage += kScript;
+    baPage += "</script>\n</body>\n</html>\n";
+    return baPage;
+}
