@@ -113,6 +113,36 @@ void runFirstAfterEdit(benchmark::State& state, const std::string& strKey, const
     state.SetComplexityN(state.range(0));
 }
 
+// The first check after a change of the wiring: a block fed by block 0 is
+// added before each check, so the level plan is made anew from the record
+// (a block added alone is taken into the kept plan instead).
+void runFirstAfterWire(benchmark::State& state, const std::string& strKey, const FMake& make, bool bMayRefuse = false)
+{
+    const SBuilt& diagram = built(strKey, int(state.range(0)), make);
+    std::vector<std::unique_ptr<CBlock>> vecExtra;
+    vecExtra.reserve(std::size_t(state.max_iterations) + 1);
+    CTree tree(*CTree::instance());
+    QSet<CBlock*> setErr;
+    bool bOk = true;
+    const auto addFed = [&] {
+        vecExtra.push_back(std::make_unique<CBlock>());
+        vecExtra.back()->setInPortSize(1);
+        tree.AddNode(vecExtra.back().get());
+        tree.AddConnnection(vecExtra.back().get(), diagram.pHost->block(0), 0, 0);
+    };
+    for (auto _ : state) {
+        addFed();
+        bOk = tree.CheckConnection(setErr) && bOk;
+    }
+    if (!bOk && !bMayRefuse)
+        state.SkipWithError("the diagram was refused");
+    state.counters["refused"] = bOk ? 0 : 1;
+    addFed();
+    MemoryCounter::reset();
+    tree.CheckConnection(setErr);
+    state.counters["peak_KiB"] = double(MemoryCounter::peakSinceReset()) / 1024.0;
+}
+
 // The first check of a fresh copy of a checked tree.
 void runFirstOfCopy(benchmark::State& state, const std::string& strKey, const FMake& make)
 {
@@ -339,12 +369,16 @@ void registerFeedback(const char* pName, FMake make, const std::vector<int64_t>&
         [=](benchmark::State& state) { runLibraryCheck(state, strName, make, true); });
     auto* pFirst = benchmark::RegisterBenchmark(("LoopsFirstAfterEdit/" + strName).c_str(),
         [=](benchmark::State& state) { runFirstAfterEdit(state, strName, make, true); });
+    auto* pWire = benchmark::RegisterBenchmark(("LoopsFirstAfterWire/" + strName).c_str(),
+        [=](benchmark::State& state) { runFirstAfterWire(state, strName, make, true); });
     for (const int64_t nSize : vecSizes) {
         pLib->Arg(nSize);
         pFirst->Arg(nSize);
+        pWire->Arg(nSize);
     }
     pLib->Unit(benchmark::kMillisecond);
     pFirst->Unit(benchmark::kMillisecond)->Iterations(5);
+    pWire->Unit(benchmark::kMillisecond)->Iterations(3);
     if (vecWalkSizes.empty())
         return;
     auto* pWalk = benchmark::RegisterBenchmark(("LoopsPlainWalk/" + strName).c_str(),

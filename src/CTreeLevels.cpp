@@ -34,6 +34,16 @@ bool CTree::sortTree()
         pass.clear();
         return refuse(SCheckFinding::NoRoot, kNoRoot);
     }
+    // The walk's path through an unchanged plan is the same each time, and
+    // so is a refusal on its way: said again without walking.
+    const auto refuseAs = [&](CLevelPass::EResult eResult) {
+        return eResult == CLevelPass::EResult::OutOfRange ? refuse(SCheckFinding::LevelsOutOfRange, kOutOfRange)
+                                                          : refuse(SCheckFinding::LevelsNotComputable, kTooLarge);
+    };
+    if (const int nKnown = state.knownRefusal()) {
+        pass.clear();
+        return refuseAs(CLevelPass::EResult(nKnown));
+    }
 
     // The walk's path lives in the pass, so no branch lists are kept in
     // m_mapBranch; a branch number is only the walk's ordinal.
@@ -44,17 +54,11 @@ bool CTree::sortTree()
         pass.expect(nRoot, pNode);
         calcTreeLevel(pNode, 0, nBranch++);
     });
-    switch (pass.finish(m_nMaxLevel)) {
-    case CLevelPass::EResult::Ok:
+    const CLevelPass::EResult eResult = pass.finish(m_nMaxLevel);
+    if (eResult == CLevelPass::EResult::Ok)
         return true;
-    case CLevelPass::EResult::OutOfRange:
-        return refuse(SCheckFinding::LevelsOutOfRange, kOutOfRange);
-    case CLevelPass::EResult::TooLarge:
-        return refuse(SCheckFinding::LevelsNotComputable, kTooLarge);
-    case CLevelPass::EResult::NoRoot:
-        break;
-    }
-    return false;
+    state.noteRefusal(int(eResult));
+    return refuseAs(eResult);
 }
 
 void CTree::calcTreeLevel(STreeNode* pNode, int nLevel, int nBranch)

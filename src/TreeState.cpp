@@ -9,6 +9,8 @@ CTreeState::CTreeState(const CTreeState& other)
     : m_record(other.m_record)
     , m_pPlan(other.m_pPlan)
     , m_nPlanRevision(other.m_nPlanRevision)
+    , m_nRefusal(other.m_nRefusal)
+    , m_nRefusalRevision(other.m_nRefusalRevision)
     , m_vecFinding(other.m_vecFinding)
 {
 }

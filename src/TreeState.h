@@ -41,6 +41,18 @@ public:
     QVector<SCheckFinding>& findings() { return m_vecFinding; }
     const QVector<SCheckFinding>& findings() const { return m_vecFinding; }
 
+    /**
+     * @short A refusal of the level pass on the plan as it is now, if one
+     * was met: the pass's path through the plan depends on nothing else, so
+     * it would be met again.
+     */
+    int knownRefusal() const { return m_nRefusalRevision == m_nPlanRevision && m_pPlan ? m_nRefusal : 0; }
+    void noteRefusal(int nRefusal)
+    {
+        m_nRefusal = nRefusal;
+        m_nRefusalRevision = m_nPlanRevision;
+    }
+
     /** @short Room that this tree's level passes reuse. */
     SPassBuffers& buffers() { return m_buffers; }
 
@@ -69,6 +81,8 @@ private:
     std::shared_ptr<SLevelPlan> m_pPlan; // shared with copies; changed only while unshared
     std::uint64_t m_nPlanRevision = 0; // the record's revision that m_pPlan was made from
     CLevelPass* m_pRunning = nullptr;
+    int m_nRefusal = 0;                   // CLevelPass::EResult, 0 for none
+    std::uint64_t m_nRefusalRevision = ~std::uint64_t(0);
     QVector<SCheckFinding> m_vecFinding;
     SPassBuffers m_buffers; // not copied: room only
 };

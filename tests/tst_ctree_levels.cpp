@@ -245,6 +245,11 @@ TEST_P(CLevelRangeTest, ExactBelowTheLimitRefusedPastIt)
     for (std::size_t b = 0; b < host.size(); ++b)
         host.block(int(b))->setLevelInTree(7);
     const SOutcome outcome = host.check(tree);
+    // Checked again on the same diagram, levels written in between: the
+    // same outcome, a refusal included, whatever the tree kept.
+    for (std::size_t b = 0; b < host.size(); ++b)
+        host.block(int(b))->setLevelInTree(5);
+    EXPECT_TRUE(host.check(tree) == outcome);
     tree.Init();
     const long long nExpected = row.highest(row.k);
     if (nExpected < 2147483647ll) {
