@@ -15,16 +15,16 @@ struct SDiagramArrays;
 /**
  * @short How much work and memory a level pass may take before it refuses
  * the diagram ("Levels can not be computed"). On the machine the README
- * names, one unit of plan work or one walk step costs about a nanosecond,
- * so the defaults answer any diagram within about a second, and the states
- * and summaries stay under about 200 MiB.
+ * names, one unit of plan work costs about a nanosecond and one walk step
+ * 10 to 20, so the defaults answer any diagram within about a second, and
+ * the states and summaries stay under about 200 MiB.
  */
 struct SWalkLimits
 {
     int nMaxStates = 1 << 20;                          // walk states enumerated (about 90 bytes each)
     std::int64_t nMaxWork = std::int64_t(5) << 27;     // plan: states, their inputs, cells of summaries composed
     std::int64_t nMaxCells = std::int64_t(12) << 20;   // cells of the summaries held at once (8 bytes each)
-    std::int64_t nMaxSteps = std::int64_t(1) << 27;    // each check: visits walked, plus cells of summaries applied
+    std::int64_t nMaxSteps = std::int64_t(3) << 24;    // each check: visits walked (10-20 ns each), plus cells applied
 };
 
 /**
