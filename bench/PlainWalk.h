@@ -7,7 +7,7 @@
 #include <vector>
 
 /**
- * @short The level walk as written, with nothing folded: one visit per
+ * @short The upstream level walk with nothing folded: one visit per
  * chain of inputs, cycles cut by marks on the nodes of the current path
  * instead of copied path lists, an explicit stack, 64-bit levels. The
  * yardstick that the library must never be slower than.

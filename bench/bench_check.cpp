@@ -278,7 +278,7 @@ void runBuild(benchmark::State& state, const FMake& make, bool bCheck)
     state.SetComplexityN(state.range(0));
 }
 
-// The walk as written, with path marks; a walk past the budget is reported
+// The upstream walk with nothing folded, with path marks; a walk past the budget is reported
 // as not finished rather than timed.
 void runPlainWalk(benchmark::State& state, const FMake& make)
 {

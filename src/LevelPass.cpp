@@ -37,13 +37,13 @@ void CLevelPass::expect(int nNode, const STreeNode* pNode)
 //  The walk over the walk graph: explicit stack, summaries applied in place
 // ---------------------------------------------------------------------------
 
-inline bool CLevelPass::raise(int nNode, std::int64_t nFrom, std::int64_t& nLevel)
+inline bool CLevelPass::raise(int nBlockCoord, int nSnapCoord, std::int64_t nFrom, std::int64_t& nLevel)
 {
     // Never lowered; the level passed on is the one stored after the raise.
-    std::int64_t& nBlock = m_vecCoord[std::size_t(m_pWalk->blockCoord(nNode))];
+    std::int64_t& nBlock = m_vecCoord[std::size_t(nBlockCoord)];
     nBlock = std::max(nBlock, nFrom + 1);
     nLevel = nBlock;
-    m_vecCoord[std::size_t(m_pWalk->snapCoord(nNode))] = nLevel;
+    m_vecCoord[std::size_t(nSnapCoord)] = nLevel;
     if (nLevel >= CMaxPlusMap::kLimit) {
         m_result = EResult::OutOfRange;
         return false;
@@ -63,14 +63,15 @@ void CLevelPass::enter(int nRef, std::int64_t nFrom)
         // Coming back to a node of the current path would close a cycle.
         if (m_vecOnPath[std::size_t(nNode)])
             return;
-        if (!raise(nNode, nFrom, nLevel))
+        if (!raise(m_pWalk->blockCoord(nNode), m_pWalk->snapCoord(nNode), nFrom, nLevel))
             return;
         m_vecOnPath[std::size_t(nNode)] = 1;
-        m_vecStack.push_back({nRef, m_pWalk->largeStarts()[nNode], nLevel});
+        m_vecStack.push_back({nRef, m_pWalk->largeStarts()[nNode], m_pWalk->largeStarts()[nNode + 1], nLevel});
         return;
     }
-    const CWalkGraph::SState& state = m_pWalk->state(nRef);
-    if (state.bSummary) {
+    const CWalkGraph::SVisit& visit = m_pWalk->visits()[nRef];
+    if (visit.nBlockCoord == CWalkGraph::kSummaryVisit) {
+        const CWalkGraph::SState& state = m_pWalk->state(nRef);
         const std::vector<int>& vecCoord = m_pWalk->summaryCoords(m_pWalk->group(state.nNode));
         m_nSteps += std::int64_t(vecCoord.size() * vecCoord.size());
         if (!m_pWalk->summary(nRef).apply(m_vecCoord.data(), vecCoord, nFrom, m_vecScratch))
@@ -78,9 +79,9 @@ void CLevelPass::enter(int nRef, std::int64_t nFrom)
         return;
     }
     // A free node passes on one more than it was reached with.
-    if (m_pWalk->kind(state.nNode) == CWalkGraph::EKind::Stateful && !raise(state.nNode, nFrom, nLevel))
+    if (visit.nBlockCoord != CWalkGraph::kNoCoord && !raise(visit.nBlockCoord, visit.nSnapCoord, nFrom, nLevel))
         return;
-    m_vecStack.push_back({nRef, state.nChildBegin, nLevel});
+    m_vecStack.push_back({nRef, visit.nChildBegin, visit.nChildEnd, nLevel});
 }
 
 void CLevelPass::walk(int nRoot)
@@ -91,14 +92,13 @@ void CLevelPass::walk(int nRoot)
         m_vecOnPath.assign(std::size_t(m_plan.nNodes), 0);
     const std::vector<int>& vecChild = m_pWalk->children();
     const int* pLargeRef = m_pWalk->largeRefs();
-    const int* pLargeStart = m_pWalk->largeStarts();
     // A root is reached from level 0.
     enter(m_pWalk->entry(nRoot), 0);
     while (!m_vecStack.empty() && m_result == EResult::Ok) {
         SFrame& frame = m_vecStack.back();
         const std::int64_t nLevel = frame.nLevel;
         if (frame.nRef >= 0) {
-            if (frame.nNext == m_pWalk->state(frame.nRef).nChildEnd) {
+            if (frame.nNext == frame.nEnd) {
                 m_vecStack.pop_back();
                 continue;
             }
@@ -107,7 +107,7 @@ void CLevelPass::walk(int nRoot)
         }
         // A node of a large group, its inputs resolved to refs beforehand.
         const int nNode = CWalkGraph::largeNode(frame.nRef);
-        if (frame.nNext == pLargeStart[nNode + 1]) {
+        if (frame.nNext == frame.nEnd) {
             m_vecOnPath[std::size_t(nNode)] = 0;
             m_vecStack.pop_back();
             continue;

@@ -22,6 +22,7 @@ struct SPassBuffers
     {
         int nRef;            // a state, or CWalkGraph::largeRef() of a node of a large group
         int nNext;           // next child, or next input of the node
+        int nEnd;            // past the last child or input
         std::int64_t nLevel; // the level this visit passes on
     };
 
@@ -106,7 +107,7 @@ private:
     using SFrame = SPassBuffers::SFrame;
 
     void enter(int nRef, std::int64_t nFrom);
-    bool raise(int nNode, std::int64_t nFrom, std::int64_t& nLevel);
+    bool raise(int nBlockCoord, int nSnapCoord, std::int64_t nFrom, std::int64_t& nLevel);
 
     const SLevelPlan& m_plan;
     const CWalkGraph* m_pWalk;

@@ -52,7 +52,19 @@ CWalkGraph::CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const 
     if (!discover(plan))
         return;
     choose(eSummaries);
-    summarise(plan);
+    if (summarise(plan))
+        makeVisits();
+}
+
+void CWalkGraph::makeVisits()
+{
+    m_vecVisit.reserve(m_vecState.size());
+    for (const SState& state : m_vecState) {
+        const bool bStateful = kind(state.nNode) == EKind::Stateful;
+        m_vecVisit.push_back({state.nChildBegin, state.nChildEnd,
+                              state.bSummary ? kSummaryVisit : bStateful ? blockCoord(state.nNode) : kNoCoord,
+                              bStateful ? snapCoord(state.nNode) : kNoCoord});
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -116,6 +116,21 @@ public:
     int entry(int nNode) const { return m_vecEntry[std::size_t(nNode)]; }
 
     const SState& state(int nState) const { return m_vecState[std::size_t(nState)]; }
+
+    /**
+     * @short What one visit of a state needs, in one place: its children,
+     * and the coordinates it raises (kNoCoord for a free node), or
+     * kSummaryVisit when the state is applied through its summary.
+     */
+    struct SVisit
+    {
+        int nChildBegin;
+        int nChildEnd;
+        int nBlockCoord;
+        int nSnapCoord;
+    };
+    static constexpr int kSummaryVisit = -2;
+    const SVisit* visits() const { return m_vecVisit.data(); }
     int stateCount() const { return int(m_vecState.size()); }
     const std::vector<int>& children() const { return m_vecChild; }
     /**
@@ -139,6 +154,7 @@ private:
     bool discover(const SDiagramArrays& plan);
     void choose(ESummaries eSummaries);
     bool summarise(const SDiagramArrays& plan);
+    void makeVisits();
 
     int findState(int nNode, std::uint64_t nReach);
     std::size_t slotOf(int nNode, std::uint64_t nReach) const;
@@ -172,6 +188,7 @@ private:
     std::vector<int> m_vecLargeStart;  // node -> first of its inputs in m_vecLargeRef
     std::vector<int> m_vecLargeRef;
     std::vector<std::unique_ptr<CMaxPlusMap>> m_vecSummary;
+    std::vector<SVisit> m_vecVisit;
     std::vector<int> m_vecOrder;       // states, inputs before the states that read them
     std::vector<int> m_vecRootEntry;   // states the roots' walks start from
     std::vector<int> m_vecLargeExit;   // states entered from large groups
