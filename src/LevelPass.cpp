@@ -7,6 +7,20 @@
 
 namespace blockorder {
 
+namespace {
+
+// n copies of a value in room kept from earlier passes; room grows by
+// doubling, so that a diagram growing by a block per check reallocates rarely.
+template <typename T>
+void refill(std::vector<T>& vec, std::size_t n, T value)
+{
+    if (vec.capacity() < n)
+        vec.reserve(std::max(n, 2 * vec.capacity()));
+    vec.assign(n, value);
+}
+
+} // namespace
+
 CLevelPass::CLevelPass(const SLevelPlan& plan, SPassBuffers* pBuffers)
     : m_plan(plan)
     , m_pWalk(plan.pWalk.get())
@@ -24,7 +38,7 @@ CLevelPass::CLevelPass(const SLevelPlan& plan, SPassBuffers* pBuffers)
         m_result = EResult::OutOfRange;
     else if (m_pWalk->status() == CWalkGraph::EStatus::TooLarge)
         m_result = EResult::TooLarge;
-    m_vecCoord.assign(std::size_t(m_pWalk->coordCount()), 0);
+    refill<std::int64_t>(m_vecCoord, std::size_t(m_pWalk->coordCount()), 0);
 }
 
 void CLevelPass::expect(int nNode, const STreeNode* pNode)
@@ -89,7 +103,7 @@ void CLevelPass::walk(int nRoot)
     if (m_pWalk == nullptr || m_result != EResult::Ok)
         return;
     if (m_vecOnPath.size() != std::size_t(m_plan.nNodes))
-        m_vecOnPath.assign(std::size_t(m_plan.nNodes), 0);
+        refill<char>(m_vecOnPath, std::size_t(m_plan.nNodes), 0);
     const std::vector<int>& vecChild = m_pWalk->children();
     const int* pLargeRef = m_pWalk->largeRefs();
     // A root is reached from level 0.
@@ -140,8 +154,8 @@ CLevelPass::EResult CLevelPass::finish(int& nMaxLevel)
     const int* pSrc = m_plan.vecSrc.data();
     std::vector<std::int64_t>& vecLevel = m_buffers.vecLevel;
     std::vector<std::int64_t>& vecEntry = m_buffers.vecEntry; // highest level reaching a node, plus one
-    vecLevel.assign(std::size_t(m_plan.nBlocks), 0);
-    vecEntry.assign(nNodes, 0);
+    refill<std::int64_t>(vecLevel, std::size_t(m_plan.nBlocks), 0);
+    refill<std::int64_t>(vecEntry, nNodes, 0);
     for (const int nRoot : m_plan.vecRoot) {
         vecLevel[std::size_t(pBlockOf[nRoot])] = 1;
         vecEntry[std::size_t(nRoot)] = 1;
