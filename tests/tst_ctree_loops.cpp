@@ -260,3 +260,24 @@ TEST(CLoopLargeGroupTest, IsReportedAndFlaggedInexact)
     EXPECT_EQ(vecLoop[0].vecCycle.size(), 2);
     tree.Init();
 }
+
+// A walk too large to follow leaves the states unknown: the groups are still
+// reported, entered where a search from the roots meets them, flagged inexact.
+TEST(CLoopLargeGroupTest, WalkPastTheBudgetStillReportsTheGroups)
+{
+    const SDiagram diagram = makeCompleteGroup(20);
+    const CDiagramHost host(diagram);
+    CTree& tree = *CTree::instance();
+    host.build(tree);
+    const SOutcome outcome = host.check(tree);
+    ASSERT_FALSE(outcome.bOk);
+    const QVector<SFeedbackLoop> vecLoop = tree.getFeedbackLoops();
+    ASSERT_EQ(vecLoop.size(), 1);
+    EXPECT_EQ(vecLoop[0].vecBlock.size(), 20);
+    EXPECT_FALSE(vecLoop[0].bExact);
+    EXPECT_TRUE(vecLoop[0].bEntered);
+    EXPECT_EQ(vecLoop[0].pEntryBlock, host.block(0));
+    EXPECT_TRUE(vecLoop[0].vecCutWire.isEmpty());
+    EXPECT_EQ(vecLoop[0].vecCycle.size(), 2);
+    tree.Init();
+}
