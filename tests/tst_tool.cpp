@@ -91,7 +91,7 @@ const char* const kTankErrors =
 
 TEST(ToolFormatTest, TableListsLevelsAndLoops)
 {
-    const SRun run = runTool({example("tank-level")});
+    const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), example("tank-level")});
     ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
     const QStringList listLines = run.strOut.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GE(listLines.size(), 10);
@@ -284,7 +284,7 @@ TEST_P(ToolBadInputTest, RefusedWithOneMessage)
     file.write(row.pDiagram);
     file.close();
 
-    const SRun run = runTool({strPath});
+    const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), strPath});
     EXPECT_EQ(run.nExit, 2);
     EXPECT_TRUE(run.strOut.isEmpty()) << "no partial result: " << run.strOut.toStdString();
     EXPECT_EQ(run.strErr, QStringLiteral("blockorder: %1: %2\n").arg(strPath, QString::fromUtf8(row.pErr)));
@@ -532,19 +532,19 @@ TEST(ToolNamesTest, DotOfHostileNamesRendersToWellFormedSvg)
 
 TEST(ToolUsageMoreTest, NulBytesAndDeepNestingAreRefusedCleanly)
 {
-    const SRun nul = runTool({QStringLiteral("-")}, QByteArray("{\"blocks\": []}\0{}", 17));
+    const SRun nul = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, QByteArray("{\"blocks\": []}\0{}", 17));
     EXPECT_EQ(nul.nExit, 2);
     EXPECT_EQ(nul.strErr,
         QStringLiteral("blockorder: -: invalid JSON at offset 14: a NUL byte\n"));
     // A top level that is no object is refused at its first byte, however it goes on.
-    const SRun array = runTool({QStringLiteral("-")}, QByteArray(1000000, '['));
+    const SRun array = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, QByteArray(1000000, '['));
     EXPECT_EQ(array.nExit, 2);
     EXPECT_EQ(array.strErr, QStringLiteral("blockorder: -: the top level must be an object with \"blocks\" and \"wires\"\n"));
     // Nesting is bounded, so neither the stack nor the memory grows with it.
-    const SRun deep = runTool({QStringLiteral("-")}, "{\"blocks\": [], \"x\": " + QByteArray(1000000, '['));
+    const SRun deep = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, "{\"blocks\": [], \"x\": " + QByteArray(1000000, '['));
     EXPECT_EQ(deep.nExit, 2);
     EXPECT_EQ(deep.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 1019: nested deeper than 1000 levels\n"));
-    const SRun deepObjects = runTool({QStringLiteral("-")}, "{\"blocks\": [{\"id\": \"A\", \"p\": " + QByteArray("{\"a\":").repeated(2000));
+    const SRun deepObjects = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, "{\"blocks\": [{\"id\": \"A\", \"p\": " + QByteArray("{\"a\":").repeated(2000));
     EXPECT_EQ(deepObjects.nExit, 2);
     EXPECT_TRUE(deepObjects.strErr.endsWith(QStringLiteral(": nested deeper than 1000 levels\n"))) << deepObjects.strErr.toStdString();
 }
@@ -684,12 +684,12 @@ TEST_P(ToolLoopTest, DelayedAndAlgebraicLoopsAreToldApart)
 {
     const SLoopRow& row = GetParam();
     const QByteArray baDiagram = loopDiagram(row.pBlocks, row.pWires);
-    const SRun table = runTool({QStringLiteral("-")}, baDiagram);
+    const SRun table = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baDiagram);
     ASSERT_EQ(table.nExit, 0) << table.strErr.toStdString();
     EXPECT_EQ(loopLines(table.strOut), QString::fromUtf8(row.pLoops));
 
     // JSON says the same, one warning per algebraic loop goes to standard error.
-    const SRun json = runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baDiagram);
+    const SRun json = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baDiagram);
     ASSERT_EQ(json.nExit, 0) << json.strErr.toStdString();
     const QJsonArray feedback = parseResult(json.strOut).value(QStringLiteral("feedback")).toArray();
     const int nAlgebraic = int(QString::fromUtf8(row.pLoops).count(QStringLiteral(", algebraic: ")));
@@ -738,22 +738,22 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolLoopTest,
 TEST(ToolLoopOptionsTest, AlgebraicLoopsModesAndDelayTypes)
 {
     const QByteArray baAlgebraic = loopDiagram("A:gain B:gain OUT:sink", "A>B:0 B>A:0 B>OUT:0");
-    const SRun error = runTool({QStringLiteral("--algebraic-loops"), QStringLiteral("error"), QStringLiteral("-")}, baAlgebraic);
+    const SRun error = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--algebraic-loops"), QStringLiteral("error"), QStringLiteral("-")}, baAlgebraic);
     EXPECT_EQ(error.nExit, 1) << "an algebraic loop fails the run";
     EXPECT_TRUE(error.strOut.startsWith(QStringLiteral("level"))) << "the levels still stand";
     EXPECT_EQ(error.strErr, QStringLiteral("blockorder: warning: loop 1 is algebraic: A → B → A\n"));
-    const SRun ignore = runTool({QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")}, baAlgebraic);
+    const SRun ignore = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")}, baAlgebraic);
     EXPECT_EQ(ignore.nExit, 0);
     EXPECT_TRUE(ignore.strErr.isEmpty()) << ignore.strErr.toStdString();
-    const SRun bad = runTool({QStringLiteral("--algebraic-loops=fail"), QStringLiteral("-")}, baAlgebraic);
+    const SRun bad = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--algebraic-loops=fail"), QStringLiteral("-")}, baAlgebraic);
     EXPECT_EQ(bad.nExit, 2);
     EXPECT_TRUE(bad.strErr.contains(QStringLiteral("use warn, error or ignore"))) << bad.strErr.toStdString();
 
     // --delay-types replaces the list: "delay" no longer delays, "z1" does.
     const QByteArray baDelayed = loopDiagram("G:gain D:delay Z:z1 OUT:sink", "G>D:0 D>G:0 Z>Z:0 G>OUT:0 Z>OUT:1");
-    const SRun standard = runTool({QStringLiteral("-")}, baDelayed);
+    const SRun standard = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baDelayed);
     EXPECT_EQ(loopLines(standard.strOut), QStringLiteral("loop 1: G → D → G, broken by D\nloop 2, algebraic: Z → Z"));
-    const SRun replaced = runTool({QStringLiteral("--delay-types"), QStringLiteral("z1,memory"), QStringLiteral("-")}, baDelayed);
+    const SRun replaced = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--delay-types"), QStringLiteral("z1,memory"), QStringLiteral("-")}, baDelayed);
     EXPECT_EQ(loopLines(replaced.strOut), QStringLiteral("loop 1, algebraic: G → D → G\nloop 2: Z → Z, broken by Z"));
     EXPECT_EQ(error.nExit, 1);
 }
@@ -886,11 +886,11 @@ TEST(ToolReaderTest, PlaceholdersInTheFileStayText)
          "wire 1: \"inPort\" 3 is not an input of \"%2\", which has 1 input ports"},
     };
     for (const SCase& c : cases) {
-        const SRun run = runTool({QStringLiteral("-")}, c.pDiagram);
+        const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, c.pDiagram);
         EXPECT_EQ(run.strErr, QStringLiteral("blockorder: -: ") + QString::fromUtf8(c.pErr) + QLatin1Char('\n')) << c.pDiagram;
     }
     // Names and ids with placeholders in the table's loop lines and warnings.
-    const SRun loop = runTool({QStringLiteral("-")}, R"({"blocks":[{"id":"%1","type":"gain","inPorts":1},
+    const SRun loop = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, R"({"blocks":[{"id":"%1","type":"gain","inPorts":1},
         {"id":"%2","type":"gain","inPorts":1},{"id":"out","inPorts":1}],
         "wires":[{"from":"%2","to":"%1"},{"from":"%1","to":"%2"},{"from":"%2","to":"out"}]})");
     EXPECT_TRUE(loop.strOut.contains(QStringLiteral("loop 1, algebraic: %1 → %2 → %1\n"))) << loop.strOut.toStdString();
@@ -900,11 +900,11 @@ TEST(ToolReaderTest, PlaceholdersInTheFileStayText)
 TEST(ToolReaderTest, NumbersAndBytesGetTheReadersOwnWords)
 {
     const QByteArray baLong = "{\"blocks\":[{\"id\":\"A\",\"inPorts\":1" + QByteArray(2000000, '0') + "}]}";
-    const SRun huge = runTool({QStringLiteral("-")}, baLong);
+    const SRun huge = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baLong);
     EXPECT_EQ(huge.nExit, 2);
     EXPECT_EQ(huge.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 31: the number ") + QStringLiteral("1")
                                + QString(38, QLatin1Char('0')) + QChar(0x2026) + QStringLiteral(" is out of range\n"));
-    const SRun utf8 = runTool({QStringLiteral("-")}, QByteArray("{\"blocks\":[{\"\xff\":1,\"\xfe\":2}]}"));
+    const SRun utf8 = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, QByteArray("{\"blocks\":[{\"\xff\":1,\"\xfe\":2}]}"));
     EXPECT_EQ(utf8.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 13: a string holds bytes that are not UTF-8\n"));
 }
 
@@ -924,21 +924,21 @@ TEST(ToolFilesTest, TheCapCountsTheBytesActuallyRead)
 
 TEST(ToolFilesTest, FailedWritesNameTheSystemsReason)
 {
-    const SRun full = runTool({QStringLiteral("-o"), QStringLiteral("/dev/full"), example("tank-level")});
+    const SRun full = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-o"), QStringLiteral("/dev/full"), example("tank-level")});
     EXPECT_EQ(full.nExit, 2);
     EXPECT_EQ(full.strErr, QStringLiteral("blockorder: cannot write /dev/full: No space left on device\n"));
     for (const char* pOption : {"--help", "--version"}) {
-        const SRun run = runShell(QStringLiteral("exec \"$0\" \"$1\" > /dev/full"), {QLatin1String(pOption)});
+        const SRun run = runShell(QStringLiteral("exec \"$0\" --lang en \"$1\" > /dev/full"), {QLatin1String(pOption)});
         EXPECT_EQ(run.nExit, 2) << pOption;
         EXPECT_EQ(run.strErr, QStringLiteral("blockorder: cannot write to standard output: No space left on device\n")) << pOption;
     }
-    const SRun empty = runTool({QStringLiteral("-o"), QString(), example("tank-level")});
+    const SRun empty = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-o"), QString(), example("tank-level")});
     EXPECT_EQ(empty.nExit, 2);
     EXPECT_TRUE(empty.strOut.isEmpty());
     EXPECT_TRUE(empty.strErr.contains(QStringLiteral("--output needs a file name"))) << empty.strErr.toStdString();
 
     QTemporaryDir dir;
-    const SRun missing = runTool({QStringLiteral("-o"), dir.filePath(QStringLiteral("no/such/dir/out")), example("tank-level")});
+    const SRun missing = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-o"), dir.filePath(QStringLiteral("no/such/dir/out")), example("tank-level")});
     EXPECT_EQ(missing.nExit, 2);
     EXPECT_TRUE(missing.strErr.endsWith(QStringLiteral(": No such file or directory\n"))) << missing.strErr.toStdString();
 }
@@ -1132,14 +1132,44 @@ TEST(ToolPictureTest, LargeDiagramsAreNotDrawn)
     for (int i = 0; i <= 1000; ++i)
         listNames << QStringLiteral("b%1").arg(i);
     const QByteArray baLarge = diagramWithNames(listNames);
-    const SRun svg = runTool({QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("-")}, baLarge);
+    const SRun svg = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("-")}, baLarge);
     EXPECT_EQ(svg.nExit, 2);
     EXPECT_TRUE(svg.strOut.isEmpty());
     EXPECT_EQ(svg.strErr, QStringLiteral("blockorder: the diagram has 1001 blocks and 0 wires; pictures are drawn for "
                                          "at most 1000 blocks and 1500 wires, as the layout would take too long\n"));
-    const SRun html = runTool({QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-")}, baLarge);
+    const SRun html = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-")}, baLarge);
     EXPECT_EQ(html.nExit, 0) << html.strErr.toStdString();
     EXPECT_TRUE(html.strOut.contains(QStringLiteral("<p class=\"notice\">No picture: the diagram has 1001 blocks")));
     EXPECT_TRUE(html.strOut.contains(QStringLiteral("<tr data-row=\"1000\"")));
     EXPECT_FALSE(html.strOut.contains(QStringLiteral("<svg")));
+}
+
+// ---------------------------------------------------------------------------
+//  Languages: the library's messages are Chinese at the source, the tool's
+//  own English; --lang zh (the default) shows the tool's newer messages in
+//  Chinese, --lang en the library's in English
+// ---------------------------------------------------------------------------
+
+TEST(ToolLanguageTest, NewMessagesComeInBothLanguages)
+{
+    const QByteArray baAlgebraic = loopDiagram("A:gain B:gain OUT:sink", "A>B:0 B>A:0 B>OUT:0");
+    const SRun zh = runTool({QStringLiteral("-")}, baAlgebraic);
+    EXPECT_EQ(loopLines(zh.strOut), QString());
+    EXPECT_TRUE(zh.strOut.contains(QString::fromUtf8("回路 1，代数环：A → B → A\n"))) << zh.strOut.toStdString();
+    EXPECT_EQ(zh.strErr, QString::fromUtf8("blockorder: 警告：回路 1 是代数环：A → B → A\n"));
+    const SRun en = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baAlgebraic);
+    EXPECT_EQ(loopLines(en.strOut), QStringLiteral("loop 1, algebraic: A → B → A"));
+
+    const QByteArray baPort = R"({"blocks":[{"id":"A"},{"id":"B","inPorts":2}],"wires":[{"from":"A","to":"B","inPort":7}]})";
+    EXPECT_EQ(runTool({QStringLiteral("-")}, baPort).strErr,
+              QString::fromUtf8("blockorder: -: wire 1：\"inPort\" 7 不是 \"B\" 的输入端口，它有 2 个输入端口\n"));
+    EXPECT_EQ(runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baPort).strErr,
+              QStringLiteral("blockorder: -: wire 1: \"inPort\" 7 is not an input of \"B\", which has 2 input ports\n"));
+
+    const SRun page = runTool({QStringLiteral("-f"), QStringLiteral("html"), example("tank-level")});
+    EXPECT_TRUE(page.strOut.contains(QString::fromUtf8("查找模块"))) << "the page's own words";
+    EXPECT_TRUE(page.strOut.contains(QString::fromUtf8("测点"))) << "the panel's words, for the script";
+    const SRun pageEn = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("html"),
+                                 example("tank-level")});
+    EXPECT_TRUE(pageEn.strOut.contains(QStringLiteral("Find a block")));
 }

@@ -50,7 +50,7 @@ def make_driver():
 
 def report(example, *args):
     out = os.path.join(WORK, example + ".html")
-    result = subprocess.run([TOOL, "--format", "html", "--algebraic-loops", "ignore", "-o", out, *args,
+    result = subprocess.run([TOOL, "--format", "html", "--lang", "en", "--algebraic-loops", "ignore", "-o", out, *args,
                              os.path.join(EXAMPLES, example + ".json")], capture_output=True, text=True)
     if result.returncode not in (0, 1):
         raise RuntimeError(f"{example}: exit {result.returncode}: {result.stderr}")

@@ -69,7 +69,26 @@ QByteArray pageData(const SToolDiagram& diagram, const SOrderResult& result)
         loops.append(QJsonObject{{QStringLiteral("blocks"), members},
                                  {QStringLiteral("text"), escapeControls(loopLine(diagram, result, nLoop))}});
     }
-    QByteArray baJson = QJsonDocument(QJsonObject{{QStringLiteral("blocks"), blocks}, {QStringLiteral("loops"), loops}})
+    // The script's own words, in the language of the run.
+    const auto tr = [](const char* pText) { return QCoreApplication::translate("blockorder", pText, "report"); };
+    const QJsonObject texts{
+        {QStringLiteral("block"), tr("Block %1")},
+        {QStringLiteral("id"), tr("Id")},
+        {QStringLiteral("name"), tr("Name")},
+        {QStringLiteral("type"), tr("Type")},
+        {QStringLiteral("level"), tr("Level")},
+        {QStringLiteral("loop"), tr("Loop")},
+        {QStringLiteral("point"), tr("Measurement point")},
+        {QStringLiteral("notLevelled"), tr("not levelled")},
+        {QStringLiteral("none"), tr("none")},
+        {QStringLiteral("noneSet"), tr("(none)")},
+        {QStringLiteral("around"), tr("%1 blocks shown around %2")},
+        {QStringLiteral("oneMatch"), tr("1 block matches")},
+        {QStringLiteral("matches"), tr("%1 blocks match")},
+        {QStringLiteral("listed"), tr("%1 blocks: %2")},
+    };
+    QByteArray baJson = QJsonDocument(QJsonObject{{QStringLiteral("blocks"), blocks}, {QStringLiteral("loops"), loops},
+                                                  {QStringLiteral("texts"), texts}})
                             .toJson(QJsonDocument::Compact);
     // "<" only occurs inside strings, where \u003c means the same: no text
     // can close the script element or open a comment.
@@ -119,6 +138,11 @@ const char* const kScript = R"JS(
   const rows = new Map();
   document.querySelectorAll('tr[data-row]').forEach(function (r) { rows.set(Number(r.getAttribute('data-row')), r); });
   const status = document.getElementById('status');
+  const texts = data.texts;
+  // %1 and %2 replaced in one pass, so that no text put in is read again.
+  function fmt(template, a, b) {
+    return template.replace(/%([12])/g, function (match, n) { return String(n === '1' ? a : b); });
+  }
   const details = document.getElementById('details');
 
   function clear() {
@@ -142,13 +166,13 @@ const char* const kScript = R"JS(
   function showDetails(b) {
     details.textContent = '';
     const h = document.createElement('h2');
-    h.textContent = 'Block ' + b.id;
+    h.textContent = fmt(texts.block, b.id);
     details.appendChild(h);
     const dl = document.createElement('dl');
-    const rowsOf = [['id', b.id], ['name', b.name], ['type', b.type || '(none)'],
-      ['level', b.level === null ? 'not levelled' : String(b.level)],
-      ['loop', b.loop === null ? 'none' : data.loops[b.loop].text],
-      ['measurement point', b.point || '(none)']];
+    const rowsOf = [[texts.id, b.id], [texts.name, b.name], [texts.type, b.type || texts.noneSet],
+      [texts.level, b.level === null ? texts.notLevelled : String(b.level)],
+      [texts.loop, b.loop === null ? texts.none : data.loops[b.loop].text],
+      [texts.point, b.point || texts.noneSet]];
     rowsOf.forEach(function (pair) {
       const dt = document.createElement('dt');
       dt.textContent = pair[0];
@@ -168,7 +192,7 @@ const char* const kScript = R"JS(
     set.forEach(function (x) { mark(x, 'highlight'); });
     mark(i, 'selected');
     showDetails(b);
-    status.textContent = set.size + ' blocks shown around ' + b.id;
+    status.textContent = fmt(texts.around, set.size, b.id);
   }
   function activate(element, action) {
     element.addEventListener('click', action);
@@ -191,7 +215,7 @@ const char* const kScript = R"JS(
     const list = button.getAttribute('data-blocks').split(' ').filter(Boolean).map(Number);
     button.addEventListener('click', function () {
       highlight(list);
-      status.textContent = list.length + ' blocks: ' + button.textContent;
+      status.textContent = fmt(texts.listed, list.length, button.textContent);
     });
   });
   document.getElementById('search').addEventListener('input', function (event) {
@@ -202,7 +226,7 @@ const char* const kScript = R"JS(
       if (b.id.toLowerCase().includes(q) || b.name.toLowerCase().includes(q)) found.push(i);
     });
     highlight(found);
-    status.textContent = found.length === 1 ? '1 block matches' : found.length + ' blocks match';
+    status.textContent = found.length === 1 ? texts.oneMatch : fmt(texts.matches, found.length);
   });
 })();
 )JS";
@@ -211,7 +235,7 @@ const char* const kScript = R"JS(
 
 QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result)
 {
-    const auto tr = [](const char* pText) { return QCoreApplication::translate("blockorder", pText); };
+    const auto tr = [](const char* pText) { return QCoreApplication::translate("blockorder", pText, "report"); };
     QString strPage;
     strPage += QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -263,8 +287,8 @@ QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result)
     // The table, by level.
     strPage += QStringLiteral("<section>\n<h2>%1</h2>\n<table id=\"levels\">\n<thead><tr><th>%2</th><th>%3</th><th>%4</th>"
                               "<th>%5</th><th>%6</th></tr></thead>\n<tbody>\n")
-                   .arg(tr("Levels").toHtmlEscaped(), tr("level").toHtmlEscaped(), tr("id").toHtmlEscaped(),
-                        tr("name").toHtmlEscaped(), tr("type").toHtmlEscaped(), tr("loop").toHtmlEscaped());
+                   .arg(tr("Levels").toHtmlEscaped(), tr("Level").toHtmlEscaped(), tr("Id").toHtmlEscaped(),
+                        tr("Name").toHtmlEscaped(), tr("Type").toHtmlEscaped(), tr("Loop").toHtmlEscaped());
     for (const int nBlock : result.order()) {
         const std::size_t b = std::size_t(nBlock);
         const SToolBlock& block = diagram.vecBlock[b];

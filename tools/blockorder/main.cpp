@@ -37,10 +37,10 @@ QStringList translationDirs()
             QStringLiteral(BLOCKORDER_QM_INSTALL_DIR)};
 }
 
-bool loadEnglish(QTranslator& translator)
+bool loadTranslation(QTranslator& translator, const QString& strName)
 {
     for (const QString& strDir : translationDirs())
-        if (translator.load(QStringLiteral("blockorder_en"), QDir::cleanPath(strDir)))
+        if (translator.load(strName, QDir::cleanPath(strDir)))
             return QCoreApplication::installTranslator(&translator);
     return false;
 }
@@ -107,7 +107,7 @@ int run(int argc, char** argv)
         QStringLiteral("Output format: table (default), json, dot, svg (drawn by Graphviz's library) or html "
                        "(one self-contained page: the picture, the table, the loops and errors, a search)."), QStringLiteral("format"), QStringLiteral("table"));
     const QCommandLineOption langOption({QStringLiteral("l"), QStringLiteral("lang")},
-        QStringLiteral("Language of the check's messages: zh (default) or en."), QStringLiteral("lang"), QStringLiteral("zh"));
+        QStringLiteral("Language of the messages: zh (default: the check's messages and the loops in Chinese) or en."), QStringLiteral("lang"), QStringLiteral("zh"));
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
         QStringLiteral("Write the result to FILE instead of standard output."), QStringLiteral("FILE"));
     const QCommandLineOption delayOption(QStringLiteral("delay-types"),
@@ -139,25 +139,28 @@ int run(int argc, char** argv)
                                   QStringLiteral("svg"), QStringLiteral("html")};
     if (!listFormats.contains(strFormat))
         return complain(QStringLiteral("unknown format \"%1\": use table, json, dot, svg or html").arg(strFormat));
-    const QString strAlgebraic = parser.value(algebraicOption);
-    if (strAlgebraic != QLatin1String("warn") && strAlgebraic != QLatin1String("error")
-        && strAlgebraic != QLatin1String("ignore"))
-        return complain(QStringLiteral("unknown mode \"%1\" for --algebraic-loops: use warn, error or ignore")
-                            .arg(strAlgebraic));
-    SOrderOptions options;
-    if (parser.isSet(delayOption))
-        options.listDelayTypes = parser.value(delayOption).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const QString strLang = parser.value(langOption);
     if (strLang != QLatin1String("zh") && strLang != QLatin1String("en"))
         return complain(QStringLiteral("unknown language \"%1\": use zh or en").arg(strLang));
-
+    // The library's messages are Chinese at the source and the tool's own
+    // English: each language's file translates the other side.
     QTranslator translator;
-    if (strLang == QLatin1String("en") && !loadEnglish(translator))
-        return complain(QStringLiteral("cannot find the English translation blockorder_en.qm in %1")
-                            .arg(translationDirs().join(QStringLiteral(", "))));
+    const QString strFile = strLang == QLatin1String("en") ? QStringLiteral("blockorder_en") : QStringLiteral("blockorder_zh");
+    if (!loadTranslation(translator, strFile))
+        return complain(QStringLiteral("cannot find the translation %1.qm in %2")
+                            .arg(strFile, translationDirs().join(QStringLiteral(", "))));
 
+    const QString strAlgebraic = parser.value(algebraicOption);
+    if (strAlgebraic != QLatin1String("warn") && strAlgebraic != QLatin1String("error")
+        && strAlgebraic != QLatin1String("ignore"))
+        return complain(QCoreApplication::translate("blockorder",
+                            "unknown mode \"%1\" for --algebraic-loops: use warn, error or ignore").arg(strAlgebraic));
+    SOrderOptions options;
+    if (parser.isSet(delayOption))
+        options.listDelayTypes = parser.value(delayOption).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (parser.isSet(outputOption) && parser.value(outputOption).isEmpty())
-        return complain(QStringLiteral("--output needs a file name; - writes to standard output (see --help)"));
+        return complain(QCoreApplication::translate("blockorder",
+                            "--output needs a file name; - writes to standard output (see --help)"));
     const QByteArray baInput = rawArgument(listArgs.first(), {}, argc, argv);
     const QByteArray baOutput = parser.isSet(outputOption)
         ? rawArgument(parser.value(outputOption), {QStringLiteral("--output="), QStringLiteral("-o")}, argc, argv)
