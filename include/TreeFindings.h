@@ -84,7 +84,7 @@ struct SFeedbackLoop
     QVector<SLoopWire> vecCutWire;
     /**
      * @short False where the walk's states could not say it exactly: a
-     * group of more than 64 blocks, or one first entered through such a
+     * group of more than 128 blocks, or one first entered through such a
      * group, or a diagram whose walk is too large to follow. The cut wires
      * are then left empty and pEntryBlock is where a search that ignores
      * the walk's path first meets the group; vecCycle is still a shortest

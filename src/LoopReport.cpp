@@ -12,11 +12,6 @@ namespace blockorder {
 
 namespace {
 
-std::uint64_t bit(int n)
-{
-    return std::uint64_t(1) << unsigned(n);
-}
-
 class CLoopReport
 {
 public:
@@ -176,11 +171,11 @@ void CLoopReport::findCutWires()
         if (m_walk.isLargeGroup(nGroup))
             continue;
         const bool bStateful = m_walk.kind(nNode) == CWalkGraph::EKind::Stateful;
-        const std::uint64_t nAllowed = bStateful ? state.nReach & ~bit(m_walk.localIndex(nNode)) : 0;
+        const SReachSet allowed = bStateful ? state.reach.without(SReachSet::of(m_walk.localIndex(nNode))) : SReachSet();
         for (int e = m_plan.vecInStart[std::size_t(nNode)]; e < m_plan.vecInStart[std::size_t(nNode) + 1]; ++e) {
             const int nSrc = m_plan.vecSrc[std::size_t(e)];
             if (nSrc == nNode
-                || (bStateful && m_walk.group(nSrc) == nGroup && (nAllowed & bit(m_walk.localIndex(nSrc))) == 0))
+                || (bStateful && m_walk.group(nSrc) == nGroup && !allowed.has(m_walk.localIndex(nSrc))))
                 m_vecCut[std::size_t(e)] = 1;
         }
     }

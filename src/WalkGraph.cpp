@@ -4,7 +4,6 @@
 #include "DiagramArrays.h"
 
 #include <algorithm>
-#include <bitset>
 #include <climits>
 
 namespace blockorder {
@@ -14,31 +13,9 @@ namespace {
 constexpr int kUnset = INT_MIN;
 constexpr std::uint64_t kCostCap = std::uint64_t(1) << 60;
 
-std::uint64_t bit(int n)
-{
-    return std::uint64_t(1) << unsigned(n);
-}
-
 std::uint64_t addCost(std::uint64_t a, std::uint64_t b)
 {
     return std::min(kCostCap, a + b);
-}
-
-int bitCount(std::uint64_t n)
-{
-    return int(std::bitset<64>(n).count());
-}
-
-int lowestBit(std::uint64_t n)
-{
-#if defined(__GNUC__)
-    return __builtin_ctzll(n);
-#else
-    int i = 0;
-    for (; (n & 1) == 0; n >>= 1)
-        ++i;
-    return i;
-#endif
 }
 
 } // namespace
@@ -135,7 +112,7 @@ void CWalkGraph::findGroups(const SDiagramArrays& plan)
 
     // Sources inside the same small group, as bits; self-wires are left
     // out, since a node always finds itself on the path.
-    m_vecInGroup.assign(nNodes, 0);
+    m_vecInGroup.assign(nNodes, SReachSet());
     for (int nNode = 0; nNode < plan.nNodes; ++nNode) {
         const int nGroup = m_vecGroup[std::size_t(nNode)];
         if (nGroup < 0 || isLargeGroup(nGroup))
@@ -143,7 +120,7 @@ void CWalkGraph::findGroups(const SDiagramArrays& plan)
         for (int e = pInStart[nNode]; e < pInStart[nNode + 1]; ++e) {
             const int nSrc = pSrc[e];
             if (nSrc != nNode && m_vecGroup[std::size_t(nSrc)] == nGroup)
-                m_vecInGroup[std::size_t(nNode)] |= bit(m_vecLocal[std::size_t(nSrc)]);
+                m_vecInGroup[std::size_t(nNode)] |= SReachSet::of(m_vecLocal[std::size_t(nSrc)]);
         }
     }
 }
@@ -242,40 +219,41 @@ void CWalkGraph::findUpstreamCoords(const SDiagramArrays& plan)
 //  The states that the walks from the roots reach
 // ---------------------------------------------------------------------------
 
-int CWalkGraph::findState(int nNode, std::uint64_t nReach)
+int CWalkGraph::findState(int nNode, const SReachSet& reach)
 {
     if (2 * (m_nSlotsUsed + 1) > m_vecSlot.size()) {
         // Doubled, so that adding one state at a time stays linear.
-        std::vector<SSlot> vecOld(std::max<std::size_t>(64, 2 * m_vecSlot.size()), SSlot{0, 0, -1});
+        std::vector<SSlot> vecOld(std::max<std::size_t>(64, 2 * m_vecSlot.size()), SSlot{SReachSet(), 0, -1});
         vecOld.swap(m_vecSlot);
         for (const SSlot& slot : vecOld)
             if (slot.nState >= 0)
-                for (std::size_t i = slotOf(slot.nNode, slot.nReach);; i = (i + 1) & (m_vecSlot.size() - 1))
+                for (std::size_t i = slotOf(slot.nNode, slot.reach);; i = (i + 1) & (m_vecSlot.size() - 1))
                     if (m_vecSlot[i].nState < 0) {
                         m_vecSlot[i] = slot;
                         break;
                     }
     }
-    for (std::size_t i = slotOf(nNode, nReach);; i = (i + 1) & (m_vecSlot.size() - 1)) {
+    for (std::size_t i = slotOf(nNode, reach);; i = (i + 1) & (m_vecSlot.size() - 1)) {
         SSlot& slot = m_vecSlot[i];
         if (slot.nState >= 0) {
-            if (slot.nNode == nNode && slot.nReach == nReach)
+            if (slot.nNode == nNode && slot.reach == reach)
                 return slot.nState;
             continue;
         }
-        slot = {nReach, nNode, int(m_vecState.size())};
+        slot = {reach, nNode, int(m_vecState.size())};
         ++m_nSlotsUsed;
-        m_vecState.push_back({nNode, nReach, 0, 0, false});
+        m_vecState.push_back({nNode, reach, 0, 0, false});
         m_vecPending.push_back(slot.nState);
         return slot.nState;
     }
 }
 
-std::size_t CWalkGraph::slotOf(int nNode, std::uint64_t nReach) const
+std::size_t CWalkGraph::slotOf(int nNode, const SReachSet& reach) const
 {
     // A full 64-bit mix of both keys: the states of one group differ only in
     // R, and any clustering of them makes the probes run long.
-    std::uint64_t n = nReach ^ (std::uint64_t(unsigned(nNode)) * 0x9E3779B97F4A7C15ull);
+    std::uint64_t n = reach.nLow ^ (reach.nHigh * 0xD6E8FEB86659FD93ull)
+        ^ (std::uint64_t(unsigned(nNode)) * 0x9E3779B97F4A7C15ull);
     n ^= n >> 30;
     n *= 0xBF58476D1CE4E5B9ull;
     n ^= n >> 27;
@@ -292,7 +270,7 @@ int CWalkGraph::enterFrom(int nNode)
     const int nGroup = m_vecGroup[std::size_t(nNode)];
     if (kind(nNode) == EKind::Free) {
         nEntry = int(m_vecState.size());
-        m_vecState.push_back({nNode, 0, 0, 0, false});
+        m_vecState.push_back({nNode, SReachSet(), 0, 0, false});
         m_vecPending.push_back(nEntry);
     } else if (isLargeGroup(nGroup)) {
         nEntry = largeRef(nNode);
@@ -302,34 +280,34 @@ int CWalkGraph::enterFrom(int nNode)
         }
     } else {
         const int nSize = groupSize(nGroup);
-        nEntry = findState(nNode, nSize == kMaxSmallGroup ? ~std::uint64_t(0) : bit(nSize) - 1);
+        nEntry = findState(nNode, SReachSet::first(nSize));
     }
     return nEntry;
 }
 
-std::uint64_t CWalkGraph::reach(int nNode, std::uint64_t nAllowed) const
+SReachSet CWalkGraph::reachable(int nNode, const SReachSet& allowed) const
 {
     const int* pNode = groupNodes(m_vecGroup[std::size_t(nNode)]);
-    std::uint64_t nSeen = bit(m_vecLocal[std::size_t(nNode)]);
-    std::uint64_t nFront = nSeen;
-    while (nFront != 0) {
-        const int nLocal = lowestBit(nFront);
-        nFront &= nFront - 1;
-        const std::uint64_t nNew = m_vecInGroup[std::size_t(pNode[nLocal])] & nAllowed & ~nSeen;
-        nSeen |= nNew;
-        nFront |= nNew;
+    SReachSet seen = SReachSet::of(m_vecLocal[std::size_t(nNode)]);
+    SReachSet front = seen;
+    while (!front.empty()) {
+        const int nLocal = front.lowest();
+        front.dropLowest();
+        const SReachSet fresh = (m_vecInGroup[std::size_t(pNode[nLocal])] & allowed).without(seen);
+        seen |= fresh;
+        front |= fresh;
     }
-    return nSeen;
+    return seen;
 }
 
 void CWalkGraph::expand(const SDiagramArrays& plan, int nState)
 {
     // m_vecState may grow below: copy what is needed first.
     const int nNode = m_vecState[std::size_t(nState)].nNode;
-    const std::uint64_t nReach = m_vecState[std::size_t(nState)].nReach;
+    const SReachSet reach = m_vecState[std::size_t(nState)].reach;
     const int nGroup = m_vecGroup[std::size_t(nNode)];
     const bool bStateful = kind(nNode) == EKind::Stateful;
-    const std::uint64_t nAllowed = bStateful ? nReach & ~bit(m_vecLocal[std::size_t(nNode)]) : 0;
+    const SReachSet allowed = bStateful ? reach.without(SReachSet::of(m_vecLocal[std::size_t(nNode)])) : SReachSet();
     const int nBegin = int(m_vecChild.size());
     for (int e = plan.vecInStart[std::size_t(nNode)]; e < plan.vecInStart[std::size_t(nNode) + 1]; ++e) {
         const int nSrc = plan.vecSrc[std::size_t(e)];
@@ -337,9 +315,9 @@ void CWalkGraph::expand(const SDiagramArrays& plan, int nState)
             continue;
         if (bStateful && m_vecGroup[std::size_t(nSrc)] == nGroup) {
             const int nLocal = m_vecLocal[std::size_t(nSrc)];
-            if ((nAllowed & bit(nLocal)) == 0)
+            if (!allowed.has(nLocal))
                 continue; // on the path: the walk does not follow this wire
-            m_vecChild.push_back(findState(nSrc, reach(nSrc, nAllowed)));
+            m_vecChild.push_back(findState(nSrc, reachable(nSrc, allowed)));
         } else {
             m_vecChild.push_back(enterFrom(nSrc));
         }
@@ -419,7 +397,7 @@ void CWalkGraph::choose(ESummaries eSummaries)
     for (int s = 0; s < nStates; ++s) {
         const SState& state = m_vecState[std::size_t(s)];
         const std::uint64_t nGroup = std::uint64_t(m_vecGroup[std::size_t(state.nNode)]);
-        vecKeyed[std::size_t(s)] = {(nGroup << 7) | std::uint64_t(bitCount(state.nReach)), s};
+        vecKeyed[std::size_t(s)] = {(nGroup << 8) | std::uint64_t(state.reach.count()), s};
     }
     std::sort(vecKeyed.begin(), vecKeyed.end());
     std::vector<int> vecOrder(static_cast<std::size_t>(nStates));

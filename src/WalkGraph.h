@@ -3,6 +3,7 @@
 #define BLOCKORDER_WALKGRAPH_H
 
 #include "MaxPlus.h"
+#include "ReachSet.h"
 
 #include <cstdint>
 #include <memory>
@@ -69,8 +70,8 @@ public:
     };
     enum class EKind : char { Plain, Free, Stateful };
 
-    /** Groups larger than this are walked with path marks: R is one 64-bit set. */
-    static constexpr int kMaxSmallGroup = 64;
+    /** Groups larger than this are walked with path marks: R is one SReachSet. */
+    static constexpr int kMaxSmallGroup = SReachSet::kBits;
     /** Summaries are over at most this many coordinates. */
     static constexpr int kMaxDim = 128;
     static constexpr int kNoCoord = -1;
@@ -78,7 +79,7 @@ public:
     struct SState
     {
         int nNode;
-        std::uint64_t nReach; // R, as bits of the group's local numbers (stateful only)
+        SReachSet reach;      // R, of the group's local numbers (stateful only)
         int nChildBegin;      // into children()
         int nChildEnd;
         bool bSummary;        // applied through summary(), never walked
@@ -156,10 +157,10 @@ private:
     bool summarise(const SDiagramArrays& plan);
     void makeVisits();
 
-    int findState(int nNode, std::uint64_t nReach);
-    std::size_t slotOf(int nNode, std::uint64_t nReach) const;
+    int findState(int nNode, const SReachSet& reach);
+    std::size_t slotOf(int nNode, const SReachSet& reach) const;
     int enterFrom(int nNode);
-    std::uint64_t reach(int nNode, std::uint64_t nAllowed) const;
+    SReachSet reachable(int nNode, const SReachSet& allowed) const;
     void expand(const SDiagramArrays& plan, int nState);
 
     EStatus m_status = EStatus::Ok;
@@ -170,7 +171,7 @@ private:
     std::vector<int> m_vecLocal;      // node -> its number within its group
     std::vector<int> m_vecGroupStart; // group -> first of its nodes in m_vecGroupNode
     std::vector<int> m_vecGroupNode;
-    std::vector<std::uint64_t> m_vecInGroup; // node -> its sources in its group, as local bits
+    std::vector<SReachSet> m_vecInGroup; // node -> its sources in its group, as local numbers
 
     int m_nCoords = 0;
     std::vector<int> m_vecBlockCoord; // block -> coordinate, or kNoCoord
@@ -198,7 +199,7 @@ private:
     // addressing in one array, at most half full, dropped after discovery.
     struct SSlot
     {
-        std::uint64_t nReach;
+        SReachSet reach;
         int nNode;
         int nState; // -1: empty
     };

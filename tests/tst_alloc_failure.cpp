@@ -165,7 +165,8 @@ TEST_F(CAllocTreeTest, FirstCheckAfterChangeFailingHalfWayThenSucceeds)
     const std::vector<std::pair<const char*, SDiagram>> vecDiagram = {
         {"loops in a DAG", makeLoops(60, 100, 20, 5u)},
         {"pairs below a loop, summarised", makePairsBelowCycle(10)},
-        {"a group of more than 64 blocks", makeCoupledPlant(66)},
+        {"a group of 66 blocks, its reach sets two words wide", makeCoupledPlant(66)},
+        {"a group of more than 128 blocks", makeCoupledPlant(130)},
     };
     for (const bool bWired : {false, true}) {
         for (const auto& named : vecDiagram) {

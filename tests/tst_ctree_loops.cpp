@@ -244,17 +244,17 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CLoopReferenceTest,
 
 } // namespace
 
-// Past 64 blocks a group is walked with path marks: still reported, its
+// Past 128 blocks a group is walked with path marks: still reported, its
 // cycle still a shortest one, but flagged as not taken from the walk.
 TEST(CLoopLargeGroupTest, IsReportedAndFlaggedInexact)
 {
-    const SDiagram diagram = makeCoupledPlant(100);
+    const SDiagram diagram = makeCoupledPlant(200);
     const CDiagramHost host(diagram);
     CTree& tree = *CTree::instance();
     host.build(tree);
     const QVector<SFeedbackLoop> vecLoop = tree.getFeedbackLoops();
     ASSERT_EQ(vecLoop.size(), 1);
-    EXPECT_EQ(vecLoop[0].vecBlock.size(), 100);
+    EXPECT_EQ(vecLoop[0].vecBlock.size(), 200);
     EXPECT_FALSE(vecLoop[0].bExact);
     EXPECT_TRUE(vecLoop[0].vecCutWire.isEmpty());
     EXPECT_EQ(vecLoop[0].vecCycle.size(), 2);

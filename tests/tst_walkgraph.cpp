@@ -198,10 +198,26 @@ INSTANTIATE_TEST_SUITE_P(Families, CWalkGraphTest,
             SFamilyRow{"PairsBelowCycle", [](std::uint32_t n) { return makePairsBelowCycle(4 + int(n % 9u)); }, 9, 0},
             SFamilyRow{"CascadedLoops", [](std::uint32_t n) { return makeCascadedLoops(2 + int(n % 10u), n % 2u == 0); }, 20, 0},
             SFamilyRow{"CoupledPlant", [](std::uint32_t n) { return makeCoupledPlant(5 + int(n % 60u)); }, 10, 0},
-            // Groups of more than 64 nodes are walked with path marks, and
+            // Groups of 65 to 104 nodes: reach sets of two words.
+            SFamilyRow{"WideGroup", [](std::uint32_t n) {
+                SDiagram diagram = makeCoupledPlant(65 + int(n % 40u));
+                const int nA = diagram.addBlock(QStringLiteral("A"));
+                const int nB = diagram.addBlock(QStringLiteral("B"));
+                const int nLoopIn = diagram.addBlock(QStringLiteral("u"));
+                diagram.wire(nLoopIn, nA, diagram.vecBlock[std::size_t(nA)].nInPorts++);
+                diagram.wire(nB, nA, diagram.vecBlock[std::size_t(nA)].nInPorts++);
+                diagram.wire(nA, nB, diagram.vecBlock[std::size_t(nB)].nInPorts++);
+                const int nInto = int(n % 7u);
+                diagram.wire(nA, nInto, diagram.vecBlock[std::size_t(nInto)].nInPorts++);
+                diagram.wire(nB, nInto + 9, diagram.vecBlock[std::size_t(nInto + 9)].nInPorts++);
+                if (n % 3u == 0)
+                    diagram.vecAdd.insert(diagram.vecAdd.begin() + int(n % 50u), int(n % 60u));
+                return diagram;
+            }, 12, 5000000},
+            // Groups of more than 128 nodes are walked with path marks, and
             // summaries upstream of them are entered from there.
             SFamilyRow{"LargeGroup", [](std::uint32_t n) {
-                SDiagram diagram = makeCoupledPlant(65 + int(n % 40u));
+                SDiagram diagram = makeCoupledPlant(129 + int(n % 25u));
                 const int nA = diagram.addBlock(QStringLiteral("A"));
                 const int nB = diagram.addBlock(QStringLiteral("B"));
                 const int nLoopIn = diagram.addBlock(QStringLiteral("u"));
