@@ -22,7 +22,7 @@ struct SDiagramArrays;
  */
 struct SWalkLimits
 {
-    int nMaxStates = 1 << 20;                          // walk states enumerated (about 90 bytes each)
+    int nMaxStates = 1 << 19;                          // walk states enumerated (about 200 bytes each, with their index)
     std::int64_t nMaxWork = std::int64_t(5) << 27;     // plan: states, their inputs, cells of summaries composed
     std::int64_t nMaxCells = std::int64_t(12) << 20;   // cells of the summaries held at once (8 bytes each)
     std::int64_t nMaxSteps = std::int64_t(3) << 24;    // each check: visits walked (10-20 ns each), plus cells applied
@@ -73,7 +73,7 @@ public:
     /** Groups larger than this are walked with path marks: R is one SReachSet. */
     static constexpr int kMaxSmallGroup = SReachSet::kBits;
     /** Summaries are over at most this many coordinates. */
-    static constexpr int kMaxDim = 128;
+    static constexpr int kMaxDim = 256;
     static constexpr int kNoCoord = -1;
 
     struct SState
