@@ -85,8 +85,7 @@ void CLevelPass::enter(int nRef, std::int64_t nFrom)
     }
     const CWalkGraph::SVisit& visit = m_pWalk->visits()[nRef];
     if (visit.nBlockCoord == CWalkGraph::kSummaryVisit) {
-        const CWalkGraph::SState& state = m_pWalk->state(nRef);
-        const std::vector<int>& vecCoord = m_pWalk->summaryCoords(m_pWalk->group(state.nNode));
+        const std::vector<int>& vecCoord = m_pWalk->summaryCoords(nRef);
         m_nSteps += std::int64_t(vecCoord.size() * vecCoord.size());
         if (!m_pWalk->summary(nRef).apply(m_vecCoord.data(), vecCoord, nFrom, m_vecScratch))
             m_result = EResult::OutOfRange;

@@ -163,6 +163,17 @@ void CWalkGraph::classify(const SDiagramArrays& plan)
                 m_vecNodeSnap[std::size_t(nNode)] = m_nCoords++;
         }
     }
+    // Block coordinates raised by nodes of more than one group.
+    std::vector<int> vecCoordGroup(std::size_t(m_nCoords), -1);
+    m_vecCoordShared.assign(std::size_t(m_nCoords), 0);
+    for (int nNode = 0; nNode < plan.nNodes; ++nNode) {
+        if (kind(nNode) != EKind::Stateful)
+            continue;
+        int& nOwner = vecCoordGroup[std::size_t(m_vecBlockCoord[std::size_t(nNode)])];
+        if (nOwner >= 0 && nOwner != m_vecGroup[std::size_t(nNode)])
+            m_vecCoordShared[std::size_t(m_vecBlockCoord[std::size_t(nNode)])] = 1;
+        nOwner = m_vecGroup[std::size_t(nNode)];
+    }
     m_vecSnapCoord = m_vecNodeSnap;
     for (std::size_t n = 0; n < m_vecSnapCoord.size(); ++n)
         if (m_vecSnapCoord[n] == kNoCoord)
@@ -390,6 +401,13 @@ bool CWalkGraph::discover(const SDiagramArrays& plan)
 
 void CWalkGraph::choose(ESummaries eSummaries)
 {
+    m_vecOwnCoords.assign(std::size_t(groupCount()), 0);
+    for (int g = 0; g < groupCount(); ++g)
+        for (int i = 0; i < groupSize(g); ++i) {
+            const int nNode = groupNodes(g)[i];
+            if (kind(nNode) == EKind::Stateful)
+                m_vecOwnCoords[std::size_t(g)] += m_vecNodeSnap[std::size_t(nNode)] != kNoCoord ? 2 : 1;
+        }
     // Children before parents: across groups upstream first, within a group
     // by the size of R, which shrinks along every wire inside the group.
     const int nStates = int(m_vecState.size());
@@ -439,7 +457,10 @@ void CWalkGraph::choose(ESummaries eSummaries)
         }
         std::uint64_t nCost = nWalk;
         if (!m_vecUpLarge[std::size_t(nGroup)]) {
-            const std::uint64_t nDim = m_vecUp[std::size_t(nGroup)].size() + 1;
+            // Its own group's coordinates only for the nodes in R (stateCoords()).
+            const std::uint64_t nOwn = std::uint64_t(m_vecOwnCoords[std::size_t(nGroup)]);
+            const std::uint64_t nDim = m_vecUp[std::size_t(nGroup)].size() - nOwn
+                + nOwn * std::uint64_t(state.reach.count()) / std::uint64_t(groupSize(nGroup)) + 1;
             const std::uint64_t nInputs = std::uint64_t(state.nChildEnd - state.nChildBegin);
             const std::uint64_t nVisits = vecVisits[std::size_t(s)];
             const std::uint64_t nApply = std::max<std::uint64_t>(1, nDim * nDim / 4);
@@ -467,10 +488,51 @@ void CWalkGraph::choose(ESummaries eSummaries)
 //  Summaries: each state's map composed from its inputs', upstream first
 // ---------------------------------------------------------------------------
 
+void CWalkGraph::stateCoords(int nState, std::vector<int>& vecOut)
+{
+    // The group's coordinates of nodes outside R are dropped, unless a node
+    // in R shares them (a block with several nodes in the group).
+    const SState& state = m_vecState[std::size_t(nState)];
+    const int nGroup = m_vecGroup[std::size_t(state.nNode)];
+    const std::vector<int>& vecUp = m_vecUp[std::size_t(nGroup)];
+    vecOut.clear();
+    if (kind(state.nNode) != EKind::Stateful) {
+        vecOut = vecUp;
+        return;
+    }
+    if (m_vecCoordDrop.size() != std::size_t(m_nCoords))
+        m_vecCoordDrop.assign(std::size_t(m_nCoords), 0);
+    const int* pNode = groupNodes(nGroup);
+    const auto mark = [&](int nNode, char nValue) {
+        m_vecCoordDrop[std::size_t(m_vecBlockCoord[std::size_t(nNode)])] = nValue;
+        if (m_vecNodeSnap[std::size_t(nNode)] != kNoCoord)
+            m_vecCoordDrop[std::size_t(m_vecNodeSnap[std::size_t(nNode)])] = nValue;
+    };
+    for (int i = 0; i < groupSize(nGroup); ++i)
+        if (kind(pNode[i]) == EKind::Stateful && !state.reach.has(i))
+            mark(pNode[i], 1);
+    // A block coordinate that nodes of other groups raise too stays.
+    for (int i = 0; i < groupSize(nGroup); ++i) {
+        const int nBlockCoord = m_vecBlockCoord[std::size_t(pNode[i])];
+        if (kind(pNode[i]) == EKind::Stateful && m_vecCoordShared[std::size_t(nBlockCoord)])
+            m_vecCoordDrop[std::size_t(nBlockCoord)] = 0;
+    }
+    for (int i = 0; i < groupSize(nGroup); ++i)
+        if (kind(pNode[i]) == EKind::Stateful && state.reach.has(i))
+            mark(pNode[i], 0);
+    for (const int nCoord : vecUp)
+        if (!m_vecCoordDrop[std::size_t(nCoord)])
+            vecOut.push_back(nCoord);
+    for (int i = 0; i < groupSize(nGroup); ++i)
+        if (kind(pNode[i]) == EKind::Stateful)
+            mark(pNode[i], 0);
+}
+
 bool CWalkGraph::summarise(const SDiagramArrays& plan)
 {
     const int nStates = int(m_vecState.size());
     m_vecSummary.resize(std::size_t(nStates));
+    m_vecStateCoord.resize(std::size_t(nStates));
     // A summary is dropped once the last summary that reads it is made,
     // unless the walk itself applies it.
     std::vector<int> vecReaders(std::size_t(nStates), 0);
@@ -504,8 +566,10 @@ bool CWalkGraph::summarise(const SDiagramArrays& plan)
         const SState& state = m_vecState[std::size_t(s)];
         if (!state.bSummary)
             continue;
-        const int nGroup = m_vecGroup[std::size_t(state.nNode)];
-        const std::vector<int>& vecCoord = m_vecUp[std::size_t(nGroup)];
+        std::vector<int> vecCoord;
+        stateCoords(s, vecCoord);
+        // Finding the coordinates and making the map count too, not only its cells.
+        m_nWork += 64 + std::int64_t(vecCoord.size()) + 4 * std::int64_t(groupSize(m_vecGroup[std::size_t(state.nNode)]));
         auto pMap = std::make_unique<CMaxPlusMap>(int(vecCoord.size()));
         const bool bStateful = kind(state.nNode) == EKind::Stateful;
         int nSnap = -1;
@@ -522,31 +586,36 @@ bool CWalkGraph::summarise(const SDiagramArrays& plan)
         }
         for (int c = state.nChildBegin; c < state.nChildEnd; ++c) {
             const int nChild = m_vecChild[std::size_t(c)];
-            const int nChildGroup = m_vecGroup[std::size_t(m_vecState[std::size_t(nChild)].nNode)];
-            positions(m_vecUp[std::size_t(nChildGroup)], vecCoord);
+            positions(m_vecStateCoord[std::size_t(nChild)], vecCoord);
+            m_nWork += 8 * std::int64_t(vecAt.size()); // a binary search each
             const CMaxPlusMap& child = *m_vecSummary[std::size_t(nChild)];
             const bool bFits = bStateful ? pMap->thenWithSnapshot(child, vecAt, nSnap)
                                          : pMap->thenShifted(child, vecAt);
             if (!bFits) {
                 m_status = EStatus::OutOfRange;
                 m_vecSummary.clear();
+                m_vecStateCoord.clear();
                 return false;
             }
             if (--vecReaders[std::size_t(nChild)] == 0 && !vecKeep[std::size_t(nChild)]) {
-                nLiveCells -= std::int64_t(child.dim()) * (child.dim() + 1);
+                nLiveCells -= std::int64_t(child.dim()) * (child.dim() + 2);
                 m_vecSummary[std::size_t(nChild)].reset();
+                m_vecStateCoord[std::size_t(nChild)] = std::vector<int>();
             }
         }
         m_nWork += pMap->work();
-        nLiveCells += std::int64_t(pMap->dim()) * (pMap->dim() + 1);
+        nLiveCells += std::int64_t(pMap->dim()) * (pMap->dim() + 2); // the cells and the coordinates
         m_vecSummary[std::size_t(s)] = std::move(pMap);
+        m_vecStateCoord[std::size_t(s)] = std::move(vecCoord);
         ++m_nSummaries;
         if (m_nWork > m_limits.nMaxWork || nLiveCells > m_limits.nMaxCells) {
             m_status = EStatus::TooLarge;
             m_vecSummary.clear();
+            m_vecStateCoord.clear();
             return false;
         }
     }
+    m_vecCoordDrop = std::vector<char>();
     m_vecOrder = std::vector<int>();
     m_vecRootEntry = std::vector<int>();
     m_vecLargeExit = std::vector<int>();

@@ -16,14 +16,14 @@ struct SDiagramArrays;
 /**
  * @short How much work and memory a level pass may take before it refuses
  * the diagram ("Levels can not be computed"). On the machine the README
- * names, one unit of plan work costs about a nanosecond and one walk step
+ * names, one unit of plan work costs one to two nanoseconds and one walk step
  * 10 to 20, so the defaults answer any diagram within about a second, and
  * the states and summaries stay under about 200 MiB.
  */
 struct SWalkLimits
 {
     int nMaxStates = 1 << 19;                          // walk states enumerated (about 200 bytes each, with their index)
-    std::int64_t nMaxWork = std::int64_t(5) << 27;     // plan: states, their inputs, cells of summaries composed
+    std::int64_t nMaxWork = std::int64_t(3) << 27;     // plan: states, their inputs, summaries made and their cells
     std::int64_t nMaxCells = std::int64_t(12) << 20;   // cells of the summaries held at once (8 bytes each)
     std::int64_t nMaxSteps = std::int64_t(3) << 24;    // each check: visits walked (10-20 ns each), plus cells applied
 };
@@ -142,8 +142,12 @@ public:
     const int* largeRefs() const { return m_vecLargeRef.data(); }
     const int* largeStarts() const { return m_vecLargeStart.data(); }
     const CMaxPlusMap& summary(int nState) const { return *m_vecSummary[std::size_t(nState)]; }
-    /** @short The coordinates that a summary of a state in @p nGroup is over. */
-    const std::vector<int>& summaryCoords(int nGroup) const { return m_vecUp[std::size_t(nGroup)]; }
+    /**
+     * @short The coordinates that the summary of @p nState is over: those of
+     * every group upstream, and of its own group only the coordinates of the
+     * nodes in its R, as no other node of the group can be reached.
+     */
+    const std::vector<int>& summaryCoords(int nState) const { return m_vecStateCoord[std::size_t(nState)]; }
 
     /** @short How many states have a summary. */
     int summaryCount() const { return m_nSummaries; }
@@ -156,6 +160,7 @@ private:
     void choose(ESummaries eSummaries);
     bool summarise(const SDiagramArrays& plan);
     void makeVisits();
+    void stateCoords(int nState, std::vector<int>& vecOut);
 
     int findState(int nNode, const SReachSet& reach);
     std::size_t slotOf(int nNode, const SReachSet& reach) const;
@@ -189,6 +194,10 @@ private:
     std::vector<int> m_vecLargeStart;  // node -> first of its inputs in m_vecLargeRef
     std::vector<int> m_vecLargeRef;
     std::vector<std::unique_ptr<CMaxPlusMap>> m_vecSummary;
+    std::vector<std::vector<int>> m_vecStateCoord; // per summarised state, while its summary is kept
+    std::vector<char> m_vecCoordDrop;              // per coordinate, scratch of stateCoords()
+    std::vector<char> m_vecCoordShared;            // per coordinate: a block's, raised in several groups
+    std::vector<int> m_vecOwnCoords;               // group -> its own coordinates, counted
     std::vector<SVisit> m_vecVisit;
     std::vector<int> m_vecOrder;       // states, inputs before the states that read them
     std::vector<int> m_vecRootEntry;   // states the roots' walks start from
