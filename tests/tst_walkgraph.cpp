@@ -118,6 +118,25 @@ SRandomShape shape(int nBlocks, int nWires, int nMaxPort, int nBack, int nSelf, 
     return randomShape(nBlocks, nWires, nMaxPort, nBack, nSelf, nTwice, 0);
 }
 
+// A coupled plant of n blocks fed by a two-block loop at two places, where
+// the seed says; some seeds add one of its blocks a second time.
+SDiagram coupledGroupBelowLoop(int nBlocks, std::uint32_t n)
+{
+    SDiagram diagram = makeCoupledPlant(nBlocks);
+    const int nA = diagram.addBlock(QStringLiteral("A"));
+    const int nB = diagram.addBlock(QStringLiteral("B"));
+    const int nLoopIn = diagram.addBlock(QStringLiteral("u"));
+    diagram.wire(nLoopIn, nA, diagram.vecBlock[std::size_t(nA)].nInPorts++);
+    diagram.wire(nB, nA, diagram.vecBlock[std::size_t(nA)].nInPorts++);
+    diagram.wire(nA, nB, diagram.vecBlock[std::size_t(nB)].nInPorts++);
+    const int nInto = int(n % 7u);
+    diagram.wire(nA, nInto, diagram.vecBlock[std::size_t(nInto)].nInPorts++);
+    diagram.wire(nB, nInto + 9, diagram.vecBlock[std::size_t(nInto + 9)].nInPorts++);
+    if (n % 3u == 0)
+        diagram.vecAdd.insert(diagram.vecAdd.begin() + int(n % 50u), int(n % 60u));
+    return diagram;
+}
+
 // Every generated diagram of a row, by seed.
 struct SFamilyRow
 {
@@ -199,38 +218,10 @@ INSTANTIATE_TEST_SUITE_P(Families, CWalkGraphTest,
             SFamilyRow{"CascadedLoops", [](std::uint32_t n) { return makeCascadedLoops(2 + int(n % 10u), n % 2u == 0); }, 20, 0},
             SFamilyRow{"CoupledPlant", [](std::uint32_t n) { return makeCoupledPlant(5 + int(n % 60u)); }, 10, 0},
             // Groups of 65 to 104 nodes: reach sets of two words.
-            SFamilyRow{"WideGroup", [](std::uint32_t n) {
-                SDiagram diagram = makeCoupledPlant(65 + int(n % 40u));
-                const int nA = diagram.addBlock(QStringLiteral("A"));
-                const int nB = diagram.addBlock(QStringLiteral("B"));
-                const int nLoopIn = diagram.addBlock(QStringLiteral("u"));
-                diagram.wire(nLoopIn, nA, diagram.vecBlock[std::size_t(nA)].nInPorts++);
-                diagram.wire(nB, nA, diagram.vecBlock[std::size_t(nA)].nInPorts++);
-                diagram.wire(nA, nB, diagram.vecBlock[std::size_t(nB)].nInPorts++);
-                const int nInto = int(n % 7u);
-                diagram.wire(nA, nInto, diagram.vecBlock[std::size_t(nInto)].nInPorts++);
-                diagram.wire(nB, nInto + 9, diagram.vecBlock[std::size_t(nInto + 9)].nInPorts++);
-                if (n % 3u == 0)
-                    diagram.vecAdd.insert(diagram.vecAdd.begin() + int(n % 50u), int(n % 60u));
-                return diagram;
-            }, 12, 5000000},
+            SFamilyRow{"WideGroup", [](std::uint32_t n) { return coupledGroupBelowLoop(65 + int(n % 40u), n); }, 12, 5000000},
             // Groups of more than 128 nodes are walked with path marks, and
             // summaries upstream of them are entered from there.
-            SFamilyRow{"LargeGroup", [](std::uint32_t n) {
-                SDiagram diagram = makeCoupledPlant(129 + int(n % 25u));
-                const int nA = diagram.addBlock(QStringLiteral("A"));
-                const int nB = diagram.addBlock(QStringLiteral("B"));
-                const int nLoopIn = diagram.addBlock(QStringLiteral("u"));
-                diagram.wire(nLoopIn, nA, diagram.vecBlock[std::size_t(nA)].nInPorts++);
-                diagram.wire(nB, nA, diagram.vecBlock[std::size_t(nA)].nInPorts++);
-                diagram.wire(nA, nB, diagram.vecBlock[std::size_t(nB)].nInPorts++);
-                const int nInto = int(n % 7u);
-                diagram.wire(nA, nInto, diagram.vecBlock[std::size_t(nInto)].nInPorts++);
-                diagram.wire(nB, nInto + 9, diagram.vecBlock[std::size_t(nInto + 9)].nInPorts++);
-                if (n % 3u == 0)
-                    diagram.vecAdd.insert(diagram.vecAdd.begin() + int(n % 50u), int(n % 60u));
-                return diagram;
-            }, 12, 5000000},
+            SFamilyRow{"LargeGroup", [](std::uint32_t n) { return coupledGroupBelowLoop(129 + int(n % 25u), n); }, 12, 5000000},
             SFamilyRow{"DenseRegionBelowPairs", [](std::uint32_t n) {
                 return makeDenseRegionBelowPairs(5 + int(n % 4u), 2 + int(n % 2u), 3 + int(n % 5u), n);
             }, 16, 10000000}),

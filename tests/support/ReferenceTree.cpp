@@ -204,11 +204,17 @@ void CReferenceTree::calcTreeLevel(SNode* pNode, int nLevel, int nBranch)
     }
 }
 
-std::set<std::pair<int, int>> CReferenceTree::cutWires() const
+std::map<const CReferenceTree::SNode*, int> CReferenceTree::positions() const
 {
     std::map<const SNode*, int> mapAt;
     for (const SNode& node : m_listNode)
         mapAt.emplace(&node, int(mapAt.size()));
+    return mapAt;
+}
+
+std::set<std::pair<int, int>> CReferenceTree::cutWires() const
+{
+    const std::map<const SNode*, int> mapAt = positions();
     std::set<std::pair<int, int>> setCut;
     for (const auto& cut : m_setCut)
         setCut.emplace(mapAt.at(cut.first), cut.second);
@@ -217,9 +223,7 @@ std::set<std::pair<int, int>> CReferenceTree::cutWires() const
 
 std::vector<int> CReferenceTree::firstVisits() const
 {
-    std::map<const SNode*, int> mapAt;
-    for (const SNode& node : m_listNode)
-        mapAt.emplace(&node, int(mapAt.size()));
+    const std::map<const SNode*, int> mapAt = positions();
     std::vector<int> vecAt;
     for (const SNode* pNode : m_vecFirstVisit)
         vecAt.push_back(mapAt.at(pNode));

@@ -67,6 +67,8 @@ public:
     std::vector<int> firstVisits() const;
 
 private:
+    /** @short Each node's position in the list. */
+    std::map<const SNode*, int> positions() const;
     bool sortTree();
     void calcTreeLevel(SNode* pNode, int nLevel, int nBranch);
 

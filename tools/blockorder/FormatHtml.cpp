@@ -13,6 +13,13 @@
 
 namespace {
 
+// The page's own words: "report" keeps them apart from the table's in the
+// translations (Qt would otherwise match "level" of the table here too).
+QString tr(const char* pText)
+{
+    return QCoreApplication::translate("blockorder", pText, "report");
+}
+
 // Text from the file as HTML: control characters written out, markup escaped.
 QString html(const QString& strText)
 {
@@ -70,7 +77,6 @@ QByteArray pageData(const SToolDiagram& diagram, const SOrderResult& result)
                                  {QStringLiteral("text"), escapeControls(loopLine(diagram, result, nLoop))}});
     }
     // The script's own words, in the language of the run.
-    const auto tr = [](const char* pText) { return QCoreApplication::translate("blockorder", pText, "report"); };
     const QJsonObject texts{
         {QStringLiteral("block"), tr("Block %1")},
         {QStringLiteral("id"), tr("Id")},
@@ -235,7 +241,6 @@ const char* const kScript = R"JS(
 
 QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result)
 {
-    const auto tr = [](const char* pText) { return QCoreApplication::translate("blockorder", pText, "report"); };
     QString strPage;
     strPage += QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"

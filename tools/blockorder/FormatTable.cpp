@@ -39,11 +39,6 @@ SCell measured(const QString& strText)
     return {strCell, screenWidth(strCell)};
 }
 
-QString pad(const QString& strText, int nWidth)
-{
-    return padToWidth(strText, nWidth);
-}
-
 void append(QString& strLine, const SCell& cell, int nColumns)
 {
     strLine += cell.strText;
@@ -80,11 +75,11 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
         }
         for (const int nValue : result.vecLevel)
             nLevel = std::max(nLevel, int(QString::number(nValue).size()));
-        listOut << (pad(strLevel, nLevel + 1) + pad(strId, nId + 2) + pad(strName, nName + 2) + pad(strType, nType + 2)
+        listOut << (padToWidth(strLevel, nLevel + 1) + padToWidth(strId, nId + 2) + padToWidth(strName, nName + 2) + padToWidth(strType, nType + 2)
                     + tr("loop")).trimmed();
         for (const int nBlock : result.order()) {
             const std::size_t b = std::size_t(nBlock);
-            QString strLine = pad(QString::number(result.vecLevel[b]), nLevel + 1);
+            QString strLine = padToWidth(QString::number(result.vecLevel[b]), nLevel + 1);
             append(strLine, vecId[b], nId + 2);
             append(strLine, vecName[b], nName + 2);
             append(strLine, vecType[b], nType + 2);

@@ -127,13 +127,3 @@ QString escapeControls(const QString& strText)
     }
     return strOut;
 }
-
-QString elide(const QString& strText, int nWidth)
-{
-    if (strText.size() <= nWidth || nWidth < 1)
-        return strText;
-    int nKeep = nWidth - 1;
-    if (nKeep > 0 && strText.at(nKeep - 1).isHighSurrogate())
-        --nKeep;
-    return strText.left(nKeep) + QChar(0x2026);
-}

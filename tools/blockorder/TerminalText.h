@@ -12,12 +12,6 @@
 QString escapeControls(const QString& strText);
 
 /**
- * @short @p strText cut to at most @p nWidth characters, the last of them
- * an ellipsis when anything was cut; surrogate pairs are kept whole.
- */
-QString elide(const QString& strText, int nWidth);
-
-/**
  * @short The columns that @p strText takes on a terminal: East Asian wide
  * and fullwidth characters two, combining marks and other zero-width
  * characters none, every other character one.
