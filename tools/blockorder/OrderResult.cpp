@@ -127,7 +127,8 @@ SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& opti
         result.vecError.push_back(std::move(error));
     }
 
-    const std::vector<bool> vecDelays = delayingBlocks(diagram, options);
+    // Which blocks delay their output matters only for loops.
+    const std::vector<bool> vecDelays = vecFeedback.isEmpty() ? std::vector<bool>() : delayingBlocks(diagram, options);
     result.vecLoopOf.assign(diagram.vecBlock.size(), -1);
     result.vecClosing.assign(diagram.vecWire.size(), false);
     result.vecAlgebraic.assign(diagram.vecWire.size(), false);
