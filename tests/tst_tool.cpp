@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The command-line host, run as a user runs it.
 #include "QtPrinters.h"
+#include "ToolRun.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,38 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct SRun
-{
-    int nExit = -1;
-    QString strOut;
-    QString strErr;
-};
-
-SRun runProgram(const QString& strProgram, const QStringList& listArgs, const QByteArray& baStdin = QByteArray())
-{
-    QProcess process;
-    process.start(strProgram, listArgs);
-    process.waitForStarted();
-    process.write(baStdin);
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
-    SRun run;
-    run.nExit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.strOut = QString::fromUtf8(process.readAllStandardOutput());
-    run.strErr = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-SRun runTool(const QStringList& listArgs, const QByteArray& baStdin = QByteArray())
-{
-    return runProgram(QStringLiteral(BLOCKORDER_TOOL), listArgs, baStdin);
-}
-
-QString example(const char* pName)
-{
-    return QStringLiteral(BLOCKORDER_EXAMPLES "/%1.json").arg(QLatin1String(pName));
-}
 
 QJsonObject parseJson(const QString& strText)
 {
@@ -358,89 +327,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolBadInputTest,
             "{\"blocks\": [{\"id\": \"A\", \"properties\": {\"delaysOutput\": \"yes\"}}]}",
             "block 1 (\"A\"): property \"delaysOutput\" must be true or false, not a string", true}),
     [](const ::testing::TestParamInfo<SBadInputRow>& info) { return info.param.pName; });
-
-// ---------------------------------------------------------------------------
-//  Hostile output targets: nothing lost, nothing replaced
-// ---------------------------------------------------------------------------
-
-namespace {
-
-// Runs a shell line with the tool as "$0"; the arguments follow as $1, $2...
-SRun runShell(const QString& strLine, const QStringList& listArgs)
-{
-    return runProgram(QStringLiteral("/bin/sh"),
-        QStringList{QStringLiteral("-c"), strLine, QStringLiteral(BLOCKORDER_TOOL)} + listArgs);
-}
-
-QByteArray readFile(const QString& strPath)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& strPath, const QByteArray& baData)
-{
-    QFile file(strPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(baData);
-}
-
-} // namespace
-
-TEST(ToolOutputTest, FailedWriteKeepsTheOldFile)
-{
-    // A file-size limit of at most 1 KiB, and the signal it raises ignored,
-    // so that the write fails with EFBIG part-way through the result.
-    QTemporaryDir dir;
-    const QString strPath = dir.filePath(QStringLiteral("levels.dot"));
-    writeFile(strPath, "the old result\n");
-    const SRun run = runShell(QStringLiteral("trap '' XFSZ; ulimit -f 1; exec \"$0\" -f dot -o \"$1\" \"$2\""),
-                              {strPath, example("parallel-paths")});
-    EXPECT_EQ(run.nExit, 2) << run.strErr.toStdString();
-    EXPECT_EQ(run.strErr.count(QLatin1Char('\n')), 1) << run.strErr.toStdString();
-    EXPECT_TRUE(run.strErr.startsWith(QStringLiteral("blockorder: cannot write "))) << run.strErr.toStdString();
-    EXPECT_EQ(readFile(strPath), QByteArray("the old result\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("levels.dot")}) << "no file left aside";
-}
-
-TEST(ToolOutputTest, FifoIsWrittenInPlace)
-{
-    QTemporaryDir dir;
-    const QString strFifo = dir.filePath(QStringLiteral("levels"));
-    ASSERT_EQ(::mkfifo(strFifo.toLocal8Bit().constData(), 0600), 0);
-    QProcess reader;
-    reader.start(QStringLiteral("cat"), {strFifo});
-    ASSERT_TRUE(reader.waitForStarted());
-    const SRun run = runTool({QStringLiteral("-o"), strFifo, example("tank-level")});
-    ASSERT_TRUE(reader.waitForFinished(60000));
-    EXPECT_EQ(run.nExit, 0) << run.strErr.toStdString();
-    EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()), runTool({example("tank-level")}).strOut);
-    const QFileInfo info(strFifo);
-    EXPECT_TRUE(info.exists() && !info.isFile()) << "the FIFO was replaced";
-}
-
-TEST(ToolOutputTest, StandardOutputKeepsAppending)
-{
-    QTemporaryDir dir;
-    const QString strLog = dir.filePath(QStringLiteral("log"));
-    writeFile(strLog, "first line\n");
-    const SRun run = runShell(QStringLiteral("\"$0\" -o /dev/stdout \"$1\" >> \"$2\""), {example("tank-level"), strLog});
-    EXPECT_EQ(run.nExit, 0) << run.strErr.toStdString();
-    EXPECT_EQ(QString::fromUtf8(readFile(strLog)), QStringLiteral("first line\n") + runTool({example("tank-level")}).strOut);
-}
-
-TEST(ToolOutputTest, RegularFileUnderDevIsReplacedAsUsual)
-{
-    // Only links and special files there are written in place.
-    QTemporaryDir dir(QStringLiteral("/dev/shm/blockorder-XXXXXX"));
-    if (!dir.isValid())
-        GTEST_SKIP() << "no writable /dev/shm";
-    const QString strPath = dir.filePath(QStringLiteral("levels.txt"));
-    writeFile(strPath, "the old result, longer than nothing\n");
-    const SRun run = runTool({QStringLiteral("-o"), strPath, example("tank-level")});
-    EXPECT_EQ(run.nExit, 0) << run.strErr.toStdString();
-    EXPECT_EQ(QString::fromUtf8(readFile(strPath)), runTool({example("tank-level")}).strOut);
-}
 
 // ---------------------------------------------------------------------------
 //  Hostile names: bounded, one line per message, readable by a viewer
@@ -906,111 +792,6 @@ TEST(ToolReaderTest, NumbersAndBytesGetTheReadersOwnWords)
                                + QString(38, QLatin1Char('0')) + QChar(0x2026) + QStringLiteral(" is out of range\n"));
     const SRun utf8 = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, QByteArray("{\"blocks\":[{\"\xff\":1,\"\xfe\":2}]}"));
     EXPECT_EQ(utf8.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 13: a string holds bytes that are not UTF-8\n"));
-}
-
-// ---------------------------------------------------------------------------
-//  Reading and writing files: the bytes read, the system's reasons, the
-//  target's own type, mode and owner, names as bytes
-// ---------------------------------------------------------------------------
-
-TEST(ToolFilesTest, TheCapCountsTheBytesActuallyRead)
-{
-    // Its size says 0; what it holds is far past the cap.
-    const SRun run = runTool({QStringLiteral("/proc/self/pagemap")});
-    EXPECT_EQ(run.nExit, 2);
-    EXPECT_EQ(run.strErr, QStringLiteral("blockorder: cannot read /proc/self/pagemap: the file is larger than the "
-                                         "1024 MiB that the reader takes\n"));
-}
-
-TEST(ToolFilesTest, FailedWritesNameTheSystemsReason)
-{
-    const SRun full = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-o"), QStringLiteral("/dev/full"), example("tank-level")});
-    EXPECT_EQ(full.nExit, 2);
-    EXPECT_EQ(full.strErr, QStringLiteral("blockorder: cannot write /dev/full: No space left on device\n"));
-    for (const char* pOption : {"--help", "--version"}) {
-        const SRun run = runShell(QStringLiteral("exec \"$0\" --lang en \"$1\" > /dev/full"), {QLatin1String(pOption)});
-        EXPECT_EQ(run.nExit, 2) << pOption;
-        EXPECT_EQ(run.strErr, QStringLiteral("blockorder: cannot write to standard output: No space left on device\n")) << pOption;
-    }
-    const SRun empty = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-o"), QString(), example("tank-level")});
-    EXPECT_EQ(empty.nExit, 2);
-    EXPECT_TRUE(empty.strOut.isEmpty());
-    EXPECT_TRUE(empty.strErr.contains(QStringLiteral("--output needs a file name"))) << empty.strErr.toStdString();
-
-    QTemporaryDir dir;
-    const SRun missing = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-o"), dir.filePath(QStringLiteral("no/such/dir/out")), example("tank-level")});
-    EXPECT_EQ(missing.nExit, 2);
-    EXPECT_TRUE(missing.strErr.endsWith(QStringLiteral(": No such file or directory\n"))) << missing.strErr.toStdString();
-}
-
-TEST(ToolFilesTest, TargetsAreToldByTheirTypeOnceLinksAreResolved)
-{
-    QTemporaryDir dir;
-    // A link to /dev/stdout while the shell appends to a log: appended to.
-    const QString strLog = dir.filePath(QStringLiteral("log"));
-    const QString strLink = dir.filePath(QStringLiteral("out"));
-    writeFile(strLog, "before\n");
-    ASSERT_EQ(::symlink("/dev/stdout", strLink.toLocal8Bit().constData()), 0);
-    const SRun append = runShell(QStringLiteral("exec \"$0\" -o \"$1\" \"$2\" >> \"$3\""), {strLink, example("tank-level"), strLog});
-    EXPECT_EQ(append.nExit, 0) << append.strErr.toStdString();
-    EXPECT_TRUE(readFile(strLog).startsWith("before\nlevel")) << readFile(strLog).constData();
-    EXPECT_TRUE(QFileInfo(strLink).isSymLink());
-
-    // A read-only file is replaced with its mode kept, through a link that stays a link.
-    const QString strFile = dir.filePath(QStringLiteral("levels.txt"));
-    const QString strToFile = dir.filePath(QStringLiteral("to-levels"));
-    writeFile(strFile, "old\n");
-    ASSERT_EQ(::chmod(strFile.toLocal8Bit().constData(), 0444), 0);
-    ASSERT_EQ(::symlink(strFile.toLocal8Bit().constData(), strToFile.toLocal8Bit().constData()), 0);
-    const bool bRoot = ::geteuid() == 0;
-    if (bRoot) {
-        ASSERT_EQ(::chown(strFile.toLocal8Bit().constData(), 1234, 1234), 0);
-    }
-    const SRun replace = runTool({QStringLiteral("-o"), strToFile, example("tank-level")});
-    EXPECT_EQ(replace.nExit, 0) << replace.strErr.toStdString();
-    EXPECT_TRUE(readFile(strFile).startsWith("level"));
-    struct stat info;
-    ASSERT_EQ(::stat(strFile.toLocal8Bit().constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0444u);
-    if (bRoot) {
-        EXPECT_EQ(info.st_uid, 1234u);
-        EXPECT_EQ(info.st_gid, 1234u);
-    }
-    EXPECT_TRUE(QFileInfo(strToFile).isSymLink());
-
-    // A loop of links is an error, not a new file.
-    const QString strA = dir.filePath(QStringLiteral("a"));
-    const QString strB = dir.filePath(QStringLiteral("b"));
-    ASSERT_EQ(::symlink(strB.toLocal8Bit().constData(), strA.toLocal8Bit().constData()), 0);
-    ASSERT_EQ(::symlink(strA.toLocal8Bit().constData(), strB.toLocal8Bit().constData()), 0);
-    const SRun loop = runTool({QStringLiteral("-o"), strA, example("tank-level")});
-    EXPECT_EQ(loop.nExit, 2);
-    EXPECT_EQ(loop.strErr, QStringLiteral("blockorder: cannot write %1: Too many levels of symbolic links\n").arg(strA));
-    EXPECT_TRUE(QFileInfo(strA).isSymLink());
-}
-
-TEST(ToolFilesTest, FileNamesAreBytes)
-{
-    // Names with a Latin-1 byte, which is not UTF-8: opened and written as given.
-    QTemporaryDir dir;
-    const QByteArray baDir = QFile::encodeName(dir.path());
-    const QByteArray baIn = baDir + "/in\xe9.json";
-    const QByteArray baOut = baDir + "/out\xe9.txt";
-    QFile source(example("tank-level"));
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    const QByteArray baDiagram = source.readAll();
-    const int nFd = ::open(baIn.constData(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(nFd, 0);
-    ASSERT_EQ(::write(nFd, baDiagram.constData(), std::size_t(baDiagram.size())), ssize_t(baDiagram.size()));
-    ::close(nFd);
-    const SRun run = runShell(QStringLiteral("exec \"$0\" -o \"$1/$(printf 'out\\351.txt')\" \"$1/$(printf 'in\\351.json')\""),
-                              {dir.path()});
-    EXPECT_EQ(run.nExit, 0) << run.strErr.toStdString();
-    EXPECT_EQ(::access(baOut.constData(), F_OK), 0) << "the output under the very name given";
-    const SRun longForm = runShell(QStringLiteral("exec \"$0\" \"--output=$1/$(printf 'b\\351.txt')\" \"$1/$(printf 'in\\351.json')\""),
-                                   {dir.path()});
-    EXPECT_EQ(longForm.nExit, 0) << longForm.strErr.toStdString();
-    EXPECT_EQ(::access((baDir + "/b\xe9.txt").constData(), F_OK), 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -11,11 +11,15 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QTranslator>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
+
+#include <unistd.h>
 
 namespace {
 
@@ -45,22 +49,41 @@ bool loadTranslation(QTranslator& translator, const QString& strName)
     return false;
 }
 
-// The bytes of a path that the command line gave: QCommandLineParser hands
-// out decoded text, which a name that is not valid in the locale's encoding
-// would not survive.
-QByteArray rawArgument(const QString& strValue, const QStringList& listPrefix, int argc, char** argv)
+// The command line as the parser sees it: each byte one Latin-1 character,
+// so that nothing is lost to a decoding and two different names never look
+// alike; file names are taken back as their bytes, other values decoded.
+QStringList byteArguments(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray baArg(argv[i]);
-        if (QString::fromLocal8Bit(baArg) == strValue)
-            return baArg;
-        for (const QString& strPrefix : listPrefix) {
-            const QByteArray baPrefix = strPrefix.toLatin1();
-            if (baArg.startsWith(baPrefix) && QString::fromLocal8Bit(baArg.mid(baPrefix.size())) == strValue)
-                return baArg.mid(baPrefix.size());
-        }
-    }
-    return QFile::encodeName(strValue);
+    QStringList listArgs;
+    listArgs.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        listArgs << QString::fromLatin1(argv[i]);
+    return listArgs;
+}
+
+QByteArray argumentBytes(const QString& strValue)
+{
+    return strValue.toLatin1();
+}
+
+QString argumentText(const QString& strValue)
+{
+    return QString::fromLocal8Bit(strValue.toLatin1());
+}
+
+// Help that Qt prints through stdio and then exits with: a failed write
+// must still say so and exit 2.
+QByteArray s_baStdoutFailure;
+
+extern "C" void checkStdoutAtExit()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return;
+    QByteArray baLine = s_baStdoutFailure;
+    baLine.append(std::strerror(errno)).append('\n');
+    const ssize_t nIgnored = ::write(STDERR_FILENO, baLine.constData(), std::size_t(baLine.size()));
+    (void)nIgnored;
+    std::_Exit(kBadInput);
 }
 
 // One line per algebraic loop: the levels stand, but no order of its blocks
@@ -82,6 +105,7 @@ int run(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
+    prepareProcess(); // before Qt opens anything
     // Whatever the input, running out of memory is one message, not an abort.
     try {
         return run(argc, argv);
@@ -122,24 +146,29 @@ int run(int argc, char** argv)
     parser.addOptions({formatOption, langOption, outputOption, delayOption, algebraicOption});
     parser.addPositionalArgument(QStringLiteral("DIAGRAM"), QStringLiteral("The diagram file (JSON); - reads standard input."));
 
-    if (!parser.parse(QCoreApplication::arguments()))
-        return complain(parser.errorText() + QStringLiteral(" (see --help)"));
+    if (!parser.parse(byteArguments(argc, argv)))
+        return complain(argumentText(parser.errorText()) + QStringLiteral(" (see --help)"));
     QString strError;
     if (parser.isSet(helpOption))
         return writeStandardOutput(parser.helpText().toLocal8Bit(), &strError) ? kLevelled : complain(strError);
-    if (parser.isSet(QStringLiteral("help-all")))
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        s_baStdoutFailure = "blockorder: "
+            + QCoreApplication::translate("blockorder", "cannot write to standard output: %1")
+                  .arg(QString()).toLocal8Bit();
+        std::atexit(checkStdoutAtExit);
         parser.showHelp(kLevelled); // Qt's own options too; does not return
+    }
     if (parser.isSet(versionOption))
         return writeStandardOutput("blockorder " BLOCKORDER_VERSION "\n", &strError) ? kLevelled : complain(strError);
     const QStringList listArgs = parser.positionalArguments();
     if (listArgs.size() != 1)
         return complain(QStringLiteral("expected one diagram file (see --help)"));
-    const QString strFormat = parser.value(formatOption);
+    const QString strFormat = argumentText(parser.value(formatOption));
     const QStringList listFormats{QStringLiteral("table"), QStringLiteral("json"), QStringLiteral("dot"),
                                   QStringLiteral("svg"), QStringLiteral("html")};
     if (!listFormats.contains(strFormat))
         return complain(QStringLiteral("unknown format \"%1\": use table, json, dot, svg or html").arg(strFormat));
-    const QString strLang = parser.value(langOption);
+    const QString strLang = argumentText(parser.value(langOption));
     if (strLang != QLatin1String("zh") && strLang != QLatin1String("en"))
         return complain(QStringLiteral("unknown language \"%1\": use zh or en").arg(strLang));
     // The library's messages are Chinese at the source and the tool's own
@@ -150,21 +179,19 @@ int run(int argc, char** argv)
         return complain(QStringLiteral("cannot find the translation %1.qm in %2")
                             .arg(strFile, translationDirs().join(QStringLiteral(", "))));
 
-    const QString strAlgebraic = parser.value(algebraicOption);
+    const QString strAlgebraic = argumentText(parser.value(algebraicOption));
     if (strAlgebraic != QLatin1String("warn") && strAlgebraic != QLatin1String("error")
         && strAlgebraic != QLatin1String("ignore"))
         return complain(QCoreApplication::translate("blockorder",
                             "unknown mode \"%1\" for --algebraic-loops: use warn, error or ignore").arg(strAlgebraic));
     SOrderOptions options;
     if (parser.isSet(delayOption))
-        options.listDelayTypes = parser.value(delayOption).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        options.listDelayTypes = argumentText(parser.value(delayOption)).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (parser.isSet(outputOption) && parser.value(outputOption).isEmpty())
         return complain(QCoreApplication::translate("blockorder",
                             "--output needs a file name; - writes to standard output (see --help)"));
-    const QByteArray baInput = rawArgument(listArgs.first(), {}, argc, argv);
-    const QByteArray baOutput = parser.isSet(outputOption)
-        ? rawArgument(parser.value(outputOption), {QStringLiteral("--output="), QStringLiteral("-o")}, argc, argv)
-        : QByteArray("-");
+    const QByteArray baInput = argumentBytes(listArgs.first());
+    const QByteArray baOutput = parser.isSet(outputOption) ? argumentBytes(parser.value(outputOption)) : QByteArray("-");
     if (baInput.isEmpty())
         return complain(QStringLiteral("the diagram file name is empty"));
 
