@@ -3,10 +3,22 @@
 #include <CBlock.h>
 #include <CTree.h>
 
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include <cstdio>
 
-int main()
+int main(int argc, char** argv)
 {
+    // The library's messages in English, from where the package says they are.
+    QCoreApplication app(argc, argv);
+    QTranslator translator;
+    if (!translator.load(QStringLiteral("blockorder_en"), QStringLiteral(BLOCKORDER_TRANSLATIONS_DIR))
+        || !QCoreApplication::installTranslator(&translator)) {
+        std::printf("no translations in %s\n", BLOCKORDER_TRANSLATIONS_DIR);
+        return 1;
+    }
+
     CBlock level, pid, valve;
     level.setBlockType("input");
     level.setProperty("InputKeyId", "LT-101");
@@ -29,7 +41,7 @@ int main()
 
     valve.setProperty("OutputKeyId", QVariant());
     const bool bRefused = !tree->CheckConnection(failed);
-    const bool bText = tree->getErrMsg() == QString::fromUtf8("Inlet valve 输出测点未设置^");
+    const bool bText = tree->getErrMsg() == QStringLiteral("Inlet valve output measurement point not set^");
     CTree::destoryInstance();
 
     const bool bOk = bLevelled && level.getLevelInTree() == 1 && pid.getLevelInTree() == 2
