@@ -954,3 +954,37 @@ TEST(ToolLanguageTest, NewMessagesComeInBothLanguages)
                                  example("tank-level")});
     EXPECT_TRUE(pageEn.strOut.contains(QStringLiteral("Find a block")));
 }
+
+TEST(ToolLanguageTest, WithoutLangTheLocaleDecides)
+{
+    struct SRow
+    {
+        std::map<const char*, const char*> mapEnv;
+        bool bChinese;
+    };
+    const SRow rows[] = {
+        {{{"LANG", "zh_CN.UTF-8"}}, true},
+        {{{"LANG", "zh_TW.UTF-8"}}, true},
+        {{{"LANG", "en_US.UTF-8"}}, false},
+        {{{"LANG", "de_DE.UTF-8"}}, false},
+        {{{"LANG", "C"}}, false},
+        {{{"LANG", "zh_CN.UTF-8"}, {"LC_ALL", "C.UTF-8"}}, false}, // LC_ALL wins over LANG
+        {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "zh_CN.UTF-8"}}, true},
+    };
+    for (const SRow& row : rows) {
+        QProcessEnvironment environment = toolEnvironment(QString());
+        std::string strRow;
+        for (const auto& entry : row.mapEnv) {
+            environment.insert(QLatin1String(entry.first), QLatin1String(entry.second));
+            strRow += std::string(entry.first) + "=" + entry.second + " ";
+        }
+        const SRun run = runProgram(QStringLiteral(BLOCKORDER_TOOL), {example("wiring-errors")}, QByteArray(), environment);
+        EXPECT_EQ(run.nExit, 1) << strRow;
+        EXPECT_EQ(run.strOut.contains(QString::fromUtf8("输出测点未设置")), row.bChinese) << strRow << run.strOut.toStdString();
+        EXPECT_EQ(run.strOut.contains(QStringLiteral("output measurement point not set")), !row.bChinese) << strRow;
+    }
+    // --lang still decides over the locale.
+    const SRun forced = runProgram(QStringLiteral(BLOCKORDER_TOOL), {QStringLiteral("--lang"), QStringLiteral("zh"), example("wiring-errors")},
+                                   QByteArray(), toolEnvironment(QStringLiteral("en_US.UTF-8")));
+    EXPECT_TRUE(forced.strOut.contains(QString::fromUtf8("输出测点未设置")));
+}

@@ -464,7 +464,7 @@ TEST(ToolTargetMoreTest, NamesThatDecodeAlikeAreDifferentFiles)
     // names must still reach the system as given, in either order.
     QTemporaryDir dir;
     const QByteArray baDiagram = readFile(example("tank-level"));
-    const QByteArray baTable = runTool({example("tank-level")}).strOut.toUtf8();
+    const QByteArray baTable = runTool({QStringLiteral("--lang"), QStringLiteral("en"), example("tank-level")}).strOut.toUtf8();
     const QByteArray baFF = bytes(dir.path()) + "/in\xff.json";
     const QByteArray baFE = bytes(dir.path()) + "/in\xfe.json";
     for (const bool bFromFF : {true, false}) {
@@ -473,7 +473,7 @@ TEST(ToolTargetMoreTest, NamesThatDecodeAlikeAreDifferentFiles)
             const QByteArray& baOut = bFromFF ? baFE : baFF;
             ::unlink(baOut.constData());
             writeBytes(baIn, baDiagram);
-            const SRun run = runShell(QStringLiteral("LC_ALL=\"$1\" exec \"$0\" -o \"$2/$(printf \"$3\")\" \"$2/$(printf \"$4\")\""),
+            const SRun run = runShell(QStringLiteral("LC_ALL=\"$1\" exec \"$0\" --lang en -o \"$2/$(printf \"$3\")\" \"$2/$(printf \"$4\")\""),
                 {QLatin1String(pLocale), dir.path(), QLatin1String(bFromFF ? "in\\376.json" : "in\\377.json"),
                  QLatin1String(bFromFF ? "in\\377.json" : "in\\376.json")});
             EXPECT_EQ(run.nExit, 0) << pLocale << ": " << run.strErr.toStdString();

@@ -19,9 +19,22 @@ struct SRun
     QString strErr;
 };
 
-inline SRun runProgram(const QString& strProgram, const QStringList& listArgs, const QByteArray& baStdin = QByteArray())
+// The tool takes its language from the locale: tests run it under a Chinese
+// one, as most of its users do, unless they pass --lang or an environment.
+inline QProcessEnvironment toolEnvironment(const QString& strLang = QStringLiteral("zh_CN.UTF-8"))
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* pName : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        environment.remove(QLatin1String(pName));
+    environment.insert(QStringLiteral("LANG"), strLang);
+    return environment;
+}
+
+inline SRun runProgram(const QString& strProgram, const QStringList& listArgs, const QByteArray& baStdin = QByteArray(),
+                       const QProcessEnvironment& environment = toolEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(strProgram, listArgs);
     process.waitForStarted();
     process.write(baStdin);

@@ -11,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <QTranslator>
 
 #include <cerrno>
@@ -69,6 +70,15 @@ QByteArray argumentBytes(const QString& strValue)
 QString argumentText(const QString& strValue)
 {
     return QString::fromLocal8Bit(strValue.toLatin1());
+}
+
+// The messages' language from the locale as Qt reads it (LANGUAGE, LC_ALL,
+// LC_MESSAGES, LANG): Chinese for zh*, English otherwise, the C locale included.
+QString localeLanguage()
+{
+    const QStringList listLanguages = QLocale::system().uiLanguages();
+    return !listLanguages.isEmpty() && listLanguages.first().startsWith(QLatin1String("zh")) ? QStringLiteral("zh")
+                                                                                             : QStringLiteral("en");
 }
 
 // Help that Qt prints through stdio and then exits with: a failed write
@@ -131,7 +141,8 @@ int run(int argc, char** argv)
         QStringLiteral("Output format: table (default), json, dot, svg (drawn by Graphviz's library) or html "
                        "(one self-contained page: the picture, the table, the loops and errors, a search)."), QStringLiteral("format"), QStringLiteral("table"));
     const QCommandLineOption langOption({QStringLiteral("l"), QStringLiteral("lang")},
-        QStringLiteral("Language of the messages: zh (default: the check's messages and the loops in Chinese) or en."), QStringLiteral("lang"), QStringLiteral("zh"));
+        QStringLiteral("Language of the messages: zh or en (default: zh where the locale's language is Chinese, "
+                       "en otherwise)."), QStringLiteral("lang"));
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
         QStringLiteral("Write the result to FILE instead of standard output."), QStringLiteral("FILE"));
     const QCommandLineOption delayOption(QStringLiteral("delay-types"),
@@ -168,7 +179,7 @@ int run(int argc, char** argv)
                                   QStringLiteral("svg"), QStringLiteral("html")};
     if (!listFormats.contains(strFormat))
         return complain(QStringLiteral("unknown format \"%1\": use table, json, dot, svg or html").arg(strFormat));
-    const QString strLang = argumentText(parser.value(langOption));
+    const QString strLang = parser.isSet(langOption) ? argumentText(parser.value(langOption)) : localeLanguage();
     if (strLang != QLatin1String("zh") && strLang != QLatin1String("en"))
         return complain(QStringLiteral("unknown language \"%1\": use zh or en").arg(strLang));
     // The library's messages are Chinese at the source and the tool's own
