@@ -17,16 +17,25 @@ const char* const kInputKeyUnset = QT_TRANSLATE_NOOP("QObject", " 输入测点�
 const char* const kOutputKeyUnset = QT_TRANSLATE_NOOP("QObject", " 输出测点未设置");
 const char* const kInputsUnwired = QT_TRANSLATE_NOOP("QObject", " 未关联所有输入端口");
 
-bool isOneOf(const QString& strType, QLatin1String first, QLatin1String second)
+// Whether strType is first or second. Most blocks are neither: a length or
+// a first letter that differs is seen inline, before the full comparison
+// (limit, filter, switch and compare have the lengths of the names).
+inline bool isOneOf(const QString& strType, QLatin1String first, QLatin1String second)
 {
-    // Most blocks are neither; their lengths rarely match, which is cheap to see.
-    return (strType.size() == first.size() && strType == first)
-        || (strType.size() == second.size() && strType == second);
+    const auto is = [&strType](QLatin1String name) {
+        return strType.size() == name.size() && strType.constData()->unicode() == uchar(*name.data())
+            && strType == name;
+    };
+    return is(first) || is(second);
 }
 
 bool isUnset(CBlock* pBlock, const char* pProperty)
 {
-    return pBlock->property(pProperty).toString().isEmpty();
+    // A measurement point is usually held as text: read it where it lies.
+    const QVariant value = pBlock->property(pProperty);
+    if (value.userType() == QMetaType::QString)
+        return static_cast<const QString*>(value.constData())->isEmpty();
+    return value.toString().isEmpty();
 }
 
 } // namespace
