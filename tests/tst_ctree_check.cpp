@@ -122,6 +122,14 @@ TEST_F(CCheckTest, NumericZeroKeyIsSet)
     block("O")->setBlockType("output");
     block("O")->setProperty("OutputKeyId", 0);
     EXPECT_TRUE(check());
+    // A key counts as set when its text is not empty, whatever it holds.
+    const std::pair<QVariant, bool> keys[] = {
+        {QVariant(QByteArray()), false}, {QVariant(QByteArray("FT-1")), true}, {QVariant(false), true},
+        {QVariant(0.5), true}, {QVariant(QString()), false}, {QVariant(QStringLiteral("FT-1")), true}, {QVariant(), false}};
+    for (const auto& key : keys) {
+        block("O")->setProperty("OutputKeyId", key.first);
+        EXPECT_EQ(check(), key.second) << key.first.typeName();
+    }
 }
 
 TEST_F(CCheckTest, BlockAddedTwiceReportsTwiceIsHeldOnce)
