@@ -199,9 +199,29 @@ void runRatio(benchmark::State& state, bool bEdit, const std::string& strKey, co
 }
 
 // The check and the contract floor timed by turns, as runRatio does.
-void runContractRatio(benchmark::State& state, bool bEdit, const std::string& strKey, const FMake& make,
+// What changes before each check: nothing, a block alone, or an output
+// block bound to its point and fed by one of the diagram's blocks, which is
+// an editor's most common edit.
+enum class EEdit { None, LoneBlock, WiredBlock };
+
+std::unique_ptr<CBlock> addEdit(CTree& tree, EEdit eEdit, const SBuilt& diagram, std::size_t nEdit)
+{
+    auto pBlock = std::make_unique<CBlock>();
+    tree.AddNode(pBlock.get());
+    if (eEdit == EEdit::WiredBlock) {
+        pBlock->setBlockType(QStringLiteral("output"));
+        pBlock->setProperty("OutputKeyId", QStringLiteral("AO-%1").arg(nEdit));
+        pBlock->setInPortSize(1);
+        const int nBlocks = int(diagram.diagram.vecBlock.size());
+        tree.AddConnnection(pBlock.get(), diagram.pHost->block(int((nEdit * 7919u) % std::size_t(nBlocks))), 0, 0);
+    }
+    return pBlock;
+}
+
+void runContractRatio(benchmark::State& state, EEdit eEdit, const std::string& strKey, const FMake& make,
                       CContractFloor::ELevels eLevels)
 {
+    const bool bEdit = eEdit != EEdit::None;
     const SBuilt& diagram = built(strKey, int(state.range(0)), make);
     std::vector<std::unique_ptr<CBlock>> vecExtra;
     vecExtra.reserve(std::size_t(state.max_iterations) + 1);
@@ -213,10 +233,8 @@ void runContractRatio(benchmark::State& state, bool bEdit, const std::string& st
     FClock::duration floorTime {};
     bool bOk = true;
     for (auto _ : state) {
-        if (bEdit) {
-            vecExtra.push_back(std::make_unique<CBlock>());
-            tree.AddNode(vecExtra.back().get());
-        }
+        if (bEdit)
+            vecExtra.push_back(addEdit(tree, eEdit, diagram, vecExtra.size()));
         const auto t0 = FClock::now();
         bOk = tree.CheckConnection(setErr) && bOk;
         const auto t1 = FClock::now();
@@ -233,6 +251,39 @@ void runContractRatio(benchmark::State& state, bool bEdit, const std::string& st
     state.counters["library_ms"] = ms(library);
     state.counters["floor_ms"] = ms(floorTime);
     state.counters["ratio"] = ms(library) / ms(floorTime);
+}
+
+// Edits as an editor makes them, each followed by its check, against as many
+// repeated checks, by turns: what an edit costs beyond the check itself.
+void runEditsAgainstRepeated(benchmark::State& state, const std::string& strKey, const FMake& make)
+{
+    const SBuilt& diagram = built(strKey, int(state.range(0)), make);
+    std::vector<std::unique_ptr<CBlock>> vecExtra;
+    vecExtra.reserve(std::size_t(state.max_iterations) + 1);
+    CTree tree(*CTree::instance());
+    QSet<CBlock*> setErr;
+    using FClock = std::chrono::steady_clock;
+    FClock::duration edited {};
+    FClock::duration repeated {};
+    bool bOk = tree.CheckConnection(setErr);
+    for (auto _ : state) {
+        const auto t0 = FClock::now();
+        vecExtra.push_back(addEdit(tree, EEdit::WiredBlock, diagram, vecExtra.size()));
+        bOk = tree.CheckConnection(setErr) && bOk;
+        const auto t1 = FClock::now();
+        bOk = tree.CheckConnection(setErr) && bOk;
+        const auto t2 = FClock::now();
+        edited += t1 - t0;
+        repeated += t2 - t1;
+    }
+    if (!bOk)
+        state.SkipWithError("the diagram was refused");
+    const auto ms = [&](FClock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
+    };
+    state.counters["edit_and_check_ms"] = ms(edited);
+    state.counters["repeated_ms"] = ms(repeated);
+    state.counters["ratio"] = ms(edited) / ms(repeated);
 }
 
 void runReference(benchmark::State& state, const FMake& make)
@@ -439,17 +490,24 @@ int main(int argc, char** argv)
     registerFeedback("ring_below_pairs", bound<ringBelowPairs>, {64, 65}, {});
 
     // The check against what any check must do (the contract floor), by turns.
-    for (const bool bEdit : {false, true}) {
-        benchmark::RegisterBenchmark(((bEdit ? "ContractFloorAfterEdit/" : "ContractFloorRepeated/") + std::string("plant")).c_str(),
-            [=](benchmark::State& state) { runContractRatio(state, bEdit, "plant", plant, CContractFloor::ELevels::Kahn); })
+    const std::pair<EEdit, const char*> edits[] = {{EEdit::None, "ContractFloorRepeated/"},
+        {EEdit::LoneBlock, "ContractFloorAfterEdit/"}, {EEdit::WiredBlock, "ContractFloorAfterWiredEdit/"}};
+    for (const auto& edit : edits) {
+        const EEdit eEdit = edit.first;
+        const bool bEdit = eEdit != EEdit::None;
+        benchmark::RegisterBenchmark((edit.second + std::string("plant")).c_str(),
+            [=](benchmark::State& state) { runContractRatio(state, eEdit, "plant", plant, CContractFloor::ELevels::Kahn); })
             ->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(bEdit ? 20 : 100)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(((bEdit ? "ContractFloorAfterEdit/" : "ContractFloorRepeated/") + std::string("cascaded_loops")).c_str(),
-            [=](benchmark::State& state) { runContractRatio(state, bEdit, "cascaded_loops", bound<cascadedLoops>, CContractFloor::ELevels::PlainWalk); })
+        benchmark::RegisterBenchmark((edit.second + std::string("cascaded_loops")).c_str(),
+            [=](benchmark::State& state) { runContractRatio(state, eEdit, "cascaded_loops", bound<cascadedLoops>, CContractFloor::ELevels::PlainWalk); })
             ->Arg(25000)->Iterations(bEdit ? 20 : 100)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(((bEdit ? "ContractFloorAfterEdit/" : "ContractFloorRepeated/") + std::string("coupled_plant")).c_str(),
-            [=](benchmark::State& state) { runContractRatio(state, bEdit, "coupled_plant", bound<coupledPlant>, CContractFloor::ELevels::PlainWalk); })
+        benchmark::RegisterBenchmark((edit.second + std::string("coupled_plant")).c_str(),
+            [=](benchmark::State& state) { runContractRatio(state, eEdit, "coupled_plant", bound<coupledPlant>, CContractFloor::ELevels::PlainWalk); })
             ->Arg(2000)->Iterations(bEdit ? 5 : 20)->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("EditsAgainstRepeated/plant",
+        [](benchmark::State& state) { runEditsAgainstRepeated(state, "plant", plant); })
+        ->Arg(100000)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
     // Edits and copies on the two 30,000-wire acyclic families.
     for (const auto& family : {std::make_pair("dag", bound<dag>), std::make_pair("dag_by_block", bound<dagByBlock>)}) {

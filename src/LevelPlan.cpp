@@ -4,6 +4,8 @@
 #include "GroupByKey.h"
 #include "TreeRecord.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <utility>
 
@@ -14,6 +16,7 @@ SLevelPlan::SLevelPlan(const CTreeRecord& record, CWalkGraph::ESummaries eSummar
 {
     nNodes = int(record.nodeCount());
     nBlocks = int(record.blocks().size());
+    nWires = record.wires().size();
     vecBlock = record.blocks();
     vecBlockOf = record.blockOf();
     vecNodeCount = record.nodeCounts();
@@ -40,32 +43,84 @@ void makeRoom(std::vector<T>& vec, std::size_t nMore)
 
 } // namespace
 
-bool SLevelPlan::appendLoneNodes(const CTreeRecord& record)
+bool SLevelPlan::appendNodes(const CTreeRecord& record)
 {
     const int nNew = int(record.nodeCount());
-    if (nNew < nNodes || int(record.blocks().size()) - nBlocks != nNew - nNodes)
+    const std::vector<SRecordWire>& vecWire = record.wires();
+    if (nNew < nNodes || int(record.blocks().size()) - nBlocks != nNew - nNodes || vecWire.size() < nWires)
         return false;
     const std::size_t nMore = std::size_t(nNew - nNodes);
+    const std::size_t nMoreWires = vecWire.size() - nWires;
+    // Each new wire feeds a new node, from a plain node before it.
+    for (std::size_t w = nWires; w < vecWire.size(); ++w) {
+        const SRecordWire& wire = vecWire[w];
+        if (wire.nDst < nNodes || wire.nSrc >= wire.nDst || (wire.nSrc < nNodes && !vecPlain[std::size_t(wire.nSrc)]))
+            return false;
+    }
+
+    // The new nodes' sources in port order, and the old roots that now
+    // feed something, made aside: what may throw happens here.
+    std::vector<int> vecStart;
+    std::vector<int> vecSource;
+    groupByKey(nMore, [&](auto add) {
+        for (std::size_t w = nWires; w < vecWire.size(); ++w)
+            add(vecWire[w].nDst - nNodes, int(w));
+    }, vecStart, vecSource);
+    std::vector<int> vecFedRoot;
+    for (std::size_t w = nWires; w < vecWire.size(); ++w) {
+        const int nSrc = vecWire[w].nSrc;
+        if (nSrc < nNodes && std::binary_search(vecRoot.begin(), vecRoot.end(), nSrc))
+            vecFedRoot.push_back(nSrc);
+    }
+    std::sort(vecFedRoot.begin(), vecFedRoot.end());
+    vecFedRoot.erase(std::unique(vecFedRoot.begin(), vecFedRoot.end()), vecFedRoot.end());
     makeRoom(vecBlock, nMore);
     makeRoom(vecBlockOf, nMore);
     makeRoom(vecNodeCount, nMore);
     makeRoom(vecInStart, nMore);
+    makeRoom(vecSrc, nMoreWires);
     makeRoom(vecRoot, nMore);
     makeRoom(vecPlain, nMore);
     makeRoom(vecPlainOrder, nMore);
+
     // Nothing below throws: the room is there.
-    for (int n = nNodes; n < nNew; ++n) {
+    const std::vector<char>& vecFeeds = record.feeds();
+    for (std::size_t i = 0; i < nMore; ++i) {
+        const int n = nNodes + int(i);
         const int nBlock = record.blockOf()[std::size_t(n)];
         vecBlock.push_back(record.blocks()[std::size_t(nBlock)]);
         vecBlockOf.push_back(nBlock);
         vecNodeCount.push_back(1);
-        vecInStart.push_back(vecInStart.back());
-        vecRoot.push_back(n);
+        // Wires of one node by port: a handful, sorted in place.
+        const auto itBegin = vecSource.begin() + vecStart[i];
+        const auto itEnd = vecSource.begin() + vecStart[i + 1];
+        std::sort(itBegin, itEnd, [&](int a, int b) {
+            return vecWire[std::size_t(a)].nInPort < vecWire[std::size_t(b)].nInPort;
+        });
+        for (auto it = itBegin; it != itEnd; ++it)
+            vecSrc.push_back(vecWire[std::size_t(*it)].nSrc);
+        vecInStart.push_back(int(vecSrc.size()));
         vecPlain.push_back(1);
-        vecPlainOrder.push_back(n);
+        vecPlainOrder.push_back(n); // after its sources, which come before it
     }
+    if (!vecFedRoot.empty()) {
+        // Both lists ascend: one pass keeps the roots that still feed nothing.
+        auto itFed = vecFedRoot.begin();
+        const auto itKeep = std::remove_if(vecRoot.begin(), vecRoot.end(), [&](int nRoot) {
+            while (itFed != vecFedRoot.end() && *itFed < nRoot)
+                ++itFed;
+            return itFed != vecFedRoot.end() && *itFed == nRoot;
+        });
+        vecRoot.erase(itKeep, vecRoot.end());
+    }
+    for (std::size_t i = 0; i < nMore; ++i)
+        if (!vecFeeds[std::size_t(vecBlockOf[std::size_t(nNodes) + i])])
+            vecRoot.push_back(nNodes + int(i));
     nNodes = nNew;
     nBlocks = int(vecBlock.size());
+    nWires = vecWire.size();
+    Q_ASSERT(vecInStart.size() == std::size_t(nNodes) + 1 && vecSrc.size() == nWires);
+    Q_ASSERT(std::is_sorted(vecRoot.begin(), vecRoot.end()));
     return true;
 }
 

@@ -29,15 +29,21 @@ struct SLevelPlan : SDiagramArrays
                         SWalkLimits walkLimits = SWalkLimits());
 
     /**
-     * @short Takes in the nodes that @p record has beyond this plan's, when
-     * each is the only node of a new block and no wire came since: such a
-     * node is a plain root, and the walk graph, which only ever looks at
-     * the nodes that are not plain, stays as it is.
-     * @return false, nothing changed, when the record changed otherwise;
-     *         may throw, then nothing changed either.
+     * @short Takes in what @p record gained since this plan was made from
+     * it, when that is the common edit: new blocks of one node each, and
+     * wires into them from plain nodes or from new nodes before them. Such
+     * a node is plain, its sources are, and a plain source that fed nothing
+     * stops being a root; the walk graph, which only ever looks at the
+     * nodes that are not plain, stays as it is. Costs what was added, plus
+     * a move of the roots after the first root that stopped being one.
+     * @return false, nothing changed, when the record changed otherwise
+     *         (the caller makes the plan again); may throw, then nothing
+     *         changed either.
      */
-    bool appendLoneNodes(const CTreeRecord& record);
+    bool appendNodes(const CTreeRecord& record);
 
+    // Wires of the record taken in so far; those after it are new.
+    std::size_t nWires = 0;
     SWalkLimits limits;
     // The walk's states and summaries; only when some node is not plain.
     std::unique_ptr<const CWalkGraph> pWalk;

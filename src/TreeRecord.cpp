@@ -64,7 +64,7 @@ void CTreeRecord::addNode(CBlock* pBlock, STreeNode* pNode)
     if (nBlock == nBlocks)
         changed();
     else
-        reshaped();
+        rebased();
 }
 
 void CTreeRecord::addWire(int nDst, int nInPort, int nSrc)
@@ -125,7 +125,7 @@ void CTreeRecord::clear()
     m_blockIndex.clear();
     m_vecWire.clear();
     m_bAscending = true;
-    reshaped();
+    rebased();
 }
 
 } // namespace blockorder

@@ -79,10 +79,17 @@ public:
      * node for a new block: a wire, a block's second node, or clear().
      */
     std::uint64_t shapeRevision() const { return m_nShapeRevision; }
+    /**
+     * @short The revision of the last change that was not an append, of a
+     * node for a new block or of a wire: a block's second node, or clear().
+     * Up to it, nodes and wires only ever grew at their ends.
+     */
+    std::uint64_t baseRevision() const { return m_nBaseRevision; }
 
 private:
     void changed() { ++m_nRevision; }
     void reshaped() { m_nShapeRevision = ++m_nRevision; }
+    void rebased() { m_nBaseRevision = m_nShapeRevision = ++m_nRevision; }
 
     std::vector<CBlock*> m_vecNodeBlock;
     std::vector<STreeNode*> m_vecNodePtr;
@@ -100,6 +107,7 @@ private:
     bool m_bAscending = true;
     std::uint64_t m_nRevision = 0;
     std::uint64_t m_nShapeRevision = 0;
+    std::uint64_t m_nBaseRevision = 0;
 };
 
 } // namespace blockorder

@@ -21,8 +21,8 @@ const SLevelPlan& CTreeState::plan()
 {
     if (m_pPlan && m_nPlanRevision == m_record.revision())
         return *m_pPlan;
-    if (m_pPlan && m_pPlan.use_count() == 1 && m_record.shapeRevision() <= m_nPlanRevision
-        && m_pPlan->appendLoneNodes(m_record)) {
+    if (m_pPlan && m_pPlan.use_count() == 1 && m_record.baseRevision() <= m_nPlanRevision
+        && m_pPlan->appendNodes(m_record)) {
         m_nPlanRevision = m_record.revision();
         return *m_pPlan;
     }

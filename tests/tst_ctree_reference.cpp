@@ -348,3 +348,83 @@ TEST(CReferenceAppendTest, LoneBlocksAddedAfterACheck)
     }
     EXPECT_GT(nCompared, 1400);
 }
+
+// The common edit of an editor, a block and the wires into it, is taken into
+// what the tree kept from its last check; anything else makes it again. The
+// tree that was edited between checks, copies taken on the way included,
+// must end as one that was built with the same calls and checked once.
+TEST(CReferenceAppendTest, EditsBetweenChecksMatchARebuild)
+{
+    for (int nSeed = 0; nSeed < 400; ++nSeed) {
+        std::uint32_t nRandom = std::uint32_t(nSeed) * 2654435761u + 12345u;
+        const auto next = [&nRandom](int nBelow) {
+            nRandom = nRandom * 1664525u + 1013904223u;
+            return int((nRandom >> 8) % std::uint32_t(nBelow));
+        };
+        SDiagram diagram = nSeed % 3 == 0 ? makeLoops(20, 30, 3, std::uint32_t(nSeed)) : makeDag(20, 30, std::uint32_t(nSeed));
+        // One call list: 'n' AddNode of a block, 'w' AddConnnection of a wire, 'c' a check, 'k' a copy.
+        std::vector<std::pair<char, int>> vecCall;
+        for (const int nBlock : diagram.vecAdd)
+            vecCall.emplace_back('n', nBlock);
+        for (std::size_t w = 0; w < diagram.vecWire.size(); ++w)
+            vecCall.emplace_back('w', int(w));
+        vecCall.emplace_back('c', 0);
+        for (int nEdit = 0; nEdit < 12; ++nEdit) {
+            const int nKind = next(10);
+            if (nKind < 6) {
+                // A new block fed by up to three blocks, maybe itself feeding a later one.
+                const int nBlock = diagram.addBlock(QStringLiteral("e%1").arg(nEdit));
+                vecCall.emplace_back('n', nBlock);
+                for (int k = next(4); k > 0; --k) {
+                    diagram.wire(next(nBlock), nBlock, diagram.vecBlock[std::size_t(nBlock)].nInPorts++);
+                    vecCall.emplace_back('w', int(diagram.vecWire.size()) - 1);
+                }
+            } else if (nKind < 8) {
+                // A wire into an existing block: the plan is made again.
+                const int nDst = next(int(diagram.vecBlock.size()));
+                diagram.wire(next(int(diagram.vecBlock.size())), nDst, diagram.vecBlock[std::size_t(nDst)].nInPorts++);
+                vecCall.emplace_back('w', int(diagram.vecWire.size()) - 1);
+            } else if (nKind < 9) {
+                const int nBlock = next(int(diagram.vecBlock.size()));
+                diagram.vecAdd.push_back(nBlock); // a block's second node
+                vecCall.emplace_back('n', nBlock);
+            } else {
+                vecCall.emplace_back('k', 0);
+            }
+            if (next(2) == 0)
+                vecCall.emplace_back('c', 0);
+        }
+
+        const CDiagramHost host(diagram);
+        const auto replay = [&](CTree& tree, bool bChecks) {
+            std::unique_ptr<CTree> pCopy;
+            CTree* pTree = &tree;
+            tree.Init();
+            QSet<CBlock*> setErr;
+            for (const auto& call : vecCall) {
+                const SWirePlan* pWire = call.first == 'w' ? &diagram.vecWire[std::size_t(call.second)] : nullptr;
+                if (call.first == 'n')
+                    pTree->AddNode(host.block(call.second));
+                else if (pWire != nullptr)
+                    pTree->AddConnnection(host.block(pWire->nDst), host.block(pWire->nSrc), pWire->nInPort, pWire->nOutPort);
+                else if (call.first == 'c' && bChecks)
+                    pTree->CheckConnection(setErr);
+                else if (call.first == 'k' && bChecks) {
+                    // Go on with a copy; the tree it came from is emptied.
+                    auto pNext = std::make_unique<CTree>(*pTree);
+                    pTree->Init();
+                    pCopy = std::move(pNext);
+                    pTree = pCopy.get();
+                }
+            }
+            SOutcome outcome = host.check(*pTree);
+            return outcome;
+        };
+        CTree& tree = *CTree::instance();
+        const SOutcome edited = replay(tree, true);
+        const SOutcome rebuilt = replay(tree, false);
+        tree.Init();
+        ASSERT_TRUE(edited == rebuilt) << "seed " << nSeed << ": \"" << edited.strErrMsg.toStdString() << "\" instead of \""
+                                       << rebuilt.strErrMsg.toStdString() << "\"";
+    }
+}

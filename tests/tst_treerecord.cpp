@@ -161,6 +161,79 @@ TEST(CTreeRecordPlanTest, PlainNodesComeAfterTheirSources)
     }
 }
 
+// A block and the wires into it, added after the plan was made, are taken in
+// where they are the common edit: the plan must then equal one made again,
+// and where they are not, it must say so and stay as it was.
+TEST(CTreeRecordPlanTest, AppendedEditsEqualAPlanMadeAgain)
+{
+    int nTakenIn = 0;
+    int nRefused = 0;
+    for (std::uint32_t nSeed = 1; nSeed <= 300; ++nSeed) {
+        const SDiagram base = makeRandom(recordShape(20, 35, nSeed % 2 == 0 ? 0 : 15, 0, nSeed % 3 == 0 ? 10 : 0), nSeed);
+        const int nBaseBlocks = int(base.vecBlock.size());
+        const int nNew = 1 + int(nSeed % 4u);
+        std::vector<char> vecAddress(std::size_t(nBaseBlocks + nNew), 0);
+        const auto block = [&](int nBlock) { return reinterpret_cast<CBlock*>(&vecAddress[std::size_t(nBlock)]); };
+        std::list<STreeNode> listNode;
+        CTreeRecord record;
+        buildRecord(base, block, listNode, record);
+        SLevelPlan plan(record);
+        const SDiagramArrays before = plan; // the arrays alone
+
+        std::uint32_t nRandom = nSeed * 747796405u + 1u;
+        for (int i = 0; i < nNew; ++i) {
+            record.reserveNode();
+            listNode.push_back(STreeNode{block(nBaseBlocks + i), {}});
+            record.addNode(listNode.back().pBlock, &listNode.back());
+            const int nDst = int(record.nodeCount()) - 1;
+            for (int nPort = 0; nPort < int(nRandom % 4u); ++nPort) {
+                nRandom = nRandom * 1664525u + 1013904223u;
+                const int nSrc = int((nRandom >> 8) % std::uint32_t(nDst));
+                record.reserveWire();
+                STreeNode* pSrc = record.node(nSrc);
+                listNode.back().mapInput.emplace(nPort, std::make_pair(0, pSrc));
+                // Ports out of order now and then: the plan sorts them.
+                record.addWire(nDst, nSeed % 5u == 0 ? 3 - nPort : nPort, nSrc);
+            }
+            nRandom = nRandom * 1664525u + 1013904223u;
+        }
+        const SLevelPlan again(record);
+        if (!plan.appendNodes(record)) {
+            // Only where a new node has a source that is not plain.
+            EXPECT_LT(again.vecPlainOrder.size(), std::size_t(again.nNodes)) << "seed " << nSeed;
+            ASSERT_EQ(plan.vecSrc, before.vecSrc) << "seed " << nSeed;
+            ASSERT_EQ(plan.vecRoot, before.vecRoot) << "seed " << nSeed;
+            ASSERT_EQ(plan.nNodes, before.nNodes) << "seed " << nSeed;
+            ++nRefused;
+            continue;
+        }
+        ++nTakenIn;
+        ASSERT_EQ(plan.nNodes, again.nNodes) << "seed " << nSeed;
+        ASSERT_EQ(plan.nBlocks, again.nBlocks) << "seed " << nSeed;
+        ASSERT_EQ(plan.vecBlock, again.vecBlock) << "seed " << nSeed;
+        ASSERT_EQ(plan.vecBlockOf, again.vecBlockOf) << "seed " << nSeed;
+        ASSERT_EQ(plan.vecNodeCount, again.vecNodeCount) << "seed " << nSeed;
+        ASSERT_EQ(plan.vecInStart, again.vecInStart) << "seed " << nSeed;
+        ASSERT_EQ(plan.vecSrc, again.vecSrc) << "seed " << nSeed;
+        ASSERT_EQ(plan.vecRoot, again.vecRoot) << "seed " << nSeed;
+        ASSERT_EQ(plan.vecPlain, again.vecPlain) << "seed " << nSeed;
+        // The same plain nodes, each after its sources, in an order of its own.
+        std::vector<int> vecOrder = plan.vecPlainOrder;
+        std::vector<int> vecAgain = again.vecPlainOrder;
+        std::sort(vecOrder.begin(), vecOrder.end());
+        std::sort(vecAgain.begin(), vecAgain.end());
+        ASSERT_EQ(vecOrder, vecAgain) << "seed " << nSeed;
+        std::vector<int> vecAt(std::size_t(plan.nNodes), -1);
+        for (std::size_t i = 0; i < plan.vecPlainOrder.size(); ++i)
+            vecAt[std::size_t(plan.vecPlainOrder[i])] = int(i);
+        for (const int n : plan.vecPlainOrder)
+            for (int e = plan.vecInStart[std::size_t(n)]; e < plan.vecInStart[std::size_t(n) + 1]; ++e)
+                ASSERT_LT(vecAt[std::size_t(plan.vecSrc[std::size_t(e)])], vecAt[std::size_t(n)]) << "seed " << nSeed;
+    }
+    EXPECT_GT(nTakenIn, 100);
+    EXPECT_GT(nRefused, 10);
+}
+
 // ---------------------------------------------------------------------------
 //  The tie-break: the record's index against the list walk, call by call
 // ---------------------------------------------------------------------------
