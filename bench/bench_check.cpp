@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <list>
 #include <memory>
 
 namespace {
@@ -251,6 +252,49 @@ void runContractRatio(benchmark::State& state, EEdit eEdit, const std::string& s
     state.counters["library_ms"] = ms(library);
     state.counters["floor_ms"] = ms(floorTime);
     state.counters["ratio"] = ms(library) / ms(floorTime);
+}
+
+// What a tree keeps beside its node list and input maps once it has been
+// checked: the record of its wiring, the level plan and the pass's buffers.
+// The list and maps are measured by building the same ones alone.
+void runKeptMemory(benchmark::State& state, const FMake& make)
+{
+    const SDiagram diagram = make(int(state.range(0)));
+    const CDiagramHost host(diagram);
+    const std::size_t nBlocks = diagram.vecBlock.size();
+    const std::size_t nWires = diagram.vecWire.size();
+    std::size_t nKept = 0;
+    std::size_t nMembers = 0;
+    for (auto _ : state) {
+        CTree::destoryInstance();
+        std::vector<STreeNode*> vecNodeOf(nBlocks, nullptr);
+        const std::size_t n0 = MemoryCounter::live();
+        const std::vector<bool> vecWired = host.build(*CTree::instance());
+        QSet<CBlock*> setErr;
+        if (!CTree::instance()->CheckConnection(setErr))
+            state.SkipWithError("the diagram was refused");
+        const std::size_t n1 = MemoryCounter::live();
+        {
+            std::list<STreeNode> listNode;
+            for (const int nBlock : diagram.vecAdd) {
+                listNode.push_back(STreeNode{host.block(nBlock), {}});
+                vecNodeOf[std::size_t(nBlock)] = &listNode.back();
+            }
+            for (std::size_t w = 0; w < nWires; ++w) {
+                const SWirePlan& wire = diagram.vecWire[w];
+                if (vecWired[w])
+                    vecNodeOf[std::size_t(wire.nDst)]->mapInput.emplace(
+                        wire.nInPort, std::make_pair(wire.nOutPort, vecNodeOf[std::size_t(wire.nSrc)]));
+            }
+            nMembers = MemoryCounter::live() - n1;
+        }
+        nKept = (n1 - n0) - nMembers;
+    }
+    CTree::destoryInstance();
+    state.counters["blocks"] = double(nBlocks);
+    state.counters["wires"] = double(nWires);
+    state.counters["kept_B_per_block"] = double(nKept) / double(nBlocks);
+    state.counters["members_B_per_block"] = double(nMembers) / double(nBlocks);
 }
 
 // Edits as an editor makes them, each followed by its check, against as many
@@ -505,6 +549,8 @@ int main(int argc, char** argv)
             [=](benchmark::State& state) { runContractRatio(state, eEdit, "coupled_plant", bound<coupledPlant>, CContractFloor::ELevels::PlainWalk); })
             ->Arg(2000)->Iterations(bEdit ? 5 : 20)->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("KeptMemory/plant", [](benchmark::State& state) { runKeptMemory(state, plant); })
+        ->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("EditsAgainstRepeated/plant",
         [](benchmark::State& state) { runEditsAgainstRepeated(state, "plant", plant); })
         ->Arg(100000)->Iterations(1000)->Unit(benchmark::kMillisecond);

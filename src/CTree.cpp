@@ -108,7 +108,7 @@ bool CTree::AddNode(CBlock* pBlock)
     if (pBlock == nullptr)
         return false;
     CTreeRecord& record = TreeStore::of(this).record();
-    record.reserveNode();
+    record.reserveNode(pBlock);
     STreeNode node;
     node.pBlock = pBlock;
     m_listNode.push_back(node);

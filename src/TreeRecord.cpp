@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "TreeRecord.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <utility>
 
@@ -18,13 +20,17 @@ void makeRoom(std::vector<T>& vec)
 
 } // namespace
 
-void CTreeRecord::reserveNode()
+void CTreeRecord::reserveNode(const CBlock* pBlock)
 {
-    makeRoom(m_vecNodeBlock);
+    if (m_bOneNodeEach && m_blockIndex.value(pBlock) >= 0)
+        splitNodesFromBlocks();
+    if (!m_bOneNodeEach) {
+        makeRoom(m_vecNodeBlock);
+        makeRoom(m_vecNextSame);
+        makeRoom(m_vecFirstNode);
+        makeRoom(m_vecLastNode);
+    }
     makeRoom(m_vecNodePtr);
-    makeRoom(m_vecNextSame);
-    makeRoom(m_vecFirstNode);
-    makeRoom(m_vecLastNode);
     makeRoom(m_vecBlockOf);
     makeRoom(m_vecWired);
     makeRoom(m_vecLastPort);
@@ -32,6 +38,24 @@ void CTreeRecord::reserveNode()
     makeRoom(m_vecNodeCount);
     makeRoom(m_vecFeeds);
     m_blockIndex.reserve(m_vecBlock.size() + 1);
+}
+
+// A block gets its second node: from now on nodes and blocks are told apart.
+// Made aside and swapped in, so that a failed allocation changes nothing.
+void CTreeRecord::splitNodesFromBlocks()
+{
+    Q_ASSERT(m_bOneNodeEach && m_vecBlock.size() == m_vecBlockOf.size());
+    std::vector<CBlock*> vecNodeBlock(m_vecBlock);
+    std::vector<int> vecNextSame(m_vecBlock.size(), -1);
+    std::vector<int> vecFirstNode(m_vecBlock.size());
+    for (std::size_t n = 0; n < vecFirstNode.size(); ++n)
+        vecFirstNode[n] = int(n);
+    std::vector<int> vecLastNode(vecFirstNode);
+    m_vecNodeBlock.swap(vecNodeBlock);
+    m_vecNextSame.swap(vecNextSame);
+    m_vecFirstNode.swap(vecFirstNode);
+    m_vecLastNode.swap(vecLastNode);
+    m_bOneNodeEach = false;
 }
 
 void CTreeRecord::reserveWire()
@@ -43,21 +67,27 @@ void CTreeRecord::addNode(CBlock* pBlock, STreeNode* pNode)
 {
     const int nBlocks = int(m_vecBlock.size());
     const int nBlock = m_blockIndex.insert(pBlock, nBlocks);
-    const int nNode = int(m_vecNodeBlock.size());
+    const int nNode = int(m_vecBlockOf.size());
+    // reserveNode() told nodes from blocks already if this is a second node.
+    Q_ASSERT(!m_bOneNodeEach || nBlock == nBlocks);
     if (nBlock == nBlocks) {
         m_vecBlock.push_back(pBlock);
         m_vecNodeCount.push_back(0);
         m_vecFeeds.push_back(0);
-        m_vecFirstNode.push_back(nNode);
-        m_vecLastNode.push_back(nNode);
+        if (!m_bOneNodeEach) {
+            m_vecFirstNode.push_back(nNode);
+            m_vecLastNode.push_back(nNode);
+        }
     } else {
         m_vecNextSame[std::size_t(m_vecLastNode[std::size_t(nBlock)])] = nNode;
         m_vecLastNode[std::size_t(nBlock)] = nNode;
     }
     ++m_vecNodeCount[std::size_t(nBlock)];
-    m_vecNodeBlock.push_back(pBlock);
+    if (!m_bOneNodeEach) {
+        m_vecNodeBlock.push_back(pBlock);
+        m_vecNextSame.push_back(-1);
+    }
     m_vecNodePtr.push_back(pNode);
-    m_vecNextSame.push_back(-1);
     m_vecBlockOf.push_back(nBlock);
     m_vecWired.push_back(0);
     m_vecLastPort.push_back(0);
@@ -96,6 +126,11 @@ bool CTreeRecord::resolve(const CBlock* pDstBlock, const CBlock* pSrcBlock, int&
     const int nSrcBlock = m_blockIndex.value(pSrcBlock);
     if (nDstBlock < 0 || nSrcBlock < 0)
         return false;
+    if (m_bOneNodeEach) {
+        nDst = nDstBlock;
+        nSrc = nSrcBlock;
+        return true;
+    }
     const int nStop = std::max(m_vecFirstNode[std::size_t(nDstBlock)], m_vecFirstNode[std::size_t(nSrcBlock)]);
     const auto lastUpTo = [&](int nBlock) {
         int nNode = m_vecFirstNode[std::size_t(nBlock)];
@@ -119,6 +154,7 @@ void CTreeRecord::clear()
     m_vecBlockOf.clear();
     m_vecWired.clear();
     m_vecLastPort.clear();
+    m_bOneNodeEach = true;
     m_vecBlock.clear();
     m_vecNodeCount.clear();
     m_vecFeeds.clear();

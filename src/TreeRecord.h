@@ -32,10 +32,10 @@ struct SRecordWire
 class CTreeRecord
 {
 public:
-    std::size_t nodeCount() const { return m_vecNodeBlock.size(); }
+    std::size_t nodeCount() const { return m_vecBlockOf.size(); }
 
     /** @short Per node: its block, its block's number, its number of wired inputs. */
-    const std::vector<CBlock*>& nodeBlocks() const { return m_vecNodeBlock; }
+    const std::vector<CBlock*>& nodeBlocks() const { return m_bOneNodeEach ? m_vecBlock : m_vecNodeBlock; }
     const std::vector<int>& blockOf() const { return m_vecBlockOf; }
     const std::vector<int>& wiredCounts() const { return m_vecWired; }
     /** @short Per block: its pointer, its number of nodes, whether it feeds any input. */
@@ -47,8 +47,8 @@ public:
     /** @short Whether each node's wires were recorded in ascending port order. */
     bool portsAscending() const { return m_bAscending; }
 
-    /** @short Makes room for one more node; may throw, changes nothing else. */
-    void reserveNode();
+    /** @short Makes room for one more node, of @p pBlock; may throw, changes nothing else. */
+    void reserveNode(const CBlock* pBlock);
     /** @short Makes room for one more wire; may throw, changes nothing else. */
     void reserveWire();
     /** @short Appends the tree's node @p pNode for @p pBlock; needs reserveNode() first. */
@@ -91,11 +91,16 @@ private:
     void reshaped() { m_nShapeRevision = ++m_nRevision; }
     void rebased() { m_nBaseRevision = m_nShapeRevision = ++m_nRevision; }
 
+    void splitNodesFromBlocks();
+
+    // While every block has one node, node n is block n, and the columns
+    // that tell nodes from blocks stay empty: most diagrams never need them.
+    bool m_bOneNodeEach = true;
     std::vector<CBlock*> m_vecNodeBlock;
-    std::vector<STreeNode*> m_vecNodePtr;
     std::vector<int> m_vecNextSame;  // node -> the next node of its block, or -1
     std::vector<int> m_vecFirstNode; // block -> its first node
     std::vector<int> m_vecLastNode;  // block -> its last node
+    std::vector<STreeNode*> m_vecNodePtr;
     std::vector<int> m_vecBlockOf;
     std::vector<int> m_vecWired;
     std::vector<int> m_vecLastPort; // node -> port of its last wire

@@ -182,7 +182,7 @@ TEST(CTreeRecordPlanTest, AppendedEditsEqualAPlanMadeAgain)
 
         std::uint32_t nRandom = nSeed * 747796405u + 1u;
         for (int i = 0; i < nNew; ++i) {
-            record.reserveNode();
+            record.reserveNode(block(nBaseBlocks + i));
             listNode.push_back(STreeNode{block(nBaseBlocks + i), {}});
             record.addNode(listNode.back().pBlock, &listNode.back());
             const int nDst = int(record.nodeCount()) - 1;
@@ -256,7 +256,7 @@ TEST(CTreeRecordResolveTest, FindsTheNodesOfTheListWalk)
         for (int nCall = 0; nCall < 24; ++nCall) {
             if (next(3) == 0) {
                 const int nBlock = next(6);
-                record.reserveNode();
+                record.reserveNode(block(nBlock));
                 STreeNode node;
                 node.pBlock = block(nBlock);
                 listNode.push_back(node);

@@ -23,7 +23,7 @@ void buildRecord(const SDiagram& diagram, FBlock block, std::list<STreeNode>& li
                  blockorder::CTreeRecord& record)
 {
     for (const int nBlock : diagram.vecAdd) {
-        record.reserveNode();
+        record.reserveNode(block(nBlock));
         STreeNode node;
         node.pBlock = block(nBlock);
         listNode.push_back(node);
@@ -66,7 +66,7 @@ inline blockorder::CTreeRecord recordFrom(std::list<STreeNode>& listNode)
     std::map<const STreeNode*, int> mapNumber;
     for (STreeNode& node : listNode) {
         mapNumber.emplace(&node, int(mapNumber.size()));
-        record.reserveNode();
+        record.reserveNode(node.pBlock);
         record.addNode(node.pBlock, &node);
     }
     int nNode = 0;
