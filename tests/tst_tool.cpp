@@ -641,6 +641,9 @@ TEST(ToolLoopOptionsTest, AlgebraicLoopsModesAndDelayTypes)
     EXPECT_EQ(loopLines(standard.strOut), QStringLiteral("loop 1: G → D → G, broken by D\nloop 2, algebraic: Z → Z"));
     const SRun replaced = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--delay-types"), QStringLiteral("z1,memory"), QStringLiteral("-")}, baDelayed);
     EXPECT_EQ(loopLines(replaced.strOut), QStringLiteral("loop 1, algebraic: G → D → G\nloop 2: Z → Z, broken by Z"));
+    // Spaces around a name, as one types after a comma, are not part of it.
+    const SRun spaced = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--delay-types"), QStringLiteral(" z1 , memory,"), QStringLiteral("-")}, baDelayed);
+    EXPECT_EQ(loopLines(spaced.strOut), loopLines(replaced.strOut));
     EXPECT_EQ(error.nExit, 1);
 }
 

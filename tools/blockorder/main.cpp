@@ -196,8 +196,13 @@ int run(int argc, char** argv)
         return complain(QCoreApplication::translate("blockorder",
                             "unknown mode \"%1\" for --algebraic-loops: use warn, error or ignore").arg(strAlgebraic));
     SOrderOptions options;
-    if (parser.isSet(delayOption))
-        options.listDelayTypes = argumentText(parser.value(delayOption)).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (parser.isSet(delayOption)) {
+        // "delay, unitdelay" names two types, not " unitdelay".
+        options.listDelayTypes.clear();
+        for (const QString& strType : argumentText(parser.value(delayOption)).split(QLatin1Char(',')))
+            if (!strType.trimmed().isEmpty())
+                options.listDelayTypes << strType.trimmed();
+    }
     if (parser.isSet(outputOption) && parser.value(outputOption).isEmpty())
         return complain(QCoreApplication::translate("blockorder",
                             "--output needs a file name; - writes to standard output (see --help)"));
