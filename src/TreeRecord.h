@@ -64,6 +64,8 @@ public:
      * @return false when either block has no node.
      */
     bool resolve(const CBlock* pDstBlock, const CBlock* pSrcBlock, int& nDst, int& nSrc) const;
+    /** @short The number of @p pBlock's block, or -1 when it has no node. */
+    int blockNumber(const CBlock* pBlock) const { return pBlock == nullptr ? -1 : m_blockIndex.value(pBlock); }
     /** @short The tree's node number @p nNode. */
     STreeNode* node(int nNode) const { return m_vecNodePtr[std::size_t(nNode)]; }
     /** @short Appends a wire into node @p nDst; needs reserveWire() first. */

@@ -24,6 +24,7 @@ const char* codeOf(SCheckFinding::EKind eKind)
     case SCheckFinding::NoRoot: return "no-root";
     case SCheckFinding::LevelsOutOfRange: return "levels-out-of-range";
     case SCheckFinding::LevelsNotComputable: return "levels-not-computable";
+    case SCheckFinding::AlgebraicLoop: return "algebraic-loop";
     }
     return "";
 }
