@@ -509,8 +509,9 @@ void expectAsModel(CTree& tree, const SBlocks& blocks, const SModel& model, cons
         EXPECT_EQ(tree.getErrMsg(), strText) << strWhere;
         EXPECT_EQ(setErr, setExpected) << strWhere;
         for (int b = 0; b < blocks.size(); ++b) {
-            if (model.vecRank[std::size_t(b)] != INT_MAX)
+            if (model.vecRank[std::size_t(b)] != INT_MAX) {
                 EXPECT_EQ(blocks.at(b)->getLevelInTree(), 0) << strWhere;
+            }
         }
     }
 
