@@ -132,6 +132,8 @@ SDataflowPlan::SDataflowPlan(const CTreeRecord& record, const CDelayedInputs& de
     const std::vector<int>& vecBlockOf = record.blockOf();
     const std::size_t nBlocks = record.blocks().size();
     const bool bNoDelays = delays.empty();
+    nNodes = record.nodeCount();
+    nWires = vecWire.size();
 
     // Constraining wires as entries towards their targets (CSR by source
     // block), and each block's count of constraining inputs.
@@ -184,6 +186,49 @@ SDataflowPlan::SDataflowPlan(const CTreeRecord& record, const CDelayedInputs& de
     vecLevel.clear();
     nMaxLevel = 0;
     vecLoop = findLoops(record, delays, vecPending);
+}
+
+bool SDataflowPlan::appendBlocks(const CTreeRecord& record, const CDelayedInputs& delays)
+{
+    const std::vector<SRecordWire>& vecWire = record.wires();
+    const std::vector<int>& vecBlockOf = record.blockOf();
+    if (!bLevelled || record.nodeCount() < nNodes || vecWire.size() < nWires)
+        return false;
+    const std::size_t nOld = vecLevel.size();
+    const std::size_t nBlocks = record.blocks().size();
+    // Each new node the only node of a new block: blocks are numbered by
+    // their first node, so the new blocks follow the old ones in order.
+    if (nBlocks - nOld != record.nodeCount() - nNodes)
+        return false;
+    for (std::size_t n = nNodes; n < record.nodeCount(); ++n)
+        if (std::size_t(vecBlockOf[n]) != nOld + (n - nNodes))
+            return false;
+    // New wires, by the block they feed; only into new blocks.
+    std::vector<std::pair<int, int>> vecNew; // target block, source block
+    for (std::size_t w = nWires; w < vecWire.size(); ++w) {
+        if (std::size_t(vecWire[w].nDst) < nNodes)
+            return false;
+        if (constrains(record, delays, int(w)))
+            vecNew.emplace_back(vecBlockOf[std::size_t(vecWire[w].nDst)], vecBlockOf[std::size_t(vecWire[w].nSrc)]);
+    }
+    std::sort(vecNew.begin(), vecNew.end());
+    std::vector<int> vecAdded(nBlocks - nOld, 1);
+    const auto levelOf = [&](int b) { return std::size_t(b) < nOld ? vecLevel[std::size_t(b)] : vecAdded[std::size_t(b) - nOld]; };
+    for (const auto& wire : vecNew) {
+        if (wire.second >= wire.first)
+            return false; // fed by itself or by a block levelled after it
+        int& nLevel = vecAdded[std::size_t(wire.first) - nOld];
+        nLevel = std::max(nLevel, levelOf(wire.second) + 1);
+    }
+    vecLevel.reserve(nBlocks);
+    for (const int nLevel : vecAdded) {
+        vecLevel.push_back(nLevel);
+        nMaxLevel = std::max(nMaxLevel, nLevel);
+    }
+    Q_ASSERT(nMaxLevel <= int(nBlocks));
+    nNodes = record.nodeCount();
+    nWires = vecWire.size();
+    return true;
 }
 
 } // namespace blockorder

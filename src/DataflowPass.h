@@ -26,6 +26,17 @@ struct SDataflowPlan
 {
     SDataflowPlan(const CTreeRecord& record, const CDelayedInputs& delays);
 
+    /**
+     * @short Takes in what @p record has beyond this plan when it is only
+     * new blocks, each added once, and wires into them from blocks levelled
+     * before them (a host drawing its diagram on): each new block is one
+     * above its highest constraining source, as the whole pass would make
+     * it, and no other level changes.
+     * @return false, nothing changed, when the record changed otherwise or
+     *         this plan is not levelled; may throw, then nothing changed.
+     */
+    bool appendBlocks(const CTreeRecord& record, const CDelayedInputs& delays);
+
     /** @short One algebraic loop: blocks ascending, a shortest cycle as recorded wires in data order. */
     struct SLoop
     {
@@ -37,6 +48,8 @@ struct SDataflowPlan
     std::vector<int> vecLevel; // block -> its level; only when bLevelled
     int nMaxLevel = 0;
     std::vector<SLoop> vecLoop; // when not levelled: ordered by their first block
+    std::size_t nNodes = 0;     // the record's nodes and wires taken in
+    std::size_t nWires = 0;
 };
 
 } // namespace blockorder

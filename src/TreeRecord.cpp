@@ -126,6 +126,7 @@ void CTreeRecord::clear()
     m_vecWire.clear();
     m_bAscending = true;
     reshaped();
+    m_nClearRevision = m_nRevision;
 }
 
 } // namespace blockorder

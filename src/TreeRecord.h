@@ -81,6 +81,8 @@ public:
      * node for a new block: a wire, a block's second node, or clear().
      */
     std::uint64_t shapeRevision() const { return m_nShapeRevision; }
+    /** @short The revision of the last clear(): before it, node numbers meant other nodes. */
+    std::uint64_t clearRevision() const { return m_nClearRevision; }
 
 private:
     void changed() { ++m_nRevision; }
@@ -102,6 +104,7 @@ private:
     bool m_bAscending = true;
     std::uint64_t m_nRevision = 0;
     std::uint64_t m_nShapeRevision = 0;
+    std::uint64_t m_nClearRevision = 0;
 };
 
 } // namespace blockorder

@@ -43,8 +43,14 @@ const SDataflowPlan& CTreeState::dataflow()
 {
     if (m_pDataflow && m_nDataflowRevision == m_record.revision() && m_nDataflowDelays == m_delays.revision())
         return *m_pDataflow;
+    // New blocks wired from levelled ones are taken in without a whole pass.
+    if (m_pDataflow && m_pDataflow.use_count() == 1 && m_nDataflowDelays == m_delays.revision()
+        && m_record.clearRevision() < m_nDataflowRevision && m_pDataflow->appendBlocks(m_record, m_delays)) {
+        m_nDataflowRevision = m_record.revision();
+        return *m_pDataflow;
+    }
     m_pDataflow.reset();
-    m_pDataflow = std::make_shared<const SDataflowPlan>(m_record, m_delays);
+    m_pDataflow = std::make_shared<SDataflowPlan>(m_record, m_delays);
     m_nDataflowRevision = m_record.revision();
     m_nDataflowDelays = m_delays.revision();
     return *m_pDataflow;

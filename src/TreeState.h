@@ -109,7 +109,7 @@ private:
     QVector<SCheckFinding> m_vecFinding;
     SPassBuffers m_buffers; // not copied: room only
     CDelayedInputs m_delays;
-    std::shared_ptr<const SDataflowPlan> m_pDataflow; // shared with copies, never changed
+    std::shared_ptr<SDataflowPlan> m_pDataflow; // shared with copies; changed only while unshared
     std::uint64_t m_nDataflowRevision = ~std::uint64_t(0); // the record's revision it was made from
     std::uint64_t m_nDataflowDelays = 0;                   // and the delays' revision
     EOrder m_eOrder = EOrder::Walk;

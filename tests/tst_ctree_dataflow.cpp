@@ -591,6 +591,43 @@ TEST_P(CFlowGenerated, MatchesThePlainModel)
             delays.setPort.insert({n, 1});
         }
         expectAsModel(tree, blocks, SModel(diagram, vecWired, delays), diagram, strWhere + " edited");
+
+        // Then blocks fed only by blocks before them, as a host draws on:
+        // each check takes them in from what the one before derived.
+        std::vector<std::unique_ptr<CBlock>> vecMore;
+        for (int k = 0; k < 3; ++k) {
+            vecMore.push_back(std::make_unique<CBlock>());
+            CBlock* pMore = vecMore.back().get();
+            const int m = int(diagram.vecBlock.size());
+            pMore->setCustomShowName(QStringLiteral("M%1").arg(k));
+            pMore->setInPortSize(2);
+            diagram.addBlock(pMore->getCustomShowName(), 2);
+            diagram.wire(m - 1, m, 0);
+            diagram.wire(int(random() % std::uint32_t(m)), m, 1);
+            ASSERT_TRUE(tree.AddNode(pMore));
+            std::vector<CBlock*> vecAll;
+            for (int b = 0; b < blocks.size(); ++b)
+                vecAll.push_back(blocks.at(b));
+            for (const auto& p : vecMore)
+                vecAll.push_back(p.get());
+            for (std::size_t w = diagram.vecWire.size() - 2; w < diagram.vecWire.size(); ++w) {
+                const SWirePlan& wire = diagram.vecWire[w];
+                vecWired.push_back(tree.AddConnnection(vecAll[std::size_t(wire.nDst)], vecAll[std::size_t(wire.nSrc)],
+                                                       wire.nInPort, wire.nOutPort));
+            }
+            const SModel model(diagram, vecWired, delays);
+            QSet<CBlock*> setErr;
+            const bool bOk = tree.CheckDataflow(setErr);
+            const std::vector<std::vector<int>> vecAlgebraic = model.groups(model.dist);
+            EXPECT_EQ(bOk, vecAlgebraic.empty() && tree.getFindings().isEmpty()) << strWhere << " grown";
+            if (bOk) {
+                const std::vector<int> vecLevel = model.kahn();
+                for (int b = 0; b < int(vecAll.size()); ++b)
+                    if (model.vecRank[std::size_t(b)] != INT_MAX) {
+                        EXPECT_EQ(vecAll[std::size_t(b)]->getLevelInTree(), vecLevel[std::size_t(b)]) << strWhere << " grown B" << b;
+                    }
+            }
+        }
         tree.Init();
     }
 }

@@ -19,6 +19,7 @@
 #include <map>
 
 #include <algorithm>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -844,6 +845,31 @@ TEST(ToolOrderTest, WalkRefusalWithDelaysSuggestsTheDataflowOrder)
         const QJsonArray late = result.value(QStringLiteral("feedback")).toArray().at(0).toObject().value(QStringLiteral("lateWires")).toArray();
         ASSERT_EQ(late.size(), 1);
         EXPECT_EQ(late.at(0).toObject().value(QStringLiteral("to")).toString(), QStringLiteral("D"));
+    }
+}
+
+// The shipped control plant: every loop closed through a unit delay, so the
+// dataflow order levels it densely, each level taken, none above the count
+// of blocks; every loop's late wire feeds its delay.
+TEST(ToolOrderTest, ControlPlantExampleIsLevelledDensely)
+{
+    const SRun run = runTool({QStringLiteral("--order"), QStringLiteral("dataflow"), QStringLiteral("-f"), QStringLiteral("json"), example("control-plant")});
+    ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
+    const QJsonObject result = parseResult(run.strOut);
+    const QJsonArray levels = result.value(QStringLiteral("levels")).toArray();
+    std::set<int> setLevel;
+    for (const QJsonValue& level : levels)
+        setLevel.insert(level.toObject().value(QStringLiteral("level")).toInt());
+    ASSERT_FALSE(setLevel.empty());
+    EXPECT_EQ(*setLevel.begin(), 1);
+    EXPECT_EQ(*setLevel.rbegin(), int(setLevel.size()));
+    EXPECT_LE(*setLevel.rbegin(), levels.size());
+    const QJsonArray feedback = result.value(QStringLiteral("feedback")).toArray();
+    EXPECT_GE(feedback.size(), 5);
+    for (const QJsonValue& loop : feedback) {
+        EXPECT_FALSE(loop.toObject().value(QStringLiteral("algebraic")).toBool());
+        for (const QJsonValue& wire : loop.toObject().value(QStringLiteral("lateWires")).toArray())
+            EXPECT_TRUE(loop.toObject().value(QStringLiteral("delays")).toArray().contains(wire.toObject().value(QStringLiteral("to"))));
     }
 }
 
