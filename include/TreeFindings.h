@@ -54,7 +54,10 @@ struct SCheckFinding
     QVector<CBlock*> vecBlock;
     /**
      * @short AlgebraicLoop only: a shortest cycle of its blocks through
-     * inputs that feed through, wire by wire in the direction of the data.
+     * inputs that feed through, wire by wire in the direction of the data;
+     * in loops of many thousands of blocks, where the search for a shorter
+     * one stops at its budget, a real cycle that may not be the shortest
+     * (getFeedbackLoops() then says so).
      */
     QVector<SLoopWire> vecCycle;
 };

@@ -59,6 +59,7 @@ QVector<SFeedbackLoop> describeDataflowLoops(const CTreeRecord& record, const CD
     SCycleScratch cycles(nBlocks);
     SGroupScratch inner(nBlocks);
     std::vector<char> vecDone(std::size_t(nGroups), 0);
+    long long nSearched = 0; // one budget for every loop's algebraic cycle
     const auto wiresOf = [&](const std::vector<int>& vecEntry) {
         QVector<SLoopWire> vecOut;
         for (const int e : vecEntry)
@@ -91,7 +92,7 @@ QVector<SFeedbackLoop> describeDataflowLoops(const CTreeRecord& record, const CD
         loop.bAlgebraic = !vecOn.empty();
         if (loop.bAlgebraic)
             loop.vecAlgebraicCycle = wiresOf(
-                shortestCycle(graph, vecOn, constraining, cycles, kCycleSearchSteps, loop.bAlgebraicCycleShortest));
+                shortestCycle(graph, vecOn, constraining, cycles, nSearched, loop.bAlgebraicCycleShortest));
 
         // Late wires by the block they feed, then its node and the port.
         std::vector<std::tuple<int, int, int, int>> vecLate; // block, node, port, wire

@@ -113,11 +113,12 @@ std::vector<SDataflowPlan::SLoop> findLoops(const CTreeRecord& record, const CDe
     Q_ASSERT(!vecLoop.empty()); // Kahn stops short only where a cycle is
 
     SCycleScratch scratch(nBlocks);
+    long long nSearched = 0; // one budget for all the loops
     for (SDataflowPlan::SLoop& loop : vecLoop) {
         const int g = vecGroup[std::size_t(loop.vecBlock.front())];
         const auto inGroup = [&](int e) { return vecGroup[std::size_t(vecSrc[std::size_t(e)])] == g; };
         bool bShortest = true;
-        for (const int e : shortestCycle(graph, loop.vecBlock, inGroup, scratch, kCycleSearchSteps, bShortest))
+        for (const int e : shortestCycle(graph, loop.vecBlock, inGroup, scratch, nSearched, bShortest))
             loop.vecCycle.push_back(vecWireOf[std::size_t(e)]);
         Q_ASSERT(!loop.vecCycle.empty());
     }
@@ -169,6 +170,7 @@ SDataflowPlan::SDataflowPlan(const CTreeRecord& record, const CDelayedInputs& de
         }
     for (std::size_t q = 0; q < vecQueue.size(); ++q) {
         const int u = vecQueue[q];
+        Q_ASSERT(q == 0 || vecLevel[std::size_t(vecQueue[q - 1])] <= vecLevel[std::size_t(u)]);
         const int nNext = vecLevel[std::size_t(u)] + 1;
         for (int e = vecStart[std::size_t(u)]; e < vecStart[std::size_t(u) + 1]; ++e) {
             const int v = vecTo[std::size_t(e)];

@@ -17,6 +17,9 @@
 
 namespace blockorder {
 
+/** @short The entries that the shortest-cycle searches of one report look at before they keep the best they have. */
+constexpr long long kCycleSearchSteps = 20000000;
+
 struct SGraphView
 {
     const int* pStart = nullptr; // node -> its first entry; one more than nodes
@@ -187,21 +190,22 @@ std::vector<int> shortestCycleThrough(SGraphView graph, int nStart, FEntry bEntr
  * @short A shortest cycle among @p vecNodes along the entries for which
  * @p bEntry holds (which should lead only among them): the shortest of
  * the shortest cycles through each, the first found on a tie, each search
- * bounded by the best so far. Past @p nBudget entries looked at, the best
- * found is kept and @p bShortest set false.
+ * bounded by the best so far. @p nSteps counts the entries looked at, and
+ * may carry a count over from searches before: once it passes
+ * kCycleSearchSteps the best found is kept and @p bShortest set false, so
+ * that all the searches of one report stay within one budget.
  * @return as shortestCycleThrough(); empty when there is no cycle.
  */
 template <typename FEntry>
 std::vector<int> shortestCycle(SGraphView graph, const std::vector<int>& vecNodes, FEntry bEntry, SCycleScratch& scratch,
-                               long long nBudget, bool& bShortest)
+                               long long& nSteps, bool& bShortest)
 {
     std::vector<int> vecBest;
-    long long nSteps = 0;
     bShortest = true;
     for (const int v : vecNodes) {
         if (vecBest.size() == 1)
             break; // no cycle is shorter than one wire
-        if (!vecBest.empty() && nSteps > nBudget) {
+        if (!vecBest.empty() && nSteps > kCycleSearchSteps) {
             bShortest = false;
             break;
         }
@@ -240,9 +244,6 @@ std::vector<int> nodesOnCycles(SGraphView graph, const std::vector<int>& vecNode
     scratch.reset();
     return vecOn;
 }
-
-/** @short The entries that a shortest-cycle search looks at before it keeps the best it has. */
-constexpr long long kCycleSearchSteps = 20000000;
 
 } // namespace blockorder
 

@@ -58,6 +58,7 @@ private:
     std::vector<int> m_vecDst;         // edge -> the node it feeds
     std::unique_ptr<SCycleScratch> m_pCycles;
     std::unique_ptr<SGroupScratch> m_pGroups;
+    long long m_nSearched = 0; // one budget for every loop's algebraic cycle
 };
 
 // ---------------------------------------------------------------------------
@@ -244,7 +245,7 @@ void CLoopReport::tellAlgebraic(SFeedbackLoop& loop, const std::vector<int>& vec
     loop.bAlgebraic = !vecOn.empty();
     if (!loop.bAlgebraic)
         return;
-    for (const int e : blockorder::shortestCycle(graph, vecOn, constraining, *m_pCycles, kCycleSearchSteps,
+    for (const int e : blockorder::shortestCycle(graph, vecOn, constraining, *m_pCycles, m_nSearched,
                                                  loop.bAlgebraicCycleShortest))
         loop.vecAlgebraicCycle.append(wire(e));
 }

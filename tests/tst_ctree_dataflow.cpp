@@ -228,6 +228,30 @@ TEST_F(CFlowFixture, LoopsAsEachOrderBreaksThem)
     EXPECT_TRUE(vecLoop[0].vecLateWire.isEmpty());
 }
 
+// A ring of 30,000 blocks without a delay: the search for a shorter cycle
+// stops at its budget and says so, and the cycle it has is the ring.
+TEST_F(CFlowFixture, LongAlgebraicRingStopsAtTheBudget)
+{
+    const int n = 30000;
+    QStringList listNames;
+    for (int i = 0; i < n; ++i)
+        listNames << QStringLiteral("R%1").arg(i);
+    addNodes(listNames.join(QLatin1Char(' ')));
+    for (int i = 0; i < n; ++i) {
+        ASSERT_TRUE(wire(listNames[(i + n - 1) % n], listNames[i], 0));
+        block(listNames[i])->setInPortSize(1);
+    }
+    EXPECT_FALSE(checkFlow());
+    ASSERT_EQ(m_pTree->getFindings().size(), 1);
+    EXPECT_EQ(m_pTree->getFindings()[0].vecCycle.size(), n);
+    EXPECT_EQ(m_setErr.size(), n);
+    const QVector<SFeedbackLoop> vecLoop = m_pTree->getFeedbackLoops();
+    ASSERT_EQ(vecLoop.size(), 1);
+    EXPECT_TRUE(vecLoop[0].bAlgebraic);
+    EXPECT_EQ(vecLoop[0].vecAlgebraicCycle.size(), n);
+    EXPECT_FALSE(vecLoop[0].bAlgebraicCycleShortest);
+}
+
 TEST_F(CFlowFixture, AlgebraicUnderTheWalk)
 {
     build("T A B C", "A>T:0 B>A:0 A>B:0 C>B:1 B>C:0", "");
