@@ -19,7 +19,8 @@ bool isOneOf(const QString& strType, QLatin1String first, QLatin1String second)
 
 } // namespace
 
-CContractFloor::CContractFloor(const SDiagram& diagram, const CDiagramHost& host, ELevels eLevels)
+CContractFloor::CContractFloor(const SDiagram& diagram, const CDiagramHost& host, ELevels eLevels,
+                               const std::vector<char>* pDelayed)
     : m_eLevels(eLevels)
 {
     const std::size_t nBlocks = diagram.vecBlock.size();
@@ -36,11 +37,14 @@ CContractFloor::CContractFloor(const SDiagram& diagram, const CDiagramHost& host
     std::vector<char> vecFeeds(nBlocks, 0);
     for (std::size_t b = 0; b < nBlocks; ++b) {
         m_vecWired[b] = int(vecInput[b].size());
-        m_vecInDegree[b] = m_vecWired[b];
+        const bool bDelayed = pDelayed != nullptr && (*pDelayed)[b];
+        m_vecInDegree[b] = bDelayed ? 0 : m_vecWired[b];
         for (const auto& entry : vecInput[b]) {
+            vecFeeds[std::size_t(entry.second)] = 1;
+            if (bDelayed)
+                continue;
             m_vecIn.push_back(entry.second);
             ++m_vecOutStart[std::size_t(entry.second) + 1];
-            vecFeeds[std::size_t(entry.second)] = 1;
         }
         m_vecInStart[b + 1] = int(m_vecIn.size());
     }

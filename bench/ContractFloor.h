@@ -24,7 +24,13 @@ class CContractFloor
 public:
     enum class ELevels { Kahn, PlainWalk };
 
-    CContractFloor(const SDiagram& diagram, const CDiagramHost& host, ELevels eLevels);
+    /**
+     * @param pDelayed for Kahn: per block, whether its inputs do not feed
+     *        through, so that wires into it do not constrain the levels
+     *        (the dataflow order); null for none.
+     */
+    CContractFloor(const SDiagram& diagram, const CDiagramHost& host, ELevels eLevels,
+                   const std::vector<char>* pDelayed = nullptr);
 
     /** @return whether every block passed the calls' checks. */
     bool run();

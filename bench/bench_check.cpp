@@ -496,6 +496,72 @@ SDiagram grid(int nSide) { return makeGrid(nSide); }
 SDiagram mimo(int nLoops) { return makeMimoPlant(nLoops); }
 SDiagram chainedLoopsBelowPairs(int nLoops) { return makeChainedLoopsBelowPairs(nLoops, 20); }
 SDiagram ringBelowPairs(int nRing) { return makeRingBelowPairs(nRing, 20); }
+// ---------------------------------------------------------------------------
+//  The dataflow order
+// ---------------------------------------------------------------------------
+
+// Per block: whether the host names its inputs as not feeding through, by
+// the tool's default delaying types.
+std::vector<char> delayedBlocks(const SDiagram& diagram)
+{
+    std::vector<char> vecDelayed;
+    for (const SBlockPlan& block : diagram.vecBlock)
+        vecDelayed.push_back(block.strType == QLatin1String("delay") || block.strType == QLatin1String("unitdelay")
+                             || block.strType == QLatin1String("memory"));
+    return vecDelayed;
+}
+
+// CheckDataflow and the contract floor (the same calls on the blocks, Kahn
+// on CSR arrays without the wires into delaying blocks, one store per
+// block), by turns; with bWired, right after a block fed by block 0 was
+// added, so that the order is made anew each time.
+void runDataflowRatio(benchmark::State& state, bool bWired, const std::string& strKey, const FMake& make)
+{
+    const SBuilt& diagram = built(strKey, int(state.range(0)), make);
+    const std::vector<char> vecDelayed = delayedBlocks(diagram.diagram);
+    std::vector<std::unique_ptr<CBlock>> vecExtra;
+    vecExtra.reserve(std::size_t(state.max_iterations) + 1);
+    CTree tree(*CTree::instance());
+    for (std::size_t b = 0; b < vecDelayed.size(); ++b)
+        if (vecDelayed[b])
+            tree.SetDelayedInputs(diagram.pHost->block(int(b)));
+    CContractFloor floor(diagram.diagram, *diagram.pHost, CContractFloor::ELevels::Kahn, &vecDelayed);
+    QSet<CBlock*> setErr;
+    bool bOk = tree.CheckDataflow(setErr);
+    int nMax = 0;
+    for (std::size_t b = 0; b < vecDelayed.size(); ++b)
+        nMax = std::max(nMax, diagram.pHost->block(int(b))->getLevelInTree());
+    using FClock = std::chrono::steady_clock;
+    FClock::duration library {};
+    FClock::duration floorTime {};
+    for (auto _ : state) {
+        if (bWired) {
+            vecExtra.push_back(std::make_unique<CBlock>());
+            vecExtra.back()->setInPortSize(1);
+            tree.AddNode(vecExtra.back().get());
+            tree.AddConnnection(vecExtra.back().get(), diagram.pHost->block(0), 0, 0);
+        }
+        const auto t0 = FClock::now();
+        bOk = tree.CheckDataflow(setErr) && bOk;
+        const auto t1 = FClock::now();
+        bOk = floor.run() && bOk;
+        const auto t2 = FClock::now();
+        library += t1 - t0;
+        floorTime += t2 - t1;
+    }
+    if (!bOk)
+        state.SkipWithError("the diagram was refused");
+    const auto ms = [&](FClock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
+    };
+    state.counters["library_ms"] = ms(library);
+    state.counters["floor_ms"] = ms(floorTime);
+    state.counters["ratio"] = ms(library) / ms(floorTime);
+    state.counters["blocks"] = double(vecDelayed.size());
+    state.counters["max_level"] = nMax;
+}
+
+SDiagram controlPlant(int nBlocks) { return makeControlPlant(nBlocks, 10, 7u); }
 
 } // namespace
 
@@ -554,6 +620,18 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("EditsAgainstRepeated/plant",
         [](benchmark::State& state) { runEditsAgainstRepeated(state, "plant", plant); })
         ->Arg(100000)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+    // The dataflow order against its floor, by turns: plant-like diagrams,
+    // and control plants with 10 loops each closed through a unit delay.
+    for (const bool bWired : {false, true}) {
+        const std::string strRoute = bWired ? "DataflowFirstAfterWire/" : "DataflowRepeated/";
+        benchmark::RegisterBenchmark((strRoute + "plant").c_str(),
+            [=](benchmark::State& state) { runDataflowRatio(state, bWired, "plant", plant); })
+            ->Arg(100000)->Arg(1000000)->Iterations(bWired ? 20 : 100)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((strRoute + "control_plant").c_str(),
+            [=](benchmark::State& state) { runDataflowRatio(state, bWired, "control_plant", controlPlant); })
+            ->Arg(200)->Arg(700)->Arg(1000)->Arg(20000)->Iterations(bWired ? 200 : 1000)->Unit(benchmark::kMillisecond);
+    }
 
     // Edits and copies on the two 30,000-wire acyclic families.
     for (const auto& family : {std::make_pair("dag", bound<dag>), std::make_pair("dag_by_block", bound<dagByBlock>)}) {

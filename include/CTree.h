@@ -95,6 +95,56 @@ public:
     bool CheckConnection(QSet<CBlock*>& setErrBlock);
 
     /**
+     * @short Names every input of @p pBlock as one that does not feed
+     * through within a step: the block's output comes from its state (a
+     * unit delay, a memory, an integrator), so CheckDataflow() lets it run
+     * before the blocks that feed it.
+     * @return false when @p pBlock has no node; nothing is named then.
+     * Init() forgets every name; CheckConnection() ignores them.
+     */
+    bool SetDelayedInputs(CBlock* pBlock);
+
+    /**
+     * @short Names input @p nInPort of @p pBlock as one that does not feed
+     * through within a step, the block's other inputs as they were (a block
+     * with a reset that acts at once and a signal input that does not).
+     * @return false when @p pBlock has no node; nothing is named then.
+     */
+    bool SetDelayedInput(CBlock* pBlock, int nInPort);
+
+    /**
+     * @short Checks the diagram as CheckConnection() does and, when it is
+     * clean, levels every block by the flow of data within one step.
+     *
+     * The checks on the blocks, their calls, the error entries and the
+     * failed set are CheckConnection()'s. Then a wire into an input named
+     * by SetDelayedInputs() or SetDelayedInput() constrains nothing; every
+     * other wire puts its source block's level strictly below its target
+     * block's. Levels are dense: 1 for a block with no constraining input,
+     * else one above the highest of its constraining sources, so every
+     * value from 1 to the highest is taken. A block added more than once is
+     * one block with one level; no root block is needed.
+     *
+     * For a runtime: run the blocks in ascending level, those of one level
+     * in any order. A block whose inputs do not feed through gives, at its
+     * level, the value it holds from the step before, and takes its new
+     * inputs when the step ends.
+     *
+     * A cycle of constraining wires is an algebraic loop: no order gives
+     * its blocks their inputs of the same step. The check then fails, each
+     * such group (blocks that reach each other through constraining wires)
+     * gets one error entry (its blocks' display names and a message) and
+     * one SCheckFinding::AlgebraicLoop with its blocks and a shortest
+     * cycle, its blocks join @p setErrBlock, and every block is at 0.
+     *
+     * Time is linear in blocks and wires; a block's level is stored once.
+     * A repeated check of an unchanged diagram only stores the levels.
+     * @param setErrBlock as for CheckConnection().
+     * @return true when every check passed and no algebraic loop was found.
+     */
+    bool CheckDataflow(QSet<CBlock*>& setErrBlock);
+
+    /**
      * @short The error text of the last check: one entry per failed check,
      * each closed by "^", or the level pass's message; empty after success.
      */
@@ -111,10 +161,14 @@ public:
     /**
      * @short The feedback loops of the diagram as it stands now, ordered by
      * the first block of each: their blocks, where the walk from the roots
-     * enters them, a shortest cycle and the wires that the walk cuts.
+     * enters them, a shortest cycle and the wires that the walk cuts;
+     * whether each is algebraic under the inputs named not to feed through,
+     * and the wires on which the order breaks it.
      *
-     * Works whether or not the diagram passed a check; it costs a check
-     * nothing, and after one it reuses what the check derived.
+     * Told as the last check orders: CheckDataflow() or CheckConnection()
+     * (the walk; also before any check). Works whether or not the diagram
+     * passed a check; it costs a check nothing, and after one it reuses
+     * what the check derived.
      */
     QVector<SFeedbackLoop> getFeedbackLoops() const;
 

@@ -7,35 +7,6 @@
 
 class CBlock;
 
-/**
- * @short One entry of a check's error text, as data.
- *
- * CTree::getFindings() lists them in the order of the error text; their
- * texts joined with nothing between them are the error text itself.
- */
-struct SCheckFinding
-{
-    /** @short What failed. */
-    enum EKind {
-        InputPointUnset,    ///< a block of type "input" or "inputf" without "InputKeyId"
-        OutputPointUnset,   ///< a block of type "output" or "outputf" without "OutputKeyId"
-        InputsUnwired,      ///< a block whose wired inputs do not match its port count
-        NoRoot,             ///< every block feeds another: the level pass has nowhere to start
-        LevelsOutOfRange,   ///< some level would not fit an int
-        LevelsNotComputable ///< the level pass would take too long
-    };
-
-    EKind eKind = InputPointUnset;
-    /** @short The block at fault; null for the tree-wide kinds (NoRoot and the level kinds). */
-    CBlock* pBlock = nullptr;
-    /** @short The entry exactly as it stands in the error text, its closing "^" included. */
-    QString strText;
-    /** @short InputsUnwired only: the block's declared input-port count. */
-    int nInPorts = 0;
-    /** @short InputsUnwired only: the input ports that are wired, ascending. */
-    QVector<int> vecWiredPorts;
-};
-
 /** @short One wire of the diagram: output @c nOutPort of @c pSrcBlock feeds input @c nInPort of @c pDstBlock. */
 struct SLoopWire
 {
@@ -52,12 +23,56 @@ inline bool operator==(const SLoopWire& a, const SLoopWire& b)
 }
 
 /**
+ * @short One entry of a check's error text, as data.
+ *
+ * CTree::getFindings() lists them in the order of the error text; their
+ * texts joined with nothing between them are the error text itself.
+ */
+struct SCheckFinding
+{
+    /** @short What failed. */
+    enum EKind {
+        InputPointUnset,    ///< a block of type "input" or "inputf" without "InputKeyId"
+        OutputPointUnset,   ///< a block of type "output" or "outputf" without "OutputKeyId"
+        InputsUnwired,      ///< a block whose wired inputs do not match its port count
+        NoRoot,             ///< every block feeds another: the level pass has nowhere to start
+        LevelsOutOfRange,   ///< some level would not fit an int
+        LevelsNotComputable, ///< the level pass would take too long
+        AlgebraicLoop       ///< CheckDataflow(): blocks that feed each other within one step
+    };
+
+    EKind eKind = InputPointUnset;
+    /** @short The block at fault; null for the tree-wide kinds (NoRoot, the level kinds, AlgebraicLoop). */
+    CBlock* pBlock = nullptr;
+    /** @short The entry exactly as it stands in the error text, its closing "^" included. */
+    QString strText;
+    /** @short InputsUnwired only: the block's declared input-port count. */
+    int nInPorts = 0;
+    /** @short InputsUnwired only: the input ports that are wired, ascending. */
+    QVector<int> vecWiredPorts;
+    /** @short AlgebraicLoop only: the loop's blocks, in the order in which they were added. */
+    QVector<CBlock*> vecBlock;
+    /**
+     * @short AlgebraicLoop only: a shortest cycle of its blocks through
+     * inputs that feed through, wire by wire in the direction of the data;
+     * in loops of many thousands of blocks, where the search for a shorter
+     * one stops at its budget, a real cycle that may not be the shortest
+     * (getFeedbackLoops() then says so).
+     */
+    QVector<SLoopWire> vecCycle;
+};
+
+/**
  * @short One feedback loop of a diagram: a group of blocks each of which
  * feeds every other through the group's wires (a block wired to itself is
  * a group of its own), as the level pass finds it.
  *
- * Groups are found on the tree's nodes; a block added twice counts as one
- * block of the group that its nodes belong to.
+ * After CheckConnection(), or before any check, groups are found on the
+ * tree's nodes, as the walk follows them; a block added twice counts as one
+ * block of the group that its nodes belong to. After CheckDataflow() they
+ * are found on the blocks, a block's nodes taken as one, since that is how
+ * that check orders them; no walk enters them then (bEntered false,
+ * pEntryBlock the group's first block, no cut wires, bExact false).
  */
 struct SFeedbackLoop
 {
@@ -91,6 +106,32 @@ struct SFeedbackLoop
      * cycle through it.
      */
     bool bExact = true;
+    /**
+     * @short Whether a cycle of the group's wires remains through inputs
+     * that feed through within a step (CTree::SetDelayedInputs() and
+     * SetDelayedInput() name the others): then no order of the group gives
+     * each of its blocks its inputs of the same step.
+     */
+    bool bAlgebraic = false;
+    /** @short When bAlgebraic: a shortest such cycle, wire by wire in the direction of the data. */
+    QVector<SLoopWire> vecAlgebraicCycle;
+    /**
+     * @short False when the search for vecAlgebraicCycle stopped at its
+     * budget (groups of many thousands of blocks): the cycle is then a real
+     * one but a shorter one may exist.
+     */
+    bool bAlgebraicCycleShortest = true;
+    /**
+     * @short The group's wires on which the order breaks the loop: the
+     * block they feed reads there the value of the step before. After
+     * CheckDataflow(), the group's wires into inputs that do not feed
+     * through; after CheckConnection() levelled the diagram, the group's
+     * wires whose source is not levelled below their target. In the order
+     * in which the blocks they feed were added, then by input port.
+     */
+    QVector<SLoopWire> vecLateWire;
+    /** @short False when vecLateWire is not known: the walk's levels are not those of the diagram as it stands. */
+    bool bLateWiresKnown = false;
 };
 
 #endif // BLOCKORDER_TREEFINDINGS_H

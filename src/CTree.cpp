@@ -96,9 +96,11 @@ void CTree::destoryInstance()
 
 void CTree::Init()
 {
-    CTreeRecord& record = TreeStore::of(this).record();
+    CTreeState& state = TreeStore::of(this);
+    CTreeRecord& record = state.record();
     m_listNode.clear();
     record.clear();
+    state.delays().clear(); // they name blocks by the record's numbers
     m_nMaxLevel = 0;
 }
 

@@ -3,6 +3,7 @@
 #include "CTree.h"
 
 #include "CBlock.h"
+#include "ConnectionCheck.h"
 #include "TreeStore.h"
 
 #include <QCoreApplication>
@@ -42,11 +43,22 @@ bool isUnset(CBlock* pBlock, const char* pProperty)
 
 bool CTree::CheckConnection(QSet<CBlock*>& setErrBlock)
 {
-    m_strErrMsg = QLatin1String("");
+    CTreeState& state = TreeStore::of(this);
+    state.setOrder(CTreeState::EOrder::Walk);
+    if (!checkBlocks(state, m_strErrMsg, setErrBlock))
+        return false;
+    const bool bOk = sortTree();
+    if (bOk)
+        state.noteWalkLevelled();
+    return bOk;
+}
+
+bool blockorder::checkBlocks(CTreeState& state, QString& strErrMsg, QSet<CBlock*>& setErrBlock)
+{
+    strErrMsg = QLatin1String("");
     bool bFailed = false;
 
     // The record holds each node's block and wired-input count in list order.
-    CTreeState& state = TreeStore::of(this);
     const CTreeRecord& record = state.record();
     QVector<SCheckFinding>& vecFinding = state.findings();
     vecFinding.clear();
@@ -63,7 +75,7 @@ bool CTree::CheckConnection(QSet<CBlock*>& setErrBlock)
             finding.strText = pBlock->getCustomShowName();
             finding.strText += strMessage;
             finding.strText += QLatin1Char('^');
-            m_strErrMsg += finding.strText;
+            strErrMsg += finding.strText;
             vecFinding.append(std::move(finding));
             setErrBlock.insert(pBlock);
             bFailed = true;
@@ -89,7 +101,5 @@ bool CTree::CheckConnection(QSet<CBlock*>& setErrBlock)
         }
     }
 
-    if (bFailed)
-        return false;
-    return sortTree();
+    return !bFailed;
 }

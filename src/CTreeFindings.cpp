@@ -3,6 +3,7 @@
 // as data, and the diagram's feedback loops.
 #include "CTree.h"
 
+#include "DataflowLoops.h"
 #include "LoopReport.h"
 #include "TreeStore.h"
 
@@ -16,5 +17,7 @@ QVector<SCheckFinding> CTree::getFindings() const
 QVector<SFeedbackLoop> CTree::getFeedbackLoops() const
 {
     CTreeState& state = TreeStore::of(this);
-    return describeLoops(state.plan(), state.record());
+    if (state.order() == CTreeState::EOrder::Dataflow)
+        return describeDataflowLoops(state.record(), state.delays());
+    return describeLoops(state.plan(), state.record(), state.delays(), state.walkLevelled());
 }

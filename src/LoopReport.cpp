@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "LoopReport.h"
 
+#include "CBlock.h"
+#include "DelayedInputs.h"
+#include "GraphSearch.h"
 #include "LevelPlan.h"
 #include "TreeRecord.h"
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace blockorder {
@@ -15,9 +19,11 @@ namespace {
 class CLoopReport
 {
 public:
-    CLoopReport(const SLevelPlan& plan, const CTreeRecord& record)
+    CLoopReport(const SLevelPlan& plan, const CTreeRecord& record, const CDelayedInputs& delays, bool bLevelled)
         : m_plan(plan)
         , m_record(record)
+        , m_delays(delays)
+        , m_bLevelled(bLevelled)
         , m_walk(*plan.pWalk)
         , m_bStates(m_walk.status() != CWalkGraph::EStatus::TooLarge)
     {
@@ -31,19 +37,28 @@ private:
     void findEntriesIgnoringPaths();
     void findCutWires();
     QVector<SLoopWire> shortestCycle(int nEntry);
+    void findPorts();
+    void tellAlgebraic(SFeedbackLoop& loop, const std::vector<int>& vecNodes, int nGroup);
+    void tellLate(SFeedbackLoop& loop, const std::vector<int>& vecNodes, int nGroup);
     SLoopWire wire(int nEdge) const;
     CBlock* blockOf(int nNode) const { return m_plan.vecBlock[std::size_t(m_plan.vecBlockOf[std::size_t(nNode)])]; }
     int dstOf(int nEdge) const;
 
     const SLevelPlan& m_plan;
     const CTreeRecord& m_record;
+    const CDelayedInputs& m_delays;
+    const bool m_bLevelled;
     const CWalkGraph& m_walk;
     const bool m_bStates; // the walk's states are all known
 
     std::vector<int> m_vecEntry;       // group -> the node where the walk first enters it, or -1
     std::vector<char> m_vecEntryExact; // group -> its entry was met in the walk's own order
     std::vector<char> m_vecCut;        // edge -> some walk does not follow it
-    std::vector<int> m_vecParentEdge;  // breadth-first search, per node; -1: not reached
+    std::vector<int> m_vecPort;        // edge -> the input port it feeds
+    std::vector<int> m_vecDst;         // edge -> the node it feeds
+    std::unique_ptr<SCycleScratch> m_pCycles;
+    std::unique_ptr<SGroupScratch> m_pGroups;
+    long long m_nSearched = 0; // one budget for every loop's algebraic cycle
 };
 
 // ---------------------------------------------------------------------------
@@ -187,36 +202,67 @@ void CLoopReport::findCutWires()
 
 QVector<SLoopWire> CLoopReport::shortestCycle(int nEntry)
 {
+    // Along the sources, so the cycle comes out in the direction of the data.
     const int nGroup = m_walk.group(nEntry);
-    std::vector<int> vecQueue{nEntry};
-    int nClosing = -1; // the edge whose source is the entry
-    for (std::size_t nAt = 0; nAt < vecQueue.size() && nClosing < 0; ++nAt) {
-        const int nNode = vecQueue[nAt];
-        for (int e = m_plan.vecInStart[std::size_t(nNode)]; e < m_plan.vecInStart[std::size_t(nNode) + 1]; ++e) {
-            const int nSrc = m_plan.vecSrc[std::size_t(e)];
-            if (m_walk.group(nSrc) != nGroup)
-                continue;
-            if (nSrc == nEntry) {
-                nClosing = e;
-                break;
-            }
-            if (m_vecParentEdge[std::size_t(nSrc)] < 0) {
-                m_vecParentEdge[std::size_t(nSrc)] = e;
-                vecQueue.push_back(nSrc);
-            }
+    const SGraphView graph{m_plan.vecInStart.data(), m_plan.vecSrc.data()};
+    const auto inGroup = [&](int e) { return m_walk.group(m_plan.vecSrc[std::size_t(e)]) == nGroup; };
+    long long nSteps = 0;
+    QVector<SLoopWire> vecCycle;
+    for (const int e : shortestCycleThrough(graph, nEntry, inGroup, 0, *m_pCycles, nSteps))
+        vecCycle.append(wire(e));
+    return vecCycle;
+}
+
+// ---------------------------------------------------------------------------
+//  Algebraic or not, and where the levels break the loop
+// ---------------------------------------------------------------------------
+
+void CLoopReport::findPorts()
+{
+    // A node's edges follow its input map's order: ascending input ports.
+    m_vecPort.assign(m_plan.vecSrc.size(), 0);
+    m_vecDst.assign(m_plan.vecSrc.size(), 0);
+    for (int v = 0; v < m_plan.nNodes; ++v) {
+        const STreeNode* pNode = m_record.node(v);
+        Q_ASSERT(int(pNode->mapInput.size()) == m_plan.vecInStart[std::size_t(v) + 1] - m_plan.vecInStart[std::size_t(v)]);
+        int e = m_plan.vecInStart[std::size_t(v)];
+        for (const auto& entry : pNode->mapInput) {
+            m_vecPort[std::size_t(e)] = entry.first;
+            m_vecDst[std::size_t(e)] = v;
+            ++e;
         }
     }
-    // Each parent edge leads from a node towards the entry, so following
-    // them from the closing edge's target lists the wires in data order.
-    QVector<SLoopWire> vecCycle;
-    for (int e = nClosing; e >= 0;) {
-        vecCycle.append(wire(e));
-        const int nDst = dstOf(e);
-        e = nDst == nEntry ? -1 : m_vecParentEdge[std::size_t(nDst)];
+}
+
+void CLoopReport::tellAlgebraic(SFeedbackLoop& loop, const std::vector<int>& vecNodes, int nGroup)
+{
+    const SGraphView graph{m_plan.vecInStart.data(), m_plan.vecSrc.data()};
+    const auto constraining = [&](int e) {
+        return m_walk.group(m_plan.vecSrc[std::size_t(e)]) == nGroup
+            && !m_delays.delays(m_plan.vecBlockOf[std::size_t(m_vecDst[std::size_t(e)])], m_vecPort[std::size_t(e)]);
+    };
+    const std::vector<int> vecOn = nodesOnCycles(graph, vecNodes, constraining, *m_pGroups);
+    loop.bAlgebraic = !vecOn.empty();
+    if (!loop.bAlgebraic)
+        return;
+    for (const int e : blockorder::shortestCycle(graph, vecOn, constraining, *m_pCycles, m_nSearched,
+                                                 loop.bAlgebraicCycleShortest))
+        loop.vecAlgebraicCycle.append(wire(e));
+}
+
+void CLoopReport::tellLate(SFeedbackLoop& loop, const std::vector<int>& vecNodes, int nGroup)
+{
+    loop.bLateWiresKnown = m_bLevelled;
+    if (!m_bLevelled)
+        return;
+    for (const int v : vecNodes) {
+        const int nLevel = blockOf(v)->getLevelInTree();
+        for (int e = m_plan.vecInStart[std::size_t(v)]; e < m_plan.vecInStart[std::size_t(v) + 1]; ++e) {
+            const int nSrc = m_plan.vecSrc[std::size_t(e)];
+            if (m_walk.group(nSrc) == nGroup && blockOf(nSrc)->getLevelInTree() >= nLevel)
+                loop.vecLateWire.append(wire(e));
+        }
     }
-    for (const int nNode : vecQueue)
-        m_vecParentEdge[std::size_t(nNode)] = -1;
-    return vecCycle;
 }
 
 int CLoopReport::dstOf(int nEdge) const
@@ -250,7 +296,8 @@ QVector<SFeedbackLoop> CLoopReport::run()
     m_vecEntry.assign(std::size_t(nGroups), -1);
     m_vecEntryExact.assign(std::size_t(nGroups), 0);
     m_vecCut.assign(m_plan.vecSrc.size(), 0);
-    m_vecParentEdge.assign(std::size_t(m_plan.nNodes), -1);
+    m_pCycles = std::make_unique<SCycleScratch>(m_plan.nNodes);
+    m_pGroups = std::make_unique<SGroupScratch>(m_plan.nNodes);
     if (m_bStates) {
         findEntries();
         findCutWires();
@@ -290,6 +337,10 @@ QVector<SFeedbackLoop> CLoopReport::run()
                 for (int e = m_plan.vecInStart[std::size_t(nNode)]; e < m_plan.vecInStart[std::size_t(nNode) + 1]; ++e)
                     if (m_vecCut[std::size_t(e)])
                         loop.vecCutWire.append(wire(e));
+        if (m_vecPort.empty())
+            findPorts();
+        tellAlgebraic(loop, vecNodes, g);
+        tellLate(loop, vecNodes, g);
         vecLoop.append(std::move(loop));
     }
     return vecLoop;
@@ -297,11 +348,12 @@ QVector<SFeedbackLoop> CLoopReport::run()
 
 } // namespace
 
-QVector<SFeedbackLoop> describeLoops(const SLevelPlan& plan, const CTreeRecord& record)
+QVector<SFeedbackLoop> describeLoops(const SLevelPlan& plan, const CTreeRecord& record, const CDelayedInputs& delays,
+                                     bool bLevelled)
 {
     if (!plan.pWalk)
         return {};
-    return CLoopReport(plan, record).run();
+    return CLoopReport(plan, record, delays, bLevelled).run();
 }
 
 } // namespace blockorder

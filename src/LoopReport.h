@@ -8,6 +8,7 @@
 
 namespace blockorder {
 
+class CDelayedInputs;
 class CTreeRecord;
 struct SLevelPlan;
 
@@ -17,10 +18,17 @@ struct SLevelPlan;
  * each, the wires that its states do not follow, and a shortest cycle
  * through the entry found by a breadth-first search inside the group.
  *
+ * Each loop is also told algebraic or not under @p delays, with a
+ * shortest cycle of constraining wires (GraphSearch.h), and, when
+ * @p bLevelled, its late wires: those whose source's level, as its block
+ * holds it, is not below its target's.
+ *
  * @param record the record that @p plan was made from, for the ports of
  *        the wires (its nodes' input maps).
+ * @param bLevelled whether the blocks hold the walk's levels of @p plan.
  */
-QVector<SFeedbackLoop> describeLoops(const SLevelPlan& plan, const CTreeRecord& record);
+QVector<SFeedbackLoop> describeLoops(const SLevelPlan& plan, const CTreeRecord& record, const CDelayedInputs& delays,
+                                     bool bLevelled);
 
 } // namespace blockorder
 

@@ -162,6 +162,7 @@ void CTreeRecord::clear()
     m_vecWire.clear();
     m_bAscending = true;
     rebased();
+    m_nClearRevision = m_nRevision;
 }
 
 } // namespace blockorder

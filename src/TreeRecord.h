@@ -64,6 +64,8 @@ public:
      * @return false when either block has no node.
      */
     bool resolve(const CBlock* pDstBlock, const CBlock* pSrcBlock, int& nDst, int& nSrc) const;
+    /** @short The number of @p pBlock's block, or -1 when it has no node. */
+    int blockNumber(const CBlock* pBlock) const { return pBlock == nullptr ? -1 : m_blockIndex.value(pBlock); }
     /** @short The tree's node number @p nNode. */
     STreeNode* node(int nNode) const { return m_vecNodePtr[std::size_t(nNode)]; }
     /** @short Appends a wire into node @p nDst; needs reserveWire() first. */
@@ -85,6 +87,8 @@ public:
      * Up to it, nodes and wires only ever grew at their ends.
      */
     std::uint64_t baseRevision() const { return m_nBaseRevision; }
+    /** @short The revision of the last clear(): before it, node numbers meant other nodes. */
+    std::uint64_t clearRevision() const { return m_nClearRevision; }
 
 private:
     void changed() { ++m_nRevision; }
@@ -113,6 +117,7 @@ private:
     std::uint64_t m_nRevision = 0;
     std::uint64_t m_nShapeRevision = 0;
     std::uint64_t m_nBaseRevision = 0;
+    std::uint64_t m_nClearRevision = 0;
 };
 
 } // namespace blockorder

@@ -2,6 +2,8 @@
 #ifndef BLOCKORDER_TREESTATE_H
 #define BLOCKORDER_TREESTATE_H
 
+#include "DataflowPass.h"
+#include "DelayedInputs.h"
 #include "LevelPass.h"
 #include "TreeFindings.h"
 #include "TreeRecord.h"
@@ -53,6 +55,27 @@ public:
         m_nRefusalRevision = m_nPlanRevision;
     }
 
+    /** @short The inputs that the host named as not feeding through. */
+    CDelayedInputs& delays() { return m_delays; }
+    const CDelayedInputs& delays() const { return m_delays; }
+
+    /** @short The dataflow order of the record and the delayed inputs as they are now. */
+    const SDataflowPlan& dataflow();
+
+    /** @short Which check ran last: the loops are told as it orders. */
+    enum class EOrder { Walk, Dataflow };
+    EOrder order() const { return m_eOrder; }
+    /** @short A check of this order starts; the walk's levels are no longer known to be current. */
+    void setOrder(EOrder eOrder)
+    {
+        m_eOrder = eOrder;
+        m_nWalkLevelledRevision = ~std::uint64_t(0);
+    }
+    /** @short The walk levelled the record as it is now. */
+    void noteWalkLevelled() { m_nWalkLevelledRevision = m_record.revision(); }
+    /** @short Whether the blocks hold the walk's levels of the record as it is now. */
+    bool walkLevelled() const { return m_eOrder == EOrder::Walk && m_nWalkLevelledRevision == m_record.revision(); }
+
     /** @short Room that this tree's level passes reuse. */
     SPassBuffers& buffers() { return m_buffers; }
 
@@ -85,6 +108,12 @@ private:
     std::uint64_t m_nRefusalRevision = ~std::uint64_t(0);
     QVector<SCheckFinding> m_vecFinding;
     SPassBuffers m_buffers; // not copied: room only
+    CDelayedInputs m_delays;
+    std::shared_ptr<SDataflowPlan> m_pDataflow; // shared with copies; changed only while unshared
+    std::uint64_t m_nDataflowRevision = ~std::uint64_t(0); // the record's revision it was made from
+    std::uint64_t m_nDataflowDelays = 0;                   // and the delays' revision
+    EOrder m_eOrder = EOrder::Walk;
+    std::uint64_t m_nWalkLevelledRevision = ~std::uint64_t(0);
 };
 
 } // namespace blockorder

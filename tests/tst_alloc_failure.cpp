@@ -157,6 +157,44 @@ TEST_F(CAllocTreeTest, CheckFailingHalfWayThenSucceeds)
     EXPECT_EQ(levels("R A B S"), strExpected);
 }
 
+// The dataflow check: its first pass, a block taken in after a wire, and a
+// refused loop, each failing at every allocation and then giving the
+// result it gives without any; naming a delayed input fails whole.
+TEST_F(CAllocTreeTest, DataflowCheckFailingHalfWayThenSucceeds)
+{
+    addNodes("U S D G U");
+    setPorts("S", 2);
+    setPorts("D G", 1);
+    wire("U", "S", 0);
+    wire("D", "S", 1);
+    wire("S", "G", 0);
+    wire("G", "D", 0);
+    QSet<CBlock*> setErr;
+    failEachAllocation([&] { ASSERT_TRUE(m_pTree->SetDelayedInputs(block(QStringLiteral("D")))); }, [&] {});
+    const int nFirst = failEachAllocation([&] { EXPECT_TRUE(m_pTree->CheckDataflow(setErr)); }, [&] {});
+    EXPECT_GE(nFirst, 1);
+    EXPECT_EQ(levels("U S D G"), QStringLiteral("U=1 S=2 D=1 G=3"));
+    EXPECT_EQ(failEachAllocation([&] { EXPECT_TRUE(m_pTree->CheckDataflow(setErr)); }, [&] {}), 0)
+        << "a repeated check allocates nothing";
+
+    addNodes("Y");
+    setPorts("Y", 1);
+    wire("G", "Y", 0);
+    failEachAllocation([&] { EXPECT_TRUE(m_pTree->CheckDataflow(setErr)); }, [&] {});
+    EXPECT_EQ(levels("U S D G Y"), QStringLiteral("U=1 S=2 D=1 G=3 Y=4"));
+
+    addNodes("P Q");
+    setPorts("P Q", 1);
+    wire("Q", "P", 0);
+    wire("P", "Q", 0);
+    const int nRefused = failEachAllocation([&] { EXPECT_FALSE(m_pTree->CheckDataflow(setErr)); }, [&] {});
+    EXPECT_GE(nRefused, 1);
+    EXPECT_EQ(m_pTree->getErrMsg(), QStringLiteral("P, Q 构成代数环，无法排序^"));
+    failEachAllocation([&] { ASSERT_TRUE(m_pTree->SetDelayedInput(block(QStringLiteral("P")), 0)); }, [&] {});
+    EXPECT_TRUE(m_pTree->CheckDataflow(setErr));
+    EXPECT_EQ(levels("P Q"), QStringLiteral("P=1 Q=2"));
+}
+
 TEST_F(CAllocTreeTest, FirstCheckAfterChangeFailingHalfWayThenSucceeds)
 {
     // Checked, then one block more: alone, which the kept plan takes in, or

@@ -19,6 +19,9 @@
 
 #include <map>
 
+#include <algorithm>
+#include <set>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -224,6 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolUsageTest,
         SUsageRow{"NoDiagram", {}, 2, "", "expected one diagram file"},
         SUsageRow{"TwoDiagrams", {QStringLiteral("EXAMPLE"), QStringLiteral("EXAMPLE")}, 2, "", "expected one diagram file"},
         SUsageRow{"UnknownFormat", {QStringLiteral("-f"), QStringLiteral("xml"), QStringLiteral("EXAMPLE")}, 2, "", "unknown format \"xml\""},
+        SUsageRow{"UnknownOrder", {QStringLiteral("--order"), QStringLiteral("kahn"), QStringLiteral("EXAMPLE")}, 2, "", "\"kahn\""},
         SUsageRow{"UnknownLanguage", {QStringLiteral("--lang"), QStringLiteral("fr"), QStringLiteral("EXAMPLE")}, 2, "", "unknown language \"fr\""},
         SUsageRow{"UnknownOption", {QStringLiteral("--colour"), QStringLiteral("EXAMPLE")}, 2, "", "colour"},
         SUsageRow{"MissingFile", {QStringLiteral("/nonexistent/diagram.json")}, 2, "", "cannot read /nonexistent/diagram.json"}),
@@ -271,6 +275,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolBadInputTest,
             "invalid JSON at offset 20: syntax error while parsing object - unexpected string literal; expected '}'", true},
         SBadInputRow{"TrailingText", "{\"blocks\": []} x", "invalid JSON at offset 15: syntax error while parsing value - invalid literal; expected end of input", true},
 
+        SBadInputRow{"DelayedInputsNotArray", "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": 1}}]}",
+            "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below \"inPorts\" (2)", true},
+        SBadInputRow{"DelayedInputPastPorts", "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": [0, 2]}}]}",
+            "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below \"inPorts\" (2)", false},
+        SBadInputRow{"DelayedInputNotWhole", "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": [0.5]}}]}",
+            "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below \"inPorts\" (2)", true},
+        SBadInputRow{"DelayedInputNested", "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": [[1]]}}]}",
+            "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below \"inPorts\" (2)", true},
         SBadInputRow{"TopLevelArray", "[]", "the top level must be an object with \"blocks\" and \"wires\"", true},
         SBadInputRow{"NoBlocks", "{}", "\"blocks\" must be an array, not missing", true},
         SBadInputRow{"BlocksNotArray", "{\"blocks\": {}}", "\"blocks\" must be an array, not an object", true},
@@ -593,6 +605,36 @@ TEST_P(ToolLoopTest, DelayedAndAlgebraicLoopsAreToldApart)
     }
     EXPECT_EQ(nJsonAlgebraic, nAlgebraic);
     EXPECT_EQ(int(json.strErr.count(QStringLiteral("blockorder: warning: loop "))), nAlgebraic) << json.strErr.toStdString();
+
+    // The dataflow order: refused exactly where a loop is algebraic, each
+    // such loop as the same shortest path; the others broken on wires into
+    // the delaying blocks.
+    const SRun flow = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order"), QStringLiteral("dataflow"), QStringLiteral("-")}, baDiagram);
+    EXPECT_EQ(flow.nExit, nAlgebraic > 0 ? 1 : 0) << flow.strOut.toStdString();
+    const auto algebraicLines = [](const QString& strTable) {
+        QStringList listLine = loopLines(strTable).split(QLatin1Char('\n'));
+        listLine.erase(std::remove_if(listLine.begin(), listLine.end(),
+                           [](const QString& strLine) { return !strLine.contains(QLatin1String(", algebraic: ")); }),
+                       listLine.end());
+        return listLine;
+    };
+    EXPECT_EQ(algebraicLines(flow.strOut), algebraicLines(table.strOut));
+    EXPECT_EQ(flow.strOut.contains(QLatin1String("refused:")), nAlgebraic > 0);
+    const SRun flowJson = runTool({QStringLiteral("--order"), QStringLiteral("dataflow"), QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baDiagram);
+    const QJsonObject flowResult = parseResult(flowJson.strOut);
+    EXPECT_EQ(flowResult.value(QStringLiteral("order")).toString(), QStringLiteral("dataflow"));
+    for (const QJsonValue& loop : flowResult.value(QStringLiteral("feedback")).toArray()) {
+        const QJsonObject object = loop.toObject();
+        EXPECT_TRUE(object.value(QStringLiteral("lateWiresKnown")).toBool());
+        EXPECT_FALSE(object.value(QStringLiteral("cutWiresKnown")).toBool());
+        const QJsonArray delays = object.value(QStringLiteral("delays")).toArray();
+        const QJsonArray late = object.value(QStringLiteral("lateWires")).toArray();
+        EXPECT_EQ(late.isEmpty(), delays.isEmpty());
+        for (const QJsonValue& wire : late)
+            EXPECT_TRUE(delays.contains(wire.toObject().value(QStringLiteral("to"))));
+    }
+    for (const QJsonValue& error : flowResult.value(QStringLiteral("errors")).toArray())
+        EXPECT_EQ(error.toObject().value(QStringLiteral("code")).toString(), QStringLiteral("algebraic-loop"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToolLoopTest,
@@ -620,6 +662,102 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolLoopTest,
         SLoopRow{"TwoLoops", "A:gain B:gain C:gain D:delay OUT:sink", "B>A:0 A>B:0 D>C:0 C>D:0 A>OUT:0 C>OUT:1",
                  "loop 1, algebraic: A → B → A\nloop 2: C → D → C, broken by D"}),
     [](const ::testing::TestParamInfo<SLoopRow>& info) { return info.param.pName; });
+
+// A ring of a delay, a gain and a sum read at two of its blocks by the top
+// of n split-and-merge pairs: the walk's levels double with every pair.
+QByteArray pairsBelowDelayedRing(int nPairs, const char* pDelayProperty)
+{
+    QJsonArray blocks;
+    QJsonArray wires;
+    const auto block = [&](const QString& strId, const char* pType, int nPorts, const QJsonObject& properties = {}) {
+        QJsonObject object{{QStringLiteral("id"), strId}, {QStringLiteral("type"), QLatin1String(pType)},
+                           {QStringLiteral("inPorts"), nPorts}};
+        if (!properties.isEmpty())
+            object.insert(QStringLiteral("properties"), properties);
+        blocks.append(object);
+    };
+    const auto wire = [&](const QString& strFrom, const QString& strTo, int nPort) {
+        wires.append(QJsonObject{{QStringLiteral("from"), strFrom}, {QStringLiteral("to"), strTo}, {QStringLiteral("inPort"), nPort}});
+    };
+    QJsonObject delay;
+    if (pDelayProperty != nullptr)
+        delay.insert(QLatin1String(pDelayProperty), pDelayProperty == QLatin1String("delaysOutput") ? QJsonValue(true) : QJsonValue(QJsonArray{0}));
+    block(QStringLiteral("D"), "hold", 1, delay);
+    block(QStringLiteral("G"), "gain", 1);
+    block(QStringLiteral("S"), "sum", 1);
+    wire(QStringLiteral("D"), QStringLiteral("G"), 0);
+    wire(QStringLiteral("G"), QStringLiteral("S"), 0);
+    wire(QStringLiteral("S"), QStringLiteral("D"), 0);
+    block(QStringLiteral("T"), "sum", 2);
+    wire(QStringLiteral("G"), QStringLiteral("T"), 0);
+    wire(QStringLiteral("S"), QStringLiteral("T"), 1);
+    QString strTop = QStringLiteral("T");
+    for (int k = 0; k < nPairs; ++k) {
+        const QString strA = QStringLiteral("A%1").arg(k), strB = QStringLiteral("B%1").arg(k), strM = QStringLiteral("M%1").arg(k);
+        block(strA, "gain", 1);
+        block(strB, "gain", 1);
+        block(strM, "sum", 2);
+        wire(strTop, strA, 0);
+        wire(strTop, strB, 0);
+        wire(strA, strM, 0);
+        wire(strB, strM, 1);
+        strTop = strM;
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("blocks"), blocks}, {QStringLiteral("wires"), wires}}).toJson(QJsonDocument::Compact);
+}
+
+TEST(ToolOrderTest, WalkRefusalWithDelaysSuggestsTheDataflowOrder)
+{
+    // The delay named by its property, by a port, or not at all (no hint then).
+    for (const char* pProperty : {"delaysOutput", "delayedInputs", static_cast<const char*>(nullptr)}) {
+        const QByteArray baDiagram = pairsBelowDelayedRing(40, pProperty);
+        const SRun walk = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baDiagram);
+        EXPECT_EQ(walk.nExit, 1);
+        EXPECT_TRUE(walk.strOut.contains(QLatin1String("Levels exceed the supported range")));
+        EXPECT_EQ(walk.strOut.contains(QLatin1String("hint: blocks that delay their output can run first in each step: try --order dataflow")),
+                  pProperty != nullptr) << walk.strOut.toStdString();
+        const SRun flow = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order"), QStringLiteral("dataflow"), QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baDiagram);
+        const QJsonObject result = parseResult(flow.strOut);
+        if (pProperty == nullptr) {
+            EXPECT_EQ(flow.nExit, 1);
+            continue;
+        }
+        EXPECT_EQ(flow.nExit, 0) << flow.strOut.toStdString();
+        // Dense levels: the ring D, G, S, then T and two levels per pair.
+        int nMax = 0;
+        for (const QJsonValue& level : result.value(QStringLiteral("levels")).toArray())
+            nMax = std::max(nMax, level.toObject().value(QStringLiteral("level")).toInt());
+        EXPECT_EQ(nMax, 4 + 2 * 40);
+        const QJsonArray late = result.value(QStringLiteral("feedback")).toArray().at(0).toObject().value(QStringLiteral("lateWires")).toArray();
+        ASSERT_EQ(late.size(), 1);
+        EXPECT_EQ(late.at(0).toObject().value(QStringLiteral("to")).toString(), QStringLiteral("D"));
+    }
+}
+
+// The shipped control plant: every loop closed through a unit delay, so the
+// dataflow order levels it densely, each level taken, none above the count
+// of blocks; every loop's late wire feeds its delay.
+TEST(ToolOrderTest, ControlPlantExampleIsLevelledDensely)
+{
+    const SRun run = runTool({QStringLiteral("--order"), QStringLiteral("dataflow"), QStringLiteral("-f"), QStringLiteral("json"), example("control-plant")});
+    ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
+    const QJsonObject result = parseResult(run.strOut);
+    const QJsonArray levels = result.value(QStringLiteral("levels")).toArray();
+    std::set<int> setLevel;
+    for (const QJsonValue& level : levels)
+        setLevel.insert(level.toObject().value(QStringLiteral("level")).toInt());
+    ASSERT_FALSE(setLevel.empty());
+    EXPECT_EQ(*setLevel.begin(), 1);
+    EXPECT_EQ(*setLevel.rbegin(), int(setLevel.size()));
+    EXPECT_LE(*setLevel.rbegin(), levels.size());
+    const QJsonArray feedback = result.value(QStringLiteral("feedback")).toArray();
+    EXPECT_GE(feedback.size(), 5);
+    for (const QJsonValue& loop : feedback) {
+        EXPECT_FALSE(loop.toObject().value(QStringLiteral("algebraic")).toBool());
+        for (const QJsonValue& wire : loop.toObject().value(QStringLiteral("lateWires")).toArray())
+            EXPECT_TRUE(loop.toObject().value(QStringLiteral("delays")).toArray().contains(wire.toObject().value(QStringLiteral("to"))));
+    }
+}
 
 TEST(ToolLoopOptionsTest, AlgebraicLoopsModesAndDelayTypes)
 {

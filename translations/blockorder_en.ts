@@ -15,5 +15,9 @@
         <source> 未关联所有输入端口</source>
         <translation> not all input ports are connected</translation>
     </message>
+    <message>
+        <source> 构成代数环，无法排序</source>
+        <translation> form an algebraic loop and cannot be ordered</translation>
+    </message>
 </context>
 </TS>

@@ -20,6 +20,18 @@
         <translation>无法写入标准输出：%1</translation>
     </message>
     <message>
+        <source>unknown order &quot;%1&quot;: use walk or dataflow</source>
+        <translation>排序方式 &quot;%1&quot; 未知：请用 walk 或 dataflow</translation>
+    </message>
+    <message>
+        <source>hint: blocks that delay their output can run first in each step: try --order dataflow</source>
+        <translation>提示：延时输出的模块可在每一步中先运行：可试用 --order dataflow</translation>
+    </message>
+    <message>
+        <source>a loop is broken where it feeds an input that does not feed through</source>
+        <translation>回路在其进入非直通输入处断开</translation>
+    </message>
+    <message>
         <source>unknown mode &quot;%1&quot; for --algebraic-loops: use warn, error or ignore</source>
         <translation>--algebraic-loops 的模式 &quot;%1&quot; 未知：请用 warn、error 或 ignore</translation>
     </message>
@@ -176,6 +188,10 @@
 </context>
 <context>
     <name>CDiagramReader</name>
+    <message>
+        <source>%1: property &quot;delayedInputs&quot; must be an array of input ports, each a whole number below &quot;inPorts&quot; (%2)</source>
+        <translation>%1：属性 &quot;delayedInputs&quot; 必须是输入端口的数组，每个为小于 &quot;inPorts&quot;（%2）的整数</translation>
+    </message>
     <message>
         <source>%1: &quot;inPort&quot; %2 is not an input of &quot;%3&quot;, which has %4 input ports</source>
         <translation>%1：&quot;inPort&quot; %2 不是 &quot;%3&quot; 的输入端口，它有 %4 个输入端口</translation>

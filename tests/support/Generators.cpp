@@ -331,6 +331,75 @@ SDiagram makePlant(int nBlocks, std::uint32_t nSeed)
     return diagram;
 }
 
+SDiagram makeControlPlant(int nBlocks, int nLoops, std::uint32_t nSeed)
+{
+    static const char* const kMiddle[] = {"sum", "gain", "pid", "limit", "filter", "mul"};
+    std::mt19937 random(nSeed);
+    const auto below = [&](int nBound) { return int(random() % std::uint32_t(nBound)); };
+    SDiagram diagram;
+    std::vector<char> vecFeeds;
+    int nUnfed = 0; // blocks that feed nothing yet: each gets an output
+    const auto add = [&](const QString& strName, const char* pType) {
+        const int b = diagram.addBlock(strName, 0, QLatin1String(pType));
+        vecFeeds.push_back(0);
+        ++nUnfed;
+        return b;
+    };
+    const auto feed = [&](int nSrc, int nDst) {
+        diagram.wire(nSrc, nDst, diagram.vecBlock[std::size_t(nDst)].nInPorts++);
+        if (!vecFeeds[std::size_t(nSrc)]) {
+            vecFeeds[std::size_t(nSrc)] = 1;
+            --nUnfed;
+        }
+    };
+    for (int i = 0; i < 15; ++i) {
+        const int b = add(QStringLiteral("AI%1").arg(i), "input");
+        diagram.vecBlock[std::size_t(b)].varInputKey = QStringLiteral("AI-%1").arg(i);
+    }
+    std::vector<int> vecMiddle;
+    std::vector<std::vector<int>> vecSources(15);
+    const int nTarget = std::max(nBlocks, 15 + 3 * nLoops + 12);
+    while (int(diagram.vecBlock.size()) + nLoops + nUnfed < nTarget) {
+        const int b = add(QStringLiteral("M%1").arg(vecMiddle.size()), kMiddle[below(6)]);
+        const int nFanIn = 1 + below(3);
+        std::vector<int> vecFrom;
+        while (int(vecFrom.size()) < nFanIn) {
+            const int nFrom = b - 1 - below(std::min(b, 12));
+            if (std::find(vecFrom.begin(), vecFrom.end(), nFrom) == vecFrom.end())
+                vecFrom.push_back(nFrom);
+        }
+        for (const int nFrom : vecFrom)
+            feed(nFrom, b);
+        vecSources.push_back(vecFrom);
+        vecMiddle.push_back(b);
+    }
+    // Loops spread over the plant, each from a middle block back to one of
+    // its middle ancestors 1 to 4 wires upstream, through its own delay.
+    for (int k = 0; k < nLoops && !vecMiddle.empty(); ++k) {
+        const int nFrom = vecMiddle[(std::size_t(k) * vecMiddle.size()) / std::size_t(nLoops)];
+        int nTo = nFrom;
+        for (int nSteps = 1 + below(4); nSteps > 0; --nSteps) {
+            const std::vector<int>& vecFed = vecSources[std::size_t(nTo)];
+            const int nUp = vecFed[std::size_t(below(int(vecFed.size())))];
+            if (nUp < 15)
+                break; // an input: the loop closes below it
+            nTo = nUp;
+        }
+        const int nDelay = add(QStringLiteral("Z%1").arg(k), "unitdelay");
+        feed(nFrom, nDelay);
+        feed(nDelay, nTo);
+    }
+    const int nBefore = int(diagram.vecBlock.size());
+    for (int b = 0; b < nBefore; ++b) {
+        if (vecFeeds[std::size_t(b)])
+            continue;
+        const int nOut = add(QStringLiteral("AO%1").arg(b), "output");
+        diagram.vecBlock[std::size_t(nOut)].varOutputKey = QStringLiteral("AO-%1").arg(b);
+        feed(b, nOut);
+    }
+    return diagram;
+}
+
 SDiagram makeCompleteGroup(int nBlocks)
 {
     SDiagram diagram = withBlocks(nBlocks);

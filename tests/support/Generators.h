@@ -77,6 +77,17 @@ void bindPoints(SDiagram& diagram);
  */
 SDiagram makePlant(int nBlocks, std::uint32_t nSeed);
 
+/**
+ * @short A control plant as engineers draw it: 15 input blocks bound to
+ * measurement points; middle blocks of the types sum, gain, pid, limit,
+ * filter and mul, each fed by 1 to 3 of the 12 blocks before it;
+ * @p nLoops feedback loops, each closed through a block of type
+ * "unitdelay" that reads a middle block and feeds one a few places before
+ * it on a new input; an output block, bound to a point, on every block
+ * that feeds nothing. About @p nBlocks blocks in all.
+ */
+SDiagram makeControlPlant(int nBlocks, int nLoops, std::uint32_t nSeed);
+
 /** @short One group of n blocks, each fed by every other; an input feeds the first, an output reads it. */
 SDiagram makeCompleteGroup(int nBlocks);
 

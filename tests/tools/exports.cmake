@@ -13,6 +13,9 @@ foreach(expected
         "CTree::AddNode(CBlock*)"
         "CTree::AddConnnection(CBlock*, CBlock*, int, int)"
         "CTree::CheckConnection(QSet<CBlock*>&)"
+        "CTree::SetDelayedInputs(CBlock*)"
+        "CTree::SetDelayedInput(CBlock*, int)"
+        "CTree::CheckDataflow(QSet<CBlock*>&)"
         "CTree::getErrMsg()"
         "CTree::getFindings() const"
         "CTree::getFeedbackLoops() const"
@@ -27,7 +30,7 @@ foreach(expected
         message(FATAL_ERROR "not exported: ${expected}")
     endif()
 endforeach()
-foreach(internal "blockorder::" CLevelPass SLevelPlan CWalkGraph CMaxPlusMap CPtrIndex CTreeRecord TreeStore)
+foreach(internal "blockorder::" CLevelPass SLevelPlan CWalkGraph CMaxPlusMap CPtrIndex CTreeRecord TreeStore SDataflowPlan CDelayedInputs)
     string(FIND "${symbols}" "${internal}" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "internal symbol exported: ${internal}")

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Writes a generated diagram as a diagram file for the command-line host:
-//   make_diagram dag|loops|chain|plant BLOCKS [SEED] > diagram.json
+//   make_diagram dag|loops|chain|plant|control-plant BLOCKS [SEED] > diagram.json
+// (control-plant: 15 inputs, named middle types, 10 loops each closed through
+// a unitdelay block, an output on every block that feeds nothing.)
 // Block 0 of each diagram is an input block bound to a measurement point and
 // the last one an output block, so that the file passes the check.
 #include "Generators.h"
@@ -16,7 +18,7 @@
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: make_diagram dag|loops|chain|plant BLOCKS [SEED]\n");
+        std::fprintf(stderr, "usage: make_diagram dag|loops|chain|plant|control-plant BLOCKS [SEED]\n");
         return 2;
     }
     const int nBlocks = std::atoi(argv[2]);
@@ -34,6 +36,8 @@ int main(int argc, char** argv)
         diagram = makeChain(nBlocks);
     else if (std::strcmp(argv[1], "plant") == 0)
         diagram = makePlant(nBlocks, nSeed);
+    else if (std::strcmp(argv[1], "control-plant") == 0)
+        diagram = makeControlPlant(nBlocks, 10, nSeed);
     else {
         std::fprintf(stderr, "make_diagram: unknown kind %s\n", argv[1]);
         return 2;

@@ -144,7 +144,7 @@ public:
     bool finish();
 
 private:
-    enum class EFrame { Root, Blocks, Block, Properties, Wires, Wire, Skip };
+    enum class EFrame { Root, Blocks, Block, Properties, DelayedInputs, Wires, Wire, Skip };
     struct SFrame
     {
         EFrame eKind;
@@ -315,6 +315,10 @@ CHandler::EFrame CHandler::place(EJson eType, std::string* pText, double d, bool
     case EFrame::Properties:
         m_block.vecProperty.emplace_back(text(strKey), SField());
         fill(m_block.vecProperty.back().second);
+        return strKey == "delayedInputs" && eType == EJson::Array ? EFrame::DelayedInputs : EFrame::Skip;
+    case EFrame::DelayedInputs:
+        m_block.vecDelayedInput.emplace_back();
+        fill(m_block.vecDelayedInput.back());
         return EFrame::Skip;
     case EFrame::Wires:
         ++m_nWires;
@@ -435,6 +439,23 @@ bool CHandler::takeBlock()
                 return refuse(tr("%1: property \"delaysOutput\" must be true or false, not %2")
                                   .arg(named(), typeName(field.eType)));
             block.mapProperties.insert(pProperty->first, QVariant(field.dNumber != 0));
+            continue;
+        }
+        // And which of its input ports do not feed through within a step.
+        if (pProperty->first == QLatin1String("delayedInputs")) {
+            const auto bad = [&] {
+                return refuse(tr("%1: property \"delayedInputs\" must be an array of input ports, "
+                                 "each a whole number below \"inPorts\" (%2)")
+                                  .arg(named(), QString::number(block.nInPorts)));
+            };
+            if (field.eType != EJson::Array)
+                return bad();
+            for (const SField& port : source.vecDelayedInput) {
+                int nPort = 0;
+                if (!toInt(port, &nPort) || nPort < 0 || nPort >= block.nInPorts)
+                    return bad();
+                block.vecDelayedInput.push_back(nPort);
+            }
             continue;
         }
         if (field.eType != EJson::String && field.eType != EJson::Number)

@@ -275,7 +275,7 @@ QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result)
     };
     strPage += QStringLiteral("<div id=\"below\">\n<section>\n<h2>%1</h2>\n<ul id=\"errors\">\n").arg(tr("Errors").toHtmlEscaped());
     for (const SToolError& error : result.vecError) {
-        const std::vector<int> vecBlock = error.nBlock >= 0 ? std::vector<int>{error.nBlock} : std::vector<int>();
+        const std::vector<int> vecBlock = error.nBlock >= 0 ? std::vector<int>{error.nBlock} : error.vecBlock;
         strPage += QStringLiteral("<li><button type=\"button\" data-blocks=\"%1\">%2</button></li>\n")
                        .arg(indices(vecBlock), html(error.strText));
     }

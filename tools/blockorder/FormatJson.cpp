@@ -24,6 +24,7 @@ const char* codeOf(SCheckFinding::EKind eKind)
     case SCheckFinding::NoRoot: return "no-root";
     case SCheckFinding::LevelsOutOfRange: return "levels-out-of-range";
     case SCheckFinding::LevelsNotComputable: return "levels-not-computable";
+    case SCheckFinding::AlgebraicLoop: return "algebraic-loop";
     }
     return "";
 }
@@ -49,6 +50,7 @@ QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result)
 {
     QJsonObject root;
     root.insert(QStringLiteral("version"), 2);
+    root.insert(QStringLiteral("order"), result.eOrder == EOrder::Dataflow ? QStringLiteral("dataflow") : QStringLiteral("walk"));
     root.insert(QStringLiteral("ok"), result.bOk);
     if (result.bOk) {
         QJsonArray levels;
@@ -79,6 +81,10 @@ QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result)
                     ports.append(nPort);
                 entry.insert(QStringLiteral("wiredPorts"), ports);
             }
+            if (error.eKind == SCheckFinding::AlgebraicLoop) {
+                entry.insert(QStringLiteral("blocks"), ids(diagram, error.vecBlock));
+                entry.insert(QStringLiteral("cycle"), wireObjects(diagram, error.vecCycle));
+            }
             errors.append(entry);
         }
         root.insert(QStringLiteral("errors"), errors);
@@ -92,6 +98,9 @@ QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result)
         entry.insert(QStringLiteral("blocks"), ids(diagram, loop.vecBlock));
         entry.insert(QStringLiteral("cycle"), wireObjects(diagram, loop.vecCycle));
         entry.insert(QStringLiteral("cutWires"), wireObjects(diagram, loop.vecCutWire));
+        entry.insert(QStringLiteral("cutWiresKnown"), loop.bCutKnown);
+        entry.insert(QStringLiteral("lateWires"), wireObjects(diagram, loop.vecLateWire));
+        entry.insert(QStringLiteral("lateWiresKnown"), loop.bLateKnown);
         entry.insert(QStringLiteral("algebraic"), loop.bAlgebraic);
         entry.insert(QStringLiteral("delays"), ids(diagram, loop.vecDelay));
         if (loop.bAlgebraic)

@@ -95,12 +95,16 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
             listFailed << cell(diagram.vecBlock[std::size_t(nBlock)].strId);
         if (!listFailed.isEmpty())
             listOut << tr("failed blocks: ") + listFailed.join(QStringLiteral(", "));
+        if (result.bSuggestDataflow)
+            listOut << tr("hint: blocks that delay their output can run first in each step: try --order dataflow");
     }
     // Each loop as its path (LoopText.h).
     for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
         listOut << escapeControls(loopLine(diagram, result, nLoop));
     }
     if (!result.vecLoop.empty())
-        listOut << tr("levels on a loop follow the order in which the walk enters it");
+        listOut << (result.eOrder == EOrder::Dataflow
+                        ? tr("a loop is broken where it feeds an input that does not feed through")
+                        : tr("levels on a loop follow the order in which the walk enters it"));
     return (listOut.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
 }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "OrderResult.h"
 
-#include "AlgebraicCycle.h"
-
 #include <CBlock.h>
 #include <CTree.h>
 
@@ -101,10 +99,22 @@ SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& opti
     for (const SToolWire& wire : diagram.vecWire)
         pTree->AddConnnection(vecBlock[std::size_t(wire.nTo)].get(), vecBlock[std::size_t(wire.nFrom)].get(),
                               wire.nInPort, wire.nOutPort);
+    // What the host knows of the blocks goes to the library, which tells
+    // the loops apart by it in either order.
+    const std::vector<bool> vecDelays = delayingBlocks(diagram, options);
+    bool bAnyDelay = false;
+    for (std::size_t b = 0; b < vecBlock.size(); ++b) {
+        if (vecDelays[b])
+            pTree->SetDelayedInputs(vecBlock[b].get());
+        for (const int nPort : diagram.vecBlock[b].vecDelayedInput)
+            pTree->SetDelayedInput(vecBlock[b].get(), nPort);
+        bAnyDelay = bAnyDelay || vecDelays[b] || !diagram.vecBlock[b].vecDelayedInput.empty();
+    }
 
     SOrderResult result;
+    result.eOrder = options.eOrder;
     QSet<CBlock*> setErr;
-    result.bOk = pTree->CheckConnection(setErr);
+    result.bOk = options.eOrder == EOrder::Dataflow ? pTree->CheckDataflow(setErr) : pTree->CheckConnection(setErr);
     result.strMessage = pTree->getErrMsg();
     const QVector<SCheckFinding> vecFinding = pTree->getFindings();
     const QVector<SFeedbackLoop> vecFeedback = pTree->getFeedbackLoops();
@@ -120,15 +130,19 @@ SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& opti
         error.eKind = finding.eKind;
         error.nBlock = finding.pBlock == nullptr ? -1 : indexOf(finding.pBlock);
         error.strText = finding.strText;
-        if (error.nBlock >= 0 && error.strText.endsWith(QLatin1Char('^')))
+        const bool bClosed = error.nBlock >= 0 || finding.eKind == SCheckFinding::AlgebraicLoop;
+        if (bClosed && error.strText.endsWith(QLatin1Char('^')))
             error.strText.chop(1);
         error.nInPorts = finding.nInPorts;
         error.vecWiredPorts.assign(finding.vecWiredPorts.begin(), finding.vecWiredPorts.end());
+        for (const CBlock* pBlock : finding.vecBlock)
+            error.vecBlock.push_back(indexOf(pBlock));
+        error.vecCycle = wiresOf(finding.vecCycle);
+        result.bSuggestDataflow = result.bSuggestDataflow || (bAnyDelay && (finding.eKind == SCheckFinding::LevelsOutOfRange
+                                                                            || finding.eKind == SCheckFinding::LevelsNotComputable));
         result.vecError.push_back(std::move(error));
     }
 
-    // Which blocks delay their output matters only for loops.
-    const std::vector<bool> vecDelays = vecFeedback.isEmpty() ? std::vector<bool>() : delayingBlocks(diagram, options);
     result.vecLoopOf.assign(diagram.vecBlock.size(), -1);
     result.vecClosing.assign(diagram.vecWire.size(), false);
     result.vecAlgebraic.assign(diagram.vecWire.size(), false);
@@ -138,16 +152,20 @@ SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& opti
             const int b = indexOf(pBlock);
             loop.vecBlock.push_back(b);
             result.vecLoopOf[std::size_t(b)] = int(result.vecLoop.size());
-            if (vecDelays[std::size_t(b)])
+            if (vecDelays[std::size_t(b)] || !diagram.vecBlock[std::size_t(b)].vecDelayedInput.empty())
                 loop.vecDelay.push_back(b);
         }
         loop.nEntry = indexOf(feedback.pEntryBlock);
         loop.vecCycle = wiresOf(feedback.vecCycle);
         loop.vecCutWire = wiresOf(feedback.vecCutWire);
-        for (const int w : loop.vecCutWire)
+        loop.bCutKnown = feedback.bExact;
+        loop.vecLateWire = wiresOf(feedback.vecLateWire);
+        loop.bLateKnown = feedback.bLateWiresKnown;
+        // The picture marks where the order breaks the loop.
+        for (const int w : options.eOrder == EOrder::Dataflow ? loop.vecLateWire : loop.vecCutWire)
             result.vecClosing[std::size_t(w)] = true;
-        loop.vecAlgebraicCycle = algebraicCycle(diagram, loop.vecBlock, vecDelays);
-        loop.bAlgebraic = !loop.vecAlgebraicCycle.empty();
+        loop.bAlgebraic = feedback.bAlgebraic;
+        loop.vecAlgebraicCycle = wiresOf(feedback.vecAlgebraicCycle);
         for (const int w : loop.vecAlgebraicCycle)
             result.vecAlgebraic[std::size_t(w)] = true;
         result.vecLoop.push_back(std::move(loop));

@@ -27,6 +27,7 @@ struct SRawBlock
     SRawField id, type, name, inPorts;
     EJson eProperties = EJson::Missing;
     std::vector<std::pair<QString, SRawField>> vecProperty;
+    std::vector<SRawField> vecDelayedInput; // the elements of "delayedInputs", when it is an array
 };
 struct SRawWire
 {

@@ -15,6 +15,7 @@ struct SToolBlock
     QString strName;
     int nInPorts = 0;
     QVariantMap mapProperties;
+    std::vector<int> vecDelayedInput; // property "delayedInputs": input ports that do not feed through
 };
 
 /** @short A wire of a diagram file: output @c nOutPort of @c nFrom feeds input @c nInPort of @c nTo. */

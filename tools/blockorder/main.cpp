@@ -154,7 +154,12 @@ int run(int argc, char** argv)
         QStringLiteral("Feedback loops without a delaying block: warn (default, one line each on standard error), "
                        "error (exit 1) or ignore."),
         QStringLiteral("mode"), QStringLiteral("warn"));
-    parser.addOptions({formatOption, langOption, outputOption, delayOption, algebraicOption});
+    const QCommandLineOption orderOption(QStringLiteral("order"),
+        QStringLiteral("How to level: walk (default: the library's check, levels from the walk upstream from the "
+                       "root blocks) or dataflow (the order of one step: inputs of delaying blocks do not constrain it; "
+                       "an algebraic loop refuses the diagram)."),
+        QStringLiteral("order"), QStringLiteral("walk"));
+    parser.addOptions({formatOption, langOption, outputOption, delayOption, algebraicOption, orderOption});
     parser.addPositionalArgument(QStringLiteral("DIAGRAM"), QStringLiteral("The diagram file (JSON); - reads standard input."));
 
     if (!parser.parse(byteArguments(argc, argv)))
@@ -196,6 +201,10 @@ int run(int argc, char** argv)
         return complain(QCoreApplication::translate("blockorder",
                             "unknown mode \"%1\" for --algebraic-loops: use warn, error or ignore").arg(strAlgebraic));
     SOrderOptions options;
+    const QString strOrder = argumentText(parser.value(orderOption));
+    if (strOrder != QLatin1String("walk") && strOrder != QLatin1String("dataflow"))
+        return complain(QCoreApplication::translate("blockorder", "unknown order \"%1\": use walk or dataflow").arg(strOrder));
+    options.eOrder = strOrder == QLatin1String("dataflow") ? EOrder::Dataflow : EOrder::Walk;
     if (parser.isSet(delayOption)) {
         // "delay, unitdelay" names two types, not " unitdelay".
         options.listDelayTypes.clear();

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#ifndef BLOCKORDER_DELAYEDINPUTS_H
+#define BLOCKORDER_DELAYEDINPUTS_H
+
+// The input ports that a host named as not feeding through within a step,
+// by the record's block numbers: whole blocks (a delay's inputs) or single
+// ports. The dataflow pass and the loop report ask it about each wire; its
+// revision tells when what was derived from it is out of date.
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+namespace blockorder {
+
+class CDelayedInputs
+{
+public:
+    /** @short Every input of block @p nBlock; may throw, then nothing changed. */
+    void setBlock(int nBlock)
+    {
+        grow(nBlock);
+        m_vecBlock[std::size_t(nBlock)] = kAll;
+        ++m_nRevision;
+    }
+
+    /** @short Input @p nInPort of block @p nBlock; may throw, then nothing changed. */
+    void setPort(int nBlock, int nInPort)
+    {
+        grow(nBlock);
+        m_setPort.insert(key(nBlock, nInPort));
+        if (m_vecBlock[std::size_t(nBlock)] == kNone)
+            m_vecBlock[std::size_t(nBlock)] = kSome;
+        ++m_nRevision;
+    }
+
+    /** @short Whether input @p nInPort of block @p nBlock does not feed through. */
+    bool delays(int nBlock, int nInPort) const
+    {
+        if (std::size_t(nBlock) >= m_vecBlock.size())
+            return false;
+        const char cMark = m_vecBlock[std::size_t(nBlock)];
+        return cMark == kAll || (cMark == kSome && m_setPort.count(key(nBlock, nInPort)) != 0);
+    }
+
+    bool empty() const { return m_setPort.empty() && m_vecBlock.empty(); }
+
+    void clear()
+    {
+        m_vecBlock.clear();
+        m_setPort.clear();
+        ++m_nRevision;
+    }
+
+    /** @short A number that changes with every change. */
+    std::uint64_t revision() const { return m_nRevision; }
+
+private:
+    static constexpr char kNone = 0;
+    static constexpr char kAll = 1;
+    static constexpr char kSome = 2;
+
+    static std::uint64_t key(int nBlock, int nInPort)
+    {
+        return (std::uint64_t(unsigned(nBlock)) << 32) | unsigned(nInPort);
+    }
+
+    void grow(int nBlock)
+    {
+        if (std::size_t(nBlock) >= m_vecBlock.size())
+            m_vecBlock.resize(std::size_t(nBlock) + 1, kNone);
+    }
+
+    std::vector<char> m_vecBlock; // block -> kNone, kAll or kSome
+    std::unordered_set<std::uint64_t> m_setPort;
+    std::uint64_t m_nRevision = 0;
+};
+
+} // namespace blockorder
+
+#endif // BLOCKORDER_DELAYEDINPUTS_H

@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#ifndef BLOCKORDER_GRAPHSEARCH_H
+#define BLOCKORDER_GRAPHSEARCH_H
+
+// The project's one finder of strongly connected groups and one finder of
+// shortest cycles, over a graph given as adjacency arrays: node v's entries
+// are pStart[v] .. pStart[v + 1] - 1, entry e leads to node pTo[e]. Callers
+// choose the direction (sources or targets) and which entries count, so the
+// same code serves the walk's loops, on nodes along all wires, and the
+// dataflow order, on blocks along the wires that constrain it. Neither
+// recurses, so a diagram of any depth runs on a small stack.
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <vector>
+
+namespace blockorder {
+
+/** @short The entries that the shortest-cycle searches of one report look at before they keep the best they have. */
+constexpr long long kCycleSearchSteps = 20000000;
+
+struct SGraphView
+{
+    const int* pStart = nullptr; // node -> its first entry; one more than nodes
+    const int* pTo = nullptr;    // entry -> the node it leads to
+};
+
+/**
+ * @short Room that group searches reuse: per node its visit index, its low
+ * link and its group, -1 where not visited; reset() undoes one search.
+ */
+struct SGroupScratch
+{
+    explicit SGroupScratch(int nNodes)
+        : vecIndex(std::size_t(nNodes), -1)
+        , vecLow(std::size_t(nNodes), -1)
+        , vecGroup(std::size_t(nNodes), -1)
+    {
+    }
+    void reset()
+    {
+        for (const int v : vecVisited)
+            vecIndex[std::size_t(v)] = vecLow[std::size_t(v)] = vecGroup[std::size_t(v)] = -1;
+        vecVisited.clear();
+    }
+    std::vector<int> vecIndex;
+    std::vector<int> vecLow;
+    std::vector<int> vecGroup;
+    std::vector<int> vecVisited; // the nodes of the last search, in visit order
+};
+
+/**
+ * @short Strongly connected groups (Tarjan's algorithm, iterative) of the
+ * nodes reached from @p vecRoots along the entries for which @p bEntry
+ * holds; @p scratch.vecGroup gets each reached node's group number.
+ * @return the number of groups; groups are numbered in reverse
+ *         topological order of the graph's direction.
+ */
+template <typename FEntry>
+int findGroups(SGraphView graph, const std::vector<int>& vecRoots, FEntry bEntry, SGroupScratch& scratch)
+{
+    std::vector<int>& vecIndex = scratch.vecIndex;
+    std::vector<int>& vecLow = scratch.vecLow;
+    std::vector<int>& vecGroup = scratch.vecGroup;
+    std::vector<int> vecStack; // nodes not yet in a group, in visit order
+    struct SFrame
+    {
+        int nNode;
+        int nEntry;
+    };
+    std::vector<SFrame> vecCall;
+    int nNext = 0;
+    int nGroups = 0;
+    const auto open = [&](int v) {
+        vecIndex[std::size_t(v)] = vecLow[std::size_t(v)] = nNext++;
+        scratch.vecVisited.push_back(v);
+        vecStack.push_back(v);
+        vecCall.push_back({v, graph.pStart[v]});
+    };
+    for (const int nRoot : vecRoots) {
+        if (vecIndex[std::size_t(nRoot)] >= 0)
+            continue;
+        open(nRoot);
+        while (!vecCall.empty()) {
+            SFrame& top = vecCall.back();
+            const int v = top.nNode;
+            if (top.nEntry < graph.pStart[v + 1]) {
+                const int e = top.nEntry++;
+                if (!bEntry(e))
+                    continue;
+                const int w = graph.pTo[e];
+                if (vecIndex[std::size_t(w)] < 0)
+                    open(w);
+                else if (vecGroup[std::size_t(w)] < 0)
+                    vecLow[std::size_t(v)] = std::min(vecLow[std::size_t(v)], vecIndex[std::size_t(w)]);
+                continue;
+            }
+            vecCall.pop_back();
+            if (!vecCall.empty()) {
+                const int u = vecCall.back().nNode;
+                vecLow[std::size_t(u)] = std::min(vecLow[std::size_t(u)], vecLow[std::size_t(v)]);
+            }
+            if (vecLow[std::size_t(v)] == vecIndex[std::size_t(v)]) {
+                int w;
+                do {
+                    w = vecStack.back();
+                    vecStack.pop_back();
+                    vecGroup[std::size_t(w)] = nGroups;
+                } while (w != v);
+                ++nGroups;
+            }
+        }
+    }
+    Q_ASSERT(vecStack.empty());
+    return nGroups;
+}
+
+/**
+ * @short Room that shortest-cycle searches reuse: per node its depth, -1
+ * when unseen (every search leaves it so), and the entry that reached it.
+ */
+struct SCycleScratch
+{
+    explicit SCycleScratch(int nNodes)
+        : vecDepth(std::size_t(nNodes), -1)
+        , vecParent(std::size_t(nNodes), -1)
+        , vecFrom(std::size_t(nNodes), -1)
+    {
+    }
+    std::vector<int> vecDepth;
+    std::vector<int> vecParent; // node -> the entry that reached it
+    std::vector<int> vecFrom;   // node -> the node whose entry that is
+};
+
+/**
+ * @short A shortest cycle through @p nStart along the entries for which
+ * @p bEntry holds, shorter than @p nBound entries (0: any length), found
+ * breadth-first.
+ * @return its entries, the last one found first: the one that leads back
+ *         to @p nStart, then back along the search to the entry that
+ *         leaves @p nStart. With entries towards a node's sources that is
+ *         the direction of the data. Empty when there is none.
+ * @param nSteps counts the entries looked at.
+ */
+template <typename FEntry>
+std::vector<int> shortestCycleThrough(SGraphView graph, int nStart, FEntry bEntry, int nBound, SCycleScratch& scratch,
+                                      long long& nSteps)
+{
+    std::vector<int> vecQueue{nStart};
+    scratch.vecDepth[std::size_t(nStart)] = 0;
+    int nClosing = -1;
+    int nClosingFrom = -1;
+    for (std::size_t q = 0; q < vecQueue.size() && nClosing < 0; ++q) {
+        const int v = vecQueue[q];
+        const int nDepth = scratch.vecDepth[std::size_t(v)];
+        if (nBound > 0 && nDepth + 1 >= nBound)
+            break; // breadth-first: every later node is at least as deep
+        for (int e = graph.pStart[v]; e < graph.pStart[v + 1]; ++e) {
+            ++nSteps;
+            if (!bEntry(e))
+                continue;
+            const int w = graph.pTo[e];
+            if (w == nStart) {
+                nClosing = e;
+                nClosingFrom = v;
+                break;
+            }
+            if (scratch.vecDepth[std::size_t(w)] < 0) {
+                scratch.vecDepth[std::size_t(w)] = nDepth + 1;
+                scratch.vecParent[std::size_t(w)] = e;
+                scratch.vecFrom[std::size_t(w)] = v;
+                vecQueue.push_back(w);
+            }
+        }
+    }
+    std::vector<int> vecCycle;
+    if (nClosing >= 0) {
+        vecCycle.push_back(nClosing);
+        for (int v = nClosingFrom; v != nStart; v = scratch.vecFrom[std::size_t(v)])
+            vecCycle.push_back(scratch.vecParent[std::size_t(v)]);
+        Q_ASSERT(int(vecCycle.size()) == scratch.vecDepth[std::size_t(nClosingFrom)] + 1);
+    }
+    for (const int v : vecQueue)
+        scratch.vecDepth[std::size_t(v)] = -1;
+    return vecCycle;
+}
+
+/**
+ * @short A shortest cycle among @p vecNodes along the entries for which
+ * @p bEntry holds (which should lead only among them): the shortest of
+ * the shortest cycles through each, the first found on a tie, each search
+ * bounded by the best so far. @p nSteps counts the entries looked at, and
+ * may carry a count over from searches before: once it passes
+ * kCycleSearchSteps the best found is kept and @p bShortest set false, so
+ * that all the searches of one report stay within one budget.
+ * @return as shortestCycleThrough(); empty when there is no cycle.
+ */
+template <typename FEntry>
+std::vector<int> shortestCycle(SGraphView graph, const std::vector<int>& vecNodes, FEntry bEntry, SCycleScratch& scratch,
+                               long long& nSteps, bool& bShortest)
+{
+    std::vector<int> vecBest;
+    bShortest = true;
+    for (const int v : vecNodes) {
+        if (vecBest.size() == 1)
+            break; // no cycle is shorter than one wire
+        if (!vecBest.empty() && nSteps > kCycleSearchSteps) {
+            bShortest = false;
+            break;
+        }
+        std::vector<int> vecCycle = shortestCycleThrough(graph, v, bEntry, int(vecBest.size()), scratch, nSteps);
+        if (!vecCycle.empty() && (vecBest.empty() || vecCycle.size() < vecBest.size()))
+            vecBest = std::move(vecCycle);
+    }
+    return vecBest;
+}
+
+/**
+ * @short The nodes of @p vecNodes that lie on a cycle along the entries
+ * for which @p bEntry holds (which should lead only among them): those of
+ * groups of more than one node or with an entry to themselves, in the
+ * order of @p vecNodes. Empty when there is no such cycle.
+ */
+template <typename FEntry>
+std::vector<int> nodesOnCycles(SGraphView graph, const std::vector<int>& vecNodes, FEntry bEntry, SGroupScratch& scratch)
+{
+    const int nGroups = findGroups(graph, vecNodes, bEntry, scratch);
+    std::vector<int> vecSize(std::size_t(nGroups), 0);
+    std::vector<char> vecSelf(std::size_t(nGroups), 0);
+    for (const int v : vecNodes) {
+        const int g = scratch.vecGroup[std::size_t(v)];
+        ++vecSize[std::size_t(g)];
+        for (int e = graph.pStart[v]; e < graph.pStart[v + 1]; ++e)
+            if (graph.pTo[e] == v && bEntry(e))
+                vecSelf[std::size_t(g)] = 1;
+    }
+    std::vector<int> vecOn;
+    for (const int v : vecNodes) {
+        const int g = scratch.vecGroup[std::size_t(v)];
+        if (vecSize[std::size_t(g)] > 1 || vecSelf[std::size_t(g)])
+            vecOn.push_back(v);
+    }
+    scratch.reset();
+    return vecOn;
+}
+
+} // namespace blockorder
+
+#endif // BLOCKORDER_GRAPHSEARCH_H

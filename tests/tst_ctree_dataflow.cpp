@@ -1,0 +1,724 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The dataflow order: written-out diagrams with their levels or their
+// algebraic loops, and generated ones against a plain model (Kahn's
+// generations on the block graph without the wires into delayed inputs,
+// Floyd-Warshall for the loops and their shortest cycles).
+#include "DiagramHost.h"
+#include "Generators.h"
+#include "ReferenceTree.h"
+#include "TreeFixture.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <random>
+#include <set>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+//  Written diagrams
+// ---------------------------------------------------------------------------
+
+// Wires "A>B:0"; delays "D" (every input) or "R:1" (one port); the outcome
+// either levels "A=1 B=2" or the error text.
+struct SFlowRow
+{
+    const char* pName;
+    const char* pNodes;
+    const char* pWires;
+    const char* pDelays;
+    const char* pLevels; // null: refused
+    const char* pErrMsg; // when refused
+    const char* pCycles; // when refused: each finding's cycle, ';' between
+};
+
+void PrintTo(const SFlowRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
+
+class CFlowFixture : public CTreeFixture
+{
+protected:
+    QString name(const CBlock* pBlock) const
+    {
+        for (const auto& block : m_mapBlock)
+            if (block.second.get() == pBlock)
+                return block.first;
+        return QStringLiteral("?");
+    }
+
+    QString wires(const QVector<SLoopWire>& vecWire) const
+    {
+        QStringList list;
+        for (const SLoopWire& wire : vecWire)
+            list << QStringLiteral("%1>%2:%3").arg(name(wire.pSrcBlock), name(wire.pDstBlock)).arg(wire.nInPort);
+        return list.join(QLatin1Char(' '));
+    }
+
+    void build(const char* pNodes, const char* pWires, const char* pDelays)
+    {
+        addNodes(QString::fromLatin1(pNodes));
+        std::map<QString, int> mapPorts;
+        for (const QString& strWire : QString::fromLatin1(pWires).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString strSrc = strWire.section(QLatin1Char('>'), 0, 0);
+            const QString strDst = strWire.section(QLatin1Char('>'), 1).section(QLatin1Char(':'), 0, 0);
+            ASSERT_TRUE(wire(strSrc, strDst, strWire.section(QLatin1Char(':'), 1).toInt())) << strWire.toStdString();
+            mapPorts[strDst] = std::max(mapPorts[strDst], strWire.section(QLatin1Char(':'), 1).toInt() + 1);
+        }
+        for (const auto& ports : mapPorts)
+            block(ports.first)->setInPortSize(ports.second);
+        for (const QString& strDelay : QString::fromLatin1(pDelays).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (strDelay.contains(QLatin1Char(':'))) {
+                ASSERT_TRUE(m_pTree->SetDelayedInput(block(strDelay.section(QLatin1Char(':'), 0, 0)),
+                                                     strDelay.section(QLatin1Char(':'), 1).toInt()));
+            } else {
+                ASSERT_TRUE(m_pTree->SetDelayedInputs(block(strDelay)));
+            }
+        }
+    }
+
+    bool checkFlow()
+    {
+        m_setErr.clear();
+        return m_pTree->CheckDataflow(m_setErr);
+    }
+};
+
+class CFlowTest : public CFlowFixture, public ::testing::WithParamInterface<SFlowRow>
+{
+};
+
+TEST_P(CFlowTest, LevelsOrRefusesWithTheLoops)
+{
+    const SFlowRow& row = GetParam();
+    build(row.pNodes, row.pWires, row.pDelays);
+    QStringList listNames;
+    for (const QString& strNode : QString::fromLatin1(row.pNodes).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (!listNames.contains(strNode))
+            listNames << strNode;
+    // Twice, the second from what the first derived.
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        for (const QString& strName : listNames)
+            block(strName)->setLevelInTree(-5);
+        const bool bOk = checkFlow();
+        if (row.pLevels != nullptr) {
+            EXPECT_TRUE(bOk);
+            EXPECT_EQ(m_pTree->getErrMsg(), QString());
+            EXPECT_TRUE(m_pTree->getFindings().isEmpty());
+            EXPECT_TRUE(m_setErr.isEmpty());
+            EXPECT_EQ(levels(listNames.join(QLatin1Char(' '))), QString::fromLatin1(row.pLevels));
+            continue;
+        }
+        EXPECT_FALSE(bOk);
+        EXPECT_EQ(m_pTree->getErrMsg(), QString::fromUtf8(row.pErrMsg));
+        QStringList listCycles;
+        QSet<CBlock*> setLooped;
+        for (const SCheckFinding& finding : m_pTree->getFindings()) {
+            EXPECT_EQ(finding.eKind, SCheckFinding::AlgebraicLoop);
+            EXPECT_EQ(finding.pBlock, nullptr);
+            listCycles << wires(finding.vecCycle);
+            for (CBlock* pBlock : finding.vecBlock)
+                setLooped.insert(pBlock);
+        }
+        EXPECT_EQ(listCycles.join(QLatin1Char(';')), QString::fromLatin1(row.pCycles));
+        EXPECT_EQ(m_setErr, setLooped);
+        for (const QString& strName : listNames)
+            EXPECT_EQ(block(strName)->getLevelInTree(), 0) << strName.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Written, CFlowTest,
+    ::testing::Values(
+        SFlowRow{"Chain", "A B C", "A>B:0 B>C:0", "", "A=1 B=2 C=3", nullptr, nullptr},
+        // Dense: C sits one above its highest source, not at the sum of paths.
+        SFlowRow{"Dense", "A B C D", "A>B:0 A>C:0 B>C:1 C>D:0 A>D:1", "", "A=1 B=2 C=3 D=4", nullptr, nullptr},
+        // A ring through a delay with nothing downstream: no root needed.
+        SFlowRow{"RingThroughDelay", "A B D", "D>A:0 A>B:0 B>D:0", "D", "A=2 B=3 D=1", nullptr, nullptr},
+        // A delay fed by a long chain still runs first.
+        SFlowRow{"DelayLate", "U A B D", "U>A:0 D>A:1 A>B:0 B>D:0", "D", "U=1 A=2 B=3 D=1", nullptr, nullptr},
+        // R's port 0 acts at once, port 1 is latched: only port 1 breaks the loop.
+        SFlowRow{"SinglePort", "U R G", "U>R:0 G>R:1 R>G:0", "R:1", "U=1 R=2 G=3", nullptr, nullptr},
+        SFlowRow{"SinglePortNotBreaking", "U R G", "U>R:1 G>R:0 R>G:0", "R:1", nullptr,
+                 "R, G 构成代数环，无法排序^", "R>G:0 G>R:0"},
+        // A block added twice is one block: wires into either node count,
+        // so a path from one of its nodes to the other is a loop (B feeds
+        // A's first node, X its second, which feeds C).
+        SFlowRow{"TwiceIsOne", "A B A C X", "B>A:0 A>C:0 C>B:0 X>A:0", "", nullptr, "A, B, C 构成代数环，无法排序^",
+                 "A>C:0 C>B:0 B>A:0"},
+        SFlowRow{"TwiceLevelledOnce", "A U A V B", "U>A:0 V>A:0 A>B:0", "", "A=2 U=1 V=1 B=3", nullptr, nullptr},
+        SFlowRow{"SelfWire", "U S", "U>S:0 S>S:1", "", nullptr, "S 构成代数环，无法排序^", "S>S:1"},
+        SFlowRow{"SelfWireDelayed", "U S", "U>S:0 S>S:1", "S:1", "U=1 S=2", nullptr, nullptr},
+        // Two loops, ordered by their first block; the delayed one is fine;
+        // the shortest cycle of the second group, not the first found.
+        SFlowRow{"TwoLoopsAndADelayedOne", "P Q D E X Y Z W",
+                 "Q>P:0 P>Q:0 E>D:0 D>E:0 Z>X:0 X>Y:0 Y>Z:0 Y>W:0 W>Y:1", "D", nullptr,
+                 "P, Q 构成代数环，无法排序^X, Y, Z, W 构成代数环，无法排序^", "P>Q:0 Q>P:0;Y>W:0 W>Y:1"},
+        // Blocks downstream of a loop are not part of it.
+        SFlowRow{"Downstream", "A B C", "B>A:0 A>B:0 B>C:0", "", nullptr, "A, B 构成代数环，无法排序^", "A>B:0 B>A:0"}),
+    [](const ::testing::TestParamInfo<SFlowRow>& info) { return info.param.pName; });
+
+// The connection checks come first and are CheckConnection's own: same
+// text, findings and failed set, and no level is touched.
+TEST_F(CFlowFixture, ConnectionFailuresAsCheckConnection)
+{
+    build("A B C", "A>B:0 B>A:0 B>C:0", "");
+    block(QStringLiteral("C"))->setInPortSize(2);
+    block(QStringLiteral("A"))->setBlockType(QStringLiteral("input"));
+    check();
+    const QString strWalk = m_pTree->getErrMsg();
+    const QSet<CBlock*> setWalk = m_setErr;
+    QStringList listWalk;
+    for (const SCheckFinding& finding : m_pTree->getFindings())
+        listWalk << QString::number(int(finding.eKind)) + name(finding.pBlock) + finding.strText;
+    for (const char* pName : {"A", "B", "C"})
+        block(QString::fromLatin1(pName))->setLevelInTree(7);
+    EXPECT_FALSE(checkFlow());
+    EXPECT_EQ(m_pTree->getErrMsg(), strWalk);
+    EXPECT_EQ(m_setErr, setWalk);
+    QStringList listFlow;
+    for (const SCheckFinding& finding : m_pTree->getFindings())
+        listFlow << QString::number(int(finding.eKind)) + name(finding.pBlock) + finding.strText;
+    EXPECT_EQ(listFlow, listWalk);
+    EXPECT_EQ(levels(QStringLiteral("A B C")), QStringLiteral("A=7 B=7 C=7"));
+}
+
+TEST_F(CFlowFixture, NamesNeedANodeAndInitForgetsThem)
+{
+    EXPECT_FALSE(m_pTree->SetDelayedInputs(nullptr));
+    EXPECT_FALSE(m_pTree->SetDelayedInputs(block(QStringLiteral("D"))));
+    EXPECT_FALSE(m_pTree->SetDelayedInput(block(QStringLiteral("D")), 0));
+    build("D A", "D>A:0 A>D:0", "D");
+    EXPECT_TRUE(checkFlow());
+    EXPECT_EQ(levels(QStringLiteral("D A")), QStringLiteral("D=1 A=2"));
+    m_pTree->Init();
+    build("D A", "D>A:0 A>D:0", "");
+    EXPECT_FALSE(checkFlow());
+    EXPECT_EQ(m_pTree->getErrMsg(), QStringLiteral("D, A 构成代数环，无法排序^"));
+}
+
+// After CheckDataflow the loops are the block graph's; after the walk its
+// own, told algebraic under the same names, with their late wires.
+TEST_F(CFlowFixture, LoopsAsEachOrderBreaksThem)
+{
+    build("U S D G O", "U>S:0 D>S:1 S>G:0 G>D:0 G>O:0", "D");
+    ASSERT_TRUE(checkFlow());
+    QVector<SFeedbackLoop> vecLoop = m_pTree->getFeedbackLoops();
+    ASSERT_EQ(vecLoop.size(), 1);
+    EXPECT_FALSE(vecLoop[0].bAlgebraic);
+    EXPECT_TRUE(vecLoop[0].bLateWiresKnown);
+    EXPECT_EQ(wires(vecLoop[0].vecLateWire), QStringLiteral("G>D:0"));
+    EXPECT_EQ(wires(vecLoop[0].vecCycle), QStringLiteral("S>G:0 G>D:0 D>S:1"));
+
+    ASSERT_TRUE(check());
+    vecLoop = m_pTree->getFeedbackLoops();
+    ASSERT_EQ(vecLoop.size(), 1);
+    EXPECT_FALSE(vecLoop[0].bAlgebraic);
+    EXPECT_TRUE(vecLoop[0].bLateWiresKnown);
+    for (const SLoopWire& late : vecLoop[0].vecLateWire)
+        EXPECT_GE(late.pSrcBlock->getLevelInTree(), late.pDstBlock->getLevelInTree());
+    EXPECT_EQ(vecLoop[0].vecLateWire.size(), 1);
+
+    // A change after the walk: its levels no longer say where it breaks.
+    ASSERT_TRUE(m_pTree->AddNode(block(QStringLiteral("Z"))));
+    vecLoop = m_pTree->getFeedbackLoops();
+    ASSERT_EQ(vecLoop.size(), 1);
+    EXPECT_FALSE(vecLoop[0].bLateWiresKnown);
+    EXPECT_TRUE(vecLoop[0].vecLateWire.isEmpty());
+}
+
+// A ring of 30,000 blocks without a delay: the search for a shorter cycle
+// stops at its budget and says so, and the cycle it has is the ring.
+TEST_F(CFlowFixture, LongAlgebraicRingStopsAtTheBudget)
+{
+    const int n = 30000;
+    QStringList listNames;
+    for (int i = 0; i < n; ++i)
+        listNames << QStringLiteral("R%1").arg(i);
+    addNodes(listNames.join(QLatin1Char(' ')));
+    for (int i = 0; i < n; ++i) {
+        ASSERT_TRUE(wire(listNames[(i + n - 1) % n], listNames[i], 0));
+        block(listNames[i])->setInPortSize(1);
+    }
+    EXPECT_FALSE(checkFlow());
+    ASSERT_EQ(m_pTree->getFindings().size(), 1);
+    EXPECT_EQ(m_pTree->getFindings()[0].vecCycle.size(), n);
+    EXPECT_EQ(m_setErr.size(), n);
+    const QVector<SFeedbackLoop> vecLoop = m_pTree->getFeedbackLoops();
+    ASSERT_EQ(vecLoop.size(), 1);
+    EXPECT_TRUE(vecLoop[0].bAlgebraic);
+    EXPECT_EQ(vecLoop[0].vecAlgebraicCycle.size(), n);
+    EXPECT_FALSE(vecLoop[0].bAlgebraicCycleShortest);
+}
+
+TEST_F(CFlowFixture, AlgebraicUnderTheWalk)
+{
+    build("T A B C", "A>T:0 B>A:0 A>B:0 C>B:1 B>C:0", "");
+    const QVector<SFeedbackLoop> vecLoop = m_pTree->getFeedbackLoops();
+    ASSERT_EQ(vecLoop.size(), 1);
+    EXPECT_TRUE(vecLoop[0].bAlgebraic);
+    EXPECT_EQ(vecLoop[0].vecAlgebraicCycle.size(), 2);
+    EXPECT_FALSE(vecLoop[0].bLateWiresKnown);
+    ASSERT_TRUE(m_pTree->SetDelayedInputs(block(QStringLiteral("A"))));
+    ASSERT_TRUE(m_pTree->SetDelayedInput(block(QStringLiteral("C")), 0));
+    const QVector<SFeedbackLoop> vecDelayed = m_pTree->getFeedbackLoops();
+    ASSERT_EQ(vecDelayed.size(), 1);
+    EXPECT_FALSE(vecDelayed[0].bAlgebraic);
+    EXPECT_TRUE(vecDelayed[0].vecAlgebraicCycle.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+//  Generated diagrams against the plain model
+// ---------------------------------------------------------------------------
+
+// Which inputs do not feed through: whole blocks, or single ports.
+struct SDelays
+{
+    std::set<int> setBlock;
+    std::set<std::pair<int, int>> setPort;
+    bool delays(int nBlock, int nPort) const { return setBlock.count(nBlock) || setPort.count({nBlock, nPort}); }
+};
+
+SDelays drawDelays(const SDiagram& diagram, std::mt19937& random, int nPercentBlock, int nPercentPort)
+{
+    SDelays delays;
+    for (int b = 0; b < int(diagram.vecBlock.size()); ++b) {
+        if (int(random() % 100) < nPercentBlock)
+            delays.setBlock.insert(b);
+        else if (int(random() % 100) < nPercentPort)
+            delays.setPort.insert({b, int(random() % 3)});
+    }
+    return delays;
+}
+
+// The block graph as the diagram's kept wires give it, by block index.
+struct SModel
+{
+    int nBlocks = 0;
+    std::vector<int> vecRank;            // block -> position of its first AddNode
+    std::vector<SWirePlan> vecWire;      // kept wires
+    std::vector<bool> vecConstrains;     // per kept wire
+    std::vector<std::vector<int>> dist;  // constraining wires: shortest path lengths
+    std::vector<std::vector<int>> reach; // any wire: shortest path lengths
+
+    static constexpr int kFar = INT_MAX / 4;
+
+    SModel(const SDiagram& diagram, const std::vector<bool>& vecWired, const SDelays& delays)
+        : nBlocks(int(diagram.vecBlock.size()))
+        , vecRank(std::size_t(nBlocks), INT_MAX)
+    {
+        for (int i = int(diagram.vecAdd.size()) - 1; i >= 0; --i)
+            vecRank[std::size_t(diagram.vecAdd[std::size_t(i)])] = i;
+        for (std::size_t w = 0; w < diagram.vecWire.size(); ++w)
+            if (vecWired[w]) {
+                vecWire.push_back(diagram.vecWire[w]);
+                vecConstrains.push_back(!delays.delays(diagram.vecWire[w].nDst, diagram.vecWire[w].nInPort));
+            }
+        dist = paths(true);
+        reach = paths(false);
+    }
+
+    std::vector<std::vector<int>> paths(bool bConstraining) const
+    {
+        std::vector<std::vector<int>> d(std::size_t(nBlocks), std::vector<int>(std::size_t(nBlocks), kFar));
+        for (std::size_t w = 0; w < vecWire.size(); ++w)
+            if (!bConstraining || vecConstrains[w])
+                d[std::size_t(vecWire[w].nSrc)][std::size_t(vecWire[w].nDst)] = 1;
+        for (int k = 0; k < nBlocks; ++k)
+            for (int i = 0; i < nBlocks; ++i)
+                for (int j = 0; j < nBlocks; ++j)
+                    d[std::size_t(i)][std::size_t(j)] = std::min(d[std::size_t(i)][std::size_t(j)],
+                        d[std::size_t(i)][std::size_t(k)] + d[std::size_t(k)][std::size_t(j)]);
+        return d;
+    }
+
+    // Kahn, as plainly as it goes: take every block whose constraining
+    // sources are all levelled, one round at a time; a round is a level.
+    std::vector<int> kahn() const
+    {
+        std::vector<int> vecLevel(std::size_t(nBlocks), 0);
+        for (int nLevel = 1;; ++nLevel) {
+            std::vector<int> vecTake;
+            for (int b = 0; b < nBlocks; ++b) {
+                if (vecLevel[std::size_t(b)] != 0 || vecRank[std::size_t(b)] == INT_MAX)
+                    continue;
+                bool bReady = true;
+                for (std::size_t w = 0; w < vecWire.size(); ++w)
+                    if (vecConstrains[w] && vecWire[w].nDst == b && vecLevel[std::size_t(vecWire[w].nSrc)] == 0)
+                        bReady = false;
+                if (bReady)
+                    vecTake.push_back(b);
+            }
+            if (vecTake.empty())
+                return vecLevel;
+            for (const int b : vecTake)
+                vecLevel[std::size_t(b)] = nLevel;
+        }
+    }
+
+    // Groups of blocks that reach each other (with a cycle) by constraining or by any wires.
+    std::vector<std::vector<int>> groups(const std::vector<std::vector<int>>& d) const
+    {
+        std::vector<int> vecByRank;
+        for (int b = 0; b < nBlocks; ++b)
+            if (vecRank[std::size_t(b)] != INT_MAX)
+                vecByRank.push_back(b);
+        std::sort(vecByRank.begin(), vecByRank.end(),
+                  [&](int a, int b) { return vecRank[std::size_t(a)] < vecRank[std::size_t(b)]; });
+        std::vector<std::vector<int>> vecGroup;
+        std::set<int> setDone;
+        for (const int b : vecByRank) {
+            if (setDone.count(b) || d[std::size_t(b)][std::size_t(b)] >= kFar)
+                continue;
+            std::vector<int> vecMembers;
+            for (const int c : vecByRank)
+                if (d[std::size_t(b)][std::size_t(c)] < kFar && d[std::size_t(c)][std::size_t(b)] < kFar) {
+                    vecMembers.push_back(c);
+                    setDone.insert(c);
+                }
+            vecGroup.push_back(vecMembers);
+        }
+        return vecGroup;
+    }
+
+    bool isWire(const SWirePlan& wire, bool bConstraining) const
+    {
+        for (std::size_t w = 0; w < vecWire.size(); ++w)
+            if (vecWire[w].nSrc == wire.nSrc && vecWire[w].nDst == wire.nDst && vecWire[w].nInPort == wire.nInPort
+                && vecWire[w].nOutPort == wire.nOutPort)
+                return !bConstraining || vecConstrains[w];
+        return false;
+    }
+};
+
+// Port counts that the connection check accepts: a block's count is its
+// nodes' wired inputs (as the step-by-step reference attaches the wires);
+// a block added twice whose nodes disagree is added once instead.
+void matchPorts(SDiagram& diagram)
+{
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        CReferenceTree reference(diagram.vecBlock.size());
+        reference.build(diagram);
+        std::map<int, std::set<int>> mapCounts;
+        for (const CReferenceTree::SNode& node : reference.nodes())
+            mapCounts[node.nBlock].insert(int(node.mapInput.size()));
+        for (const auto& counts : mapCounts) {
+            diagram.vecBlock[std::size_t(counts.first)].nInPorts = *counts.second.rbegin();
+            if (counts.second.size() == 1)
+                continue;
+            const auto first = std::find(diagram.vecAdd.begin(), diagram.vecAdd.end(), counts.first);
+            diagram.vecAdd.erase(std::remove(first + 1, diagram.vecAdd.end(), counts.first), diagram.vecAdd.end());
+        }
+    }
+}
+
+struct SFlowShape
+{
+    const char* pName;
+    SRandomShape shape;
+    int nPercentDelayedBlock;
+    int nPercentDelayedPort;
+    int nDiagrams;
+};
+
+void PrintTo(const SFlowShape& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
+
+class CFlowGenerated : public ::testing::TestWithParam<SFlowShape>
+{
+protected:
+    void SetUp() override { CTree::destoryInstance(); }
+    void TearDown() override { CTree::destoryInstance(); }
+};
+
+// The host's blocks, and one more that an edit adds.
+struct SBlocks
+{
+    const CDiagramHost& host;
+    CBlock* pExtra = nullptr;
+    int size() const { return int(host.size()) + (pExtra != nullptr ? 1 : 0); }
+    CBlock* at(int b) const { return b < int(host.size()) ? host.block(b) : pExtra; }
+    int indexOf(const CBlock* pBlock) const { return pBlock == pExtra ? int(host.size()) : host.indexOf(pBlock); }
+};
+
+// Checks a closed path of real wires (constraining ones when asked),
+// through the given blocks only, of the given length.
+void expectCycle(const SModel& model, const SBlocks& blocks, const QVector<SLoopWire>& vecCycle,
+                 const std::set<int>& setIn, bool bConstraining, int nLength, const std::string& strWhere)
+{
+    ASSERT_FALSE(vecCycle.isEmpty()) << strWhere;
+    EXPECT_EQ(vecCycle.size(), nLength) << strWhere;
+    for (int i = 0; i < vecCycle.size(); ++i) {
+        const SLoopWire& wire = vecCycle[i];
+        const SWirePlan plan{blocks.indexOf(wire.pDstBlock), blocks.indexOf(wire.pSrcBlock), wire.nInPort, wire.nOutPort};
+        EXPECT_TRUE(model.isWire(plan, bConstraining)) << strWhere;
+        EXPECT_TRUE(setIn.count(plan.nSrc) && setIn.count(plan.nDst)) << strWhere;
+        EXPECT_EQ(wire.pDstBlock, vecCycle[(i + 1) % vecCycle.size()].pSrcBlock) << strWhere;
+    }
+}
+
+// One CheckDataflow (twice: the second from what the first derived) and
+// the loops after it, against the model.
+void expectAsModel(CTree& tree, const SBlocks& blocks, const SModel& model, const SDiagram& diagram,
+                   const std::string& strWhere)
+{
+    // The connection checks decide first, as CheckConnection's.
+    for (int b = 0; b < blocks.size(); ++b)
+        blocks.at(b)->setLevelInTree(-9);
+    CTree walk(tree);
+    QSet<CBlock*> setWalk;
+    walk.CheckConnection(setWalk);
+    bool bConnectionFailed = false;
+    for (const SCheckFinding& finding : walk.getFindings())
+        bConnectionFailed = bConnectionFailed || finding.pBlock != nullptr;
+    for (int b = 0; b < blocks.size(); ++b)
+        blocks.at(b)->setLevelInTree(-9);
+
+    const std::vector<std::vector<int>> vecAlgebraic = model.groups(model.dist);
+    const std::vector<int> vecLevel = model.kahn();
+    for (int nCheck = 0; nCheck < 2; ++nCheck) {
+        QSet<CBlock*> setErr;
+        const bool bOk = tree.CheckDataflow(setErr);
+        if (bConnectionFailed) {
+            EXPECT_FALSE(bOk) << strWhere;
+            EXPECT_EQ(tree.getErrMsg(), walk.getErrMsg()) << strWhere;
+            EXPECT_EQ(setErr, setWalk) << strWhere;
+            EXPECT_EQ(tree.getFindings().size(), walk.getFindings().size()) << strWhere;
+            for (int b = 0; b < blocks.size(); ++b)
+                EXPECT_EQ(blocks.at(b)->getLevelInTree(), -9) << strWhere;
+            continue;
+        }
+        if (vecAlgebraic.empty()) {
+            EXPECT_TRUE(bOk) << strWhere;
+            EXPECT_EQ(tree.getErrMsg(), QString()) << strWhere;
+            int nMax = 0;
+            std::set<int> setTaken;
+            for (int b = 0; b < blocks.size(); ++b) {
+                if (model.vecRank[std::size_t(b)] == INT_MAX)
+                    continue;
+                EXPECT_EQ(blocks.at(b)->getLevelInTree(), vecLevel[std::size_t(b)]) << strWhere << " B" << b;
+                nMax = std::max(nMax, vecLevel[std::size_t(b)]);
+                setTaken.insert(blocks.at(b)->getLevelInTree());
+            }
+            // Dense: every level from 1 to the highest is taken.
+            EXPECT_EQ(int(setTaken.size()), nMax) << strWhere;
+            continue;
+        }
+        EXPECT_FALSE(bOk) << strWhere;
+        QString strText;
+        QSet<CBlock*> setExpected;
+        const QVector<SCheckFinding> vecFinding = tree.getFindings();
+        ASSERT_EQ(vecFinding.size(), int(vecAlgebraic.size())) << strWhere;
+        for (std::size_t g = 0; g < vecAlgebraic.size(); ++g) {
+            QStringList listName;
+            std::set<int> setIn;
+            int nShortest = SModel::kFar;
+            for (const int b : vecAlgebraic[g]) {
+                listName << diagram.vecBlock[std::size_t(b)].strName;
+                setExpected.insert(blocks.at(b));
+                setIn.insert(b);
+                nShortest = std::min(nShortest, model.dist[std::size_t(b)][std::size_t(b)]);
+            }
+            strText += listName.join(QStringLiteral(", ")) + QStringLiteral(" 构成代数环，无法排序^");
+            const SCheckFinding& finding = vecFinding[int(g)];
+            EXPECT_EQ(finding.eKind, SCheckFinding::AlgebraicLoop) << strWhere;
+            ASSERT_EQ(finding.vecBlock.size(), int(vecAlgebraic[g].size())) << strWhere;
+            for (std::size_t i = 0; i < vecAlgebraic[g].size(); ++i)
+                EXPECT_EQ(blocks.indexOf(finding.vecBlock[int(i)]), vecAlgebraic[g][i]) << strWhere;
+            expectCycle(model, blocks, finding.vecCycle, setIn, true, nShortest, strWhere);
+        }
+        EXPECT_EQ(tree.getErrMsg(), strText) << strWhere;
+        EXPECT_EQ(setErr, setExpected) << strWhere;
+        for (int b = 0; b < blocks.size(); ++b) {
+            if (model.vecRank[std::size_t(b)] != INT_MAX) {
+                EXPECT_EQ(blocks.at(b)->getLevelInTree(), 0) << strWhere;
+            }
+        }
+    }
+
+    // The loops as the dataflow order sees them: every group with a cycle
+    // and no other, algebraic exactly where a constraining cycle is, late
+    // exactly the wires into delayed inputs.
+    const std::vector<std::vector<int>> vecGroup = model.groups(model.reach);
+    const QVector<SFeedbackLoop> vecLoop = tree.getFeedbackLoops();
+    ASSERT_EQ(vecLoop.size(), int(vecGroup.size())) << strWhere;
+    for (std::size_t g = 0; g < vecGroup.size(); ++g) {
+        const SFeedbackLoop& loop = vecLoop[int(g)];
+        const std::set<int> setIn(vecGroup[g].begin(), vecGroup[g].end());
+        ASSERT_EQ(loop.vecBlock.size(), int(vecGroup[g].size())) << strWhere;
+        for (std::size_t i = 0; i < vecGroup[g].size(); ++i)
+            EXPECT_EQ(blocks.indexOf(loop.vecBlock[int(i)]), vecGroup[g][i]) << strWhere;
+        expectCycle(model, blocks, loop.vecCycle, setIn, false,
+                    model.reach[std::size_t(vecGroup[g][0])][std::size_t(vecGroup[g][0])], strWhere);
+        int nShortest = SModel::kFar;
+        for (const int b : vecGroup[g])
+            nShortest = std::min(nShortest, model.dist[std::size_t(b)][std::size_t(b)]);
+        EXPECT_EQ(loop.bAlgebraic, nShortest < SModel::kFar) << strWhere;
+        if (loop.bAlgebraic)
+            expectCycle(model, blocks, loop.vecAlgebraicCycle, setIn, true, nShortest, strWhere);
+        EXPECT_TRUE(loop.bLateWiresKnown) << strWhere;
+        std::multiset<std::pair<int, int>> setLate, setExpectedLate;
+        for (const SLoopWire& wire : loop.vecLateWire)
+            setLate.insert({blocks.indexOf(wire.pDstBlock), wire.nInPort});
+        for (std::size_t w = 0; w < model.vecWire.size(); ++w)
+            if (!model.vecConstrains[w] && setIn.count(model.vecWire[w].nSrc) && setIn.count(model.vecWire[w].nDst))
+                setExpectedLate.insert({model.vecWire[w].nDst, model.vecWire[w].nInPort});
+        EXPECT_EQ(setLate, setExpectedLate) << strWhere;
+    }
+}
+
+TEST_P(CFlowGenerated, MatchesThePlainModel)
+{
+    const SFlowShape& row = GetParam();
+    std::mt19937 random(20261224u);
+    for (int d = 0; d < row.nDiagrams; ++d) {
+        SDiagram diagram = makeRandom(row.shape, std::uint32_t(d) * 7919u + 13u);
+        if (row.shape.nPercentUnwired == 0 && d % 4 != 0)
+            matchPorts(diagram);
+        const std::string strWhere = std::string(row.pName) + " #" + std::to_string(d);
+        SDelays delays = drawDelays(diagram, random, row.nPercentDelayedBlock, row.nPercentDelayedPort);
+        const CDiagramHost host(diagram);
+        CTree& tree = *CTree::instance();
+        std::vector<bool> vecWired = host.build(tree);
+        for (const int b : delays.setBlock)
+            ASSERT_TRUE(tree.SetDelayedInputs(host.block(b)));
+        for (const auto& port : delays.setPort)
+            ASSERT_TRUE(tree.SetDelayedInput(host.block(port.first), port.second));
+        SBlocks blocks{host};
+        expectAsModel(tree, blocks, SModel(diagram, vecWired, delays), diagram, strWhere);
+
+        // An edit on the same tree: a new block fed by the first and the
+        // last, feeding the first on a new port, one of its own ports delayed.
+        CBlock extra;
+        const int n = int(diagram.vecBlock.size());
+        extra.setCustomShowName(QStringLiteral("N"));
+        extra.setInPortSize(2);
+        const SDiagram before = diagram;
+        diagram.addBlock(QStringLiteral("N"), 2);
+        diagram.wire(0, n, 0);
+        diagram.wire(n - 1, n, 1);
+        diagram.wire(n, 0, 7);
+        ASSERT_TRUE(tree.AddNode(&extra));
+        blocks.pExtra = &extra;
+        for (std::size_t w = before.vecWire.size(); w < diagram.vecWire.size(); ++w) {
+            const SWirePlan& wire = diagram.vecWire[w];
+            vecWired.push_back(
+                tree.AddConnnection(blocks.at(wire.nDst), blocks.at(wire.nSrc), wire.nInPort, wire.nOutPort));
+        }
+        host.block(0)->setInPortSize(host.block(0)->getInPortSize() + 1);
+        diagram.vecBlock[0].nInPorts += 1;
+        if (d % 2 == 0) {
+            ASSERT_TRUE(tree.SetDelayedInput(&extra, 1));
+            delays.setPort.insert({n, 1});
+        }
+        expectAsModel(tree, blocks, SModel(diagram, vecWired, delays), diagram, strWhere + " edited");
+
+        // Then blocks fed only by blocks before them, as a host draws on:
+        // each check takes them in from what the one before derived.
+        std::vector<std::unique_ptr<CBlock>> vecMore;
+        for (int k = 0; k < 3; ++k) {
+            vecMore.push_back(std::make_unique<CBlock>());
+            CBlock* pMore = vecMore.back().get();
+            const int m = int(diagram.vecBlock.size());
+            pMore->setCustomShowName(QStringLiteral("M%1").arg(k));
+            pMore->setInPortSize(2);
+            diagram.addBlock(pMore->getCustomShowName(), 2);
+            diagram.wire(m - 1, m, 0);
+            diagram.wire(int(random() % std::uint32_t(m)), m, 1);
+            ASSERT_TRUE(tree.AddNode(pMore));
+            std::vector<CBlock*> vecAll;
+            for (int b = 0; b < blocks.size(); ++b)
+                vecAll.push_back(blocks.at(b));
+            for (const auto& p : vecMore)
+                vecAll.push_back(p.get());
+            for (std::size_t w = diagram.vecWire.size() - 2; w < diagram.vecWire.size(); ++w) {
+                const SWirePlan& wire = diagram.vecWire[w];
+                vecWired.push_back(tree.AddConnnection(vecAll[std::size_t(wire.nDst)], vecAll[std::size_t(wire.nSrc)],
+                                                       wire.nInPort, wire.nOutPort));
+            }
+            const SModel model(diagram, vecWired, delays);
+            QSet<CBlock*> setErr;
+            const bool bOk = tree.CheckDataflow(setErr);
+            const std::vector<std::vector<int>> vecAlgebraic = model.groups(model.dist);
+            EXPECT_EQ(bOk, vecAlgebraic.empty() && tree.getFindings().isEmpty()) << strWhere << " grown";
+            if (bOk) {
+                const std::vector<int> vecLevel = model.kahn();
+                for (int b = 0; b < int(vecAll.size()); ++b)
+                    if (model.vecRank[std::size_t(b)] != INT_MAX) {
+                        EXPECT_EQ(vecAll[std::size_t(b)]->getLevelInTree(), vecLevel[std::size_t(b)]) << strWhere << " grown B" << b;
+                    }
+            }
+        }
+        tree.Init();
+    }
+}
+
+// After the walk the loops are its own; each is told algebraic exactly
+// where a cycle of constraining wires runs through its blocks, and when
+// the walk levelled the diagram, its late wires are the ones whose source
+// is not below its target.
+TEST(CFlowWalkLoops, AlgebraicAndLateAsTheModel)
+{
+    CTree::destoryInstance();
+    std::mt19937 random(7u);
+    int nLevelled = 0;
+    for (int d = 0; d < 400; ++d) {
+        SDiagram diagram = makeRandom(randomShape(9, 14, 3, 25, 6, 0, 0), std::uint32_t(d) * 104729u + 3u);
+        const SDelays delays = drawDelays(diagram, random, 20, 20);
+        const CDiagramHost host(diagram);
+        CTree& tree = *CTree::instance();
+        const std::vector<bool> vecWired = host.build(tree);
+        for (const int b : delays.setBlock)
+            tree.SetDelayedInputs(host.block(b));
+        for (const auto& port : delays.setPort)
+            tree.SetDelayedInput(host.block(port.first), port.second);
+        QSet<CBlock*> setErr;
+        const bool bOk = tree.CheckConnection(setErr);
+        nLevelled += bOk ? 1 : 0;
+        const SModel model(diagram, vecWired, delays);
+        const SBlocks blocks{host};
+        const std::string strWhere = "walk #" + std::to_string(d);
+        for (const SFeedbackLoop& loop : tree.getFeedbackLoops()) {
+            std::set<int> setIn;
+            int nShortest = SModel::kFar;
+            for (const CBlock* pBlock : loop.vecBlock) {
+                const int b = host.indexOf(pBlock);
+                setIn.insert(b);
+                nShortest = std::min(nShortest, model.dist[std::size_t(b)][std::size_t(b)]);
+            }
+            EXPECT_EQ(loop.bAlgebraic, nShortest < SModel::kFar) << strWhere;
+            if (loop.bAlgebraic)
+                expectCycle(model, blocks, loop.vecAlgebraicCycle, setIn, true, nShortest, strWhere);
+            EXPECT_EQ(loop.bLateWiresKnown, bOk) << strWhere;
+            std::multiset<std::pair<int, int>> setLate, setExpectedLate;
+            for (const SLoopWire& wire : loop.vecLateWire)
+                setLate.insert({host.indexOf(wire.pDstBlock), wire.nInPort});
+            for (const SWirePlan& wire : model.vecWire)
+                if (bOk && setIn.count(wire.nSrc) && setIn.count(wire.nDst)
+                    && host.block(wire.nSrc)->getLevelInTree() >= host.block(wire.nDst)->getLevelInTree())
+                    setExpectedLate.insert({wire.nDst, wire.nInPort});
+            EXPECT_EQ(setLate, setExpectedLate) << strWhere;
+        }
+        tree.Init();
+    }
+    EXPECT_GT(nLevelled, 40); // the late wires were looked at
+    CTree::destoryInstance();
+}
+
+// Shapes: blocks added twice, self-wires, back wires that close loops,
+// unwired blocks and unbound points, with delays on blocks and on ports.
+INSTANTIATE_TEST_SUITE_P(Shapes, CFlowGenerated,
+    ::testing::Values(
+        SFlowShape{"SmallLoops", randomShape(6, 9, 3, 25, 8, 0, 0), 20, 15, 400},
+        SFlowShape{"AddedTwice", randomShape(8, 12, 3, 20, 5, 30, 0), 15, 15, 400},
+        SFlowShape{"ManyGroups", randomShape(16, 26, 3, 35, 5, 10, 0), 10, 20, 300},
+        SFlowShape{"MostlyDelayed", randomShape(12, 20, 3, 40, 10, 10, 0), 60, 30, 300},
+        SFlowShape{"NoDelays", randomShape(10, 16, 3, 15, 5, 10, 0), 0, 0, 300},
+        SFlowShape{"Acyclic", randomShape(20, 40, 4, 0, 0, 15, 0), 10, 10, 200},
+        SFlowShape{"Unwired", randomShape(10, 14, 3, 20, 5, 10, 30), 20, 10, 200}),
+    [](const ::testing::TestParamInfo<SFlowShape>& info) { return info.param.pName; });
+
+} // namespace
