@@ -184,7 +184,7 @@ TEST(ToolFormatTest, DotIsAcceptedByGraphviz)
     EXPECT_TRUE(run.strOut.startsWith(QStringLiteral("digraph")));
     EXPECT_TRUE(run.strOut.contains(QStringLiteral("rank=same")));
     EXPECT_EQ(run.strOut.count(QStringLiteral("style=dashed")), 1) << "one wire closes the loop";
-    EXPECT_TRUE(run.strOut.contains(QStringLiteral("n4 -> n5 [label=\"0→0\", style=dashed")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("n4 -> n5 [taillabel=\"0\", headlabel=\"0\", style=dashed")));
 
     const QString strDot = QStandardPaths::findExecutable(QStringLiteral("dot"));
     if (strDot.isEmpty())
@@ -257,7 +257,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolUsageTest,
         SUsageRow{"UnknownFormat", {QStringLiteral("-f"), QStringLiteral("xml"), QStringLiteral("EXAMPLE")}, 2, "", "unknown format \"xml\""},
         SUsageRow{"UnknownLanguage", {QStringLiteral("--lang"), QStringLiteral("fr"), QStringLiteral("EXAMPLE")}, 2, "", "unknown language \"fr\""},
         SUsageRow{"UnknownOption", {QStringLiteral("--colour"), QStringLiteral("EXAMPLE")}, 2, "", "colour"},
-        SUsageRow{"MissingFile", {QStringLiteral("/nonexistent/diagram.json")}, 2, "", "cannot read /nonexistent/diagram.json"}),
+        SUsageRow{"MissingFile", {QStringLiteral("/nonexistent/diagram.json")}, 2, "", "cannot read /nonexistent/diagram.json"},
+        SUsageRow{"TimeoutZero", {QStringLiteral("--layout-timeout"), QStringLiteral("0"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-timeout takes seconds"},
+        SUsageRow{"TimeoutText", {QStringLiteral("--layout-timeout=soon"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-timeout takes seconds"},
+        SUsageRow{"TimeoutTooLong", {QStringLiteral("--layout-timeout=3601"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-timeout takes seconds"},
+        SUsageRow{"MemoryNegative", {QStringLiteral("--layout-memory=-5"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-memory takes megabytes"},
+        SUsageRow{"MemoryNotANumber", {QStringLiteral("--layout-memory=nan"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-memory takes megabytes"}),
     [](const ::testing::TestParamInfo<SUsageRow>& info) { return info.param.pName; });
 
 struct SBadInputRow

@@ -109,7 +109,10 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result, ED
 
     for (std::size_t w = 0; w < diagram.vecWire.size(); ++w) {
         const SToolWire& wire = diagram.vecWire[w];
-        QString strAttr = QStringLiteral("label=\"%1→%2\"").arg(wire.nOutPort).arg(wire.nInPort);
+        // The ports at the wire's ends: an edge label would become a node of
+        // the layout, which costs several times the time, and dot 2.42/2.43
+        // corrupts its heap on labelled wires between blocks of one rank.
+        QString strAttr = QStringLiteral("taillabel=\"%1\", headlabel=\"%2\"").arg(wire.nOutPort).arg(wire.nInPort);
         if (result.vecClosing[w])
             strAttr += QStringLiteral(", style=dashed, constraint=false");
         // An algebraic cycle has no valid order: its wires stand out.

@@ -239,7 +239,7 @@ const char* const kScript = R"JS(
 
 } // namespace
 
-QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result)
+QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits)
 {
     QString strPage;
     strPage += QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -257,7 +257,7 @@ QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result)
     strPage += QStringLiteral("<section id=\"picture\" aria-label=\"%1\">").arg(tr("diagram").toHtmlEscaped());
     QByteArray baSvg;
     QString strWhy;
-    if (formatSvg(diagram, result, &baSvg, &strWhy)) {
+    if (formatSvg(diagram, result, limits, &baSvg, &strWhy)) {
         const int nSvg = baSvg.indexOf("<svg");
         strPage += QString::fromUtf8(baSvg.mid(std::max(0, nSvg)));
     } else {

@@ -2,12 +2,13 @@
 #ifndef BLOCKORDER_TOOL_RESULTFORMAT_H
 #define BLOCKORDER_TOOL_RESULTFORMAT_H
 
+#include "LayoutProcess.h"
 #include "OrderResult.h"
 #include "ToolDiagram.h"
 
 #include <QByteArray>
 
-// The three output formats of the tool; each returns UTF-8 text.
+// The output formats of the tool; each returns UTF-8 text.
 
 /** @short Rows by level, or the error entries and failing blocks; loops listed. */
 QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result);
@@ -34,17 +35,20 @@ constexpr int kMaxPictureWires = 1500;
 
 /**
  * @short The graph of formatDot() laid out and rendered as SVG by
- * Graphviz's library, in-process; each block's <title> is its id and its
- * group carries data-block-id. False with @p pError set past
- * kMaxPictureBlocks or kMaxPictureWires, or when Graphviz fails.
+ * Graphviz's library in a child process under @p limits; each block's
+ * <title> is its id and its group carries data-block-id. False with
+ * @p pError set (one line) past kMaxPictureBlocks or kMaxPictureWires, when
+ * Graphviz fails, crashes or runs out of time or memory.
  */
-bool formatSvg(const SToolDiagram& diagram, const SOrderResult& result, QByteArray* pSvg, QString* pError);
+bool formatSvg(const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits, QByteArray* pSvg,
+               QString* pError);
 
 /**
  * @short One self-contained HTML page: the picture (when the diagram is
  * small enough), the table, the loops and the errors, with a search and a
  * panel that tells about the block clicked. No network access.
  */
-QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result);
+QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result,
+                      const SLayoutLimits& limits = SLayoutLimits());
 
 #endif // BLOCKORDER_TOOL_RESULTFORMAT_H

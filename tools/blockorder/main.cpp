@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -76,6 +77,17 @@ void warnAlgebraic(const SToolDiagram& diagram, const SOrderResult& result)
     }
 }
 
+// A limit of the layout: a number above 0 and at most nMax.
+bool parseLimit(const QString& strValue, double dMax, double* pValue)
+{
+    bool bOk = false;
+    const double dValue = strValue.toDouble(&bOk);
+    if (!bOk || !(dValue > 0) || dValue > dMax)
+        return false;
+    *pValue = dValue;
+    return true;
+}
+
 } // namespace
 
 int run(int argc, char** argv);
@@ -119,7 +131,13 @@ int run(int argc, char** argv)
         QStringLiteral("Feedback loops without a delaying block: warn (default, one line each on standard error), "
                        "error (exit 1) or ignore."),
         QStringLiteral("mode"), QStringLiteral("warn"));
-    parser.addOptions({formatOption, langOption, outputOption, delayOption, algebraicOption});
+    const QCommandLineOption timeoutOption(QStringLiteral("layout-timeout"),
+        QStringLiteral("Seconds the picture's layout may take before it is stopped (default %1).")
+            .arg(SLayoutLimits::kDefaultSeconds), QStringLiteral("seconds"));
+    const QCommandLineOption memoryOption(QStringLiteral("layout-memory"),
+        QStringLiteral("Megabytes of memory the picture's layout may take (default %1).")
+            .arg(SLayoutLimits::kDefaultMegabytes), QStringLiteral("MB"));
+    parser.addOptions({formatOption, langOption, outputOption, delayOption, algebraicOption, timeoutOption, memoryOption});
     parser.addPositionalArgument(QStringLiteral("DIAGRAM"), QStringLiteral("The diagram file (JSON); - reads standard input."));
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -161,6 +179,13 @@ int run(int argc, char** argv)
     if (parser.isSet(outputOption) && parser.value(outputOption).isEmpty())
         return complain(QCoreApplication::translate("blockorder",
                             "--output needs a file name; - writes to standard output (see --help)"));
+    SLayoutLimits limits;
+    if (parser.isSet(timeoutOption) && !parseLimit(parser.value(timeoutOption), 3600.0, &limits.dSeconds))
+        return complain(QCoreApplication::translate("blockorder", "--layout-timeout takes seconds above 0, at most 3600"));
+    double dMegabytes = limits.nMegabytes;
+    if (parser.isSet(memoryOption) && !parseLimit(parser.value(memoryOption), 1048576.0, &dMegabytes))
+        return complain(QCoreApplication::translate("blockorder", "--layout-memory takes megabytes above 0, at most 1048576"));
+    limits.nMegabytes = std::max(1, int(dMegabytes));
     const QByteArray baInput = rawArgument(listArgs.first(), {}, argc, argv);
     const QByteArray baOutput = parser.isSet(outputOption)
         ? rawArgument(parser.value(outputOption), {QStringLiteral("--output="), QStringLiteral("-o")}, argc, argv)
@@ -183,10 +208,10 @@ int run(int argc, char** argv)
     else if (strFormat == QLatin1String("dot"))
         baOut = formatDot(diagram, result);
     else if (strFormat == QLatin1String("svg")) {
-        if (!formatSvg(diagram, result, &baOut, &strError))
+        if (!formatSvg(diagram, result, limits, &baOut, &strError))
             return complain(strError);
     } else if (strFormat == QLatin1String("html"))
-        baOut = formatHtml(diagram, result);
+        baOut = formatHtml(diagram, result, limits);
     else
         baOut = formatTable(diagram, result);
     if (!writeOutput(baOutput, baOut, &strError))
