@@ -258,11 +258,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolUsageTest,
         SUsageRow{"UnknownLanguage", {QStringLiteral("--lang"), QStringLiteral("fr"), QStringLiteral("EXAMPLE")}, 2, "", "unknown language \"fr\""},
         SUsageRow{"UnknownOption", {QStringLiteral("--colour"), QStringLiteral("EXAMPLE")}, 2, "", "colour"},
         SUsageRow{"MissingFile", {QStringLiteral("/nonexistent/diagram.json")}, 2, "", "cannot read /nonexistent/diagram.json"},
-        SUsageRow{"TimeoutZero", {QStringLiteral("--layout-timeout"), QStringLiteral("0"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-timeout takes seconds"},
-        SUsageRow{"TimeoutText", {QStringLiteral("--layout-timeout=soon"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-timeout takes seconds"},
-        SUsageRow{"TimeoutTooLong", {QStringLiteral("--layout-timeout=3601"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-timeout takes seconds"},
-        SUsageRow{"MemoryNegative", {QStringLiteral("--layout-memory=-5"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-memory takes megabytes"},
-        SUsageRow{"MemoryNotANumber", {QStringLiteral("--layout-memory=nan"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-memory takes megabytes"}),
+        SUsageRow{"TimeoutZero", {QStringLiteral("--lang=en"), QStringLiteral("--layout-timeout"), QStringLiteral("0"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-timeout takes seconds"},
+        SUsageRow{"TimeoutText", {QStringLiteral("--lang=en"), QStringLiteral("--layout-timeout=soon"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-timeout takes seconds"},
+        SUsageRow{"TimeoutTooLong", {QStringLiteral("--lang=en"), QStringLiteral("--layout-timeout=3601"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-timeout takes seconds"},
+        SUsageRow{"MemoryNegative", {QStringLiteral("--lang=en"), QStringLiteral("--layout-memory=-5"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-memory takes megabytes"},
+        SUsageRow{"MemoryNotANumber", {QStringLiteral("--lang=en"), QStringLiteral("--layout-memory=nan"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-memory takes megabytes"}),
     [](const ::testing::TestParamInfo<SUsageRow>& info) { return info.param.pName; });
 
 struct SBadInputRow

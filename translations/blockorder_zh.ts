@@ -4,6 +4,30 @@
 <context>
     <name>blockorder</name>
     <message>
+        <source>the layout took longer than %1 s and was stopped (see --layout-timeout)</source>
+        <translation>布局超过 %1 秒，已停止（见 --layout-timeout）</translation>
+    </message>
+    <message>
+        <source>the layout needed more than %1 MB of memory and was stopped (see --layout-memory)</source>
+        <translation>布局所需内存超过 %1 MB，已停止（见 --layout-memory）</translation>
+    </message>
+    <message>
+        <source>the layout crashed (%1)</source>
+        <translation>布局程序崩溃（%1）</translation>
+    </message>
+    <message>
+        <source>the layout could not be started: %1</source>
+        <translation>无法启动布局：%1</translation>
+    </message>
+    <message>
+        <source>--layout-timeout takes seconds above 0, at most 3600</source>
+        <translation>--layout-timeout 取大于 0、至多 3600 的秒数</translation>
+    </message>
+    <message>
+        <source>--layout-memory takes megabytes above 0, at most 1048576</source>
+        <translation>--layout-memory 取大于 0、至多 1048576 的兆字节数</translation>
+    </message>
+    <message>
         <source>loop %1, algebraic: %2</source>
         <translation>回路 %1，代数环：%2</translation>
     </message>
