@@ -184,7 +184,7 @@ TEST(ToolFormatTest, DotIsAcceptedByGraphviz)
     EXPECT_TRUE(run.strOut.startsWith(QStringLiteral("digraph")));
     EXPECT_TRUE(run.strOut.contains(QStringLiteral("rank=same")));
     EXPECT_EQ(run.strOut.count(QStringLiteral("style=dashed")), 1) << "one wire closes the loop";
-    EXPECT_TRUE(run.strOut.contains(QStringLiteral("n4 -> n5 [taillabel=\"0\", headlabel=\"0\", style=dashed")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("\"LIM\" -> \"MEM\" [taillabel=\"0\", headlabel=\"0\", style=dashed"))) << "nodes named by their ids";
 
     const QString strDot = QStandardPaths::findExecutable(QStringLiteral("dot"));
     if (strDot.isEmpty())
@@ -1130,23 +1130,56 @@ TEST(ToolPictureTest, HostileNamesAndIdsRenderToWellFormedSvg)
     EXPECT_EQ(html.strOut.count(QStringLiteral("<script")), 2) << "the page's own two scripts only";
 }
 
-TEST(ToolPictureTest, LargeDiagramsAreNotDrawn)
+// A comb: IN feeds each of n blocks in a chain, so its wires span 1, 2, ..., n levels.
+QByteArray comb(int nTeeth)
 {
-    // 1,001 blocks in a chain: past the limit on blocks.
+    QJsonArray blocks{QJsonObject{{"id", "IN"}, {"type", "input"}, {"properties", QJsonObject{{"InputKeyId", "AI-1"}}}}};
+    QJsonArray wires;
+    for (int i = 1; i <= nTeeth; ++i) {
+        blocks.append(QJsonObject{{"id", QStringLiteral("B%1").arg(i)}, {"type", "sum"}, {"inPorts", 2}});
+        wires.append(QJsonObject{{"from", i == 1 ? QStringLiteral("IN") : QStringLiteral("B%1").arg(i - 1)},
+                                 {"to", QStringLiteral("B%1").arg(i)}, {"inPort", 0}});
+        wires.append(QJsonObject{{"from", "IN"}, {"to", QStringLiteral("B%1").arg(i)}, {"inPort", 1}});
+    }
+    return QJsonDocument(QJsonObject{{"blocks", blocks}, {"wires", wires}}).toJson(QJsonDocument::Compact);
+}
+
+TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
+{
+    // 1,001 blocks without wires cost little; a comb of 220 blocks, whose
+    // wires span 24,530 levels, costs more than the limit, one of 140 less.
     QStringList listNames;
     for (int i = 0; i <= 1000; ++i)
         listNames << QStringLiteral("b%1").arg(i);
-    const QByteArray baLarge = diagramWithNames(listNames);
-    const SRun svg = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("-")}, baLarge);
-    EXPECT_EQ(svg.nExit, 2);
-    EXPECT_TRUE(svg.strOut.isEmpty());
-    EXPECT_EQ(svg.strErr, QStringLiteral("blockorder: the diagram has 1001 blocks and 0 wires; pictures are drawn for "
-                                         "at most 1000 blocks and 1500 wires, as the layout would take too long\n"));
-    const SRun html = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-")}, baLarge);
-    EXPECT_EQ(html.nExit, 0) << html.strErr.toStdString();
-    EXPECT_TRUE(html.strOut.contains(QStringLiteral("<p class=\"notice\">No picture: the diagram has 1001 blocks")));
-    EXPECT_TRUE(html.strOut.contains(QStringLiteral("<tr data-row=\"1000\"")));
-    EXPECT_FALSE(html.strOut.contains(QStringLiteral("<svg")));
+    const struct
+    {
+        const char* pName;
+        QByteArray baDiagram;
+        const char* pRefusal; // empty: drawn
+    } kRows[] = {
+        {"many blocks, no wires", diagramWithNames(listNames), ""},
+        {"comb of 140", comb(140), ""},
+        {"comb of 220", comb(220), "the diagram has 221 blocks and 440 wires that span 24530 levels, a layout cost of 13806 "
+                                   "where pictures are drawn up to 13000, as the layout would take too long"},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.pName);
+        const SRun svg = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("-")}, row.baDiagram);
+        const SRun html = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-")}, row.baDiagram);
+        EXPECT_LE(html.nExit, 1) << html.strErr.toStdString();
+        if (*row.pRefusal == '\0') {
+            EXPECT_LE(svg.nExit, 1) << svg.strErr.toStdString();
+            EXPECT_TRUE(svg.strOut.contains(QStringLiteral("<svg")));
+            EXPECT_TRUE(html.strOut.contains(QStringLiteral("<svg")));
+            continue;
+        }
+        EXPECT_EQ(svg.nExit, 2);
+        EXPECT_TRUE(svg.strOut.isEmpty());
+        EXPECT_EQ(svg.strErr, QStringLiteral("blockorder: %1\n").arg(QLatin1String(row.pRefusal)));
+        EXPECT_TRUE(html.strOut.contains(QStringLiteral("<p class=\"notice\">No picture: %1.</p>").arg(QLatin1String(row.pRefusal))));
+        EXPECT_TRUE(html.strOut.contains(QStringLiteral("<tr data-row=\"220\"")));
+        EXPECT_FALSE(html.strOut.contains(QStringLiteral("<svg")));
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -2,9 +2,10 @@
 // The picture: the graph of formatDot() laid out and rendered by Graphviz's
 // library in a child process (LayoutProcess.h), then each block's group
 // tagged with its id for the page and for tests.
+#include "LayoutCost.h"
 #include "LayoutProcess.h"
 #include "ResultFormat.h"
-#include "TerminalText.h"
+#include "WrittenOut.h"
 
 #include <QCoreApplication>
 
@@ -72,7 +73,7 @@ QByteArray tagGroups(const SToolDiagram& diagram, const QByteArray& baSvg)
         const int nCopyTo = bNode ? nEnd + baClass.size() : nEnd;
         baOut.append(baSvg.constData() + nAt, nCopyTo - nAt);
         if (bNode)
-            baOut += " data-block-id=\"" + escapeControls(diagram.vecBlock[std::size_t(nBlock)].strId).toHtmlEscaped().toUtf8() + '"';
+            baOut += " data-block-id=\"" + writtenOut(diagram.vecBlock[std::size_t(nBlock)].strId).toHtmlEscaped().toUtf8() + '"';
         nAt = nCopyTo;
     }
     baOut.append(baSvg.constData() + nAt, baSvg.size() - nAt);
@@ -84,14 +85,15 @@ QByteArray tagGroups(const SToolDiagram& diagram, const QByteArray& baSvg)
 bool formatSvg(const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits, QByteArray* pSvg,
                QString* pError)
 {
-    if (diagram.vecBlock.size() > std::size_t(kMaxPictureBlocks) || diagram.vecWire.size() > std::size_t(kMaxPictureWires)) {
-        *pError = tr("the diagram has %1 blocks and %2 wires; pictures are drawn for at most %3 blocks and %4 wires, "
-                     "as the layout would take too long")
+    const SLayoutCost cost = layoutCost(diagram, result);
+    if (!cost.drawable()) {
+        *pError = tr("the diagram has %1 blocks and %2 wires that span %3 levels, a layout cost of %4 "
+                     "where pictures are drawn up to %5, as the layout would take too long")
                       .arg(QString::number(diagram.vecBlock.size()), QString::number(diagram.vecWire.size()),
-                           QString::number(kMaxPictureBlocks), QString::number(kMaxPictureWires));
+                           QString::number(cost.nSpan), QString::number(cost.nCost), QString::number(SLayoutCost::kMaxCost));
         return false;
     }
-    const QByteArray baDot = formatDot(diagram, result, EDotNames::ById);
+    const QByteArray baDot = formatDot(diagram, result);
     QByteArray baSvg;
     QString strText;
     const ELayoutEnd eEnd = runIsolated([&](QByteArray* pOut, QString* pWhy) { return layOut(baDot, pOut, pWhy); },

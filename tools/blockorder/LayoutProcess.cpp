@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/types.h>
@@ -112,8 +113,16 @@ rlim_t addressSpaceInUse()
 }
 
 [[noreturn]] void runChild(const std::function<bool(QByteArray*, QString*)>& work, const SLayoutLimits& limits,
-                           int fdOut, int fdErr, rlim_t nInUse)
+                           int fdOut, int fdErr, rlim_t nInUse, pid_t nParent)
 {
+    // A tool that is itself stopped (Ctrl-C, kill) takes its layout along.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != nParent)
+        _exit(1);
+    // And in any case the child stops by itself soon after its time.
+    const rlim_t nCpu = rlim_t(std::ceil(limits.dSeconds)) + 2;
+    const rlimit cpu{nCpu, nCpu};
+    ::setrlimit(RLIMIT_CPU, &cpu);
     ::on_exit(exitAtOnce, nullptr);
     ::dup2(fdErr, STDERR_FILENO);
     ::close(fdErr);
@@ -182,6 +191,7 @@ ELayoutEnd runIsolated(const std::function<bool(QByteArray* pOut, QString* pErro
     std::fflush(stderr);
     QElapsedTimer timer;
     timer.start();
+    const pid_t nParent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) {
         *pText = QString::fromLocal8Bit(std::strerror(errno));
@@ -191,7 +201,7 @@ ELayoutEnd runIsolated(const std::function<bool(QByteArray* pOut, QString* pErro
     if (pid == 0) {
         ::close(fdOut[0]);
         ::close(fdErr[0]);
-        runChild(work, limits, fdOut[1], fdErr[1], nInUse);
+        runChild(work, limits, fdOut[1], fdErr[1], nInUse, nParent);
     }
     closeFd(fdOut[1]);
     closeFd(fdErr[1]);

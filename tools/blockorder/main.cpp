@@ -73,7 +73,7 @@ void warnAlgebraic(const SToolDiagram& diagram, const SOrderResult& result)
             continue;
         const QString strLine = QCoreApplication::translate("blockorder", "warning: loop %1 is algebraic: %2")
                                     .arg(QString::number(nLoop + 1), cyclePath(diagram, result.vecLoop[nLoop].vecAlgebraicCycle));
-        std::fprintf(stderr, "blockorder: %s\n", escapeControls(strLine).toLocal8Bit().constData());
+        std::fprintf(stderr, "blockorder: %s\n", strLine.toLocal8Bit().constData()); // ids written out by cyclePath()
     }
 }
 
