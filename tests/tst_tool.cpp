@@ -1130,6 +1130,37 @@ TEST(ToolPictureTest, HostileNamesAndIdsRenderToWellFormedSvg)
     EXPECT_EQ(html.strOut.count(QStringLiteral("<script")), 2) << "the page's own two scripts only";
 }
 
+TEST(ToolPictureTest, IdsThatOnceLookedAlikeStayApartInEveryFormat)
+{
+    // Pairs that an escaping without an escaped backslash mixes up, and what
+    // XML 1.0 cannot hold; each id its own block, titled by its written-out form.
+    const QStringList listIds{QString(QChar(0x01)), QStringLiteral("\\x01"), QStringLiteral("a\nb"), QStringLiteral("a\\nb"),
+                              QString(QChar(0xfffe)), QString(QChar(0xffff)), QStringLiteral("A") + QChar(0x202e) + QStringLiteral("B")};
+    const QStringList listWritten{QStringLiteral("\\x01"), QStringLiteral("\\\\x01"), QStringLiteral("a\\nb"),
+                                  QStringLiteral("a\\\\nb"), QStringLiteral("\\ufffe"), QStringLiteral("\\uffff"),
+                                  QStringLiteral("A\\u202eB")};
+    const QByteArray baDiagram = diagramWithNames(listIds, listIds);
+    const SRun svg = runTool({QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("-")}, baDiagram);
+    ASSERT_EQ(svg.nExit, 0) << svg.strErr.toStdString();
+    QString strError;
+    const std::vector<SSvgNode> vecNode = svgNodes(svg.strOut, &strError);
+    EXPECT_TRUE(strError.isEmpty()) << strError.toStdString();
+    ASSERT_EQ(vecNode.size(), std::size_t(listIds.size())) << "one node per block";
+    for (int i = 0; i < listIds.size(); ++i) {
+        EXPECT_EQ(vecNode[std::size_t(i)].strTitle, listWritten[i]);
+        EXPECT_EQ(vecNode[std::size_t(i)].strGroupId, listWritten[i]);
+    }
+    EXPECT_FALSE(svg.strOut.contains(QStringLiteral("class=\"edge\""))) << "no wire that is not in the file";
+
+    const SRun dot = runTool({QStringLiteral("-f"), QStringLiteral("dot"), QStringLiteral("-")}, baDiagram);
+    for (const QString& strWritten : listWritten)
+        EXPECT_TRUE(dot.strOut.contains(QLatin1Char('"') + strWritten + QStringLiteral("\" [label="))) << strWritten.toStdString();
+    const SRun page = runTool({QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-")}, baDiagram);
+    for (const QString& strWritten : listWritten)
+        EXPECT_TRUE(page.strOut.contains(QStringLiteral("<td>%1</td>").arg(strWritten.toHtmlEscaped()))) << strWritten.toStdString();
+    EXPECT_FALSE(page.strOut.contains(QChar(0x202e))) << "no override reaches the page";
+}
+
 // A comb: IN feeds each of n blocks in a chain, so its wires span 1, 2, ..., n levels.
 QByteArray comb(int nTeeth)
 {

@@ -52,8 +52,18 @@
         <translation>--output 需要文件名；- 表示写到标准输出（见 --help）</translation>
     </message>
     <message>
-        <source>the diagram has %1 blocks and %2 wires; pictures are drawn for at most %3 blocks and %4 wires, as the layout would take too long</source>
-        <translation>该图有 %1 个模块和 %2 条连线；图形只为至多 %3 个模块和 %4 条连线的图绘制，否则布局耗时过长</translation>
+        <source>the diagram has %1 blocks and %2 wires that span %3 levels, a layout cost of %4 where pictures are drawn up to %5, as the layout would take too long</source>
+        <translation>该图有 %1 个模块和 %2 条连线，连线跨越 %3 个层级，布局代价为 %4，而图形只在代价至多 %5 时绘制，否则布局耗时过长</translation>
+    </message>
+    <message>
+        <source>level %1</source>
+        <comment>picture</comment>
+        <translation>层级 %1</translation>
+    </message>
+    <message>
+        <source>loop %1</source>
+        <comment>picture</comment>
+        <translation>回路 %1</translation>
     </message>
     <message>
         <source>Graphviz could not read the graph: %1</source>
