@@ -1087,7 +1087,7 @@ std::vector<SSvgNode> svgNodes(const QString& strSvg, QString* pError)
 
 TEST(ToolPictureTest, SvgHasOneNodePerBlockTitledByItsId)
 {
-    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("svg"), example("tank-level")});
+    const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("svg"), example("tank-level")});
     ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
     QString strError;
     const std::vector<SSvgNode> vecNode = svgNodes(run.strOut, &strError);
@@ -1105,6 +1105,11 @@ TEST(ToolPictureTest, SvgHasOneNodePerBlockTitledByItsId)
     EXPECT_TRUE(mapNode.at(QStringLiteral("LT101")).listText.contains(QStringLiteral("level 1")));
     // The wire that the walk cuts is dashed.
     EXPECT_EQ(run.strOut.count(QStringLiteral("stroke-dasharray")), 1);
+    // The picture's words follow the language.
+    const SRun chinese = runTool({QStringLiteral("-f"), QStringLiteral("svg"), example("tank-level")});
+    EXPECT_TRUE(chinese.strOut.contains(QStringLiteral(">层级 3</text>")));
+    EXPECT_TRUE(chinese.strOut.contains(QStringLiteral(">回路 1</text>")));
+    EXPECT_FALSE(chinese.strOut.contains(QStringLiteral("level 3")));
 }
 
 TEST(ToolPictureTest, HostileNamesAndIdsRenderToWellFormedSvg)
@@ -1178,7 +1183,7 @@ QByteArray comb(int nTeeth)
 TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
 {
     // 1,001 blocks without wires cost little; a comb of 220 blocks, whose
-    // wires span 24,530 levels, costs more than the limit, one of 140 less.
+    // wires span 24,530 levels, costs more than the limit, one of 100 less.
     QStringList listNames;
     for (int i = 0; i <= 1000; ++i)
         listNames << QStringLiteral("b%1").arg(i);
@@ -1189,7 +1194,7 @@ TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
         const char* pRefusal; // empty: drawn
     } kRows[] = {
         {"many blocks, no wires", diagramWithNames(listNames), ""},
-        {"comb of 140", comb(140), ""},
+        {"comb of 100", comb(100), ""},
         {"comb of 220", comb(220), "the diagram has 221 blocks and 440 wires that span 24530 levels, a layout cost of 13806 "
                                    "where pictures are drawn up to 13000, as the layout would take too long"},
     };

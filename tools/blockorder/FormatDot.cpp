@@ -126,7 +126,7 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
             << QStringLiteral("  rankdir=LR;")
             // Fewer passes of crossing minimisation and ranking: the layout's
             // time grows fast with size, and the ranks are fixed by level.
-            << QStringLiteral("  mclimit=0.1; nslimit=%1; nslimit1=1;").arg(cost.dPositionRounds)
+            << QStringLiteral("  mclimit=0.1; nslimit=%1; nslimit1=1;").arg(cost.dPositionRounds, 0, 'g', 3)
             << QStringLiteral("  node [shape=box, style=rounded, fontname=\"Helvetica\"];")
             << QStringLiteral("  edge [fontname=\"Helvetica\", fontsize=10];");
 

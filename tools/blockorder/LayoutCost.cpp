@@ -24,6 +24,7 @@ SLayoutCost layoutCost(const SToolDiagram& diagram, const SOrderResult& result)
     cost.nCost = static_cast<long long>(diagram.vecBlock.size()) + 3 * static_cast<long long>(diagram.vecWire.size())
         + cost.nSpan / 2;
     cost.bPortLabels = diagram.vecWire.size() <= std::size_t(SLayoutCost::kMaxPortLabelWires);
-    cost.dPositionRounds = cost.nCost > SLayoutCost::kFewRoundsCost ? 0.05 : 1.0;
+    const double dRoundWork = double(diagram.vecBlock.size()) * double(cost.nSpan + static_cast<long long>(diagram.vecBlock.size()));
+    cost.dPositionRounds = dRoundWork > SLayoutCost::kPositionBudget ? SLayoutCost::kPositionBudget / dRoundWork : 1.0;
     return cost;
 }

@@ -19,8 +19,8 @@ struct SLayoutCost
     static constexpr long long kMaxCost = 13000;
     static constexpr int kMaxPortLabelWires = 400;
 
-    /** @short Past this cost the layout's last phase gets few rounds (see nPositionRounds). */
-    static constexpr long long kFewRoundsCost = 6000;
+    /** @short Rounds x nodes that the placing of the blocks may take: about half a second. */
+    static constexpr double kPositionBudget = 5e5;
 
     long long nCost = 0;
     long long nSpan = 0;      // levels crossed by the wires, summed
@@ -28,8 +28,9 @@ struct SLayoutCost
     /**
      * @short dot's nslimit: rounds of the network simplex that places the
      * blocks across the ranks, per block. Each round costs in proportion to
-     * the nodes on crossed levels; on large pictures most of the time went
-     * there for little gain.
+     * the blocks and the levels the wires cross; on large pictures most of
+     * the time went there for little gain, so the rounds are cut to fit
+     * kPositionBudget.
      */
     double dPositionRounds = 1.0;
 
