@@ -156,7 +156,7 @@ TEST(ToolFormatTest, DotIsAcceptedByGraphviz)
     EXPECT_TRUE(run.strOut.startsWith(QStringLiteral("digraph")));
     EXPECT_TRUE(run.strOut.contains(QStringLiteral("rank=same")));
     EXPECT_EQ(run.strOut.count(QStringLiteral("style=dashed")), 1) << "one wire closes the loop";
-    EXPECT_TRUE(run.strOut.contains(QStringLiteral("n4 -> n5 [label=\"0→0\", style=dashed")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("\"LIM\" -> \"MEM\" [taillabel=\"0\", headlabel=\"0\", style=dashed"))) << "nodes named by their ids";
 
     const QString strDot = QStandardPaths::findExecutable(QStringLiteral("dot"));
     if (strDot.isEmpty())
@@ -230,7 +230,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolUsageTest,
         SUsageRow{"UnknownOrder", {QStringLiteral("--order"), QStringLiteral("kahn"), QStringLiteral("EXAMPLE")}, 2, "", "\"kahn\""},
         SUsageRow{"UnknownLanguage", {QStringLiteral("--lang"), QStringLiteral("fr"), QStringLiteral("EXAMPLE")}, 2, "", "unknown language \"fr\""},
         SUsageRow{"UnknownOption", {QStringLiteral("--colour"), QStringLiteral("EXAMPLE")}, 2, "", "colour"},
-        SUsageRow{"MissingFile", {QStringLiteral("/nonexistent/diagram.json")}, 2, "", "cannot read /nonexistent/diagram.json"}),
+        SUsageRow{"MissingFile", {QStringLiteral("/nonexistent/diagram.json")}, 2, "", "cannot read /nonexistent/diagram.json"},
+        SUsageRow{"TimeoutZero", {QStringLiteral("--lang=en"), QStringLiteral("--layout-timeout"), QStringLiteral("0"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-timeout takes seconds"},
+        SUsageRow{"TimeoutText", {QStringLiteral("--lang=en"), QStringLiteral("--layout-timeout=soon"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-timeout takes seconds"},
+        SUsageRow{"TimeoutTooLong", {QStringLiteral("--lang=en"), QStringLiteral("--layout-timeout=3601"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-timeout takes seconds"},
+        SUsageRow{"MemoryNegative", {QStringLiteral("--lang=en"), QStringLiteral("--layout-memory=-5"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-memory takes megabytes"},
+        SUsageRow{"MemoryNotANumber", {QStringLiteral("--lang=en"), QStringLiteral("--layout-memory=nan"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-memory takes megabytes"}),
     [](const ::testing::TestParamInfo<SUsageRow>& info) { return info.param.pName; });
 
 struct SBadInputRow
@@ -1004,7 +1009,7 @@ std::vector<SSvgNode> svgNodes(const QString& strSvg, QString* pError)
 
 TEST(ToolPictureTest, SvgHasOneNodePerBlockTitledByItsId)
 {
-    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("svg"), example("tank-level")});
+    const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("svg"), example("tank-level")});
     ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
     QString strError;
     const std::vector<SSvgNode> vecNode = svgNodes(run.strOut, &strError);
@@ -1022,6 +1027,11 @@ TEST(ToolPictureTest, SvgHasOneNodePerBlockTitledByItsId)
     EXPECT_TRUE(mapNode.at(QStringLiteral("LT101")).listText.contains(QStringLiteral("level 1")));
     // The wire that the walk cuts is dashed.
     EXPECT_EQ(run.strOut.count(QStringLiteral("stroke-dasharray")), 1);
+    // The picture's words follow the language.
+    const SRun chinese = runTool({QStringLiteral("-f"), QStringLiteral("svg"), example("tank-level")});
+    EXPECT_TRUE(chinese.strOut.contains(QStringLiteral(">层级 3</text>")));
+    EXPECT_TRUE(chinese.strOut.contains(QStringLiteral(">回路 1</text>")));
+    EXPECT_FALSE(chinese.strOut.contains(QStringLiteral("level 3")));
 }
 
 TEST(ToolPictureTest, HostileNamesAndIdsRenderToWellFormedSvg)
@@ -1047,23 +1057,87 @@ TEST(ToolPictureTest, HostileNamesAndIdsRenderToWellFormedSvg)
     EXPECT_EQ(html.strOut.count(QStringLiteral("<script")), 2) << "the page's own two scripts only";
 }
 
-TEST(ToolPictureTest, LargeDiagramsAreNotDrawn)
+TEST(ToolPictureTest, IdsThatOnceLookedAlikeStayApartInEveryFormat)
 {
-    // 1,001 blocks in a chain: past the limit on blocks.
+    // Pairs that an escaping without an escaped backslash mixes up, and what
+    // XML 1.0 cannot hold; each id its own block, titled by its written-out form.
+    const QStringList listIds{QString(QChar(0x01)), QStringLiteral("\\x01"), QStringLiteral("a\nb"), QStringLiteral("a\\nb"),
+                              QString(QChar(0xfffe)), QString(QChar(0xffff)), QStringLiteral("A") + QChar(0x202e) + QStringLiteral("B")};
+    const QStringList listWritten{QStringLiteral("\\x01"), QStringLiteral("\\\\x01"), QStringLiteral("a\\nb"),
+                                  QStringLiteral("a\\\\nb"), QStringLiteral("\\ufffe"), QStringLiteral("\\uffff"),
+                                  QStringLiteral("A\\u202eB")};
+    const QByteArray baDiagram = diagramWithNames(listIds, listIds);
+    const SRun svg = runTool({QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("-")}, baDiagram);
+    ASSERT_EQ(svg.nExit, 0) << svg.strErr.toStdString();
+    QString strError;
+    const std::vector<SSvgNode> vecNode = svgNodes(svg.strOut, &strError);
+    EXPECT_TRUE(strError.isEmpty()) << strError.toStdString();
+    ASSERT_EQ(vecNode.size(), std::size_t(listIds.size())) << "one node per block";
+    for (int i = 0; i < listIds.size(); ++i) {
+        EXPECT_EQ(vecNode[std::size_t(i)].strTitle, listWritten[i]);
+        EXPECT_EQ(vecNode[std::size_t(i)].strGroupId, listWritten[i]);
+    }
+    EXPECT_FALSE(svg.strOut.contains(QStringLiteral("class=\"edge\""))) << "no wire that is not in the file";
+
+    const SRun dot = runTool({QStringLiteral("-f"), QStringLiteral("dot"), QStringLiteral("-")}, baDiagram);
+    for (const QString& strWritten : listWritten)
+        EXPECT_TRUE(dot.strOut.contains(QLatin1Char('"') + strWritten + QStringLiteral("\" [label="))) << strWritten.toStdString();
+    const SRun page = runTool({QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-")}, baDiagram);
+    for (const QString& strWritten : listWritten)
+        EXPECT_TRUE(page.strOut.contains(QStringLiteral("<td>%1</td>").arg(strWritten.toHtmlEscaped()))) << strWritten.toStdString();
+    EXPECT_FALSE(page.strOut.contains(QChar(0x202e))) << "no override reaches the page";
+}
+
+// A comb: IN feeds each of n blocks in a chain, so its wires span 1, 2, ..., n levels.
+QByteArray comb(int nTeeth)
+{
+    QJsonArray blocks{QJsonObject{{"id", "IN"}, {"type", "input"}, {"properties", QJsonObject{{"InputKeyId", "AI-1"}}}}};
+    QJsonArray wires;
+    for (int i = 1; i <= nTeeth; ++i) {
+        blocks.append(QJsonObject{{"id", QStringLiteral("B%1").arg(i)}, {"type", "sum"}, {"inPorts", 2}});
+        wires.append(QJsonObject{{"from", i == 1 ? QStringLiteral("IN") : QStringLiteral("B%1").arg(i - 1)},
+                                 {"to", QStringLiteral("B%1").arg(i)}, {"inPort", 0}});
+        wires.append(QJsonObject{{"from", "IN"}, {"to", QStringLiteral("B%1").arg(i)}, {"inPort", 1}});
+    }
+    return QJsonDocument(QJsonObject{{"blocks", blocks}, {"wires", wires}}).toJson(QJsonDocument::Compact);
+}
+
+TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
+{
+    // 1,001 blocks without wires cost little; a comb of 220 blocks, whose
+    // wires span 24,530 levels, costs more than the limit, one of 100 less.
     QStringList listNames;
     for (int i = 0; i <= 1000; ++i)
         listNames << QStringLiteral("b%1").arg(i);
-    const QByteArray baLarge = diagramWithNames(listNames);
-    const SRun svg = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("-")}, baLarge);
-    EXPECT_EQ(svg.nExit, 2);
-    EXPECT_TRUE(svg.strOut.isEmpty());
-    EXPECT_EQ(svg.strErr, QStringLiteral("blockorder: the diagram has 1001 blocks and 0 wires; pictures are drawn for "
-                                         "at most 1000 blocks and 1500 wires, as the layout would take too long\n"));
-    const SRun html = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-")}, baLarge);
-    EXPECT_EQ(html.nExit, 0) << html.strErr.toStdString();
-    EXPECT_TRUE(html.strOut.contains(QStringLiteral("<p class=\"notice\">No picture: the diagram has 1001 blocks")));
-    EXPECT_TRUE(html.strOut.contains(QStringLiteral("<tr data-row=\"1000\"")));
-    EXPECT_FALSE(html.strOut.contains(QStringLiteral("<svg")));
+    const struct
+    {
+        const char* pName;
+        QByteArray baDiagram;
+        const char* pRefusal; // empty: drawn
+    } kRows[] = {
+        {"many blocks, no wires", diagramWithNames(listNames), ""},
+        {"comb of 100", comb(100), ""},
+        {"comb of 220", comb(220), "the diagram has 221 blocks and 440 wires that span 24530 levels, a layout cost of 13806 "
+                                   "where pictures are drawn up to 13000, as the layout would take too long"},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.pName);
+        const SRun svg = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("-")}, row.baDiagram);
+        const SRun html = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-")}, row.baDiagram);
+        EXPECT_LE(html.nExit, 1) << html.strErr.toStdString();
+        if (*row.pRefusal == '\0') {
+            EXPECT_LE(svg.nExit, 1) << svg.strErr.toStdString();
+            EXPECT_TRUE(svg.strOut.contains(QStringLiteral("<svg")));
+            EXPECT_TRUE(html.strOut.contains(QStringLiteral("<svg")));
+            continue;
+        }
+        EXPECT_EQ(svg.nExit, 2);
+        EXPECT_TRUE(svg.strOut.isEmpty());
+        EXPECT_EQ(svg.strErr, QStringLiteral("blockorder: %1\n").arg(QLatin1String(row.pRefusal)));
+        EXPECT_TRUE(html.strOut.contains(QStringLiteral("<p class=\"notice\">No picture: %1.</p>").arg(QLatin1String(row.pRefusal))));
+        EXPECT_TRUE(html.strOut.contains(QStringLiteral("<tr data-row=\"220\"")));
+        EXPECT_FALSE(html.strOut.contains(QStringLiteral("<svg")));
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -489,7 +489,7 @@ TEST(ToolTargetMoreTest, MessagesShowNamesOneToOne)
     QTemporaryDir dir;
     const SRun byte = runShell(QStringLiteral("exec \"$0\" \"$1/$(printf 'a\\377b')\""), {dir.path()});
     const SRun typed = runShell(QStringLiteral("exec \"$0\" \"$1/a\\\\xffb\""), {dir.path()});
-    EXPECT_EQ(byte.strErr, QStringLiteral("blockorder: cannot read %1/a\\xffb: No such file or directory\n").arg(dir.path()));
+    EXPECT_EQ(byte.strErr, QStringLiteral("blockorder: cannot read %1/a\\udcffb: No such file or directory\n").arg(dir.path()));
     EXPECT_EQ(typed.strErr, QStringLiteral("blockorder: cannot read %1/a\\\\xffb: No such file or directory\n").arg(dir.path()));
 }
 

@@ -4,6 +4,30 @@
 <context>
     <name>blockorder</name>
     <message>
+        <source>the layout took longer than %1 s and was stopped (see --layout-timeout)</source>
+        <translation>布局超过 %1 秒，已停止（见 --layout-timeout）</translation>
+    </message>
+    <message>
+        <source>the layout needed more than %1 MB of memory and was stopped (see --layout-memory)</source>
+        <translation>布局所需内存超过 %1 MB，已停止（见 --layout-memory）</translation>
+    </message>
+    <message>
+        <source>the layout crashed (%1)</source>
+        <translation>布局程序崩溃（%1）</translation>
+    </message>
+    <message>
+        <source>the layout could not be started: %1</source>
+        <translation>无法启动布局：%1</translation>
+    </message>
+    <message>
+        <source>--layout-timeout takes seconds above 0, at most 3600</source>
+        <translation>--layout-timeout 取大于 0、至多 3600 的秒数</translation>
+    </message>
+    <message>
+        <source>--layout-memory takes megabytes above 0, at most 1048576</source>
+        <translation>--layout-memory 取大于 0、至多 1048576 的兆字节数</translation>
+    </message>
+    <message>
         <source>loop %1, algebraic: %2</source>
         <translation>回路 %1，代数环：%2</translation>
     </message>
@@ -40,8 +64,18 @@
         <translation>--output 需要文件名；- 表示写到标准输出（见 --help）</translation>
     </message>
     <message>
-        <source>the diagram has %1 blocks and %2 wires; pictures are drawn for at most %3 blocks and %4 wires, as the layout would take too long</source>
-        <translation>该图有 %1 个模块和 %2 条连线；图形只为至多 %3 个模块和 %4 条连线的图绘制，否则布局耗时过长</translation>
+        <source>the diagram has %1 blocks and %2 wires that span %3 levels, a layout cost of %4 where pictures are drawn up to %5, as the layout would take too long</source>
+        <translation>该图有 %1 个模块和 %2 条连线，连线跨越 %3 个层级，布局代价为 %4，而图形只在代价至多 %5 时绘制，否则布局耗时过长</translation>
+    </message>
+    <message>
+        <source>level %1</source>
+        <comment>picture</comment>
+        <translation>层级 %1</translation>
+    </message>
+    <message>
+        <source>loop %1</source>
+        <comment>picture</comment>
+        <translation>回路 %1</translation>
     </message>
     <message>
         <source>Graphviz could not read the graph: %1</source>

@@ -396,7 +396,6 @@ QString displayName(const QByteArray& baPath)
 {
     QString strOut;
     strOut.reserve(baPath.size());
-    const auto hex = [&](uint n) { strOut += QStringLiteral("\\x%1").arg(n, 2, 16, QLatin1Char('0')); };
     const auto* p = reinterpret_cast<const unsigned char*>(baPath.constData());
     const auto* pEnd = p + baPath.size();
     while (p != pEnd) {
@@ -412,19 +411,15 @@ QString displayName(const QByteArray& baPath)
             }
             nCode = (nCode << 6) | (p[i] & 0x3f);
         }
-        // Shortest forms of real code points only: anything else is bytes.
+        // Shortest forms of real code points only: any other byte stands
+        // for itself as the lone half U+DC80-U+DCFF, which no text has.
         static const uint kMin[] = {0, 0, 0x80, 0x800, 0x10000};
         if (nLength == 0 || nCode < kMin[nLength] || nCode > 0x10ffff || (nCode >= 0xd800 && nCode < 0xe000)) {
-            hex(c);
+            strOut += QChar(char16_t(0xdc00 + c));
             ++p;
             continue;
         }
-        if (nCode == '\\')
-            strOut += QLatin1String("\\\\");
-        else if (nCode < 0x20 || (nCode >= 0x7f && nCode < 0xa0))
-            hex(nCode);
-        else
-            strOut += QString::fromUcs4(&nCode, 1);
+        strOut += QString::fromUcs4(&nCode, 1);
         p += nLength;
     }
     return strOut;

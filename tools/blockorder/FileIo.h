@@ -53,9 +53,10 @@ bool writeOutput(const QByteArray& baPath, const QByteArray& baData, QString* pE
 bool writeStandardOutput(const QByteArray& baData, QString* pError);
 
 /**
- * @short A file name for messages, one-to-one with its bytes: UTF-8 shown as
- * text, a backslash as "\\", control characters and bytes that are not
- * UTF-8 as "\xHH".
+ * @short A file name for messages, one-to-one with its bytes: UTF-8 as
+ * text, and each byte that is not UTF-8 as the lone half U+DC80-U+DCFF
+ * (no text read from a file has one), which the written-out form of
+ * messages shows as \udcHH.
  */
 QString displayName(const QByteArray& baPath);
 

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
+#include "LayoutCost.h"
 #include "ResultFormat.h"
 
+#include "TerminalText.h"
+#include "WrittenOut.h"
+
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -8,30 +13,31 @@
 
 namespace {
 
-// DOT string literal: quotes and backslashes escaped, line breaks kept as \n,
-// "&" as the entity, since Graphviz reads "&amp;" and the like in strings.
+// DOT string literals of written-out text (WrittenOut.h). Graphviz reads
+// "&amp;" and the like in its strings, so "&" goes out as the entity. In a
+// label it also reads backslash escapes (\n, \N, ...): there each backslash
+// is doubled and a line break is \n. A node name is kept as it stands but
+// for the quote, so the SVG's <title> is the written-out id itself.
 // Graphviz takes at most 16,383 characters in one string, so long texts go
-// out as "..." + "..." pieces; control characters are written out, so that
-// the SVG made from the graph stays well-formed XML.
+// out as "..." + "..." pieces.
+enum class EDotText { Label, Name };
 constexpr int kPiece = 3000; // written out, at most five characters each
 
-QString quotedPiece(const QString& text)
+QString quotedPiece(const QString& text, EDotText eText)
 {
     QString strOut;
     strOut.reserve(text.size() + 2);
     strOut += QLatin1Char('"');
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u == u'\\')
+        if (u == u'\\' && eText == EDotText::Label)
             strOut += QLatin1String("\\\\");
         else if (u == u'"')
             strOut += QLatin1String("\\\"");
         else if (u == u'\n')
             strOut += QLatin1String("\\n");
         else if (u == u'&')
-            strOut += QLatin1String("&amp;"); // Graphviz reads entities in its strings
-        else if (u < 0x20 || (u >= 0x7f && u < 0xa0))
-            strOut += QStringLiteral("\\\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0'));
+            strOut += QLatin1String("&amp;");
         else
             strOut += c;
     }
@@ -39,39 +45,88 @@ QString quotedPiece(const QString& text)
     return strOut;
 }
 
-QString quoted(const QString& strText)
+QString quoted(const QString& strText, EDotText eText)
 {
     QStringList listPiece;
     int nAt = 0;
     do {
         int nLength = std::min(kPiece, strText.size() - nAt);
-        // A surrogate pair stays in one piece.
-        if (nAt + nLength < strText.size() && nLength > 1 && strText.at(nAt + nLength - 1).isHighSurrogate())
-            --nLength;
-        listPiece << quotedPiece(strText.mid(nAt, nLength));
+        if (nAt + nLength < strText.size()) {
+            // A surrogate pair stays in one piece, and so does an escape: a
+            // piece ending in one backslash would escape its closing quote.
+            if (nLength > 1 && strText.at(nAt + nLength - 1).isHighSurrogate())
+                --nLength;
+            int nRun = 0;
+            while (nRun < nLength && strText.at(nAt + nLength - 1 - nRun) == QLatin1Char('\\'))
+                ++nRun;
+            if (nRun % 2 == 1)
+                --nLength;
+        }
+        listPiece << quotedPiece(strText.mid(nAt, nLength), eText);
         nAt += nLength;
     } while (nAt < strText.size());
     return listPiece.join(QLatin1String(" + "));
 }
 
+// A name or type in the picture: written out, on lines of at most
+// kLineColumns screen columns and at most kMaxLines lines, the last cut with
+// an ellipsis; each line isolated, so right-to-left text stays in its line.
+constexpr int kLineColumns = 40;
+constexpr int kMaxLines = 6;
+
+QString pictureText(const QString& strText)
+{
+    const QString strWritten = writtenOut(strText);
+    if (screenWidth(strWritten) <= kLineColumns)
+        return isolateWritten(strWritten);
+    QStringList listLine;
+    QString strLine;
+    int nWidth = 0;
+    for (int i = 0; i < strWritten.size(); ++i) {
+        const int nUnits = strWritten.at(i).isHighSurrogate() && i + 1 < strWritten.size() ? 2 : 1;
+        const QString strChar = strWritten.mid(i, nUnits);
+        const int nChar = screenWidth(strChar);
+        if (nWidth + nChar > kLineColumns) {
+            listLine << strLine;
+            strLine.clear();
+            nWidth = 0;
+        }
+        strLine += strChar;
+        nWidth += nChar;
+        i += nUnits - 1;
+    }
+    listLine << strLine;
+    if (listLine.size() > kMaxLines) {
+        listLine = listLine.mid(0, kMaxLines);
+        listLine.last() = elideToWidth(listLine.last() + QString(2, QChar(0x2026)), kLineColumns);
+    }
+    for (QString& strPart : listLine)
+        strPart = isolateWritten(strPart);
+    return listLine.join(QLatin1Char('\n'));
+}
+
+// The picture's own words, in the language of the run.
+QString tr(const char* pText)
+{
+    return QCoreApplication::translate("blockorder", pText, "picture");
+}
+
 } // namespace
 
-QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result, EDotNames eNames)
+QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
 {
-    // For a picture, each node is named by its block's id (so that the SVG's
-    // <title> is the id) and carries the SVG id "bN" of its block's number.
+    // Each node is named by its block's id (so that the SVG's <title> is the
+    // id) and carries the SVG id "bN" of its block's number.
     const auto node = [&](int nBlock) {
-        return eNames == EDotNames::Numbered ? QStringLiteral("n%1").arg(nBlock)
-                                             : quoted(diagram.vecBlock[std::size_t(nBlock)].strId);
+        return quoted(writtenOut(diagram.vecBlock[std::size_t(nBlock)].strId), EDotText::Name);
     };
+    const SLayoutCost cost = layoutCost(diagram, result);
     QStringList listOut;
     listOut << QStringLiteral("digraph blockorder {")
-            << QStringLiteral("  rankdir=LR;");
-    // Fewer passes of crossing minimisation and ranking for the picture: the
-    // layout's time grows fast with size, and the ranks are fixed by level.
-    if (eNames == EDotNames::ById)
-        listOut << QStringLiteral("  mclimit=0.1; nslimit=1; nslimit1=1;");
-    listOut
+            << QStringLiteral("  rankdir=LR;")
+            // Fewer passes of crossing minimisation and ranking: the layout's
+            // time grows fast with size, and the ranks are fixed by level.
+            << QStringLiteral("  mclimit=0.1; nslimit=%1; nslimit1=1;").arg(cost.dPositionRounds, 0, 'g', 3)
             << QStringLiteral("  node [shape=box, style=rounded, fontname=\"Helvetica\"];")
             << QStringLiteral("  edge [fontname=\"Helvetica\", fontsize=10];");
 
@@ -81,17 +136,15 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result, ED
 
     for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b) {
         const SToolBlock& block = diagram.vecBlock[b];
-        QString strLabel = block.strName;
+        QString strLabel = pictureText(block.strName);
         if (!block.strType.isEmpty())
-            strLabel += QLatin1Char('\n') + block.strType;
+            strLabel += QLatin1Char('\n') + pictureText(block.strType);
         if (result.bOk)
-            strLabel += QStringLiteral("\nlevel %1").arg(result.vecLevel[b]);
+            strLabel += QLatin1Char('\n') + tr("level %1").arg(result.vecLevel[b]);
         const int nLoop = result.vecLoopOf[b];
         if (nLoop >= 0)
-            strLabel += QStringLiteral("\nloop %1").arg(nLoop + 1);
-        QStringList listAttr{QStringLiteral("label=") + quoted(strLabel)};
-        if (eNames == EDotNames::ById)
-            listAttr << QStringLiteral("id=\"b%1\"").arg(b);
+            strLabel += QLatin1Char('\n') + tr("loop %1").arg(nLoop + 1);
+        QStringList listAttr{QStringLiteral("label=") + quoted(strLabel, EDotText::Label), QStringLiteral("id=\"b%1\"").arg(b)};
         if (vecFailed[b])
             listAttr << QStringLiteral("color=red, fontcolor=red, penwidth=2");
         else if (nLoop >= 0)
@@ -107,15 +160,22 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result, ED
             listOut << QStringLiteral("  { rank=same; %1 }").arg(rank.second.join(QLatin1Char(' ')));
     }
 
+    const bool bPortLabels = cost.bPortLabels;
     for (std::size_t w = 0; w < diagram.vecWire.size(); ++w) {
         const SToolWire& wire = diagram.vecWire[w];
-        QString strAttr = QStringLiteral("label=\"%1→%2\"").arg(wire.nOutPort).arg(wire.nInPort);
+        // The ports at the wire's ends: an edge label would become a node of
+        // the layout, which costs several times the time, and dot 2.42/2.43
+        // corrupts its heap on labelled wires between blocks of one rank.
+        QStringList listAttr;
+        if (bPortLabels)
+            listAttr << QStringLiteral("taillabel=\"%1\", headlabel=\"%2\"").arg(wire.nOutPort).arg(wire.nInPort);
         if (result.vecClosing[w])
-            strAttr += QStringLiteral(", style=dashed, constraint=false");
+            listAttr << QStringLiteral("style=dashed, constraint=false");
         // An algebraic cycle has no valid order: its wires stand out.
         if (result.vecAlgebraic[w])
-            strAttr += QStringLiteral(", color=darkorange, fontcolor=darkorange, penwidth=2.5");
-        listOut << QStringLiteral("  %1 -> %2 [%3];").arg(node(wire.nFrom), node(wire.nTo), strAttr);
+            listAttr << QStringLiteral("color=darkorange, fontcolor=darkorange, penwidth=2.5");
+        listOut << (listAttr.isEmpty() ? QStringLiteral("  %1 -> %2;").arg(node(wire.nFrom), node(wire.nTo))
+                                       : QStringLiteral("  %1 -> %2 [%3];").arg(node(wire.nFrom), node(wire.nTo), listAttr.join(QStringLiteral(", "))));
     }
     listOut << QStringLiteral("}");
     return (listOut.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();

@@ -3,7 +3,7 @@
 // anywhere else), so that it opens from a file:// address with no network.
 #include "LoopText.h"
 #include "ResultFormat.h"
-#include "TerminalText.h"
+#include "WrittenOut.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -20,17 +20,17 @@ QString tr(const char* pText)
     return QCoreApplication::translate("blockorder", pText, "report");
 }
 
-// Text from the file as HTML: control characters written out, markup escaped.
+// Text from the file as HTML: written out (WrittenOut.h), markup escaped.
 QString html(const QString& strText)
 {
-    return escapeControls(strText).toHtmlEscaped();
+    return writtenOut(strText).toHtmlEscaped();
 }
 
 // The key by which the page finds a block's group in the picture: its id
 // as the SVG's data-block-id holds it (FormatSvg.cpp).
 QString blockKey(const QString& strId)
 {
-    return escapeControls(strId);
+    return writtenOut(strId);
 }
 
 QString measurementPoint(const SToolBlock& block)
@@ -58,12 +58,12 @@ QByteArray pageData(const SToolDiagram& diagram, const SOrderResult& result)
         const int nLoop = result.vecLoopOf[b];
         blocks.append(QJsonObject{
             {QStringLiteral("key"), blockKey(block.strId)},
-            {QStringLiteral("id"), escapeControls(block.strId)},
-            {QStringLiteral("name"), escapeControls(block.strName)},
-            {QStringLiteral("type"), escapeControls(block.strType)},
+            {QStringLiteral("id"), writtenOut(block.strId)},
+            {QStringLiteral("name"), writtenOut(block.strName)},
+            {QStringLiteral("type"), writtenOut(block.strType)},
             {QStringLiteral("level"), result.bOk ? QJsonValue(result.vecLevel[b]) : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("loop"), nLoop >= 0 ? QJsonValue(nLoop) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("point"), escapeControls(measurementPoint(block))},
+            {QStringLiteral("point"), writtenOut(measurementPoint(block))},
             {QStringLiteral("in"), vecIn[b]},
             {QStringLiteral("out"), vecOut[b]},
         });
@@ -74,7 +74,7 @@ QByteArray pageData(const SToolDiagram& diagram, const SOrderResult& result)
         for (const int b : result.vecLoop[nLoop].vecBlock)
             members.append(b);
         loops.append(QJsonObject{{QStringLiteral("blocks"), members},
-                                 {QStringLiteral("text"), escapeControls(loopLine(diagram, result, nLoop))}});
+                                 {QStringLiteral("text"), loopLine(diagram, result, nLoop)}});
     }
     // The script's own words, in the language of the run.
     const QJsonObject texts{
@@ -122,6 +122,7 @@ main { display: grid; grid-template-columns: minmax(0, 3fr) minmax(16rem, 1fr); 
 #below { grid-column: 1 / -1; display: grid; grid-template-columns: repeat(auto-fit, minmax(22rem, 1fr)); gap: 1rem; }
 table { border-collapse: collapse; width: 100%; }
 th, td { text-align: left; padding: 0.2rem 0.6rem; border-bottom: 1px solid #dde2e8; }
+td, dd, li button, #details h2 { unicode-bidi: isolate; overflow-wrap: anywhere; }
 tr[data-row] { cursor: pointer; }
 tr.highlight td { background: #fff1a8; }
 tr.selected td { background: #ffd966; }
@@ -239,7 +240,7 @@ const char* const kScript = R"JS(
 
 } // namespace
 
-QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result)
+QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits)
 {
     QString strPage;
     strPage += QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -257,7 +258,7 @@ QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result)
     strPage += QStringLiteral("<section id=\"picture\" aria-label=\"%1\">").arg(tr("diagram").toHtmlEscaped());
     QByteArray baSvg;
     QString strWhy;
-    if (formatSvg(diagram, result, &baSvg, &strWhy)) {
+    if (formatSvg(diagram, result, limits, &baSvg, &strWhy)) {
         const int nSvg = baSvg.indexOf("<svg");
         strPage += QString::fromUtf8(baSvg.mid(std::max(0, nSvg)));
     } else {
@@ -284,7 +285,7 @@ QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result)
     strPage += QStringLiteral("</ul>\n<h2>%1</h2>\n<ul id=\"loops\">\n").arg(tr("Loops").toHtmlEscaped());
     for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop)
         strPage += QStringLiteral("<li><button type=\"button\" data-blocks=\"%1\">%2</button></li>\n")
-                       .arg(indices(result.vecLoop[nLoop].vecBlock), html(loopLine(diagram, result, nLoop)));
+                       .arg(indices(result.vecLoop[nLoop].vecBlock), loopLine(diagram, result, nLoop).toHtmlEscaped());
     if (result.vecLoop.empty())
         strPage += QStringLiteral("<li>%1</li>\n").arg(tr("none").toHtmlEscaped());
     strPage += QStringLiteral("</ul>\n</section>\n");

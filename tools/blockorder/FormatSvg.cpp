@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: BSD-3-Clause
+// The picture: the graph of formatDot() laid out and rendered by Graphviz's
+// library in a child process (LayoutProcess.h), then each block's group
+// tagged with its id for the page and for tests.
+#include "LayoutCost.h"
+#include "LayoutProcess.h"
 #include "ResultFormat.h"
-#include "TerminalText.h"
+#include "WrittenOut.h"
 
 #include <QCoreApplication>
 
 #include <graphviz/gvc.h>
 
-#include <memory>
-
 namespace {
+
+QString tr(const char* pText)
+{
+    return QCoreApplication::translate("blockorder", pText);
+}
 
 // Graphviz's own error text of the last failure, if it gave one.
 QString graphvizError()
@@ -17,55 +25,98 @@ QString graphvizError()
     return pText != nullptr ? QString::fromUtf8(pText).trimmed() : QString();
 }
 
-} // namespace
-
-bool formatSvg(const SToolDiagram& diagram, const SOrderResult& result, QByteArray* pSvg, QString* pError)
+// Runs in the child. Nothing is freed: the child exits right after, and
+// freeing the layout is where a corrupted heap shows.
+bool layOut(const QByteArray& baDot, QByteArray* pSvg, QString* pError)
 {
-    const auto tr = [](const char* pText) { return QCoreApplication::translate("blockorder", pText); };
-    if (diagram.vecBlock.size() > std::size_t(kMaxPictureBlocks) || diagram.vecWire.size() > std::size_t(kMaxPictureWires)) {
-        *pError = tr("the diagram has %1 blocks and %2 wires; pictures are drawn for at most %3 blocks and %4 wires, "
-                     "as the layout would take too long")
-                      .arg(QString::number(diagram.vecBlock.size()), QString::number(diagram.vecWire.size()),
-                           QString::number(kMaxPictureBlocks), QString::number(kMaxPictureWires));
-        return false;
-    }
-    QByteArray baDot = formatDot(diagram, result, EDotNames::ById);
-
-    // Errors are kept, not printed: the message says what failed.
-    agseterr(AGMAX);
-    const std::unique_ptr<GVC_t, int (*)(GVC_t*)> pContext(gvContext(), gvFreeContext);
-    Agraph_t* pGraph = agmemread(baDot.constData());
+    agseterr(AGMAX); // errors are kept, not printed: the message says what failed
+    GVC_t* pContext = gvContext();
+    Agraph_t* pGraph = pContext != nullptr ? agmemread(baDot.constData()) : nullptr;
     if (pGraph == nullptr) {
         *pError = tr("Graphviz could not read the graph: %1").arg(graphvizError());
         return false;
     }
-    if (gvLayout(pContext.get(), pGraph, "dot") != 0) {
+    if (gvLayout(pContext, pGraph, "dot") != 0) {
         *pError = tr("Graphviz could not lay out the graph: %1").arg(graphvizError());
-        agclose(pGraph);
         return false;
     }
     char* pData = nullptr;
     unsigned int nLength = 0;
-    const int nRendered = gvRenderData(pContext.get(), pGraph, "svg", &pData, &nLength);
-    if (nRendered == 0 && pData != nullptr)
-        *pSvg = QByteArray(pData, int(nLength));
-    gvFreeRenderData(pData);
-    gvFreeLayout(pContext.get(), pGraph);
-    agclose(pGraph);
-    if (nRendered != 0 || pSvg->isEmpty()) {
+    if (gvRenderData(pContext, pGraph, "svg", &pData, &nLength) != 0 || pData == nullptr || nLength == 0) {
         *pError = tr("Graphviz could not render the graph: %1").arg(graphvizError());
         return false;
     }
-
-    // Each block's group gets its id as data, for pages and tests to find.
-    for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b) {
-        const QByteArray baGroup = "<g id=\"b" + QByteArray::number(qulonglong(b)) + "\" class=\"node\"";
-        const int nAt = pSvg->indexOf(baGroup);
-        if (nAt < 0)
-            continue;
-        // Control characters written out, as in the title, so the XML stays well-formed.
-        const QByteArray baId = escapeControls(diagram.vecBlock[b].strId).toHtmlEscaped().toUtf8();
-        pSvg->insert(nAt + baGroup.size(), " data-block-id=\"" + baId + "\"");
-    }
+    *pSvg = QByteArray(pData, int(nLength));
     return true;
+}
+
+// Each block's group gets its id as data, in one pass over the SVG: the
+// groups come in the order of the nodes, block by block.
+QByteArray tagGroups(const SToolDiagram& diagram, const QByteArray& baSvg)
+{
+    QByteArray baOut;
+    baOut.reserve(baSvg.size() + int(diagram.vecBlock.size()) * 32);
+    int nAt = 0;
+    const QByteArray baOpen = "<g id=\"b";
+    const QByteArray baClass = "\" class=\"node\"";
+    for (;;) {
+        const int nGroup = baSvg.indexOf(baOpen, nAt);
+        if (nGroup < 0)
+            break;
+        const int nDigits = nGroup + baOpen.size();
+        int nEnd = nDigits;
+        while (nEnd < baSvg.size() && baSvg.at(nEnd) >= '0' && baSvg.at(nEnd) <= '9')
+            ++nEnd;
+        bool bNumber = false;
+        const qulonglong nBlock = baSvg.mid(nDigits, nEnd - nDigits).toULongLong(&bNumber);
+        const bool bNode = bNumber && baSvg.mid(nEnd, baClass.size()) == baClass && nBlock < diagram.vecBlock.size();
+        const int nCopyTo = bNode ? nEnd + baClass.size() : nEnd;
+        baOut.append(baSvg.constData() + nAt, nCopyTo - nAt);
+        if (bNode)
+            baOut += " data-block-id=\"" + writtenOut(diagram.vecBlock[std::size_t(nBlock)].strId).toHtmlEscaped().toUtf8() + '"';
+        nAt = nCopyTo;
+    }
+    baOut.append(baSvg.constData() + nAt, baSvg.size() - nAt);
+    return baOut;
+}
+
+} // namespace
+
+bool formatSvg(const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits, QByteArray* pSvg,
+               QString* pError)
+{
+    const SLayoutCost cost = layoutCost(diagram, result);
+    if (!cost.drawable()) {
+        *pError = tr("the diagram has %1 blocks and %2 wires that span %3 levels, a layout cost of %4 "
+                     "where pictures are drawn up to %5, as the layout would take too long")
+                      .arg(QString::number(diagram.vecBlock.size()), QString::number(diagram.vecWire.size()),
+                           QString::number(cost.nSpan), QString::number(cost.nCost), QString::number(SLayoutCost::kMaxCost));
+        return false;
+    }
+    const QByteArray baDot = formatDot(diagram, result);
+    QByteArray baSvg;
+    QString strText;
+    const ELayoutEnd eEnd = runIsolated([&](QByteArray* pOut, QString* pWhy) { return layOut(baDot, pOut, pWhy); },
+                                        limits, &baSvg, &strText);
+    switch (eEnd) {
+    case ELayoutEnd::Done:
+        *pSvg = tagGroups(diagram, baSvg);
+        return true;
+    case ELayoutEnd::Refused:
+        *pError = strText;
+        break;
+    case ELayoutEnd::TimedOut:
+        *pError = tr("the layout took longer than %1 s and was stopped (see --layout-timeout)").arg(strText);
+        break;
+    case ELayoutEnd::OutOfMemory:
+        *pError = tr("the layout needed more than %1 MB of memory and was stopped (see --layout-memory)").arg(strText);
+        break;
+    case ELayoutEnd::Crashed:
+        *pError = tr("the layout crashed (%1)").arg(strText);
+        break;
+    case ELayoutEnd::NotStarted:
+        *pError = tr("the layout could not be started: %1").arg(strText);
+        break;
+    }
+    return false;
 }

@@ -20,10 +20,10 @@ QString loopMark(const SOrderResult& result, int nBlock)
 // this narrow whatever the names; JSON and DOT keep them whole.
 constexpr int kMaxColumn = 40;
 
-// A cell as a terminal shows it: control characters written out, cut to its column.
+// A cell as a terminal shows it: written out, cut to its column, isolated.
 QString cell(const QString& strText)
 {
-    return elideToWidth(escapeControls(strText), kMaxColumn);
+    return isolateWritten(elideToWidth(writtenOut(strText), kMaxColumn));
 }
 
 // A cell and its width, measured once.
@@ -89,7 +89,7 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
     } else {
         listOut << tr("refused:");
         for (const SToolError& error : result.vecError)
-            listOut << QStringLiteral("  ") + escapeControls(error.strText);
+            listOut << QStringLiteral("  ") + isolated(error.strText);
         QStringList listFailed;
         for (const int nBlock : result.vecFailed)
             listFailed << cell(diagram.vecBlock[std::size_t(nBlock)].strId);
@@ -100,7 +100,7 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
     }
     // Each loop as its path (LoopText.h).
     for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
-        listOut << escapeControls(loopLine(diagram, result, nLoop));
+        listOut << loopLine(diagram, result, nLoop);
     }
     if (!result.vecLoop.empty())
         listOut << (result.eOrder == EOrder::Dataflow

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "LoopText.h"
+#include "WrittenOut.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -9,9 +10,9 @@ QString cyclePath(const SToolDiagram& diagram, const std::vector<int>& vecCycle)
     if (vecCycle.empty())
         return QString();
     QStringList listIds;
-    listIds << diagram.vecBlock[std::size_t(diagram.vecWire[std::size_t(vecCycle.front())].nFrom)].strId;
+    listIds << isolated(diagram.vecBlock[std::size_t(diagram.vecWire[std::size_t(vecCycle.front())].nFrom)].strId);
     for (const int w : vecCycle)
-        listIds << diagram.vecBlock[std::size_t(diagram.vecWire[std::size_t(w)].nTo)].strId;
+        listIds << isolated(diagram.vecBlock[std::size_t(diagram.vecWire[std::size_t(w)].nTo)].strId);
     return listIds.join(QStringLiteral(" → "));
 }
 
@@ -24,6 +25,6 @@ QString loopLine(const SToolDiagram& diagram, const SOrderResult& result, std::s
         return tr("loop %1, algebraic: %2").arg(strNumber, cyclePath(diagram, loop.vecAlgebraicCycle));
     QStringList listDelay;
     for (const int b : loop.vecDelay)
-        listDelay << diagram.vecBlock[std::size_t(b)].strId;
+        listDelay << isolated(diagram.vecBlock[std::size_t(b)].strId);
     return tr("loop %1: %2, broken by %3").arg(strNumber, cyclePath(diagram, loop.vecCycle), listDelay.join(QStringLiteral(", ")));
 }

@@ -3,12 +3,6 @@
 
 namespace {
 
-bool isControl(char16_t c)
-{
-    // C0, DEL and C1: the ones a terminal acts on.
-    return c < 0x20 || (c >= 0x7f && c < 0xa0);
-}
-
 // East Asian Wide and Fullwidth blocks (Unicode's EastAsianWidth.txt, W and F).
 bool isWide(uint c)
 {
@@ -102,28 +96,4 @@ QString padToWidth(const QString& strText, int nColumns)
 {
     const int nWidth = screenWidth(strText);
     return nWidth >= nColumns ? strText : strText + QString(nColumns - nWidth, QLatin1Char(' '));
-}
-
-QString escapeControls(const QString& strText)
-{
-    bool bAny = false;
-    for (const QChar c : strText)
-        bAny = bAny || isControl(c.unicode());
-    if (!bAny)
-        return strText;
-    QString strOut;
-    strOut.reserve(strText.size() + 16);
-    for (const QChar c : strText) {
-        switch (c.unicode()) {
-        case u'\n': strOut += QLatin1String("\\n"); break;
-        case u'\r': strOut += QLatin1String("\\r"); break;
-        case u'\t': strOut += QLatin1String("\\t"); break;
-        default:
-            if (isControl(c.unicode()))
-                strOut += QStringLiteral("\\x%1").arg(unsigned(c.unicode()), 2, 16, QLatin1Char('0'));
-            else
-                strOut += c;
-        }
-    }
-    return strOut;
 }

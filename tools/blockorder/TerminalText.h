@@ -2,14 +2,15 @@
 #ifndef BLOCKORDER_TOOL_TERMINALTEXT_H
 #define BLOCKORDER_TOOL_TERMINALTEXT_H
 
+#include "WrittenOut.h"
+
 #include <QString>
 
-/**
- * @short @p strText with every control character written out (\n, \r, \t,
- * \x1b, \x00, ...), so that text from a diagram file cannot end a line,
- * move the cursor or clear a terminal: one message stays one line.
- */
-QString escapeControls(const QString& strText);
+/** @short writtenOut() (WrittenOut.h), by the name the tool's messages use. */
+inline QString escapeControls(const QString& strText)
+{
+    return writtenOut(strText);
+}
 
 /**
  * @short The columns that @p strText takes on a terminal: East Asian wide

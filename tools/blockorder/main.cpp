@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -105,8 +106,19 @@ void warnAlgebraic(const SToolDiagram& diagram, const SOrderResult& result)
             continue;
         const QString strLine = QCoreApplication::translate("blockorder", "warning: loop %1 is algebraic: %2")
                                     .arg(QString::number(nLoop + 1), cyclePath(diagram, result.vecLoop[nLoop].vecAlgebraicCycle));
-        std::fprintf(stderr, "blockorder: %s\n", escapeControls(strLine).toLocal8Bit().constData());
+        std::fprintf(stderr, "blockorder: %s\n", strLine.toLocal8Bit().constData()); // ids written out by cyclePath()
     }
+}
+
+// A limit of the layout: a number above 0 and at most nMax.
+bool parseLimit(const QString& strValue, double dMax, double* pValue)
+{
+    bool bOk = false;
+    const double dValue = strValue.toDouble(&bOk);
+    if (!bOk || !(dValue > 0) || dValue > dMax)
+        return false;
+    *pValue = dValue;
+    return true;
 }
 
 } // namespace
@@ -159,7 +171,13 @@ int run(int argc, char** argv)
                        "root blocks) or dataflow (the order of one step: inputs of delaying blocks do not constrain it; "
                        "an algebraic loop refuses the diagram)."),
         QStringLiteral("order"), QStringLiteral("walk"));
-    parser.addOptions({formatOption, langOption, outputOption, delayOption, algebraicOption, orderOption});
+    const QCommandLineOption timeoutOption(QStringLiteral("layout-timeout"),
+        QStringLiteral("Seconds the picture's layout may take before it is stopped (default %1).")
+            .arg(SLayoutLimits::kDefaultSeconds), QStringLiteral("seconds"));
+    const QCommandLineOption memoryOption(QStringLiteral("layout-memory"),
+        QStringLiteral("Megabytes of memory the picture's layout may take (default %1).")
+            .arg(SLayoutLimits::kDefaultMegabytes), QStringLiteral("MB"));
+    parser.addOptions({formatOption, langOption, outputOption, delayOption, algebraicOption, orderOption, timeoutOption, memoryOption});
     parser.addPositionalArgument(QStringLiteral("DIAGRAM"), QStringLiteral("The diagram file (JSON); - reads standard input."));
 
     if (!parser.parse(byteArguments(argc, argv)))
@@ -215,6 +233,13 @@ int run(int argc, char** argv)
     if (parser.isSet(outputOption) && parser.value(outputOption).isEmpty())
         return complain(QCoreApplication::translate("blockorder",
                             "--output needs a file name; - writes to standard output (see --help)"));
+    SLayoutLimits limits;
+    if (parser.isSet(timeoutOption) && !parseLimit(parser.value(timeoutOption), 3600.0, &limits.dSeconds))
+        return complain(QCoreApplication::translate("blockorder", "--layout-timeout takes seconds above 0, at most 3600"));
+    double dMegabytes = limits.nMegabytes;
+    if (parser.isSet(memoryOption) && !parseLimit(parser.value(memoryOption), 1048576.0, &dMegabytes))
+        return complain(QCoreApplication::translate("blockorder", "--layout-memory takes megabytes above 0, at most 1048576"));
+    limits.nMegabytes = std::max(1, int(dMegabytes));
     const QByteArray baInput = argumentBytes(listArgs.first());
     const QByteArray baOutput = parser.isSet(outputOption) ? argumentBytes(parser.value(outputOption)) : QByteArray("-");
     if (baInput.isEmpty())
@@ -235,10 +260,10 @@ int run(int argc, char** argv)
     else if (strFormat == QLatin1String("dot"))
         baOut = formatDot(diagram, result);
     else if (strFormat == QLatin1String("svg")) {
-        if (!formatSvg(diagram, result, &baOut, &strError))
+        if (!formatSvg(diagram, result, limits, &baOut, &strError))
             return complain(strError);
     } else if (strFormat == QLatin1String("html"))
-        baOut = formatHtml(diagram, result);
+        baOut = formatHtml(diagram, result, limits);
     else
         baOut = formatTable(diagram, result);
     if (!writeOutput(baOutput, baOut, &strError))

@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The picture's layout in its child process: whatever the work does in the
+// child (crash, spin, eat memory), the caller gets an answer within its
+// limits and no child or file is left; and every drawing of the fuzz corpus
+// (which holds diagrams that once took the tool down inside the layout
+// library) gives a picture or a clean refusal, never a signal.
+#include "LayoutProcess.h"
+#include "QtPrinters.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true; // the sanitizers reserve terabytes of address space
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// No child of this process is left, running or unreaped.
+bool noChildLeft()
+{
+    int nStatus = 0;
+    return ::waitpid(-1, &nStatus, WNOHANG) < 0 && errno == ECHILD;
+}
+
+struct SIsolatedRow
+{
+    const char* pName;
+    std::function<bool(QByteArray*, QString*)> work;
+    SLayoutLimits limits;
+    ELayoutEnd eEnd;
+    const char* pText; // in the text or the output
+};
+
+void PrintTo(const SIsolatedRow& row, std::ostream* pOut) { *pOut << row.pName; }
+
+class LayoutProcessTest : public ::testing::TestWithParam<SIsolatedRow>
+{
+};
+
+TEST_P(LayoutProcessTest, EndsAreToldAndNoChildIsLeft)
+{
+    const SIsolatedRow& row = GetParam();
+    if (row.eEnd == ELayoutEnd::OutOfMemory && kSanitized)
+        GTEST_SKIP() << "no address-space limit under a sanitizer";
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray baOut;
+    QString strText;
+    const ELayoutEnd eEnd = runIsolated(row.work, row.limits, &baOut, &strText);
+    EXPECT_EQ(int(eEnd), int(row.eEnd)) << strText.toStdString();
+    EXPECT_TRUE(strText.contains(QLatin1String(row.pText)) || baOut.contains(row.pText)) << strText.toStdString();
+    EXPECT_EQ(eEnd == ELayoutEnd::Done, !baOut.isEmpty()) << "output only from a run that finished";
+    EXPECT_LT(timer.elapsed(), qint64(row.limits.dSeconds * 1000) + 2000) << "within its time";
+    EXPECT_TRUE(noChildLeft());
+}
+
+SLayoutLimits limits(double dSeconds, int nMegabytes = 256)
+{
+    SLayoutLimits limits;
+    limits.dSeconds = dSeconds;
+    limits.nMegabytes = nMegabytes;
+    return limits;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LayoutProcessTest,
+    ::testing::Values(
+        SIsolatedRow{"Done", [](QByteArray* pOut, QString*) { *pOut = "<svg/>"; return true; }, limits(10), ELayoutEnd::Done, "<svg/>"},
+        // More than a pipe holds at once: the parent reads while the child writes.
+        SIsolatedRow{"LargeOutput", [](QByteArray* pOut, QString*) { *pOut = QByteArray(8 << 20, 'x') + "end"; return true; },
+                     limits(10), ELayoutEnd::Done, "xend"},
+        SIsolatedRow{"Refused", [](QByteArray*, QString* pWhy) { *pWhy = QStringLiteral("no such layout"); return false; },
+                     limits(10), ELayoutEnd::Refused, "no such layout"},
+        SIsolatedRow{"Aborts", [](QByteArray*, QString*) { std::fputs("free(): double free detected\n", stderr); std::abort(); return true; },
+                     limits(10), ELayoutEnd::Crashed, "free(): double free detected"},
+        SIsolatedRow{"Segfaults", [](QByteArray*, QString*) { std::raise(SIGSEGV); return true; }, limits(10), ELayoutEnd::Crashed,
+                     ::strsignal(SIGSEGV)},
+        SIsolatedRow{"ExitsEarly", [](QByteArray*, QString*) { std::exit(3); return true; }, limits(10), ELayoutEnd::Crashed,
+                     "exit status 3"},
+        SIsolatedRow{"Spins", [](QByteArray*, QString*) { for (volatile int i = 0;; i = i + 1) {} return true; },
+                     limits(0.2), ELayoutEnd::TimedOut, "0.2"},
+        // Output half written when the time is up: nothing of it is kept.
+        SIsolatedRow{"SpinsAfterWriting", [](QByteArray*, QString*) { std::fputs("working\n", stderr); ::sleep(30); return true; },
+                     limits(0.3), ELayoutEnd::TimedOut, "0.3"},
+        SIsolatedRow{"EatsMemory", [](QByteArray* pOut, QString*) {
+                         std::vector<QByteArray> vecChunk;
+                         for (int i = 0; i < 64; ++i)
+                             vecChunk.emplace_back(16 << 20, char(i));
+                         *pOut = "all allocated";
+                         return true; },
+                     limits(10, 64), ELayoutEnd::OutOfMemory, "64"}),
+    [](const ::testing::TestParamInfo<SIsolatedRow>& info) { return info.param.pName; });
+
+// ---------------------------------------------------------------------------
+//  Every drawing of the fuzz corpus, through the tool as a user runs it
+// ---------------------------------------------------------------------------
+
+std::vector<std::string> corpus()
+{
+    std::vector<std::string> vecName;
+    for (const QString& strFile : QDir(QStringLiteral(BLOCKORDER_CORPUS)).entryList({QStringLiteral("*.json")}, QDir::Files))
+        vecName.push_back(strFile.toStdString());
+    return vecName;
+}
+
+std::string testName(const std::string& strFile)
+{
+    std::string strName;
+    for (const char c : strFile.substr(0, strFile.rfind('.')))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            strName += c;
+    return strName;
+}
+
+class PictureCorpusTest : public ::testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(PictureCorpusTest, DrawnOrRefusedNeverASignal)
+{
+    QTemporaryDir tmp; // the layout writes no file: TMPDIR stays empty
+    ASSERT_TRUE(tmp.isValid());
+    const QString strFile = QStringLiteral(BLOCKORDER_CORPUS "/") + QString::fromStdString(GetParam());
+    for (const char* pFormat : {"svg", "html"}) {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), tmp.path());
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral(BLOCKORDER_TOOL), {QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"),
+                                                    QLatin1String(pFormat), QStringLiteral("--algebraic-loops=ignore"), strFile});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        const QString strErr = QString::fromUtf8(tool.readAllStandardError());
+        const QByteArray baOut = tool.readAllStandardOutput();
+        ASSERT_EQ(tool.exitStatus(), QProcess::NormalExit) << pFormat << ": ended by a signal: " << strErr.toStdString();
+        if (tool.exitCode() == 2) {
+            EXPECT_TRUE(baOut.isEmpty()) << pFormat;
+            EXPECT_EQ(strErr.count(QLatin1Char('\n')), 1) << pFormat << ": one line: " << strErr.toStdString();
+            EXPECT_TRUE(strErr.startsWith(QLatin1String("blockorder: "))) << strErr.toStdString();
+        } else {
+            EXPECT_LE(tool.exitCode(), 1) << pFormat << ": " << strErr.toStdString();
+            EXPECT_TRUE(baOut.contains("<svg")) << pFormat << ": these diagrams are small enough to draw";
+            EXPECT_TRUE(strErr.isEmpty()) << strErr.toStdString();
+        }
+    }
+    EXPECT_TRUE(QDir(tmp.path()).isEmpty()) << "no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, PictureCorpusTest, ::testing::ValuesIn(corpus()),
+    [](const ::testing::TestParamInfo<std::string>& info) { return testName(info.param); });
+
+// ---------------------------------------------------------------------------
+//  The limits forced low, through the tool
+// ---------------------------------------------------------------------------
+
+struct SLimitRow
+{
+    const char* pName;
+    QStringList listArgs;
+    const char* pReason;
+};
+
+void PrintTo(const SLimitRow& row, std::ostream* pOut) { *pOut << row.pName; }
+
+class PictureLimitTest : public ::testing::TestWithParam<SLimitRow>
+{
+};
+
+TEST_P(PictureLimitTest, SvgExitsTwoAndThePageSaysWhy)
+{
+    const SLimitRow& row = GetParam();
+    if (QString::fromLatin1(row.pName).contains(QLatin1String("Memory")) && kSanitized)
+        GTEST_SKIP() << "no address-space limit under a sanitizer";
+    const QString strExample = QStringLiteral(BLOCKORDER_CORPUS "/tank-level.json");
+    for (const char* pFormat : {"svg", "html"}) {
+        QProcess tool;
+        tool.start(QStringLiteral(BLOCKORDER_TOOL),
+                   QStringList{QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QLatin1String(pFormat)}
+                       + row.listArgs + QStringList{strExample});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        ASSERT_EQ(tool.exitStatus(), QProcess::NormalExit);
+        const QString strErr = QString::fromUtf8(tool.readAllStandardError());
+        const QString strOut = QString::fromUtf8(tool.readAllStandardOutput());
+        if (QLatin1String(pFormat) == QLatin1String("svg")) {
+            EXPECT_EQ(tool.exitCode(), 2);
+            EXPECT_EQ(strErr, QStringLiteral("blockorder: %1\n").arg(QLatin1String(row.pReason)));
+            EXPECT_TRUE(strOut.isEmpty());
+        } else {
+            EXPECT_EQ(tool.exitCode(), 0) << strErr.toStdString();
+            EXPECT_TRUE(strOut.contains(QStringLiteral("<p class=\"notice\">No picture: %1.</p>").arg(QLatin1String(row.pReason))))
+                << strOut.left(2000).toStdString();
+            EXPECT_FALSE(strOut.contains(QLatin1String("<svg")));
+            EXPECT_TRUE(strOut.contains(QLatin1String("<tr data-row=\"8\""))) << "the table stays";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PictureLimitTest,
+    ::testing::Values(
+        SLimitRow{"Timeout", {QStringLiteral("--layout-timeout=0.001")},
+                  "the layout took longer than 0.001 s and was stopped (see --layout-timeout)"},
+        SLimitRow{"Memory", {QStringLiteral("--layout-memory"), QStringLiteral("24")},
+                  "the layout needed more than 24 MB of memory and was stopped (see --layout-memory)"}),
+    [](const ::testing::TestParamInfo<SLimitRow>& info) { return info.param.pName; });
+
+} // namespace
