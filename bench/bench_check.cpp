@@ -235,6 +235,36 @@ void runContractRatio(benchmark::State& state, bool bEdit, const std::string& st
     state.counters["ratio"] = ms(library) / ms(floorTime);
 }
 
+// The first check of a diagram just built through the public calls, a
+// fresh tree each time: everything the level pass derives is made anew.
+// Reports the heap's peak during that check and the highest level.
+void runFirstCheck(benchmark::State& state, const FMake& make)
+{
+    const SDiagram diagram = make(int(state.range(0)));
+    const CDiagramHost host(diagram);
+    QSet<CBlock*> setErr;
+    bool bOk = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTree::destoryInstance();
+        host.build(*CTree::instance());
+        state.ResumeTiming();
+        bOk = CTree::instance()->CheckConnection(setErr) && bOk;
+    }
+    CTree::destoryInstance();
+    host.build(*CTree::instance());
+    MemoryCounter::reset();
+    CTree::instance()->CheckConnection(setErr);
+    state.counters["peak_MiB"] = double(MemoryCounter::peakSinceReset()) / 1048576.0;
+    int nMax = 0;
+    for (std::size_t b = 0; b < host.size(); ++b)
+        nMax = std::max(nMax, host.block(int(b))->getLevelInTree());
+    CTree::destoryInstance();
+    state.counters["refused"] = bOk ? 0 : 1;
+    state.counters["max_level"] = nMax;
+    state.counters["blocks"] = double(diagram.vecBlock.size());
+}
+
 void runReference(benchmark::State& state, const FMake& make)
 {
     const SDiagram diagram = make(int(state.range(0)));
@@ -402,6 +432,17 @@ SDiagram mimo(int nLoops) { return makeMimoPlant(nLoops); }
 SDiagram chainedLoopsBelowPairs(int nLoops) { return makeChainedLoopsBelowPairs(nLoops, 20); }
 SDiagram ringBelowPairs(int nRing) { return makeRingBelowPairs(nRing, 20); }
 
+// The shapes of process-control applications that a walk over states must
+// answer, each at its full size: first check after building, fresh tree.
+void registerFirstCheck(const char* pName, FMake make, const std::vector<int64_t>& vecSizes)
+{
+    auto* p = benchmark::RegisterBenchmark((std::string("FirstCheck/") + pName).c_str(),
+        [=](benchmark::State& state) { runFirstCheck(state, make); });
+    for (const int64_t nSize : vecSizes)
+        p->Arg(nSize);
+    p->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -437,6 +478,61 @@ int main(int argc, char** argv)
     registerFeedback("mimo_plant", bound<mimo>, {9, 10}, {});
     registerFeedback("chained_loops_below_pairs", bound<chainedLoopsBelowPairs>, {60, 70}, {});
     registerFeedback("ring_below_pairs", bound<ringBelowPairs>, {64, 65}, {});
+
+    registerFirstCheck("four_block_loops_feeding_body", [](int nBody) {
+        SDiagram diagram = makeLoopsFeedingBody(50, 4, nBody, 7u);
+        bindPoints(diagram);
+        return diagram;
+    }, {1000});
+    registerFirstCheck("two_block_loops_feeding_body", [](int nBody) {
+        SDiagram diagram = makeLoopsFeedingBody(30, 2, nBody, 7u);
+        bindPoints(diagram);
+        return diagram;
+    }, {10000});
+    registerFirstCheck("hundred_loops_feeding_body", [](int nBody) {
+        SDiagram diagram = makeLoopsFeedingBody(100, 3, nBody, 7u);
+        bindPoints(diagram);
+        return diagram;
+    }, {1000});
+    registerFirstCheck("loops_above_chain", [](int nChain) {
+        SDiagram diagram = makeLoopsAboveChain(10, nChain);
+        bindPoints(diagram);
+        return diagram;
+    }, {50000});
+    registerFirstCheck("loop_above_chain", [](int nChain) {
+        SDiagram diagram = makeLoopsAboveChain(1, nChain);
+        bindPoints(diagram);
+        return diagram;
+    }, {1000000});
+    registerFirstCheck("complete_group_above_chain", [](int nChain) {
+        SDiagram diagram = makeCompleteGroupAndChain(12, nChain, true);
+        bindPoints(diagram);
+        return diagram;
+    }, {100000});
+    registerFirstCheck("complete_group_below_chain", [](int nChain) {
+        SDiagram diagram = makeCompleteGroupAndChain(12, nChain, false);
+        bindPoints(diagram);
+        return diagram;
+    }, {100000});
+    registerFirstCheck("ring_below_pairs", bound<ringBelowPairs>, {128, 129});
+    registerFirstCheck("ring_below_14_pairs", [](int nRing) {
+        SDiagram diagram = makeRingBelowPairs(nRing, 14);
+        bindPoints(diagram);
+        return diagram;
+    }, {2000});
+    registerFirstCheck("coupled_plant", bound<coupledPlant>, {128, 129});
+    registerFirstCheck("coupled_plant_read_every_2", [](int nBlocks) {
+        SDiagram diagram = makeCoupledPlantReadEvery(nBlocks, 2);
+        bindPoints(diagram);
+        return diagram;
+    }, {129});
+    registerFirstCheck("chained_loops_below_pairs", bound<chainedLoopsBelowPairs>, {126, 127});
+    registerFirstCheck("complete_groups_side_by_side", [](int nGroups) {
+        SDiagram diagram = makeCompleteGroupsSideBySide(nGroups, 12);
+        bindPoints(diagram);
+        return diagram;
+    }, {10, 20});
+    registerFirstCheck("mimo_plant", bound<mimo>, {9, 10});
 
     // The check against what any check must do (the contract floor), by turns.
     for (const bool bEdit : {false, true}) {

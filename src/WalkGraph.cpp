@@ -29,7 +29,7 @@ CWalkGraph::CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const 
     if (!discover(plan))
         return;
     choose(eSummaries);
-    if (summarise(plan))
+    if (summarise())
         makeVisits();
 }
 
@@ -528,7 +528,7 @@ void CWalkGraph::stateCoords(int nState, std::vector<int>& vecOut)
             mark(pNode[i], 0);
 }
 
-bool CWalkGraph::summarise(const SDiagramArrays& plan)
+bool CWalkGraph::summarise()
 {
     const int nStates = int(m_vecState.size());
     m_vecSummary.resize(std::size_t(nStates));
@@ -549,11 +549,12 @@ bool CWalkGraph::summarise(const SDiagramArrays& plan)
                 vecKeep[std::size_t(nChild)] = 1;
         }
     }
-    for (int nNode = 0; nNode < plan.nNodes; ++nNode) {
-        const int nEntry = m_vecEntry[std::size_t(nNode)];
-        if (nEntry >= 0 && m_vecState[std::size_t(nEntry)].bSummary)
-            vecKeep[std::size_t(nEntry)] = 1; // roots, and wires out of large groups
-    }
+    // The walk starts at the roots' states and enters the states that wires
+    // out of large groups lead to; it applies no other summary.
+    for (const std::vector<int>* pEntries : {&m_vecRootEntry, &m_vecLargeExit})
+        for (const int nEntry : *pEntries)
+            if (m_vecState[std::size_t(nEntry)].bSummary)
+                vecKeep[std::size_t(nEntry)] = 1;
 
     std::vector<int> vecAt;
     const auto positions = [&](const std::vector<int>& vecFrom, const std::vector<int>& vecInto) {

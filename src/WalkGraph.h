@@ -158,7 +158,7 @@ private:
     void findUpstreamCoords(const SDiagramArrays& plan);
     bool discover(const SDiagramArrays& plan);
     void choose(ESummaries eSummaries);
-    bool summarise(const SDiagramArrays& plan);
+    bool summarise();
     void makeVisits();
     void stateCoords(int nState, std::vector<int>& vecOut);
 
