@@ -3,6 +3,8 @@
 
 #include "DiagramArrays.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <climits>
 
@@ -12,6 +14,11 @@ namespace {
 
 constexpr int kUnset = INT_MIN;
 constexpr std::uint64_t kCostCap = std::uint64_t(1) << 60;
+// Bytes held per node (groups, kinds, coordinates, entries, the group
+// search's stacks) and per state (itself, its index slots, its visit and
+// summary handle, the choice's keys and counts).
+constexpr std::int64_t kNodeBytes = 80;
+constexpr std::int64_t kStateBytes = 96;
 
 std::uint64_t addCost(std::uint64_t a, std::uint64_t b)
 {
@@ -23,14 +30,29 @@ std::uint64_t addCost(std::uint64_t a, std::uint64_t b)
 CWalkGraph::CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const SWalkLimits& limits)
     : m_limits(limits)
 {
+    if (!charge(EStage::Coordinates, 16 * std::int64_t(plan.nNodes) + std::int64_t(plan.vecSrc.size()),
+                kNodeBytes * std::int64_t(plan.nNodes)))
+        return;
     findGroups(plan);
     classify(plan);
-    findUpstreamCoords(plan);
-    if (!discover(plan))
+    if (!findUpstreamCoords(plan) || !discover(plan))
         return;
     choose(eSummaries);
     if (summarise())
         makeVisits();
+}
+
+bool CWalkGraph::charge(EStage eStage, std::int64_t nWork, std::int64_t nBytes)
+{
+    m_nWork += nWork;
+    m_nBytes += nBytes;
+    m_arrWorkThrough[std::size_t(eStage)] = m_nWork;
+    m_arrPeakBytes[std::size_t(eStage)] = std::max(m_arrPeakBytes[std::size_t(eStage)], m_nBytes);
+    if (m_nWork <= m_limits.nMaxWork && m_nBytes <= m_limits.nMaxBytes)
+        return true;
+    m_status = EStatus::TooLarge;
+    m_eRefusedIn = eStage;
+    return false;
 }
 
 void CWalkGraph::makeVisits()
@@ -180,18 +202,35 @@ void CWalkGraph::classify(const SDiagramArrays& plan)
             m_vecSnapCoord[n] = m_vecBlockCoord[n];
 }
 
-void CWalkGraph::findUpstreamCoords(const SDiagramArrays& plan)
+bool CWalkGraph::findUpstreamCoords(const SDiagramArrays& plan)
 {
     // The coordinates that a visit of a group's node can touch: its own and
     // those of every group upstream, while they stay few enough to summarise.
+    // Each list costs its entries and their sort.
     const int nGroups = groupCount();
-    m_vecUp.assign(std::size_t(nGroups), {});
-    m_vecUpLarge.assign(std::size_t(nGroups), 0);
+    m_vecUpId.assign(std::size_t(nGroups), kNoCoord);
     std::vector<int> vecSet;
     for (int g = 0; g < nGroups; ++g) {
         bool bLarge = isLargeGroup(g);
-        vecSet.clear();
         const int* pNode = groupNodes(g);
+        // A group of one free node that reads one group only shares its list.
+        int nOnly = -1;
+        bool bOneSource = groupSize(g) == 1 && kind(pNode[0]) == EKind::Free;
+        for (int e = plan.vecInStart[std::size_t(pNode[0])]; bOneSource && e < plan.vecInStart[std::size_t(pNode[0]) + 1]; ++e) {
+            const int nUp = m_vecGroup[std::size_t(plan.vecSrc[std::size_t(e)])];
+            if (nUp < 0 || nUp == g)
+                continue;
+            bOneSource = nOnly < 0 || nOnly == nUp;
+            nOnly = nUp;
+        }
+        if (!charge(EStage::Coordinates, 4 + plan.vecInStart[std::size_t(pNode[0]) + 1] - plan.vecInStart[std::size_t(pNode[0])]))
+            return false;
+        if (bOneSource && !bLarge) {
+            m_vecUpId[std::size_t(g)] = nOnly < 0 ? kNoCoord : m_vecUpId[std::size_t(nOnly)];
+            if (nOnly >= 0)
+                continue;
+        }
+        vecSet.clear();
         for (int i = 0; i < groupSize(g) && !bLarge; ++i) {
             const int nNode = pNode[i];
             if (kind(nNode) == EKind::Stateful) {
@@ -203,27 +242,34 @@ void CWalkGraph::findUpstreamCoords(const SDiagramArrays& plan)
                 const int nUp = m_vecGroup[std::size_t(plan.vecSrc[std::size_t(e)])];
                 if (nUp < 0 || nUp == g)
                     continue;
-                if (m_vecUpLarge[std::size_t(nUp)]) {
+                if (upLarge(nUp)) {
                     bLarge = true;
                     break;
                 }
-                const std::vector<int>& vecUp = m_vecUp[std::size_t(nUp)];
+                const std::vector<int>& vecUp = upCoords(nUp);
                 vecSet.insert(vecSet.end(), vecUp.begin(), vecUp.end());
             }
             if (vecSet.size() > std::size_t(4 * kMaxDim)) {
+                if (!charge(EStage::Coordinates, 16 * std::int64_t(vecSet.size())))
+                    return false;
                 std::sort(vecSet.begin(), vecSet.end());
                 vecSet.erase(std::unique(vecSet.begin(), vecSet.end()), vecSet.end());
                 bLarge = bLarge || vecSet.size() > std::size_t(kMaxDim);
             }
         }
+        // Sorting costs about log n per entry, copying the list one more.
+        if (!charge(EStage::Coordinates, 16 * std::int64_t(vecSet.size())))
+            return false;
         std::sort(vecSet.begin(), vecSet.end());
         vecSet.erase(std::unique(vecSet.begin(), vecSet.end()), vecSet.end());
-        if (bLarge || vecSet.size() > std::size_t(kMaxDim)) {
-            m_vecUpLarge[std::size_t(g)] = 1;
+        if (bLarge || vecSet.size() > std::size_t(kMaxDim))
             continue;
-        }
-        m_vecUp[std::size_t(g)] = vecSet;
+        if (!charge(EStage::Coordinates, 0, 32 + 4 * std::int64_t(vecSet.size())))
+            return false;
+        m_vecUpId[std::size_t(g)] = int(m_vecUpList.size());
+        m_vecUpList.push_back(vecSet);
     }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -328,6 +374,7 @@ void CWalkGraph::expand(const SDiagramArrays& plan, int nState)
             const int nLocal = m_vecLocal[std::size_t(nSrc)];
             if (!allowed.has(nLocal))
                 continue; // on the path: the walk does not follow this wire
+            m_nWork += groupSize(nGroup); // the reach set's search, up to one step per member
             m_vecChild.push_back(findState(nSrc, reachable(nSrc, allowed)));
         } else {
             m_vecChild.push_back(enterFrom(nSrc));
@@ -345,13 +392,16 @@ bool CWalkGraph::discover(const SDiagramArrays& plan)
         if (kind(nRoot) != EKind::Plain)
             m_vecRootEntry.push_back(enterFrom(nRoot));
     std::size_t nExpanded = 0;
+    std::size_t nStatesCharged = 0;
+    std::size_t nChildrenCharged = 0;
     while (nExpanded < m_vecPending.size() || !m_vecLargePending.empty()) {
-        // A state costs its inputs and the reach set of each.
-        if (m_vecState.size() > std::size_t(m_limits.nMaxStates)
-            || m_nWork + 4 * std::int64_t(m_vecState.size() + m_vecChild.size()) > m_limits.nMaxWork) {
-            m_status = EStatus::TooLarge;
+        // A state costs itself, its inputs and the reach set of each (expand()).
+        const std::int64_t nNewStates = std::int64_t(m_vecState.size() - nStatesCharged);
+        const std::int64_t nNewChildren = std::int64_t(m_vecChild.size() - nChildrenCharged);
+        nStatesCharged = m_vecState.size();
+        nChildrenCharged = m_vecChild.size();
+        if (!charge(EStage::States, 16 * nNewStates + 8 * nNewChildren, kStateBytes * nNewStates + 4 * nNewChildren))
             return false;
-        }
         if (nExpanded < m_vecPending.size()) {
             expand(plan, m_vecPending[nExpanded++]);
             continue;
@@ -373,7 +423,9 @@ bool CWalkGraph::discover(const SDiagramArrays& plan)
             }
         }
     }
-    m_nWork = 4 * std::int64_t(m_vecState.size() + m_vecChild.size());
+    if (!charge(EStage::States, 16 * std::int64_t(m_vecState.size() - nStatesCharged) + 8 * std::int64_t(m_vecChild.size() - nChildrenCharged),
+                kStateBytes * std::int64_t(m_vecState.size() - nStatesCharged) + 4 * std::int64_t(m_vecChild.size() - nChildrenCharged)))
+        return false;
     m_vecPending = std::vector<int>();
     m_vecSlot = std::vector<SSlot>();
 
@@ -392,7 +444,7 @@ bool CWalkGraph::discover(const SDiagramArrays& plan)
         }
     }
     m_vecLargeStart[std::size_t(plan.nNodes)] = int(m_vecLargeRef.size());
-    return true;
+    return charge(EStage::States, 4 * std::int64_t(m_vecLargeRef.size()), 4 * std::int64_t(m_vecLargeRef.size()));
 }
 
 // ---------------------------------------------------------------------------
@@ -456,10 +508,10 @@ void CWalkGraph::choose(ESummaries eSummaries)
             nWalk = addCost(nWalk, nChild < 0 ? kCostCap : vecCost[std::size_t(nChild)]);
         }
         std::uint64_t nCost = nWalk;
-        if (!m_vecUpLarge[std::size_t(nGroup)]) {
+        if (!upLarge(nGroup)) {
             // Its own group's coordinates only for the nodes in R (stateCoords()).
             const std::uint64_t nOwn = std::uint64_t(m_vecOwnCoords[std::size_t(nGroup)]);
-            const std::uint64_t nDim = m_vecUp[std::size_t(nGroup)].size() - nOwn
+            const std::uint64_t nDim = upCoords(nGroup).size() - nOwn
                 + nOwn * std::uint64_t(state.reach.count()) / std::uint64_t(groupSize(nGroup)) + 1;
             const std::uint64_t nInputs = std::uint64_t(state.nChildEnd - state.nChildBegin);
             const std::uint64_t nVisits = vecVisits[std::size_t(s)];
@@ -494,7 +546,7 @@ void CWalkGraph::stateCoords(int nState, std::vector<int>& vecOut)
     // in R shares them (a block with several nodes in the group).
     const SState& state = m_vecState[std::size_t(nState)];
     const int nGroup = m_vecGroup[std::size_t(state.nNode)];
-    const std::vector<int>& vecUp = m_vecUp[std::size_t(nGroup)];
+    const std::vector<int>& vecUp = upCoords(nGroup);
     vecOut.clear();
     if (kind(state.nNode) != EKind::Stateful) {
         vecOut = vecUp;
@@ -531,8 +583,11 @@ void CWalkGraph::stateCoords(int nState, std::vector<int>& vecOut)
 bool CWalkGraph::summarise()
 {
     const int nStates = int(m_vecState.size());
+    // The choice's passes over the states and their inputs (choose()), and the handles here.
+    if (!charge(EStage::Summaries, 16 * std::int64_t(nStates) + 8 * std::int64_t(m_vecChild.size())))
+        return false;
     m_vecSummary.resize(std::size_t(nStates));
-    m_vecStateCoord.resize(std::size_t(nStates));
+    m_vecShift.assign(std::size_t(nStates), 0);
     // A summary is dropped once the last summary that reads it is made,
     // unless the walk itself applies it.
     std::vector<int> vecReaders(std::size_t(nStates), 0);
@@ -562,59 +617,82 @@ bool CWalkGraph::summarise()
         for (const int nCoord : vecFrom)
             vecAt.push_back(int(std::lower_bound(vecInto.begin(), vecInto.end(), nCoord) - vecInto.begin()));
     };
-    std::int64_t nLiveCells = 0;
+    const auto bytesOf = [](const SSummary& summary) {
+        // The cells, the row ranges and the coordinates.
+        return 8 * std::int64_t(summary.map.dim()) * (summary.map.dim() + 1) + 12 * std::int64_t(summary.map.dim()) + 96;
+    };
+    // A map shared along a chain is freed with its last holder.
+    const auto read = [&](int nChild) {
+        if (--vecReaders[std::size_t(nChild)] > 0 || vecKeep[std::size_t(nChild)])
+            return;
+        std::shared_ptr<SSummary>& pHeld = m_vecSummary[std::size_t(nChild)];
+        if (pHeld.use_count() == 1)
+            m_nBytes -= bytesOf(*pHeld);
+        pHeld.reset();
+    };
+    const auto fail = [&](EStatus eStatus) {
+        m_status = eStatus;
+        m_vecSummary.clear();
+        return false;
+    };
+    std::vector<int> vecCoord;
     for (const int s : m_vecOrder) {
         const SState& state = m_vecState[std::size_t(s)];
         if (!state.bSummary)
             continue;
-        std::vector<int> vecCoord;
+        ++m_nSummaries;
+        const bool bStateful = kind(state.nNode) == EKind::Stateful;
+        // A free node with one input passes on one more than it was reached
+        // with and raises nothing itself: the map below it, one higher.
+        if (!bStateful && state.nChildEnd - state.nChildBegin == 1) {
+            const int nChild = m_vecChild[std::size_t(state.nChildBegin)];
+            Q_ASSERT(nChild >= 0 && m_vecSummary[std::size_t(nChild)]);
+            Q_ASSERT(upCoords(m_vecGroup[std::size_t(state.nNode)]) == m_vecSummary[std::size_t(nChild)]->vecCoord);
+            m_vecSummary[std::size_t(s)] = m_vecSummary[std::size_t(nChild)];
+            m_vecShift[std::size_t(s)] = m_vecShift[std::size_t(nChild)] + 1;
+            read(nChild);
+            if (!charge(EStage::Summaries, 8))
+                return fail(EStatus::TooLarge);
+            continue;
+        }
         stateCoords(s, vecCoord);
         // Finding the coordinates and making the map count too, not only its cells.
         m_nWork += 64 + std::int64_t(vecCoord.size()) + 4 * std::int64_t(groupSize(m_vecGroup[std::size_t(state.nNode)]));
-        auto pMap = std::make_unique<CMaxPlusMap>(int(vecCoord.size()));
-        const bool bStateful = kind(state.nNode) == EKind::Stateful;
+        // The map is held from here on, and must fit before it is made.
+        const std::int64_t nDim = std::int64_t(vecCoord.size());
+        if (!charge(EStage::Summaries, 8 * nDim * (nDim + 1), 8 * nDim * (nDim + 1) + 12 * nDim + 96))
+            return fail(EStatus::TooLarge);
+        auto pSummary = std::make_shared<SSummary>();
+        pSummary->map = CMaxPlusMap(int(vecCoord.size()));
+        CMaxPlusMap& map = pSummary->map;
         int nSnap = -1;
         if (bStateful) {
             // The visit raises its block to T + 1, then notes the level it passes on.
             positions({m_vecBlockCoord[std::size_t(state.nNode)], snapCoord(state.nNode)}, vecCoord);
             const int nBlockAt = vecAt[0];
             nSnap = vecAt[1];
-            pMap->setCell(nBlockAt, pMap->paramColumn(), 1);
+            map.setCell(nBlockAt, map.paramColumn(), 1);
             if (nSnap != nBlockAt) {
-                pMap->setCell(nSnap, nBlockAt, 0);
-                pMap->setCell(nSnap, pMap->paramColumn(), 1);
+                map.setCell(nSnap, nBlockAt, 0);
+                map.setCell(nSnap, map.paramColumn(), 1);
             }
         }
         for (int c = state.nChildBegin; c < state.nChildEnd; ++c) {
             const int nChild = m_vecChild[std::size_t(c)];
-            positions(m_vecStateCoord[std::size_t(nChild)], vecCoord);
+            const SSummary& child = *m_vecSummary[std::size_t(nChild)];
+            positions(child.vecCoord, vecCoord);
             m_nWork += 8 * std::int64_t(vecAt.size()); // a binary search each
-            const CMaxPlusMap& child = *m_vecSummary[std::size_t(nChild)];
-            const bool bFits = bStateful ? pMap->thenWithSnapshot(child, vecAt, nSnap)
-                                         : pMap->thenShifted(child, vecAt);
-            if (!bFits) {
-                m_status = EStatus::OutOfRange;
-                m_vecSummary.clear();
-                m_vecStateCoord.clear();
-                return false;
-            }
-            if (--vecReaders[std::size_t(nChild)] == 0 && !vecKeep[std::size_t(nChild)]) {
-                nLiveCells -= std::int64_t(child.dim()) * (child.dim() + 2);
-                m_vecSummary[std::size_t(nChild)].reset();
-                m_vecStateCoord[std::size_t(nChild)] = std::vector<int>();
-            }
+            const std::int64_t nShift = m_vecShift[std::size_t(nChild)];
+            const bool bFits = bStateful ? map.thenWithSnapshot(child.map, vecAt, nSnap, nShift)
+                                         : map.thenShifted(child.map, vecAt, nShift);
+            if (!bFits)
+                return fail(EStatus::OutOfRange);
+            read(nChild);
         }
-        m_nWork += pMap->work();
-        nLiveCells += std::int64_t(pMap->dim()) * (pMap->dim() + 2); // the cells and the coordinates
-        m_vecSummary[std::size_t(s)] = std::move(pMap);
-        m_vecStateCoord[std::size_t(s)] = std::move(vecCoord);
-        ++m_nSummaries;
-        if (m_nWork > m_limits.nMaxWork || nLiveCells > m_limits.nMaxCells) {
-            m_status = EStatus::TooLarge;
-            m_vecSummary.clear();
-            m_vecStateCoord.clear();
-            return false;
-        }
+        pSummary->vecCoord = vecCoord;
+        m_vecSummary[std::size_t(s)] = std::move(pSummary);
+        if (!charge(EStage::Summaries, map.work()))
+            return fail(EStatus::TooLarge);
     }
     m_vecCoordDrop = std::vector<char>();
     m_vecOrder = std::vector<int>();

@@ -231,14 +231,26 @@ INSTANTIATE_TEST_SUITE_P(Families, CWalkGraphTest,
     });
 
 // ---------------------------------------------------------------------------
-//  Work past the limits: refused, every block at 0
+//  Work and memory past the limits: refused where they run out, every block at 0
 // ---------------------------------------------------------------------------
+
+using EStage = CWalkGraph::EStage;
+
+const char* stageName(EStage eStage)
+{
+    switch (eStage) {
+    case EStage::None: return "the walk";
+    case EStage::Coordinates: return "the coordinate lists";
+    case EStage::States: return "the states";
+    case EStage::Summaries: return "the summaries";
+    }
+    return "?";
+}
 
 struct SLimitRow
 {
     const char* pName;
     SDiagram (*make)();
-    SWalkLimits limits;
 };
 
 void PrintTo(const SLimitRow& row, std::ostream* pOut)
@@ -250,40 +262,63 @@ class CWalkLimitTest : public ::testing::TestWithParam<SLimitRow>
 {
 };
 
-TEST_P(CWalkLimitTest, RefusedPastTheLimitLevelledWithin)
+// Each part of making the graph, and the walk after it, charges the one
+// budget: with the work or memory cut to just below what a part needs, the
+// diagram is refused in that part, and within it it is levelled.
+TEST_P(CWalkLimitTest, RefusedInThePartThatRunsOut)
 {
-    const SLimitRow& row = GetParam();
-    const SDiagram diagram = row.make();
+    const SDiagram diagram = GetParam().make();
+    const CDiagramHost host(diagram);
+    const CTreeRecord record = recordOf(diagram, host);
+    const SLevelPlan full(record);
+    ASSERT_TRUE(full.pWalk);
+    ASSERT_EQ(full.pWalk->status(), CWalkGraph::EStatus::Ok);
     const SLevels within = runPass(diagram, ESummaries::WhereCheaper);
     ASSERT_EQ(within.eResult, SLevels::EResult::Ok);
-    const SLevels past = runPass(diagram, ESummaries::WhereCheaper, nullptr, row.limits);
-    EXPECT_EQ(past.eResult, SLevels::EResult::TooLarge);
-    EXPECT_EQ(past.nMaxLevel, 0);
-    for (std::size_t b = 0; b < past.vecLevel.size(); ++b)
-        ASSERT_EQ(past.vecLevel[b], 0) << "block " << b;
-}
 
-SWalkLimits limits(int nMaxStates, std::int64_t nMaxSteps, std::int64_t nMaxWork = SWalkLimits().nMaxWork,
-                   std::int64_t nMaxCells = SWalkLimits().nMaxCells)
-{
-    SWalkLimits result;
-    result.nMaxStates = nMaxStates;
-    result.nMaxSteps = nMaxSteps;
-    result.nMaxWork = nMaxWork;
-    result.nMaxCells = nMaxCells;
-    return result;
+    struct SCut
+    {
+        EStage eStage;
+        bool bBytes;
+        std::int64_t nLimit;
+    };
+    std::vector<SCut> vecCut;
+    std::int64_t nWorkBefore = 0;
+    std::int64_t nPeakBefore = 0;
+    for (const EStage eStage : {EStage::Coordinates, EStage::States, EStage::Summaries}) {
+        const std::int64_t nWork = full.pWalk->workThrough(eStage);
+        const std::int64_t nPeak = full.pWalk->peakBytesIn(eStage);
+        if (nWork > nWorkBefore)
+            vecCut.push_back({eStage, false, nWork - 1});
+        if (nPeak > nPeakBefore)
+            vecCut.push_back({eStage, true, nPeak - 1});
+        nWorkBefore = std::max(nWorkBefore, nWork);
+        nPeakBefore = std::max(nPeakBefore, nPeak);
+    }
+    // The walk goes on from the graph's work.
+    vecCut.push_back({EStage::None, false, full.pWalk->work() + CWalkGraph::kStepWork});
+    for (const SCut& cut : vecCut) {
+        SWalkLimits limits;
+        (cut.bBytes ? limits.nMaxBytes : limits.nMaxWork) = cut.nLimit;
+        const SLevelPlan plan(record, ESummaries::WhereCheaper, limits);
+        EXPECT_EQ(plan.pWalk->refusedIn(), cut.eStage)
+            << (cut.bBytes ? "memory" : "work") << " cut for " << stageName(cut.eStage) << " ran out in "
+            << stageName(plan.pWalk->refusedIn());
+        const SLevels past = runPass(diagram, ESummaries::WhereCheaper, nullptr, limits);
+        EXPECT_EQ(past.eResult, SLevels::EResult::TooLarge) << stageName(cut.eStage);
+        EXPECT_EQ(past.nMaxLevel, 0);
+        for (std::size_t b = 0; b < past.vecLevel.size(); ++b)
+            ASSERT_EQ(past.vecLevel[b], 0) << "block " << b;
+    }
+    EXPECT_GE(vecCut.size(), 4u) << "the diagram does not reach every part";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CWalkLimitTest,
     ::testing::Values(
-        // A large group is walked visit by visit: 90 entries of 90 visits.
-        SLimitRow{"StepsOfALargeGroup", [] { return makeCoupledPlant(90); }, limits(1 << 21, 5000)},
-        SLimitRow{"StatesOfADenseGroup", [] { return makeDenseRegionBelowPairs(12, 3, 4, 7u); }, limits(40, 1 << 28)},
-        // Composing summaries is counted cell by cell, and so are those held at once.
-        SLimitRow{"WorkOfSummaries", [] { return makeDenseRegionBelowPairs(12, 3, 20, 7u); },
-                  limits(1 << 20, 1 << 28, 20000)},
-        SLimitRow{"CellsHeldAtOnce", [] { return makeDenseRegionBelowPairs(12, 3, 20, 7u); },
-                  limits(1 << 20, 1 << 28, std::int64_t(1) << 40, 100)},
-        SLimitRow{"StepsOfAppliedSummaries", [] { return makeDenseRegionBelowPairs(12, 3, 20, 7u); },
-                  limits(1 << 20, 50)}),
+        // A large group walked visit by visit, and loops upstream of it.
+        SLimitRow{"LargeGroup", [] { return coupledGroupBelowLoop(140, 3u); }},
+        SLimitRow{"DenseGroupBelowPairs", [] { return makeDenseRegionBelowPairs(12, 3, 20, 7u); }},
+        SLimitRow{"LoopsFeedingABody", [] { return makeLoopsFeedingBody(12, 3, 200, 5u); }},
+        SLimitRow{"LoopsAboveAChain", [] { return makeLoopsAboveChain(6, 300); }},
+        SLimitRow{"CompleteGroupsSideBySide", [] { return makeCompleteGroupsSideBySide(3, 7); }}),
     [](const ::testing::TestParamInfo<SLimitRow>& info) { return info.param.pName; });
