@@ -19,6 +19,17 @@ constexpr std::uint64_t kCostCap = std::uint64_t(1) << 60;
 // summary handle, the choice's keys and counts).
 constexpr std::int64_t kNodeBytes = 80;
 constexpr std::int64_t kStateBytes = 96;
+// Work, in the budget's units, as measured: a state found and expanded, an
+// input looked up, a state and an input in the choice's passes, a summary's
+// setup (its allocations and coordinates) and one coordinate placed.
+constexpr std::int64_t kStateWork = 32;
+constexpr std::int64_t kInputWork = 16;
+constexpr std::int64_t kSummaryWork = 256;
+constexpr std::int64_t kPlaceWork = 16;
+// Once the states' index outgrows the caches, each look-up misses: measured
+// at 100-200 ns.
+constexpr std::size_t kCachedSlotBytes = std::size_t(4) << 20;
+constexpr std::int64_t kMissWork = 120;
 
 std::uint64_t addCost(std::uint64_t a, std::uint64_t b)
 {
@@ -374,7 +385,7 @@ void CWalkGraph::expand(const SDiagramArrays& plan, int nState)
             const int nLocal = m_vecLocal[std::size_t(nSrc)];
             if (!allowed.has(nLocal))
                 continue; // on the path: the walk does not follow this wire
-            m_nWork += groupSize(nGroup); // the reach set's search, up to one step per member
+            m_nWork += 4 * groupSize(nGroup); // the reach set's search, up to one step per member
             m_vecChild.push_back(findState(nSrc, reachable(nSrc, allowed)));
         } else {
             m_vecChild.push_back(enterFrom(nSrc));
@@ -400,7 +411,12 @@ bool CWalkGraph::discover(const SDiagramArrays& plan)
         const std::int64_t nNewChildren = std::int64_t(m_vecChild.size() - nChildrenCharged);
         nStatesCharged = m_vecState.size();
         nChildrenCharged = m_vecChild.size();
-        if (!charge(EStage::States, 16 * nNewStates + 8 * nNewChildren, kStateBytes * nNewStates + 4 * nNewChildren))
+        // A new state is stored and later moved when the index doubles.
+        const bool bMisses = m_vecSlot.size() * sizeof(SSlot) > kCachedSlotBytes;
+        const std::int64_t nLookUp = kInputWork + (bMisses ? kMissWork : 0);
+        const std::int64_t nStore = kStateWork + (bMisses ? 2 * kMissWork : 0);
+        if (!charge(EStage::States, nStore * nNewStates + nLookUp * nNewChildren,
+                    kStateBytes * nNewStates + 4 * nNewChildren))
             return false;
         if (nExpanded < m_vecPending.size()) {
             expand(plan, m_vecPending[nExpanded++]);
@@ -423,8 +439,10 @@ bool CWalkGraph::discover(const SDiagramArrays& plan)
             }
         }
     }
-    if (!charge(EStage::States, 16 * std::int64_t(m_vecState.size() - nStatesCharged) + 8 * std::int64_t(m_vecChild.size() - nChildrenCharged),
-                kStateBytes * std::int64_t(m_vecState.size() - nStatesCharged) + 4 * std::int64_t(m_vecChild.size() - nChildrenCharged)))
+    const std::int64_t nLastStates = std::int64_t(m_vecState.size() - nStatesCharged);
+    const std::int64_t nLastChildren = std::int64_t(m_vecChild.size() - nChildrenCharged);
+    if (!charge(EStage::States, kStateWork * nLastStates + kInputWork * nLastChildren,
+                kStateBytes * nLastStates + 4 * nLastChildren))
         return false;
     m_vecPending = std::vector<int>();
     m_vecSlot = std::vector<SSlot>();
@@ -584,7 +602,7 @@ bool CWalkGraph::summarise()
 {
     const int nStates = int(m_vecState.size());
     // The choice's passes over the states and their inputs (choose()), and the handles here.
-    if (!charge(EStage::Summaries, 16 * std::int64_t(nStates) + 8 * std::int64_t(m_vecChild.size())))
+    if (!charge(EStage::Summaries, kStateWork * std::int64_t(nStates) + kInputWork * std::int64_t(m_vecChild.size())))
         return false;
     m_vecSummary.resize(std::size_t(nStates));
     m_vecShift.assign(std::size_t(nStates), 0);
@@ -657,7 +675,8 @@ bool CWalkGraph::summarise()
         }
         stateCoords(s, vecCoord);
         // Finding the coordinates and making the map count too, not only its cells.
-        m_nWork += 64 + std::int64_t(vecCoord.size()) + 4 * std::int64_t(groupSize(m_vecGroup[std::size_t(state.nNode)]));
+        m_nWork += kSummaryWork + kPlaceWork * std::int64_t(vecCoord.size())
+            + 4 * std::int64_t(groupSize(m_vecGroup[std::size_t(state.nNode)]));
         // The map is held from here on, and must fit before it is made.
         const std::int64_t nDim = std::int64_t(vecCoord.size());
         if (!charge(EStage::Summaries, 8 * nDim * (nDim + 1), 8 * nDim * (nDim + 1) + 12 * nDim + 96))
@@ -681,7 +700,7 @@ bool CWalkGraph::summarise()
             const int nChild = m_vecChild[std::size_t(c)];
             const SSummary& child = *m_vecSummary[std::size_t(nChild)];
             positions(child.vecCoord, vecCoord);
-            m_nWork += 8 * std::int64_t(vecAt.size()); // a binary search each
+            m_nWork += kPlaceWork * std::int64_t(vecAt.size()); // a binary search each
             const std::int64_t nShift = m_vecShift[std::size_t(nChild)];
             const bool bFits = bStateful ? map.thenWithSnapshot(child.map, vecAt, nSnap, nShift)
                                          : map.thenShifted(child.map, vecAt, nShift);

@@ -26,7 +26,7 @@ struct SDiagramArrays;
  */
 struct SWalkLimits
 {
-    std::int64_t nMaxWork = 600000000;
+    std::int64_t nMaxWork = 500000000;
     std::int64_t nMaxBytes = std::int64_t(192) << 20;
 };
 
@@ -75,7 +75,7 @@ public:
     enum class EStage : char { None, Coordinates, States, Summaries };
 
     /** @short The work of one visit walked, in the budget's units. */
-    static constexpr std::int64_t kStepWork = 10;
+    static constexpr std::int64_t kStepWork = 8;
 
     /** Groups larger than this are walked with path marks: R is one SReachSet. */
     static constexpr int kMaxSmallGroup = SReachSet::kBits;

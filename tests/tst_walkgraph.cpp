@@ -137,6 +137,26 @@ SDiagram coupledGroupBelowLoop(int nBlocks, std::uint32_t n)
     return diagram;
 }
 
+// Two-block loops above a chain, read through split-and-merge pairs below
+// it, so that the walk enters the chain once per path through the pairs.
+SDiagram chainBelowLoopsAbovePairs(std::uint32_t n)
+{
+    SDiagram diagram = makeLoopsAboveChain(1 + int(n % 4u), 3 + int(n % 30u));
+    int nSplit = int(diagram.vecBlock.size()) - 1; // the output
+    diagram.vecBlock[std::size_t(nSplit)].strName = QStringLiteral("split");
+    for (int k = 0; k < 2 + int(n % 5u); ++k) {
+        const int a = diagram.addBlock(QStringLiteral("a%1").arg(k), 1);
+        const int b = diagram.addBlock(QStringLiteral("b%1").arg(k), 1);
+        const int m = diagram.addBlock(QStringLiteral("m%1").arg(k), 2);
+        diagram.wire(nSplit, a, 0);
+        diagram.wire(nSplit, b, 0);
+        diagram.wire(a, m, 0);
+        diagram.wire(b, m, 1);
+        nSplit = m;
+    }
+    return diagram;
+}
+
 // Every generated diagram of a row, by seed.
 struct SFamilyRow
 {
@@ -222,6 +242,21 @@ INSTANTIATE_TEST_SUITE_P(Families, CWalkGraphTest,
             // Groups of more than 128 nodes are walked with path marks, and
             // summaries upstream of them are entered from there.
             SFamilyRow{"LargeGroup", [](std::uint32_t n) { return coupledGroupBelowLoop(129 + int(n % 25u), n); }, 12, 5000000},
+            // Many small control loops near the inputs feeding a larger body.
+            SFamilyRow{"LoopsFeedingBody", [](std::uint32_t n) {
+                return makeLoopsFeedingBody(2 + int(n % 5u), 2 + int(n % 3u), 10 + int(n % 40u), n);
+            }, 150, 5000000},
+            // Loops and groups at either end of a chain of blocks with one input each.
+            SFamilyRow{"ChainBelowLoops", chainBelowLoopsAbovePairs, 100, 5000000},
+            SFamilyRow{"CompleteGroupAndChain", [](std::uint32_t n) {
+                return makeCompleteGroupAndChain(3 + int(n % 4u), 2 + int(n % 40u), n % 2u == 0);
+            }, 80, 5000000},
+            SFamilyRow{"CompleteGroupsSideBySide", [](std::uint32_t n) {
+                return makeCompleteGroupsSideBySide(2 + int(n % 3u), 3 + int(n % 3u));
+            }, 9, 5000000},
+            SFamilyRow{"CoupledPlantReadEvery", [](std::uint32_t n) {
+                return makeCoupledPlantReadEvery(10 + int(n % 140u), 2 + int(n % 5u));
+            }, 12, 5000000},
             SFamilyRow{"DenseRegionBelowPairs", [](std::uint32_t n) {
                 return makeDenseRegionBelowPairs(5 + int(n % 4u), 2 + int(n % 2u), 3 + int(n % 5u), n);
             }, 16, 10000000}),
