@@ -13,6 +13,8 @@ namespace blockorder {
 namespace {
 
 constexpr int kUnset = INT_MIN;
+// Groups of up to this many words keep each node's sources as bits.
+constexpr int kBitWords = 4;
 constexpr std::uint64_t kCostCap = std::uint64_t(1) << 60;
 // Bytes held per node (groups, kinds, coordinates, entries, the group
 // search's stacks) and per state (itself, its index slots, its visit and
@@ -38,19 +40,30 @@ std::uint64_t addCost(std::uint64_t a, std::uint64_t b)
 
 } // namespace
 
-CWalkGraph::CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const SWalkLimits& limits)
+CWalkGraph::CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const SWalkLimits& limits,
+                       const std::vector<char>* pWide, std::int64_t nWorkBefore, std::int64_t nBytesBefore)
     : m_limits(limits)
+    , m_nWork(nWorkBefore)
+    , m_nBytes(nBytesBefore)
 {
     if (!charge(EStage::Coordinates, 16 * std::int64_t(plan.nNodes) + std::int64_t(plan.vecSrc.size()),
                 kNodeBytes * std::int64_t(plan.nNodes)))
         return;
-    findGroups(plan);
+    findGroups(plan, pWide);
     classify(plan);
     if (!findUpstreamCoords(plan) || !discover(plan))
         return;
     choose(eSummaries);
     if (summarise())
         makeVisits();
+}
+
+bool CWalkGraph::summarisesAny(const std::vector<char>& vecGroups) const
+{
+    for (const SState& state : m_vecState)
+        if (state.bSummary && vecGroups[std::size_t(m_vecGroup[std::size_t(state.nNode)])])
+            return true;
+    return false;
 }
 
 bool CWalkGraph::charge(EStage eStage, std::int64_t nWork, std::int64_t nBytes)
@@ -81,7 +94,7 @@ void CWalkGraph::makeVisits()
 //  Strongly connected groups of the non-plain nodes, upstream first
 // ---------------------------------------------------------------------------
 
-void CWalkGraph::findGroups(const SDiagramArrays& plan)
+void CWalkGraph::findGroups(const SDiagramArrays& plan, const std::vector<char>* pWide)
 {
     // Tarjan's algorithm along the wires towards sources, without recursion.
     // A group is closed after every group upstream of it, which numbers the
@@ -143,17 +156,25 @@ void CWalkGraph::findGroups(const SDiagramArrays& plan)
         }
     }
 
-    // Sources inside the same small group, as bits; self-wires are left
-    // out, since a node always finds itself on the path.
-    m_vecInGroup.assign(nNodes, SReachSet());
+    m_vecMarked.assign(std::size_t(nGroups), 0);
+    for (int g = 0; g < nGroups; ++g)
+        m_vecMarked[std::size_t(g)] = char(groupSize(g) > kMaxSmallGroup && !(pWide != nullptr && (*pWide)[std::size_t(g)]));
+
+    // Sources inside the same group walked over states, as bits, where the
+    // group takes a few words; self-wires are left out, since a node always
+    // finds itself on the path.
+    m_vecInGroupAt.assign(nNodes, -1);
     for (int nNode = 0; nNode < plan.nNodes; ++nNode) {
         const int nGroup = m_vecGroup[std::size_t(nNode)];
-        if (nGroup < 0 || isLargeGroup(nGroup))
+        if (nGroup < 0 || isLargeGroup(nGroup) || reachWords(nGroup) > kBitWords)
             continue;
+        const std::size_t nAt = m_vecInGroupWord.size();
+        m_vecInGroupAt[std::size_t(nNode)] = int(nAt);
+        m_vecInGroupWord.resize(nAt + std::size_t(reachWords(nGroup)), 0);
         for (int e = pInStart[nNode]; e < pInStart[nNode + 1]; ++e) {
             const int nSrc = pSrc[e];
             if (nSrc != nNode && m_vecGroup[std::size_t(nSrc)] == nGroup)
-                m_vecInGroup[std::size_t(nNode)] |= SReachSet::of(m_vecLocal[std::size_t(nSrc)]);
+                reach::add(m_vecInGroupWord.data() + nAt, m_vecLocal[std::size_t(nSrc)]);
         }
     }
 }
@@ -287,41 +308,53 @@ bool CWalkGraph::findUpstreamCoords(const SDiagramArrays& plan)
 //  The states that the walks from the roots reach
 // ---------------------------------------------------------------------------
 
-int CWalkGraph::findState(int nNode, const SReachSet& reach)
+int CWalkGraph::findState(int nNode, const reach::Word* pReach)
 {
+    const int nWords = reachWords(m_vecGroup[std::size_t(nNode)]);
     if (2 * (m_nSlotsUsed + 1) > m_vecSlot.size()) {
         // Doubled, so that adding one state at a time stays linear.
-        std::vector<SSlot> vecOld(std::max<std::size_t>(64, 2 * m_vecSlot.size()), SSlot{SReachSet(), 0, -1});
+        std::vector<SSlot> vecOld(std::max<std::size_t>(64, 2 * m_vecSlot.size()), SSlot{0, 0, 0, -1});
         vecOld.swap(m_vecSlot);
         for (const SSlot& slot : vecOld)
-            if (slot.nState >= 0)
-                for (std::size_t i = slotOf(slot.nNode, slot.reach);; i = (i + 1) & (m_vecSlot.size() - 1))
+            if (slot.nState >= 0) {
+                const SState& state = m_vecState[std::size_t(slot.nState)];
+                const int nOwnWords = reachWords(m_vecGroup[std::size_t(state.nNode)]);
+                for (std::size_t i = slotOf(slot.nNode, reachOf(state), nOwnWords);; i = (i + 1) & (m_vecSlot.size() - 1))
                     if (m_vecSlot[i].nState < 0) {
                         m_vecSlot[i] = slot;
                         break;
                     }
+            }
     }
-    for (std::size_t i = slotOf(nNode, reach);; i = (i + 1) & (m_vecSlot.size() - 1)) {
+    const reach::Word nFirst = pReach[0];
+    const reach::Word nSecond = nWords > 1 ? pReach[1] : 0;
+    for (std::size_t i = slotOf(nNode, pReach, nWords);; i = (i + 1) & (m_vecSlot.size() - 1)) {
         SSlot& slot = m_vecSlot[i];
         if (slot.nState >= 0) {
-            if (slot.nNode == nNode && slot.reach == reach)
+            if (slot.nNode == nNode && slot.nFirst == nFirst && slot.nSecond == nSecond
+                && (nWords <= 2 || std::equal(pReach + 2, pReach + nWords, reachOf(m_vecState[std::size_t(slot.nState)]) + 2)))
                 return slot.nState;
             continue;
         }
-        slot = {reach, nNode, int(m_vecState.size())};
+        slot = {nFirst, nSecond, nNode, int(m_vecState.size())};
         ++m_nSlotsUsed;
-        m_vecState.push_back({nNode, reach, 0, 0, false});
+        m_vecState.push_back({nNode, int(m_vecWord.size()), 0, 0, false});
+        m_vecWord.insert(m_vecWord.end(), pReach, pReach + nWords);
         m_vecPending.push_back(slot.nState);
         return slot.nState;
     }
 }
 
-std::size_t CWalkGraph::slotOf(int nNode, const SReachSet& reach) const
+std::size_t CWalkGraph::slotOf(int nNode, const reach::Word* pReach, int nWords) const
 {
     // A full 64-bit mix of both keys: the states of one group differ only in
     // R, and any clustering of them makes the probes run long.
-    std::uint64_t n = reach.nLow ^ (reach.nHigh * 0xD6E8FEB86659FD93ull)
-        ^ (std::uint64_t(unsigned(nNode)) * 0x9E3779B97F4A7C15ull);
+    std::uint64_t n = std::uint64_t(unsigned(nNode)) * 0x9E3779B97F4A7C15ull;
+    for (int w = 0; w < nWords; ++w) {
+        n ^= pReach[w];
+        n *= 0xD6E8FEB86659FD93ull;
+        n ^= n >> 32;
+    }
     n ^= n >> 30;
     n *= 0xBF58476D1CE4E5B9ull;
     n ^= n >> 27;
@@ -338,7 +371,7 @@ int CWalkGraph::enterFrom(int nNode)
     const int nGroup = m_vecGroup[std::size_t(nNode)];
     if (kind(nNode) == EKind::Free) {
         nEntry = int(m_vecState.size());
-        m_vecState.push_back({nNode, SReachSet(), 0, 0, false});
+        m_vecState.push_back({nNode, -1, 0, 0, false});
         m_vecPending.push_back(nEntry);
     } else if (isLargeGroup(nGroup)) {
         nEntry = largeRef(nNode);
@@ -347,46 +380,93 @@ int CWalkGraph::enterFrom(int nNode)
             m_vecLargePending.push_back(nGroup);
         }
     } else {
-        const int nSize = groupSize(nGroup);
-        nEntry = findState(nNode, SReachSet::first(nSize));
+        m_vecSeen.resize(std::size_t(reachWords(nGroup)));
+        reach::first(m_vecSeen.data(), groupSize(nGroup));
+        m_nWork += reachWords(nGroup);
+        nEntry = findState(nNode, m_vecSeen.data());
     }
     return nEntry;
 }
 
-SReachSet CWalkGraph::reachable(int nNode, const SReachSet& allowed) const
+void CWalkGraph::reachable(const SDiagramArrays& plan, int nNode)
 {
-    const int* pNode = groupNodes(m_vecGroup[std::size_t(nNode)]);
-    SReachSet seen = SReachSet::of(m_vecLocal[std::size_t(nNode)]);
-    SReachSet front = seen;
-    while (!front.empty()) {
-        const int nLocal = front.lowest();
-        front.dropLowest();
-        const SReachSet fresh = (m_vecInGroup[std::size_t(pNode[nLocal])] & allowed).without(seen);
-        seen |= fresh;
-        front |= fresh;
+    // The nodes of nNode's group that it reaches within m_vecAllowed, into
+    // m_vecSeen: by whole words where the group's sources are kept as bits,
+    // else one wire at a time.
+    const int nGroup = m_vecGroup[std::size_t(nNode)];
+    const int nWords = reachWords(nGroup);
+    m_vecSeen.resize(std::size_t(nWords));
+    m_vecFront.resize(std::size_t(nWords));
+    const reach::Word* pAllowed = m_vecAllowed.data();
+    reach::Word* pSeen = m_vecSeen.data();
+    std::fill_n(pSeen, nWords, 0);
+    reach::add(pSeen, m_vecLocal[std::size_t(nNode)]);
+    const int* pNode = groupNodes(nGroup);
+    if (m_vecInGroupAt[std::size_t(nNode)] >= 0) {
+        reach::Word* pFront = m_vecFront.data();
+        std::copy_n(pSeen, nWords, pFront);
+        for (int w = 0; w < nWords;) {
+            if (pFront[w] == 0) {
+                ++w;
+                continue;
+            }
+            const int nLocal = 64 * w + reach::lowest(pFront[w]);
+            pFront[w] &= pFront[w] - 1;
+            const reach::Word* pIn = m_vecInGroupWord.data() + m_vecInGroupAt[std::size_t(pNode[nLocal])];
+            int nLowest = nWords;
+            for (int k = 0; k < nWords; ++k) {
+                const reach::Word nFresh = pIn[k] & pAllowed[k] & ~pSeen[k];
+                pSeen[k] |= nFresh;
+                pFront[k] |= nFresh;
+                if (nFresh != 0 && k < nLowest)
+                    nLowest = k;
+            }
+            w = std::min(w, nLowest);
+        }
+        m_nWork += 4 * groupSize(nGroup); // up to one step per member
+        return;
     }
-    return seen;
+    m_vecQueue.assign(1, nNode);
+    std::int64_t nWires = 0;
+    for (std::size_t q = 0; q < m_vecQueue.size(); ++q) {
+        const int nAt = m_vecQueue[q];
+        nWires += plan.vecInStart[std::size_t(nAt) + 1] - plan.vecInStart[std::size_t(nAt)];
+        for (int e = plan.vecInStart[std::size_t(nAt)]; e < plan.vecInStart[std::size_t(nAt) + 1]; ++e) {
+            const int nSrc = plan.vecSrc[std::size_t(e)];
+            if (m_vecGroup[std::size_t(nSrc)] != nGroup)
+                continue;
+            const int nLocal = m_vecLocal[std::size_t(nSrc)];
+            if (!reach::has(pAllowed, nLocal) || reach::has(pSeen, nLocal))
+                continue;
+            reach::add(pSeen, nLocal);
+            m_vecQueue.push_back(nSrc);
+        }
+    }
+    m_nWork += 2 * nWords + 4 * nWires;
 }
 
 void CWalkGraph::expand(const SDiagramArrays& plan, int nState)
 {
-    // m_vecState may grow below: copy what is needed first.
+    // m_vecState and m_vecWord may grow below: copy what is needed first.
     const int nNode = m_vecState[std::size_t(nState)].nNode;
-    const SReachSet reach = m_vecState[std::size_t(nState)].reach;
     const int nGroup = m_vecGroup[std::size_t(nNode)];
     const bool bStateful = kind(nNode) == EKind::Stateful;
-    const SReachSet allowed = bStateful ? reach.without(SReachSet::of(m_vecLocal[std::size_t(nNode)])) : SReachSet();
+    if (bStateful) {
+        const int nWords = reachWords(nGroup);
+        m_vecAllowed.assign(reachOf(m_vecState[std::size_t(nState)]), reachOf(m_vecState[std::size_t(nState)]) + nWords);
+        reach::drop(m_vecAllowed.data(), m_vecLocal[std::size_t(nNode)]);
+        m_nWork += nWords;
+    }
     const int nBegin = int(m_vecChild.size());
     for (int e = plan.vecInStart[std::size_t(nNode)]; e < plan.vecInStart[std::size_t(nNode) + 1]; ++e) {
         const int nSrc = plan.vecSrc[std::size_t(e)];
         if (nSrc == nNode || kind(nSrc) == EKind::Plain)
             continue;
         if (bStateful && m_vecGroup[std::size_t(nSrc)] == nGroup) {
-            const int nLocal = m_vecLocal[std::size_t(nSrc)];
-            if (!allowed.has(nLocal))
+            if (!reach::has(m_vecAllowed.data(), m_vecLocal[std::size_t(nSrc)]))
                 continue; // on the path: the walk does not follow this wire
-            m_nWork += 4 * groupSize(nGroup); // the reach set's search, up to one step per member
-            m_vecChild.push_back(findState(nSrc, reachable(nSrc, allowed)));
+            reachable(plan, nSrc);
+            m_vecChild.push_back(findState(nSrc, m_vecSeen.data()));
         } else {
             m_vecChild.push_back(enterFrom(nSrc));
         }
@@ -484,8 +564,9 @@ void CWalkGraph::choose(ESummaries eSummaries)
     std::vector<std::pair<std::uint64_t, int>> vecKeyed(static_cast<std::size_t>(nStates));
     for (int s = 0; s < nStates; ++s) {
         const SState& state = m_vecState[std::size_t(s)];
-        const std::uint64_t nGroup = std::uint64_t(m_vecGroup[std::size_t(state.nNode)]);
-        vecKeyed[std::size_t(s)] = {(nGroup << 8) | std::uint64_t(state.reach.count()), s};
+        const int nGroup = m_vecGroup[std::size_t(state.nNode)];
+        const int nCount = state.nReach < 0 ? 0 : reach::count(reachOf(state), reachWords(nGroup));
+        vecKeyed[std::size_t(s)] = {(std::uint64_t(nGroup) << 32) | std::uint64_t(nCount), s};
     }
     std::sort(vecKeyed.begin(), vecKeyed.end());
     std::vector<int> vecOrder(static_cast<std::size_t>(nStates));
@@ -510,6 +591,28 @@ void CWalkGraph::choose(ESummaries eSummaries)
         }
     }
 
+    // A group walked with path marks that one state enters often is better
+    // walked over states, where its entries can be summarised; with a
+    // summary wherever one can be, every group is.
+    const std::uint64_t nOften = eSummaries == ESummaries::Everywhere ? 1 : kWideEntries;
+    std::vector<std::uint64_t> vecEnters;
+    for (int s = 0; s < nStates; ++s) {
+        const SState& state = m_vecState[std::size_t(s)];
+        for (int c = state.nChildBegin; c < state.nChildEnd; ++c) {
+            const int nChild = m_vecChild[std::size_t(c)];
+            if (nChild >= 0 || vecVisits[std::size_t(s)] < nOften)
+                continue;
+            if (vecEnters.empty())
+                vecEnters.assign(std::size_t(groupCount()), 0);
+            vecEnters[std::size_t(m_vecGroup[std::size_t(largeNode(nChild))])] = vecVisits[std::size_t(s)];
+        }
+    }
+    if (!vecEnters.empty()) {
+        m_vecWideWanted.assign(std::size_t(groupCount()), 0);
+        for (int g = 0; g < groupCount(); ++g)
+            m_vecWideWanted[std::size_t(g)] = char(!isLargeGroup(g) ? groupSize(g) > kMaxSmallGroup : vecEnters[std::size_t(g)] > 0);
+    }
+
     // One visit walked costs its visits below; one applied through a
     // summary costs dim^2, and making the summary (inputs + 1) * dim^3.
     // Cells are counted a quarter, as their loops run four at a time.
@@ -530,7 +633,8 @@ void CWalkGraph::choose(ESummaries eSummaries)
             // Its own group's coordinates only for the nodes in R (stateCoords()).
             const std::uint64_t nOwn = std::uint64_t(m_vecOwnCoords[std::size_t(nGroup)]);
             const std::uint64_t nDim = upCoords(nGroup).size() - nOwn
-                + nOwn * std::uint64_t(state.reach.count()) / std::uint64_t(groupSize(nGroup)) + 1;
+                + nOwn * std::uint64_t(state.nReach < 0 ? 0 : reach::count(reachOf(state), reachWords(nGroup)))
+                    / std::uint64_t(groupSize(nGroup)) + 1;
             const std::uint64_t nInputs = std::uint64_t(state.nChildEnd - state.nChildBegin);
             const std::uint64_t nVisits = vecVisits[std::size_t(s)];
             const std::uint64_t nApply = std::max<std::uint64_t>(1, nDim * nDim / 4);
@@ -579,7 +683,7 @@ void CWalkGraph::stateCoords(int nState, std::vector<int>& vecOut)
             m_vecCoordDrop[std::size_t(m_vecNodeSnap[std::size_t(nNode)])] = nValue;
     };
     for (int i = 0; i < groupSize(nGroup); ++i)
-        if (kind(pNode[i]) == EKind::Stateful && !state.reach.has(i))
+        if (kind(pNode[i]) == EKind::Stateful && !reach::has(reachOf(state), i))
             mark(pNode[i], 1);
     // A block coordinate that nodes of other groups raise too stays.
     for (int i = 0; i < groupSize(nGroup); ++i) {
@@ -588,7 +692,7 @@ void CWalkGraph::stateCoords(int nState, std::vector<int>& vecOut)
             m_vecCoordDrop[std::size_t(nBlockCoord)] = 0;
     }
     for (int i = 0; i < groupSize(nGroup); ++i)
-        if (kind(pNode[i]) == EKind::Stateful && state.reach.has(i))
+        if (kind(pNode[i]) == EKind::Stateful && reach::has(reachOf(state), i))
             mark(pNode[i], 0);
     for (const int nCoord : vecUp)
         if (!m_vecCoordDrop[std::size_t(nCoord)])

@@ -53,7 +53,9 @@ struct SWalkLimits
  * visiting level (CMaxPlusMap), composed from its inputs' maps. States that
  * the walk would repeat often get such a summary, applied in O(dim^2) per
  * visit; the rest are walked. Groups of more than kMaxSmallGroup nodes are
- * walked with path marks and never summarised.
+ * walked with path marks and never summarised, unless the walk would enter
+ * one often: then the graph is made again with that group walked over
+ * states too (wideWanted()), as wide as it is.
  *
  * Everything here depends only on the diagram's structure, so it is made
  * once per change. Known limit: the states of one group can be exponential
@@ -75,24 +77,46 @@ public:
     enum class EStage : char { None, Coordinates, States, Summaries };
 
     /** @short The work of one visit walked, in the budget's units. */
-    static constexpr std::int64_t kStepWork = 8;
+    static constexpr std::int64_t kStepWork = 12;
 
-    /** Groups larger than this are walked with path marks: R is one SReachSet. */
-    static constexpr int kMaxSmallGroup = SReachSet::kBits;
+    /** Groups larger than this are walked with path marks unless entered often. */
+    static constexpr int kMaxSmallGroup = 128;
+    /** A group that large entered this often from one state is walked over states. */
+    static constexpr std::uint64_t kWideEntries = 64;
     /** Summaries are over at most this many coordinates. */
-    static constexpr int kMaxDim = 256;
+    static constexpr int kMaxDim = 1024;
     static constexpr int kNoCoord = -1;
 
     struct SState
     {
         int nNode;
-        SReachSet reach;      // R, of the group's local numbers (stateful only)
+        int nReach;           // R, of the group's local numbers: its words' start, or -1 (free)
         int nChildBegin;      // into children()
         int nChildEnd;
         bool bSummary;        // applied through summary(), never walked
     };
 
-    CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const SWalkLimits& limits);
+    /**
+     * @param pWide groups of more than kMaxSmallGroup nodes to walk over
+     *        states all the same (wideWanted() of an earlier graph), or null.
+     * @param nWorkBefore work already spent on this plan, charged first.
+     * @param nBytesBefore memory held for this plan meanwhile, charged first.
+     */
+    CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const SWalkLimits& limits,
+               const std::vector<char>* pWide = nullptr, std::int64_t nWorkBefore = 0,
+               std::int64_t nBytesBefore = 0);
+
+    /** @short Whether some state of a group walked over states got a summary, of those in @p vecGroups. */
+    bool summarisesAny(const std::vector<char>& vecGroups) const;
+    /** @short The memory counted against SWalkLimits::nMaxBytes, held now. */
+    std::int64_t bytes() const { return m_nBytes; }
+
+    /**
+     * @short Groups walked with path marks that the walk would enter often
+     * from one state, with every group already walked over states: made again
+     * with these, the graph summarises them. Empty when there are none.
+     */
+    const std::vector<char>& wideWanted() const { return m_vecWideWanted; }
 
     EStatus status() const { return m_status; }
     EStage refusedIn() const { return m_eRefusedIn; }
@@ -110,7 +134,14 @@ public:
     int localIndex(int nNode) const { return m_vecLocal[std::size_t(nNode)]; }
     const int* groupNodes(int nGroup) const { return m_vecGroupNode.data() + m_vecGroupStart[std::size_t(nGroup)]; }
     int groupSize(int nGroup) const { return m_vecGroupStart[std::size_t(nGroup) + 1] - m_vecGroupStart[std::size_t(nGroup)]; }
-    bool isLargeGroup(int nGroup) const { return groupSize(nGroup) > kMaxSmallGroup; }
+    /** @short Walked with path marks, not over states. */
+    bool isLargeGroup(int nGroup) const { return m_vecMarked[std::size_t(nGroup)] != 0; }
+    /** @short Whether @p nLocal is in the R of state @p nState. */
+    bool reaches(int nState, int nLocal) const
+    {
+        const int nReach = m_vecState[std::size_t(nState)].nReach;
+        return nReach >= 0 && reach::has(m_vecWord.data() + nReach, nLocal);
+    }
 
     int coordCount() const { return m_nCoords; }
     /** @short The level coordinate of a stateful node's block. */
@@ -172,7 +203,7 @@ public:
     int summaryCount() const { return m_nSummaries; }
 
 private:
-    void findGroups(const SDiagramArrays& plan);
+    void findGroups(const SDiagramArrays& plan, const std::vector<char>* pWide);
     void classify(const SDiagramArrays& plan);
     bool findUpstreamCoords(const SDiagramArrays& plan);
     bool discover(const SDiagramArrays& plan);
@@ -181,11 +212,13 @@ private:
     void makeVisits();
     void stateCoords(int nState, std::vector<int>& vecOut);
 
-    int findState(int nNode, const SReachSet& reach);
-    std::size_t slotOf(int nNode, const SReachSet& reach) const;
+    int findState(int nNode, const reach::Word* pReach);
+    std::size_t slotOf(int nNode, const reach::Word* pReach, int nWords) const;
     int enterFrom(int nNode);
-    SReachSet reachable(int nNode, const SReachSet& allowed) const;
+    void reachable(const SDiagramArrays& plan, int nNode);
     void expand(const SDiagramArrays& plan, int nState);
+    int reachWords(int nGroup) const { return reach::words(groupSize(nGroup)); }
+    const reach::Word* reachOf(const SState& state) const { return m_vecWord.data() + state.nReach; }
 
     /** @short Adds to the work and memory; past a limit, refuses at @p eStage. */
     bool charge(EStage eStage, std::int64_t nWork, std::int64_t nBytes = 0);
@@ -202,7 +235,19 @@ private:
     std::vector<int> m_vecLocal;      // node -> its number within its group
     std::vector<int> m_vecGroupStart; // group -> first of its nodes in m_vecGroupNode
     std::vector<int> m_vecGroupNode;
-    std::vector<SReachSet> m_vecInGroup; // node -> its sources in its group, as local numbers
+    std::vector<char> m_vecMarked;       // group -> walked with path marks
+    std::vector<char> m_vecWideWanted;
+    // Node -> its sources in its group as local numbers, at m_vecInGroupWord
+    // [m_vecInGroupAt[node] ...], for groups of a few words; wider ones are
+    // searched along the wires.
+    std::vector<int> m_vecInGroupAt;
+    std::vector<reach::Word> m_vecInGroupWord;
+    std::vector<reach::Word> m_vecWord;  // the states' R, each as wide as its group
+    // Scratch of expand() and reachable(): R less the node, the set found, the front.
+    std::vector<reach::Word> m_vecAllowed;
+    std::vector<reach::Word> m_vecSeen;
+    std::vector<reach::Word> m_vecFront;
+    std::vector<int> m_vecQueue;
 
     int m_nCoords = 0;
     std::vector<int> m_vecBlockCoord; // block -> coordinate, or kNoCoord
@@ -244,7 +289,8 @@ private:
     // addressing in one array, at most half full, dropped after discovery.
     struct SSlot
     {
-        SReachSet reach;
+        reach::Word nFirst;  // R's first two words, compared before the rest
+        reach::Word nSecond;
         int nNode;
         int nState; // -1: empty
     };

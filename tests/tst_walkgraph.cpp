@@ -137,14 +137,12 @@ SDiagram coupledGroupBelowLoop(int nBlocks, std::uint32_t n)
     return diagram;
 }
 
-// Two-block loops above a chain, read through split-and-merge pairs below
-// it, so that the walk enters the chain once per path through the pairs.
-SDiagram chainBelowLoopsAbovePairs(std::uint32_t n)
+// k split-and-merge pairs below the diagram's last block, so that the walk
+// reaches everything above it once per path through the pairs.
+void addPairsBelowLast(SDiagram& diagram, int nPairs)
 {
-    SDiagram diagram = makeLoopsAboveChain(1 + int(n % 4u), 3 + int(n % 30u));
-    int nSplit = int(diagram.vecBlock.size()) - 1; // the output
-    diagram.vecBlock[std::size_t(nSplit)].strName = QStringLiteral("split");
-    for (int k = 0; k < 2 + int(n % 5u); ++k) {
+    int nSplit = int(diagram.vecBlock.size()) - 1;
+    for (int k = 0; k < nPairs; ++k) {
         const int a = diagram.addBlock(QStringLiteral("a%1").arg(k), 1);
         const int b = diagram.addBlock(QStringLiteral("b%1").arg(k), 1);
         const int m = diagram.addBlock(QStringLiteral("m%1").arg(k), 2);
@@ -154,6 +152,21 @@ SDiagram chainBelowLoopsAbovePairs(std::uint32_t n)
         diagram.wire(b, m, 1);
         nSplit = m;
     }
+}
+
+// Two-block loops above a chain, read through pairs below it.
+SDiagram chainBelowLoopsAbovePairs(std::uint32_t n)
+{
+    SDiagram diagram = makeLoopsAboveChain(1 + int(n % 4u), 3 + int(n % 30u));
+    addPairsBelowLast(diagram, 2 + int(n % 5u));
+    return diagram;
+}
+
+// A coupled plant of more than 128 blocks read at some of them, below pairs.
+SDiagram widePlantAbovePairs(std::uint32_t n)
+{
+    SDiagram diagram = makeCoupledPlantReadEvery(129 + int(n % 60u), 10 + int(n % 50u));
+    addPairsBelowLast(diagram, 1 + int(n % 3u));
     return diagram;
 }
 
@@ -257,12 +270,60 @@ INSTANTIATE_TEST_SUITE_P(Families, CWalkGraphTest,
             SFamilyRow{"CoupledPlantReadEvery", [](std::uint32_t n) {
                 return makeCoupledPlantReadEvery(10 + int(n % 140u), 2 + int(n % 5u));
             }, 12, 5000000},
+            // Groups of more than 128 blocks, walked over states under a summary everywhere.
+            SFamilyRow{"WideRingBelowPairs", [](std::uint32_t n) {
+                return makeRingBelowPairs(129 + int(n % 60u), 1 + int(n % 4u));
+            }, 12, 5000000},
+            SFamilyRow{"WidePlantAbovePairs", widePlantAbovePairs, 12, 5000000},
             SFamilyRow{"DenseRegionBelowPairs", [](std::uint32_t n) {
                 return makeDenseRegionBelowPairs(5 + int(n % 4u), 2 + int(n % 2u), 3 + int(n % 5u), n);
             }, 16, 10000000}),
         ::testing::Values(ESummaries::WhereCheaper, ESummaries::Everywhere, ESummaries::Nowhere)),
     [](const ::testing::TestParamInfo<std::tuple<SFamilyRow, ESummaries>>& info) {
         return std::string(std::get<0>(info.param).pName) + summariesName(std::get<1>(info.param));
+    });
+
+// ---------------------------------------------------------------------------
+//  Large groups: walked with path marks, or over states where entered often
+// ---------------------------------------------------------------------------
+
+struct SWideRow
+{
+    int nRing;
+    int nPairs;
+    bool bOverStates; // the ring walked over states, with summaries, not with path marks
+};
+
+class CWideGroupTest : public ::testing::TestWithParam<SWideRow>
+{
+};
+
+TEST_P(CWideGroupTest, WalkedOverStatesWhereEnteredOften)
+{
+    const SWideRow& row = GetParam();
+    const SDiagram diagram = makeRingBelowPairs(row.nRing, row.nPairs);
+    const CDiagramHost host(diagram);
+    const CTreeRecord record = recordOf(diagram, host);
+    const SLevelPlan plan(record);
+    ASSERT_TRUE(plan.pWalk);
+    const int nGroup = plan.pWalk->group(0); // the ring's first block
+    EXPECT_EQ(plan.pWalk->groupSize(nGroup), row.nRing);
+    EXPECT_EQ(!plan.pWalk->isLargeGroup(nGroup), row.bOverStates);
+    EXPECT_EQ(plan.pWalk->summaryCount() > 0, row.bOverStates);
+    // Too many visits for the reference: the walk with path marks and no
+    // summaries, compared with it on the families above, is the model.
+    SWalkLimits model;
+    model.nMaxWork = std::int64_t(1) << 40;
+    EXPECT_TRUE(sameLevels(runPass(diagram, ESummaries::WhereCheaper), runPass(diagram, ESummaries::Nowhere, nullptr, model)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rings, CWideGroupTest,
+    // Walked with path marks where that is cheaper: entered few times, or
+    // too wide for a summary to pay at that many entries.
+    ::testing::Values(SWideRow{129, 13, true}, SWideRow{129, 15, true}, SWideRow{300, 16, true},
+                      SWideRow{300, 13, false}, SWideRow{129, 2, false}, SWideRow{1000, 3, false}),
+    [](const ::testing::TestParamInfo<SWideRow>& info) {
+        return "Ring" + std::to_string(info.param.nRing) + "Pairs" + std::to_string(info.param.nPairs);
     });
 
 // ---------------------------------------------------------------------------
