@@ -533,6 +533,22 @@ int main(int argc, char** argv)
         return diagram;
     }, {10, 20});
     registerFirstCheck("mimo_plant", bound<mimo>, {9, 10});
+    // Refused, within the bounds: what no budget counted before.
+    registerFirstCheck("loops_fanned_into_body", [](int nBody) {
+        SDiagram diagram = makeLoopsFeedingBody(127, 2, nBody, 7u);
+        bindPoints(diagram);
+        return diagram;
+    }, {1000000});
+    registerFirstCheck("complete_group_repeated_wires", [](int nRepeat) {
+        SDiagram diagram = makeCompleteGroupRepeated(16, nRepeat);
+        bindPoints(diagram);
+        return diagram;
+    }, {12});
+    registerFirstCheck("ring_through_complete_core", [](int nRing) {
+        SDiagram diagram = makeRingThroughCore(nRing, 16);
+        bindPoints(diagram);
+        return diagram;
+    }, {128, 129});
 
     // The check against what any check must do (the contract floor), by turns.
     for (const bool bEdit : {false, true}) {

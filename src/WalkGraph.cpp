@@ -757,11 +757,36 @@ bool CWalkGraph::summarise()
         m_vecSummary.clear();
         return false;
     };
+    // Made depth first from the summaries that the walk applies, each right
+    // after its inputs, so that what a summary reads is freed soon after.
+    std::vector<int> vecMake;
+    {
+        std::vector<char> vecDone(std::size_t(nStates), 0);
+        std::vector<std::pair<int, int>> vecStack; // a state, its next input
+        for (const int nStart : m_vecOrder) {
+            if (!vecKeep[std::size_t(nStart)] || !m_vecState[std::size_t(nStart)].bSummary || vecDone[std::size_t(nStart)])
+                continue;
+            vecDone[std::size_t(nStart)] = 1;
+            vecStack.emplace_back(nStart, m_vecState[std::size_t(nStart)].nChildBegin);
+            while (!vecStack.empty()) {
+                std::pair<int, int>& top = vecStack.back();
+                if (top.second == m_vecState[std::size_t(top.first)].nChildEnd) {
+                    vecMake.push_back(top.first);
+                    vecStack.pop_back();
+                    continue;
+                }
+                const int nChild = m_vecChild[std::size_t(top.second++)];
+                Q_ASSERT(nChild >= 0 && m_vecState[std::size_t(nChild)].bSummary);
+                if (vecDone[std::size_t(nChild)])
+                    continue;
+                vecDone[std::size_t(nChild)] = 1;
+                vecStack.emplace_back(nChild, m_vecState[std::size_t(nChild)].nChildBegin);
+            }
+        }
+    }
     std::vector<int> vecCoord;
-    for (const int s : m_vecOrder) {
+    for (const int s : vecMake) {
         const SState& state = m_vecState[std::size_t(s)];
-        if (!state.bSummary)
-            continue;
         ++m_nSummaries;
         const bool bStateful = kind(state.nNode) == EKind::Stateful;
         // A free node with one input passes on one more than it was reached

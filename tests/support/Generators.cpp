@@ -2,6 +2,7 @@
 #include "Generators.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -509,5 +510,33 @@ SDiagram makeCoupledPlantReadEvery(int nBlocks, int nEvery)
     const int nOutput = diagram.addBlock(QStringLiteral("out"));
     for (int i = 0; i < nBlocks; i += nEvery)
         feed(diagram, i, nOutput);
+    return diagram;
+}
+
+SDiagram makeCompleteGroupRepeated(int nBlocks, int nRepeat)
+{
+    SDiagram diagram = withBlocks(nBlocks);
+    feed(diagram, diagram.addBlock(QStringLiteral("in")), 0);
+    for (int d = 0; d < nBlocks; ++d)
+        for (int s = 0; s < nBlocks; ++s)
+            for (int r = 0; r < nRepeat && s != d; ++r)
+                feed(diagram, s, d);
+    feed(diagram, 0, diagram.addBlock(QStringLiteral("out")));
+    return diagram;
+}
+
+SDiagram makeRingThroughCore(int nRing, int nCore)
+{
+    SDiagram diagram = withBlocks(nRing);
+    feed(diagram, diagram.addBlock(QStringLiteral("in")), 0);
+    for (int i = 0; i < nRing; ++i) {
+        feed(diagram, (i + nRing - 1) % nRing, i);
+        feed(diagram, (i + 1) % nRing, i);
+    }
+    for (int d = 0; d < nCore; ++d)
+        for (int s = 0; s < nCore; ++s)
+            if (s != d && std::abs(s - d) != 1 && std::abs(s - d) != nRing - 1)
+                feed(diagram, s, d);
+    feed(diagram, nRing / 2, diagram.addBlock(QStringLiteral("out")));
     return diagram;
 }

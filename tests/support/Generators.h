@@ -114,6 +114,12 @@ SDiagram makeCompleteGroupAndChain(int nGroup, int nChain, bool bGroupFirst);
 /** @short k complete groups of n blocks side by side, each between an input and an output of its own. */
 SDiagram makeCompleteGroupsSideBySide(int nGroups, int nBlocks);
 
+/** @short makeCompleteGroup() with every wire inside the group made @p nRepeat times, each on a port of its own. */
+SDiagram makeCompleteGroupRepeated(int nBlocks, int nRepeat);
+
+/** @short A ring of n coupled blocks (each fed by both neighbours) whose first k blocks also feed each other. */
+SDiagram makeRingThroughCore(int nRing, int nCore);
+
 /** @short A coupled plant of n blocks (makeCoupledPlant()) whose output reads only every k-th block. */
 SDiagram makeCoupledPlantReadEvery(int nBlocks, int nEvery);
 
