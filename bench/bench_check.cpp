@@ -533,6 +533,12 @@ int main(int argc, char** argv)
         return diagram;
     }, {10, 20});
     registerFirstCheck("mimo_plant", bound<mimo>, {9, 10});
+    registerFirstCheck("cascaded_loops_above_10_pairs", [](int nStages) {
+        SDiagram diagram = makeCascadedLoops(nStages, false);
+        appendPairsBelow(diagram, int(diagram.vecBlock.size()) - 1, 10);
+        bindPoints(diagram);
+        return diagram;
+    }, {200});
     // Refused, within the bounds: what no budget counted before.
     registerFirstCheck("loops_fanned_into_body", [](int nBody) {
         SDiagram diagram = makeLoopsFeedingBody(127, 2, nBody, 7u);

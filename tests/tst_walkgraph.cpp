@@ -141,17 +141,7 @@ SDiagram coupledGroupBelowLoop(int nBlocks, std::uint32_t n)
 // reaches everything above it once per path through the pairs.
 void addPairsBelowLast(SDiagram& diagram, int nPairs)
 {
-    int nSplit = int(diagram.vecBlock.size()) - 1;
-    for (int k = 0; k < nPairs; ++k) {
-        const int a = diagram.addBlock(QStringLiteral("a%1").arg(k), 1);
-        const int b = diagram.addBlock(QStringLiteral("b%1").arg(k), 1);
-        const int m = diagram.addBlock(QStringLiteral("m%1").arg(k), 2);
-        diagram.wire(nSplit, a, 0);
-        diagram.wire(nSplit, b, 0);
-        diagram.wire(a, m, 0);
-        diagram.wire(b, m, 1);
-        nSplit = m;
-    }
+    appendPairsBelow(diagram, int(diagram.vecBlock.size()) - 1, nPairs);
 }
 
 // Two-block loops above a chain, read through pairs below it.

@@ -540,3 +540,8 @@ SDiagram makeRingThroughCore(int nRing, int nCore)
     feed(diagram, nRing / 2, diagram.addBlock(QStringLiteral("out")));
     return diagram;
 }
+
+int appendPairsBelow(SDiagram& diagram, int nTop, int nPairs)
+{
+    return appendPairs(diagram, nTop, nPairs);
+}

@@ -114,6 +114,9 @@ SDiagram makeCompleteGroupAndChain(int nGroup, int nChain, bool bGroupFirst);
 /** @short k complete groups of n blocks side by side, each between an input and an output of its own. */
 SDiagram makeCompleteGroupsSideBySide(int nGroups, int nBlocks);
 
+/** @short k split-and-merge pairs below block @p nTop; returns the last merge. */
+int appendPairsBelow(SDiagram& diagram, int nTop, int nPairs);
+
 /** @short makeCompleteGroup() with every wire inside the group made @p nRepeat times, each on a port of its own. */
 SDiagram makeCompleteGroupRepeated(int nBlocks, int nRepeat);
 
