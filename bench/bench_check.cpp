@@ -330,6 +330,36 @@ void runEditsAgainstRepeated(benchmark::State& state, const std::string& strKey,
     state.counters["ratio"] = ms(edited) / ms(repeated);
 }
 
+// The first check of a diagram just built through the public calls, a
+// fresh tree each time: everything the level pass derives is made anew.
+// Reports the heap's peak during that check and the highest level.
+void runFirstCheck(benchmark::State& state, const FMake& make)
+{
+    const SDiagram diagram = make(int(state.range(0)));
+    const CDiagramHost host(diagram);
+    QSet<CBlock*> setErr;
+    bool bOk = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTree::destoryInstance();
+        host.build(*CTree::instance());
+        state.ResumeTiming();
+        bOk = CTree::instance()->CheckConnection(setErr) && bOk;
+    }
+    CTree::destoryInstance();
+    host.build(*CTree::instance());
+    MemoryCounter::reset();
+    CTree::instance()->CheckConnection(setErr);
+    state.counters["peak_MiB"] = double(MemoryCounter::peakSinceReset()) / 1048576.0;
+    int nMax = 0;
+    for (std::size_t b = 0; b < host.size(); ++b)
+        nMax = std::max(nMax, host.block(int(b))->getLevelInTree());
+    CTree::destoryInstance();
+    state.counters["refused"] = bOk ? 0 : 1;
+    state.counters["max_level"] = nMax;
+    state.counters["blocks"] = double(diagram.vecBlock.size());
+}
+
 void runReference(benchmark::State& state, const FMake& make)
 {
     const SDiagram diagram = make(int(state.range(0)));
@@ -563,6 +593,17 @@ void runDataflowRatio(benchmark::State& state, bool bWired, const std::string& s
 
 SDiagram controlPlant(int nBlocks) { return makeControlPlant(nBlocks, 10, 7u); }
 
+// The shapes of process-control applications that a walk over states must
+// answer, each at its full size: first check after building, fresh tree.
+void registerFirstCheck(const char* pName, FMake make, const std::vector<int64_t>& vecSizes)
+{
+    auto* p = benchmark::RegisterBenchmark((std::string("FirstCheck/") + pName).c_str(),
+        [=](benchmark::State& state) { runFirstCheck(state, make); });
+    for (const int64_t nSize : vecSizes)
+        p->Arg(nSize);
+    p->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -598,6 +639,83 @@ int main(int argc, char** argv)
     registerFeedback("mimo_plant", bound<mimo>, {9, 10}, {});
     registerFeedback("chained_loops_below_pairs", bound<chainedLoopsBelowPairs>, {60, 70}, {});
     registerFeedback("ring_below_pairs", bound<ringBelowPairs>, {64, 65}, {});
+
+    registerFirstCheck("four_block_loops_feeding_body", [](int nBody) {
+        SDiagram diagram = makeLoopsFeedingBody(50, 4, nBody, 7u);
+        bindPoints(diagram);
+        return diagram;
+    }, {1000});
+    registerFirstCheck("two_block_loops_feeding_body", [](int nBody) {
+        SDiagram diagram = makeLoopsFeedingBody(30, 2, nBody, 7u);
+        bindPoints(diagram);
+        return diagram;
+    }, {10000});
+    registerFirstCheck("hundred_loops_feeding_body", [](int nBody) {
+        SDiagram diagram = makeLoopsFeedingBody(100, 3, nBody, 7u);
+        bindPoints(diagram);
+        return diagram;
+    }, {1000});
+    registerFirstCheck("loops_above_chain", [](int nChain) {
+        SDiagram diagram = makeLoopsAboveChain(10, nChain);
+        bindPoints(diagram);
+        return diagram;
+    }, {50000});
+    registerFirstCheck("loop_above_chain", [](int nChain) {
+        SDiagram diagram = makeLoopsAboveChain(1, nChain);
+        bindPoints(diagram);
+        return diagram;
+    }, {1000000});
+    registerFirstCheck("complete_group_above_chain", [](int nChain) {
+        SDiagram diagram = makeCompleteGroupAndChain(12, nChain, true);
+        bindPoints(diagram);
+        return diagram;
+    }, {100000});
+    registerFirstCheck("complete_group_below_chain", [](int nChain) {
+        SDiagram diagram = makeCompleteGroupAndChain(12, nChain, false);
+        bindPoints(diagram);
+        return diagram;
+    }, {100000});
+    registerFirstCheck("ring_below_pairs", bound<ringBelowPairs>, {128, 129});
+    registerFirstCheck("ring_below_14_pairs", [](int nRing) {
+        SDiagram diagram = makeRingBelowPairs(nRing, 14);
+        bindPoints(diagram);
+        return diagram;
+    }, {2000});
+    registerFirstCheck("coupled_plant", bound<coupledPlant>, {128, 129});
+    registerFirstCheck("coupled_plant_read_every_2", [](int nBlocks) {
+        SDiagram diagram = makeCoupledPlantReadEvery(nBlocks, 2);
+        bindPoints(diagram);
+        return diagram;
+    }, {129});
+    registerFirstCheck("chained_loops_below_pairs", bound<chainedLoopsBelowPairs>, {126, 127});
+    registerFirstCheck("complete_groups_side_by_side", [](int nGroups) {
+        SDiagram diagram = makeCompleteGroupsSideBySide(nGroups, 12);
+        bindPoints(diagram);
+        return diagram;
+    }, {10, 20});
+    registerFirstCheck("mimo_plant", bound<mimo>, {9, 10});
+    registerFirstCheck("cascaded_loops_above_10_pairs", [](int nStages) {
+        SDiagram diagram = makeCascadedLoops(nStages, false);
+        appendPairsBelow(diagram, int(diagram.vecBlock.size()) - 1, 10);
+        bindPoints(diagram);
+        return diagram;
+    }, {200});
+    // Refused, within the bounds: what no budget counted before.
+    registerFirstCheck("loops_fanned_into_body", [](int nBody) {
+        SDiagram diagram = makeLoopsFeedingBody(127, 2, nBody, 7u);
+        bindPoints(diagram);
+        return diagram;
+    }, {1000000});
+    registerFirstCheck("complete_group_repeated_wires", [](int nRepeat) {
+        SDiagram diagram = makeCompleteGroupRepeated(16, nRepeat);
+        bindPoints(diagram);
+        return diagram;
+    }, {12});
+    registerFirstCheck("ring_through_complete_core", [](int nRing) {
+        SDiagram diagram = makeRingThroughCore(nRing, 16);
+        bindPoints(diagram);
+        return diagram;
+    }, {128, 129});
 
     // The check against what any check must do (the contract floor), by turns.
     const std::pair<EEdit, const char*> edits[] = {{EEdit::None, "ContractFloorRepeated/"},

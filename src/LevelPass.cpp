@@ -24,7 +24,7 @@ void refill(std::vector<T>& vec, std::size_t n, T value)
 CLevelPass::CLevelPass(const SLevelPlan& plan, SPassBuffers* pBuffers)
     : m_plan(plan)
     , m_pWalk(plan.pWalk.get())
-    , m_nMaxSteps(plan.limits.nMaxSteps)
+    , m_nMaxWork(plan.limits.nMaxWork)
     , m_buffers(pBuffers != nullptr ? *pBuffers : m_ownBuffers)
     , m_vecCoord(m_buffers.vecCoord)
     , m_vecOnPath(m_buffers.vecOnPath)
@@ -34,6 +34,8 @@ CLevelPass::CLevelPass(const SLevelPlan& plan, SPassBuffers* pBuffers)
     m_vecStack.clear();
     if (m_pWalk == nullptr)
         return;
+    // The walk spends what making its graph left of the budget.
+    m_nWork = m_pWalk->work();
     if (m_pWalk->status() == CWalkGraph::EStatus::OutOfRange)
         m_result = EResult::OutOfRange;
     else if (m_pWalk->status() == CWalkGraph::EStatus::TooLarge)
@@ -67,7 +69,8 @@ inline bool CLevelPass::raise(int nBlockCoord, int nSnapCoord, std::int64_t nFro
 
 void CLevelPass::enter(int nRef, std::int64_t nFrom)
 {
-    if (++m_nSteps > m_nMaxSteps) {
+    m_nWork += CWalkGraph::kStepWork;
+    if (m_nWork > m_nMaxWork) {
         m_result = EResult::TooLarge;
         return;
     }
@@ -86,8 +89,8 @@ void CLevelPass::enter(int nRef, std::int64_t nFrom)
     const CWalkGraph::SVisit& visit = m_pWalk->visits()[nRef];
     if (visit.nBlockCoord == CWalkGraph::kSummaryVisit) {
         const std::vector<int>& vecCoord = m_pWalk->summaryCoords(nRef);
-        m_nSteps += std::int64_t(vecCoord.size() * vecCoord.size());
-        if (!m_pWalk->summary(nRef).apply(m_vecCoord.data(), vecCoord, nFrom, m_vecScratch))
+        m_nWork += std::int64_t(vecCoord.size() * vecCoord.size());
+        if (!m_pWalk->summary(nRef).apply(m_vecCoord.data(), vecCoord, nFrom + m_pWalk->summaryShift(nRef), m_vecScratch))
             m_result = EResult::OutOfRange;
         return;
     }

@@ -114,8 +114,8 @@ private:
     const STreeNode* m_pExpected = nullptr;
     int m_nExpected = -1;
     EResult m_result = EResult::Ok;
-    std::int64_t m_nSteps = 0;
-    const std::int64_t m_nMaxSteps;
+    std::int64_t m_nWork = 0; // the plan's work, then each visit's (SWalkLimits)
+    const std::int64_t m_nMaxWork;
 
     SPassBuffers m_ownBuffers;
     SPassBuffers& m_buffers;

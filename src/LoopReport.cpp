@@ -186,11 +186,10 @@ void CLoopReport::findCutWires()
         if (m_walk.isLargeGroup(nGroup))
             continue;
         const bool bStateful = m_walk.kind(nNode) == CWalkGraph::EKind::Stateful;
-        const SReachSet allowed = bStateful ? state.reach.without(SReachSet::of(m_walk.localIndex(nNode))) : SReachSet();
         for (int e = m_plan.vecInStart[std::size_t(nNode)]; e < m_plan.vecInStart[std::size_t(nNode) + 1]; ++e) {
             const int nSrc = m_plan.vecSrc[std::size_t(e)];
             if (nSrc == nNode
-                || (bStateful && m_walk.group(nSrc) == nGroup && !allowed.has(m_walk.localIndex(nSrc))))
+                || (bStateful && m_walk.group(nSrc) == nGroup && !m_walk.reaches(s, m_walk.localIndex(nSrc))))
                 m_vecCut[std::size_t(e)] = 1;
         }
     }

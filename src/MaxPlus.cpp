@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "MaxPlus.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 
 namespace blockorder {
@@ -38,8 +40,9 @@ void CMaxPlusMap::setCell(int i, int j, std::int64_t n)
 }
 
 template <typename FParam>
-bool CMaxPlusMap::then(const CMaxPlusMap& child, const std::vector<int>& vecAt, FParam param)
+bool CMaxPlusMap::then(const CMaxPlusMap& child, const std::vector<int>& vecAt, std::int64_t nChildShift, FParam param)
 {
+    Q_ASSERT(nChildShift >= 0 && nChildShift < kLimit);
     // Every new row reads the old rows, so all of them are made first.
     const int nChild = child.dim();
     const int nCols = m_nDim + 1;
@@ -63,7 +66,9 @@ bool CMaxPlusMap::then(const CMaxPlusMap& child, const std::vector<int>& vecAt, 
             if (nCell >= 0)
                 fold(nCell, vecAt[std::size_t(j)]);
         }
-        param(child.cell(i, child.paramColumn()), pRow, fold);
+        // The child's parameter comes nChildShift higher than it reads it.
+        const std::int64_t nParam = child.cell(i, child.paramColumn());
+        param(nParam >= 0 ? nParam + nChildShift : nParam, pRow, fold);
         std::int64_t nHighest = pRow[m_nDim];
         pRow[m_nDim] = pRow[m_nDim] < 0 ? kNone : pRow[m_nDim];
         for (int k = nLow; k < nHigh; ++k) {
@@ -83,18 +88,19 @@ bool CMaxPlusMap::then(const CMaxPlusMap& child, const std::vector<int>& vecAt, 
     return true;
 }
 
-bool CMaxPlusMap::thenWithSnapshot(const CMaxPlusMap& child, const std::vector<int>& vecAt, int nSnap)
+bool CMaxPlusMap::thenWithSnapshot(const CMaxPlusMap& child, const std::vector<int>& vecAt, int nSnap,
+                                   std::int64_t nChildShift)
 {
-    return then(child, vecAt, [&](std::int64_t nParam, std::int64_t*, const auto& fold) {
+    return then(child, vecAt, nChildShift, [&](std::int64_t nParam, std::int64_t*, const auto& fold) {
         if (nParam >= 0)
             fold(nParam, nSnap);
     });
 }
 
-bool CMaxPlusMap::thenShifted(const CMaxPlusMap& child, const std::vector<int>& vecAt)
+bool CMaxPlusMap::thenShifted(const CMaxPlusMap& child, const std::vector<int>& vecAt, std::int64_t nChildShift)
 {
     const int nParamCol = paramColumn();
-    return then(child, vecAt, [&](std::int64_t nParam, std::int64_t* pRow, const auto&) {
+    return then(child, vecAt, nChildShift, [&](std::int64_t nParam, std::int64_t* pRow, const auto&) {
         if (nParam >= 0)
             pRow[nParamCol] = std::max(pRow[nParamCol], nParam + 1);
     });

@@ -43,18 +43,20 @@ public:
     std::int64_t work() const { return m_nWork; }
 
     /**
-     * @short this := child(this(x, T), x'[nSnap]) where the child reads the
-     * snapshot coordinate @p nSnap as its own parameter.
+     * @short this := child(this(x, T), x'[nSnap] + nChildShift) where the
+     * child reads the snapshot coordinate @p nSnap, raised by @p nChildShift
+     * (a chain's length above the child's map, >= 0), as its own parameter.
      * @param vecAt the position in this map of each of the child's coordinates.
      * @return false when a cell would reach kLimit; the map is then unusable.
      */
-    bool thenWithSnapshot(const CMaxPlusMap& child, const std::vector<int>& vecAt, int nSnap);
+    bool thenWithSnapshot(const CMaxPlusMap& child, const std::vector<int>& vecAt, int nSnap,
+                          std::int64_t nChildShift = 0);
 
     /**
-     * @short this := child(this(x, T), T + 1).
+     * @short this := child(this(x, T), T + 1 + nChildShift).
      * @return false when a cell would reach kLimit; the map is then unusable.
      */
-    bool thenShifted(const CMaxPlusMap& child, const std::vector<int>& vecAt);
+    bool thenShifted(const CMaxPlusMap& child, const std::vector<int>& vecAt, std::int64_t nChildShift = 0);
 
     /**
      * @short Applies the map to the levels @p pLevel at @p vecCoord (this
@@ -68,7 +70,7 @@ private:
     std::size_t index(int i, int j) const { return std::size_t(i) * std::size_t(m_nDim + 1) + std::size_t(j); }
     // Rows of the child's coordinates, recomputed from the rows before.
     template <typename FParam>
-    bool then(const CMaxPlusMap& child, const std::vector<int>& vecAt, FParam param);
+    bool then(const CMaxPlusMap& child, const std::vector<int>& vecAt, std::int64_t nChildShift, FParam param);
 
     int m_nDim = 0;
     std::int64_t m_nWork = 0;

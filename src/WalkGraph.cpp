@@ -3,6 +3,8 @@
 
 #include "DiagramArrays.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <climits>
 
@@ -11,7 +13,25 @@ namespace blockorder {
 namespace {
 
 constexpr int kUnset = INT_MIN;
+// Groups of up to this many words keep each node's sources as bits.
+constexpr int kBitWords = 4;
 constexpr std::uint64_t kCostCap = std::uint64_t(1) << 60;
+// Bytes held per node (groups, kinds, coordinates, entries, the group
+// search's stacks) and per state (itself, its index slots, its visit and
+// summary handle, the choice's keys and counts).
+constexpr std::int64_t kNodeBytes = 80;
+constexpr std::int64_t kStateBytes = 96;
+// Work, in the budget's units, as measured: a state found and expanded, an
+// input looked up, a state and an input in the choice's passes, a summary's
+// setup (its allocations and coordinates) and one coordinate placed.
+constexpr std::int64_t kStateWork = 32;
+constexpr std::int64_t kInputWork = 16;
+constexpr std::int64_t kSummaryWork = 256;
+constexpr std::int64_t kPlaceWork = 16;
+// Once the states' index outgrows the caches, each look-up misses: measured
+// at 100-200 ns.
+constexpr std::size_t kCachedSlotBytes = std::size_t(4) << 20;
+constexpr std::int64_t kMissWork = 120;
 
 std::uint64_t addCost(std::uint64_t a, std::uint64_t b)
 {
@@ -20,17 +40,43 @@ std::uint64_t addCost(std::uint64_t a, std::uint64_t b)
 
 } // namespace
 
-CWalkGraph::CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const SWalkLimits& limits)
+CWalkGraph::CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const SWalkLimits& limits,
+                       const std::vector<char>* pWide, std::int64_t nWorkBefore, std::int64_t nBytesBefore)
     : m_limits(limits)
+    , m_nWork(nWorkBefore)
+    , m_nBytes(nBytesBefore)
 {
-    findGroups(plan);
+    if (!charge(EStage::Coordinates, 16 * std::int64_t(plan.nNodes) + std::int64_t(plan.vecSrc.size()),
+                kNodeBytes * std::int64_t(plan.nNodes)))
+        return;
+    findGroups(plan, pWide);
     classify(plan);
-    findUpstreamCoords(plan);
-    if (!discover(plan))
+    if (!findUpstreamCoords(plan) || !discover(plan))
         return;
     choose(eSummaries);
-    if (summarise(plan))
+    if (summarise())
         makeVisits();
+}
+
+bool CWalkGraph::summarisesAny(const std::vector<char>& vecGroups) const
+{
+    for (const SState& state : m_vecState)
+        if (state.bSummary && vecGroups[std::size_t(m_vecGroup[std::size_t(state.nNode)])])
+            return true;
+    return false;
+}
+
+bool CWalkGraph::charge(EStage eStage, std::int64_t nWork, std::int64_t nBytes)
+{
+    m_nWork += nWork;
+    m_nBytes += nBytes;
+    m_arrWorkThrough[std::size_t(eStage)] = m_nWork;
+    m_arrPeakBytes[std::size_t(eStage)] = std::max(m_arrPeakBytes[std::size_t(eStage)], m_nBytes);
+    if (m_nWork <= m_limits.nMaxWork && m_nBytes <= m_limits.nMaxBytes)
+        return true;
+    m_status = EStatus::TooLarge;
+    m_eRefusedIn = eStage;
+    return false;
 }
 
 void CWalkGraph::makeVisits()
@@ -48,7 +94,7 @@ void CWalkGraph::makeVisits()
 //  Strongly connected groups of the non-plain nodes, upstream first
 // ---------------------------------------------------------------------------
 
-void CWalkGraph::findGroups(const SDiagramArrays& plan)
+void CWalkGraph::findGroups(const SDiagramArrays& plan, const std::vector<char>* pWide)
 {
     // Tarjan's algorithm along the wires towards sources, without recursion.
     // A group is closed after every group upstream of it, which numbers the
@@ -110,17 +156,25 @@ void CWalkGraph::findGroups(const SDiagramArrays& plan)
         }
     }
 
-    // Sources inside the same small group, as bits; self-wires are left
-    // out, since a node always finds itself on the path.
-    m_vecInGroup.assign(nNodes, SReachSet());
+    m_vecMarked.assign(std::size_t(nGroups), 0);
+    for (int g = 0; g < nGroups; ++g)
+        m_vecMarked[std::size_t(g)] = char(groupSize(g) > kMaxSmallGroup && !(pWide != nullptr && (*pWide)[std::size_t(g)]));
+
+    // Sources inside the same group walked over states, as bits, where the
+    // group takes a few words; self-wires are left out, since a node always
+    // finds itself on the path.
+    m_vecInGroupAt.assign(nNodes, -1);
     for (int nNode = 0; nNode < plan.nNodes; ++nNode) {
         const int nGroup = m_vecGroup[std::size_t(nNode)];
-        if (nGroup < 0 || isLargeGroup(nGroup))
+        if (nGroup < 0 || isLargeGroup(nGroup) || reachWords(nGroup) > kBitWords)
             continue;
+        const std::size_t nAt = m_vecInGroupWord.size();
+        m_vecInGroupAt[std::size_t(nNode)] = int(nAt);
+        m_vecInGroupWord.resize(nAt + std::size_t(reachWords(nGroup)), 0);
         for (int e = pInStart[nNode]; e < pInStart[nNode + 1]; ++e) {
             const int nSrc = pSrc[e];
             if (nSrc != nNode && m_vecGroup[std::size_t(nSrc)] == nGroup)
-                m_vecInGroup[std::size_t(nNode)] |= SReachSet::of(m_vecLocal[std::size_t(nSrc)]);
+                reach::add(m_vecInGroupWord.data() + nAt, m_vecLocal[std::size_t(nSrc)]);
         }
     }
 }
@@ -180,18 +234,35 @@ void CWalkGraph::classify(const SDiagramArrays& plan)
             m_vecSnapCoord[n] = m_vecBlockCoord[n];
 }
 
-void CWalkGraph::findUpstreamCoords(const SDiagramArrays& plan)
+bool CWalkGraph::findUpstreamCoords(const SDiagramArrays& plan)
 {
     // The coordinates that a visit of a group's node can touch: its own and
     // those of every group upstream, while they stay few enough to summarise.
+    // Each list costs its entries and their sort.
     const int nGroups = groupCount();
-    m_vecUp.assign(std::size_t(nGroups), {});
-    m_vecUpLarge.assign(std::size_t(nGroups), 0);
+    m_vecUpId.assign(std::size_t(nGroups), kNoCoord);
     std::vector<int> vecSet;
     for (int g = 0; g < nGroups; ++g) {
         bool bLarge = isLargeGroup(g);
-        vecSet.clear();
         const int* pNode = groupNodes(g);
+        // A group of one free node that reads one group only shares its list.
+        int nOnly = -1;
+        bool bOneSource = groupSize(g) == 1 && kind(pNode[0]) == EKind::Free;
+        for (int e = plan.vecInStart[std::size_t(pNode[0])]; bOneSource && e < plan.vecInStart[std::size_t(pNode[0]) + 1]; ++e) {
+            const int nUp = m_vecGroup[std::size_t(plan.vecSrc[std::size_t(e)])];
+            if (nUp < 0 || nUp == g)
+                continue;
+            bOneSource = nOnly < 0 || nOnly == nUp;
+            nOnly = nUp;
+        }
+        if (!charge(EStage::Coordinates, 4 + plan.vecInStart[std::size_t(pNode[0]) + 1] - plan.vecInStart[std::size_t(pNode[0])]))
+            return false;
+        if (bOneSource && !bLarge) {
+            m_vecUpId[std::size_t(g)] = nOnly < 0 ? kNoCoord : m_vecUpId[std::size_t(nOnly)];
+            if (nOnly >= 0)
+                continue;
+        }
+        vecSet.clear();
         for (int i = 0; i < groupSize(g) && !bLarge; ++i) {
             const int nNode = pNode[i];
             if (kind(nNode) == EKind::Stateful) {
@@ -203,68 +274,87 @@ void CWalkGraph::findUpstreamCoords(const SDiagramArrays& plan)
                 const int nUp = m_vecGroup[std::size_t(plan.vecSrc[std::size_t(e)])];
                 if (nUp < 0 || nUp == g)
                     continue;
-                if (m_vecUpLarge[std::size_t(nUp)]) {
+                if (upLarge(nUp)) {
                     bLarge = true;
                     break;
                 }
-                const std::vector<int>& vecUp = m_vecUp[std::size_t(nUp)];
+                const std::vector<int>& vecUp = upCoords(nUp);
                 vecSet.insert(vecSet.end(), vecUp.begin(), vecUp.end());
             }
             if (vecSet.size() > std::size_t(4 * kMaxDim)) {
+                if (!charge(EStage::Coordinates, 16 * std::int64_t(vecSet.size())))
+                    return false;
                 std::sort(vecSet.begin(), vecSet.end());
                 vecSet.erase(std::unique(vecSet.begin(), vecSet.end()), vecSet.end());
                 bLarge = bLarge || vecSet.size() > std::size_t(kMaxDim);
             }
         }
+        // Sorting costs about log n per entry, copying the list one more.
+        if (!charge(EStage::Coordinates, 16 * std::int64_t(vecSet.size())))
+            return false;
         std::sort(vecSet.begin(), vecSet.end());
         vecSet.erase(std::unique(vecSet.begin(), vecSet.end()), vecSet.end());
-        if (bLarge || vecSet.size() > std::size_t(kMaxDim)) {
-            m_vecUpLarge[std::size_t(g)] = 1;
+        if (bLarge || vecSet.size() > std::size_t(kMaxDim))
             continue;
-        }
-        m_vecUp[std::size_t(g)] = vecSet;
+        if (!charge(EStage::Coordinates, 0, 32 + 4 * std::int64_t(vecSet.size())))
+            return false;
+        m_vecUpId[std::size_t(g)] = int(m_vecUpList.size());
+        m_vecUpList.push_back(vecSet);
     }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
 //  The states that the walks from the roots reach
 // ---------------------------------------------------------------------------
 
-int CWalkGraph::findState(int nNode, const SReachSet& reach)
+int CWalkGraph::findState(int nNode, const reach::Word* pReach)
 {
+    const int nWords = reachWords(m_vecGroup[std::size_t(nNode)]);
     if (2 * (m_nSlotsUsed + 1) > m_vecSlot.size()) {
         // Doubled, so that adding one state at a time stays linear.
-        std::vector<SSlot> vecOld(std::max<std::size_t>(64, 2 * m_vecSlot.size()), SSlot{SReachSet(), 0, -1});
+        std::vector<SSlot> vecOld(std::max<std::size_t>(64, 2 * m_vecSlot.size()), SSlot{0, 0, 0, -1});
         vecOld.swap(m_vecSlot);
         for (const SSlot& slot : vecOld)
-            if (slot.nState >= 0)
-                for (std::size_t i = slotOf(slot.nNode, slot.reach);; i = (i + 1) & (m_vecSlot.size() - 1))
+            if (slot.nState >= 0) {
+                const SState& state = m_vecState[std::size_t(slot.nState)];
+                const int nOwnWords = reachWords(m_vecGroup[std::size_t(state.nNode)]);
+                for (std::size_t i = slotOf(slot.nNode, reachOf(state), nOwnWords);; i = (i + 1) & (m_vecSlot.size() - 1))
                     if (m_vecSlot[i].nState < 0) {
                         m_vecSlot[i] = slot;
                         break;
                     }
+            }
     }
-    for (std::size_t i = slotOf(nNode, reach);; i = (i + 1) & (m_vecSlot.size() - 1)) {
+    const reach::Word nFirst = pReach[0];
+    const reach::Word nSecond = nWords > 1 ? pReach[1] : 0;
+    for (std::size_t i = slotOf(nNode, pReach, nWords);; i = (i + 1) & (m_vecSlot.size() - 1)) {
         SSlot& slot = m_vecSlot[i];
         if (slot.nState >= 0) {
-            if (slot.nNode == nNode && slot.reach == reach)
+            if (slot.nNode == nNode && slot.nFirst == nFirst && slot.nSecond == nSecond
+                && (nWords <= 2 || std::equal(pReach + 2, pReach + nWords, reachOf(m_vecState[std::size_t(slot.nState)]) + 2)))
                 return slot.nState;
             continue;
         }
-        slot = {reach, nNode, int(m_vecState.size())};
+        slot = {nFirst, nSecond, nNode, int(m_vecState.size())};
         ++m_nSlotsUsed;
-        m_vecState.push_back({nNode, reach, 0, 0, false});
+        m_vecState.push_back({nNode, int(m_vecWord.size()), 0, 0, false});
+        m_vecWord.insert(m_vecWord.end(), pReach, pReach + nWords);
         m_vecPending.push_back(slot.nState);
         return slot.nState;
     }
 }
 
-std::size_t CWalkGraph::slotOf(int nNode, const SReachSet& reach) const
+std::size_t CWalkGraph::slotOf(int nNode, const reach::Word* pReach, int nWords) const
 {
     // A full 64-bit mix of both keys: the states of one group differ only in
     // R, and any clustering of them makes the probes run long.
-    std::uint64_t n = reach.nLow ^ (reach.nHigh * 0xD6E8FEB86659FD93ull)
-        ^ (std::uint64_t(unsigned(nNode)) * 0x9E3779B97F4A7C15ull);
+    std::uint64_t n = std::uint64_t(unsigned(nNode)) * 0x9E3779B97F4A7C15ull;
+    for (int w = 0; w < nWords; ++w) {
+        n ^= pReach[w];
+        n *= 0xD6E8FEB86659FD93ull;
+        n ^= n >> 32;
+    }
     n ^= n >> 30;
     n *= 0xBF58476D1CE4E5B9ull;
     n ^= n >> 27;
@@ -281,7 +371,7 @@ int CWalkGraph::enterFrom(int nNode)
     const int nGroup = m_vecGroup[std::size_t(nNode)];
     if (kind(nNode) == EKind::Free) {
         nEntry = int(m_vecState.size());
-        m_vecState.push_back({nNode, SReachSet(), 0, 0, false});
+        m_vecState.push_back({nNode, -1, 0, 0, false});
         m_vecPending.push_back(nEntry);
     } else if (isLargeGroup(nGroup)) {
         nEntry = largeRef(nNode);
@@ -290,45 +380,93 @@ int CWalkGraph::enterFrom(int nNode)
             m_vecLargePending.push_back(nGroup);
         }
     } else {
-        const int nSize = groupSize(nGroup);
-        nEntry = findState(nNode, SReachSet::first(nSize));
+        m_vecSeen.resize(std::size_t(reachWords(nGroup)));
+        reach::first(m_vecSeen.data(), groupSize(nGroup));
+        m_nWork += reachWords(nGroup);
+        nEntry = findState(nNode, m_vecSeen.data());
     }
     return nEntry;
 }
 
-SReachSet CWalkGraph::reachable(int nNode, const SReachSet& allowed) const
+void CWalkGraph::reachable(const SDiagramArrays& plan, int nNode)
 {
-    const int* pNode = groupNodes(m_vecGroup[std::size_t(nNode)]);
-    SReachSet seen = SReachSet::of(m_vecLocal[std::size_t(nNode)]);
-    SReachSet front = seen;
-    while (!front.empty()) {
-        const int nLocal = front.lowest();
-        front.dropLowest();
-        const SReachSet fresh = (m_vecInGroup[std::size_t(pNode[nLocal])] & allowed).without(seen);
-        seen |= fresh;
-        front |= fresh;
+    // The nodes of nNode's group that it reaches within m_vecAllowed, into
+    // m_vecSeen: by whole words where the group's sources are kept as bits,
+    // else one wire at a time.
+    const int nGroup = m_vecGroup[std::size_t(nNode)];
+    const int nWords = reachWords(nGroup);
+    m_vecSeen.resize(std::size_t(nWords));
+    m_vecFront.resize(std::size_t(nWords));
+    const reach::Word* pAllowed = m_vecAllowed.data();
+    reach::Word* pSeen = m_vecSeen.data();
+    std::fill_n(pSeen, nWords, 0);
+    reach::add(pSeen, m_vecLocal[std::size_t(nNode)]);
+    const int* pNode = groupNodes(nGroup);
+    if (m_vecInGroupAt[std::size_t(nNode)] >= 0) {
+        reach::Word* pFront = m_vecFront.data();
+        std::copy_n(pSeen, nWords, pFront);
+        for (int w = 0; w < nWords;) {
+            if (pFront[w] == 0) {
+                ++w;
+                continue;
+            }
+            const int nLocal = 64 * w + reach::lowest(pFront[w]);
+            pFront[w] &= pFront[w] - 1;
+            const reach::Word* pIn = m_vecInGroupWord.data() + m_vecInGroupAt[std::size_t(pNode[nLocal])];
+            int nLowest = nWords;
+            for (int k = 0; k < nWords; ++k) {
+                const reach::Word nFresh = pIn[k] & pAllowed[k] & ~pSeen[k];
+                pSeen[k] |= nFresh;
+                pFront[k] |= nFresh;
+                if (nFresh != 0 && k < nLowest)
+                    nLowest = k;
+            }
+            w = std::min(w, nLowest);
+        }
+        m_nWork += 4 * groupSize(nGroup); // up to one step per member
+        return;
     }
-    return seen;
+    m_vecQueue.assign(1, nNode);
+    std::int64_t nWires = 0;
+    for (std::size_t q = 0; q < m_vecQueue.size(); ++q) {
+        const int nAt = m_vecQueue[q];
+        nWires += plan.vecInStart[std::size_t(nAt) + 1] - plan.vecInStart[std::size_t(nAt)];
+        for (int e = plan.vecInStart[std::size_t(nAt)]; e < plan.vecInStart[std::size_t(nAt) + 1]; ++e) {
+            const int nSrc = plan.vecSrc[std::size_t(e)];
+            if (m_vecGroup[std::size_t(nSrc)] != nGroup)
+                continue;
+            const int nLocal = m_vecLocal[std::size_t(nSrc)];
+            if (!reach::has(pAllowed, nLocal) || reach::has(pSeen, nLocal))
+                continue;
+            reach::add(pSeen, nLocal);
+            m_vecQueue.push_back(nSrc);
+        }
+    }
+    m_nWork += 2 * nWords + 4 * nWires;
 }
 
 void CWalkGraph::expand(const SDiagramArrays& plan, int nState)
 {
-    // m_vecState may grow below: copy what is needed first.
+    // m_vecState and m_vecWord may grow below: copy what is needed first.
     const int nNode = m_vecState[std::size_t(nState)].nNode;
-    const SReachSet reach = m_vecState[std::size_t(nState)].reach;
     const int nGroup = m_vecGroup[std::size_t(nNode)];
     const bool bStateful = kind(nNode) == EKind::Stateful;
-    const SReachSet allowed = bStateful ? reach.without(SReachSet::of(m_vecLocal[std::size_t(nNode)])) : SReachSet();
+    if (bStateful) {
+        const int nWords = reachWords(nGroup);
+        m_vecAllowed.assign(reachOf(m_vecState[std::size_t(nState)]), reachOf(m_vecState[std::size_t(nState)]) + nWords);
+        reach::drop(m_vecAllowed.data(), m_vecLocal[std::size_t(nNode)]);
+        m_nWork += nWords;
+    }
     const int nBegin = int(m_vecChild.size());
     for (int e = plan.vecInStart[std::size_t(nNode)]; e < plan.vecInStart[std::size_t(nNode) + 1]; ++e) {
         const int nSrc = plan.vecSrc[std::size_t(e)];
         if (nSrc == nNode || kind(nSrc) == EKind::Plain)
             continue;
         if (bStateful && m_vecGroup[std::size_t(nSrc)] == nGroup) {
-            const int nLocal = m_vecLocal[std::size_t(nSrc)];
-            if (!allowed.has(nLocal))
+            if (!reach::has(m_vecAllowed.data(), m_vecLocal[std::size_t(nSrc)]))
                 continue; // on the path: the walk does not follow this wire
-            m_vecChild.push_back(findState(nSrc, reachable(nSrc, allowed)));
+            reachable(plan, nSrc);
+            m_vecChild.push_back(findState(nSrc, m_vecSeen.data()));
         } else {
             m_vecChild.push_back(enterFrom(nSrc));
         }
@@ -345,13 +483,21 @@ bool CWalkGraph::discover(const SDiagramArrays& plan)
         if (kind(nRoot) != EKind::Plain)
             m_vecRootEntry.push_back(enterFrom(nRoot));
     std::size_t nExpanded = 0;
+    std::size_t nStatesCharged = 0;
+    std::size_t nChildrenCharged = 0;
     while (nExpanded < m_vecPending.size() || !m_vecLargePending.empty()) {
-        // A state costs its inputs and the reach set of each.
-        if (m_vecState.size() > std::size_t(m_limits.nMaxStates)
-            || m_nWork + 4 * std::int64_t(m_vecState.size() + m_vecChild.size()) > m_limits.nMaxWork) {
-            m_status = EStatus::TooLarge;
+        // A state costs itself, its inputs and the reach set of each (expand()).
+        const std::int64_t nNewStates = std::int64_t(m_vecState.size() - nStatesCharged);
+        const std::int64_t nNewChildren = std::int64_t(m_vecChild.size() - nChildrenCharged);
+        nStatesCharged = m_vecState.size();
+        nChildrenCharged = m_vecChild.size();
+        // A new state is stored and later moved when the index doubles.
+        const bool bMisses = m_vecSlot.size() * sizeof(SSlot) > kCachedSlotBytes;
+        const std::int64_t nLookUp = kInputWork + (bMisses ? kMissWork : 0);
+        const std::int64_t nStore = kStateWork + (bMisses ? 2 * kMissWork : 0);
+        if (!charge(EStage::States, nStore * nNewStates + nLookUp * nNewChildren,
+                    kStateBytes * nNewStates + 4 * nNewChildren))
             return false;
-        }
         if (nExpanded < m_vecPending.size()) {
             expand(plan, m_vecPending[nExpanded++]);
             continue;
@@ -373,7 +519,11 @@ bool CWalkGraph::discover(const SDiagramArrays& plan)
             }
         }
     }
-    m_nWork = 4 * std::int64_t(m_vecState.size() + m_vecChild.size());
+    const std::int64_t nLastStates = std::int64_t(m_vecState.size() - nStatesCharged);
+    const std::int64_t nLastChildren = std::int64_t(m_vecChild.size() - nChildrenCharged);
+    if (!charge(EStage::States, kStateWork * nLastStates + kInputWork * nLastChildren,
+                kStateBytes * nLastStates + 4 * nLastChildren))
+        return false;
     m_vecPending = std::vector<int>();
     m_vecSlot = std::vector<SSlot>();
 
@@ -392,7 +542,7 @@ bool CWalkGraph::discover(const SDiagramArrays& plan)
         }
     }
     m_vecLargeStart[std::size_t(plan.nNodes)] = int(m_vecLargeRef.size());
-    return true;
+    return charge(EStage::States, 4 * std::int64_t(m_vecLargeRef.size()), 4 * std::int64_t(m_vecLargeRef.size()));
 }
 
 // ---------------------------------------------------------------------------
@@ -414,8 +564,9 @@ void CWalkGraph::choose(ESummaries eSummaries)
     std::vector<std::pair<std::uint64_t, int>> vecKeyed(static_cast<std::size_t>(nStates));
     for (int s = 0; s < nStates; ++s) {
         const SState& state = m_vecState[std::size_t(s)];
-        const std::uint64_t nGroup = std::uint64_t(m_vecGroup[std::size_t(state.nNode)]);
-        vecKeyed[std::size_t(s)] = {(nGroup << 8) | std::uint64_t(state.reach.count()), s};
+        const int nGroup = m_vecGroup[std::size_t(state.nNode)];
+        const int nCount = state.nReach < 0 ? 0 : reach::count(reachOf(state), reachWords(nGroup));
+        vecKeyed[std::size_t(s)] = {(std::uint64_t(nGroup) << 32) | std::uint64_t(nCount), s};
     }
     std::sort(vecKeyed.begin(), vecKeyed.end());
     std::vector<int> vecOrder(static_cast<std::size_t>(nStates));
@@ -440,6 +591,28 @@ void CWalkGraph::choose(ESummaries eSummaries)
         }
     }
 
+    // A group walked with path marks that one state enters often is better
+    // walked over states, where its entries can be summarised; with a
+    // summary wherever one can be, every group is.
+    const std::uint64_t nOften = eSummaries == ESummaries::Everywhere ? 1 : kWideEntries;
+    std::vector<std::uint64_t> vecEnters;
+    for (int s = 0; s < nStates; ++s) {
+        const SState& state = m_vecState[std::size_t(s)];
+        for (int c = state.nChildBegin; c < state.nChildEnd; ++c) {
+            const int nChild = m_vecChild[std::size_t(c)];
+            if (nChild >= 0 || vecVisits[std::size_t(s)] < nOften)
+                continue;
+            if (vecEnters.empty())
+                vecEnters.assign(std::size_t(groupCount()), 0);
+            vecEnters[std::size_t(m_vecGroup[std::size_t(largeNode(nChild))])] = vecVisits[std::size_t(s)];
+        }
+    }
+    if (!vecEnters.empty()) {
+        m_vecWideWanted.assign(std::size_t(groupCount()), 0);
+        for (int g = 0; g < groupCount(); ++g)
+            m_vecWideWanted[std::size_t(g)] = char(!isLargeGroup(g) ? groupSize(g) > kMaxSmallGroup : vecEnters[std::size_t(g)] > 0);
+    }
+
     // One visit walked costs its visits below; one applied through a
     // summary costs dim^2, and making the summary (inputs + 1) * dim^3.
     // Cells are counted a quarter, as their loops run four at a time.
@@ -456,11 +629,12 @@ void CWalkGraph::choose(ESummaries eSummaries)
             nWalk = addCost(nWalk, nChild < 0 ? kCostCap : vecCost[std::size_t(nChild)]);
         }
         std::uint64_t nCost = nWalk;
-        if (!m_vecUpLarge[std::size_t(nGroup)]) {
+        if (!upLarge(nGroup)) {
             // Its own group's coordinates only for the nodes in R (stateCoords()).
             const std::uint64_t nOwn = std::uint64_t(m_vecOwnCoords[std::size_t(nGroup)]);
-            const std::uint64_t nDim = m_vecUp[std::size_t(nGroup)].size() - nOwn
-                + nOwn * std::uint64_t(state.reach.count()) / std::uint64_t(groupSize(nGroup)) + 1;
+            const std::uint64_t nDim = upCoords(nGroup).size() - nOwn
+                + nOwn * std::uint64_t(state.nReach < 0 ? 0 : reach::count(reachOf(state), reachWords(nGroup)))
+                    / std::uint64_t(groupSize(nGroup)) + 1;
             const std::uint64_t nInputs = std::uint64_t(state.nChildEnd - state.nChildBegin);
             const std::uint64_t nVisits = vecVisits[std::size_t(s)];
             const std::uint64_t nApply = std::max<std::uint64_t>(1, nDim * nDim / 4);
@@ -494,7 +668,7 @@ void CWalkGraph::stateCoords(int nState, std::vector<int>& vecOut)
     // in R shares them (a block with several nodes in the group).
     const SState& state = m_vecState[std::size_t(nState)];
     const int nGroup = m_vecGroup[std::size_t(state.nNode)];
-    const std::vector<int>& vecUp = m_vecUp[std::size_t(nGroup)];
+    const std::vector<int>& vecUp = upCoords(nGroup);
     vecOut.clear();
     if (kind(state.nNode) != EKind::Stateful) {
         vecOut = vecUp;
@@ -509,7 +683,7 @@ void CWalkGraph::stateCoords(int nState, std::vector<int>& vecOut)
             m_vecCoordDrop[std::size_t(m_vecNodeSnap[std::size_t(nNode)])] = nValue;
     };
     for (int i = 0; i < groupSize(nGroup); ++i)
-        if (kind(pNode[i]) == EKind::Stateful && !state.reach.has(i))
+        if (kind(pNode[i]) == EKind::Stateful && !reach::has(reachOf(state), i))
             mark(pNode[i], 1);
     // A block coordinate that nodes of other groups raise too stays.
     for (int i = 0; i < groupSize(nGroup); ++i) {
@@ -518,7 +692,7 @@ void CWalkGraph::stateCoords(int nState, std::vector<int>& vecOut)
             m_vecCoordDrop[std::size_t(nBlockCoord)] = 0;
     }
     for (int i = 0; i < groupSize(nGroup); ++i)
-        if (kind(pNode[i]) == EKind::Stateful && state.reach.has(i))
+        if (kind(pNode[i]) == EKind::Stateful && reach::has(reachOf(state), i))
             mark(pNode[i], 0);
     for (const int nCoord : vecUp)
         if (!m_vecCoordDrop[std::size_t(nCoord)])
@@ -528,11 +702,14 @@ void CWalkGraph::stateCoords(int nState, std::vector<int>& vecOut)
             mark(pNode[i], 0);
 }
 
-bool CWalkGraph::summarise(const SDiagramArrays& plan)
+bool CWalkGraph::summarise()
 {
     const int nStates = int(m_vecState.size());
+    // The choice's passes over the states and their inputs (choose()), and the handles here.
+    if (!charge(EStage::Summaries, kStateWork * std::int64_t(nStates) + kInputWork * std::int64_t(m_vecChild.size())))
+        return false;
     m_vecSummary.resize(std::size_t(nStates));
-    m_vecStateCoord.resize(std::size_t(nStates));
+    m_vecShift.assign(std::size_t(nStates), 0);
     // A summary is dropped once the last summary that reads it is made,
     // unless the walk itself applies it.
     std::vector<int> vecReaders(std::size_t(nStates), 0);
@@ -549,11 +726,12 @@ bool CWalkGraph::summarise(const SDiagramArrays& plan)
                 vecKeep[std::size_t(nChild)] = 1;
         }
     }
-    for (int nNode = 0; nNode < plan.nNodes; ++nNode) {
-        const int nEntry = m_vecEntry[std::size_t(nNode)];
-        if (nEntry >= 0 && m_vecState[std::size_t(nEntry)].bSummary)
-            vecKeep[std::size_t(nEntry)] = 1; // roots, and wires out of large groups
-    }
+    // The walk starts at the roots' states and enters the states that wires
+    // out of large groups lead to; it applies no other summary.
+    for (const std::vector<int>* pEntries : {&m_vecRootEntry, &m_vecLargeExit})
+        for (const int nEntry : *pEntries)
+            if (m_vecState[std::size_t(nEntry)].bSummary)
+                vecKeep[std::size_t(nEntry)] = 1;
 
     std::vector<int> vecAt;
     const auto positions = [&](const std::vector<int>& vecFrom, const std::vector<int>& vecInto) {
@@ -561,59 +739,108 @@ bool CWalkGraph::summarise(const SDiagramArrays& plan)
         for (const int nCoord : vecFrom)
             vecAt.push_back(int(std::lower_bound(vecInto.begin(), vecInto.end(), nCoord) - vecInto.begin()));
     };
-    std::int64_t nLiveCells = 0;
-    for (const int s : m_vecOrder) {
+    const auto bytesOf = [](const SSummary& summary) {
+        // The cells, the row ranges and the coordinates.
+        return 8 * std::int64_t(summary.map.dim()) * (summary.map.dim() + 1) + 12 * std::int64_t(summary.map.dim()) + 96;
+    };
+    // A map shared along a chain is freed with its last holder.
+    const auto read = [&](int nChild) {
+        if (--vecReaders[std::size_t(nChild)] > 0 || vecKeep[std::size_t(nChild)])
+            return;
+        std::shared_ptr<SSummary>& pHeld = m_vecSummary[std::size_t(nChild)];
+        if (pHeld.use_count() == 1)
+            m_nBytes -= bytesOf(*pHeld);
+        pHeld.reset();
+    };
+    const auto fail = [&](EStatus eStatus) {
+        m_status = eStatus;
+        m_vecSummary.clear();
+        return false;
+    };
+    // Made depth first from the summaries that the walk applies, each right
+    // after its inputs, so that what a summary reads is freed soon after.
+    std::vector<int> vecMake;
+    {
+        std::vector<char> vecDone(std::size_t(nStates), 0);
+        std::vector<std::pair<int, int>> vecStack; // a state, its next input
+        for (const int nStart : m_vecOrder) {
+            if (!vecKeep[std::size_t(nStart)] || !m_vecState[std::size_t(nStart)].bSummary || vecDone[std::size_t(nStart)])
+                continue;
+            vecDone[std::size_t(nStart)] = 1;
+            vecStack.emplace_back(nStart, m_vecState[std::size_t(nStart)].nChildBegin);
+            while (!vecStack.empty()) {
+                std::pair<int, int>& top = vecStack.back();
+                if (top.second == m_vecState[std::size_t(top.first)].nChildEnd) {
+                    vecMake.push_back(top.first);
+                    vecStack.pop_back();
+                    continue;
+                }
+                const int nChild = m_vecChild[std::size_t(top.second++)];
+                Q_ASSERT(nChild >= 0 && m_vecState[std::size_t(nChild)].bSummary);
+                if (vecDone[std::size_t(nChild)])
+                    continue;
+                vecDone[std::size_t(nChild)] = 1;
+                vecStack.emplace_back(nChild, m_vecState[std::size_t(nChild)].nChildBegin);
+            }
+        }
+    }
+    std::vector<int> vecCoord;
+    for (const int s : vecMake) {
         const SState& state = m_vecState[std::size_t(s)];
-        if (!state.bSummary)
+        ++m_nSummaries;
+        const bool bStateful = kind(state.nNode) == EKind::Stateful;
+        // A free node with one input passes on one more than it was reached
+        // with and raises nothing itself: the map below it, one higher.
+        if (!bStateful && state.nChildEnd - state.nChildBegin == 1) {
+            const int nChild = m_vecChild[std::size_t(state.nChildBegin)];
+            Q_ASSERT(nChild >= 0 && m_vecSummary[std::size_t(nChild)]);
+            Q_ASSERT(upCoords(m_vecGroup[std::size_t(state.nNode)]) == m_vecSummary[std::size_t(nChild)]->vecCoord);
+            m_vecSummary[std::size_t(s)] = m_vecSummary[std::size_t(nChild)];
+            m_vecShift[std::size_t(s)] = m_vecShift[std::size_t(nChild)] + 1;
+            read(nChild);
+            if (!charge(EStage::Summaries, 8))
+                return fail(EStatus::TooLarge);
             continue;
-        std::vector<int> vecCoord;
+        }
         stateCoords(s, vecCoord);
         // Finding the coordinates and making the map count too, not only its cells.
-        m_nWork += 64 + std::int64_t(vecCoord.size()) + 4 * std::int64_t(groupSize(m_vecGroup[std::size_t(state.nNode)]));
-        auto pMap = std::make_unique<CMaxPlusMap>(int(vecCoord.size()));
-        const bool bStateful = kind(state.nNode) == EKind::Stateful;
+        m_nWork += kSummaryWork + kPlaceWork * std::int64_t(vecCoord.size())
+            + 4 * std::int64_t(groupSize(m_vecGroup[std::size_t(state.nNode)]));
+        // The map is held from here on, and must fit before it is made.
+        const std::int64_t nDim = std::int64_t(vecCoord.size());
+        if (!charge(EStage::Summaries, 8 * nDim * (nDim + 1), 8 * nDim * (nDim + 1) + 12 * nDim + 96))
+            return fail(EStatus::TooLarge);
+        auto pSummary = std::make_shared<SSummary>();
+        pSummary->map = CMaxPlusMap(int(vecCoord.size()));
+        CMaxPlusMap& map = pSummary->map;
         int nSnap = -1;
         if (bStateful) {
             // The visit raises its block to T + 1, then notes the level it passes on.
             positions({m_vecBlockCoord[std::size_t(state.nNode)], snapCoord(state.nNode)}, vecCoord);
             const int nBlockAt = vecAt[0];
             nSnap = vecAt[1];
-            pMap->setCell(nBlockAt, pMap->paramColumn(), 1);
+            map.setCell(nBlockAt, map.paramColumn(), 1);
             if (nSnap != nBlockAt) {
-                pMap->setCell(nSnap, nBlockAt, 0);
-                pMap->setCell(nSnap, pMap->paramColumn(), 1);
+                map.setCell(nSnap, nBlockAt, 0);
+                map.setCell(nSnap, map.paramColumn(), 1);
             }
         }
         for (int c = state.nChildBegin; c < state.nChildEnd; ++c) {
             const int nChild = m_vecChild[std::size_t(c)];
-            positions(m_vecStateCoord[std::size_t(nChild)], vecCoord);
-            m_nWork += 8 * std::int64_t(vecAt.size()); // a binary search each
-            const CMaxPlusMap& child = *m_vecSummary[std::size_t(nChild)];
-            const bool bFits = bStateful ? pMap->thenWithSnapshot(child, vecAt, nSnap)
-                                         : pMap->thenShifted(child, vecAt);
-            if (!bFits) {
-                m_status = EStatus::OutOfRange;
-                m_vecSummary.clear();
-                m_vecStateCoord.clear();
-                return false;
-            }
-            if (--vecReaders[std::size_t(nChild)] == 0 && !vecKeep[std::size_t(nChild)]) {
-                nLiveCells -= std::int64_t(child.dim()) * (child.dim() + 2);
-                m_vecSummary[std::size_t(nChild)].reset();
-                m_vecStateCoord[std::size_t(nChild)] = std::vector<int>();
-            }
+            const SSummary& child = *m_vecSummary[std::size_t(nChild)];
+            positions(child.vecCoord, vecCoord);
+            m_nWork += kPlaceWork * std::int64_t(vecAt.size()); // a binary search each
+            const std::int64_t nShift = m_vecShift[std::size_t(nChild)];
+            const bool bFits = bStateful ? map.thenWithSnapshot(child.map, vecAt, nSnap, nShift)
+                                         : map.thenShifted(child.map, vecAt, nShift);
+            if (!bFits)
+                return fail(EStatus::OutOfRange);
+            read(nChild);
         }
-        m_nWork += pMap->work();
-        nLiveCells += std::int64_t(pMap->dim()) * (pMap->dim() + 2); // the cells and the coordinates
-        m_vecSummary[std::size_t(s)] = std::move(pMap);
-        m_vecStateCoord[std::size_t(s)] = std::move(vecCoord);
-        ++m_nSummaries;
-        if (m_nWork > m_limits.nMaxWork || nLiveCells > m_limits.nMaxCells) {
-            m_status = EStatus::TooLarge;
-            m_vecSummary.clear();
-            m_vecStateCoord.clear();
-            return false;
-        }
+        pSummary->vecCoord = vecCoord;
+        m_vecSummary[std::size_t(s)] = std::move(pSummary);
+        if (!charge(EStage::Summaries, map.work()))
+            return fail(EStatus::TooLarge);
     }
     m_vecCoordDrop = std::vector<char>();
     m_vecOrder = std::vector<int>();

@@ -15,17 +15,19 @@ struct SDiagramArrays;
 
 /**
  * @short How much work and memory a level pass may take before it refuses
- * the diagram ("Levels can not be computed"). On the machine the README
- * names, one unit of plan work costs one to two nanoseconds and one walk step
- * 10 to 20, so the defaults answer any diagram within about a second, and
- * the states and summaries stay under about 200 MiB.
+ * the diagram ("Levels can not be computed"). Work is one budget, in units
+ * of about a nanosecond and a half on the machine the README names: making
+ * the walk graph charges it, and each check's walk goes on from what the
+ * graph took (a visit walked costs kStepWork, a summary applied its cells),
+ * so a first check, the graph made anew, answers within about a second, and
+ * any later check within less. Memory is counted where it is held: the
+ * per-node arrays, the states and their inputs, the coordinate lists and
+ * the summaries' cells held at once.
  */
 struct SWalkLimits
 {
-    int nMaxStates = 1 << 19;                          // walk states enumerated (about 200 bytes each, with their index)
-    std::int64_t nMaxWork = std::int64_t(3) << 27;     // plan: states, their inputs, summaries made and their cells
-    std::int64_t nMaxCells = std::int64_t(12) << 20;   // cells of the summaries held at once (8 bytes each)
-    std::int64_t nMaxSteps = std::int64_t(3) << 24;    // each check: visits walked (10-20 ns each), plus cells applied
+    std::int64_t nMaxWork = 500000000;
+    std::int64_t nMaxBytes = std::int64_t(192) << 20;
 };
 
 /**
@@ -51,7 +53,9 @@ struct SWalkLimits
  * visiting level (CMaxPlusMap), composed from its inputs' maps. States that
  * the walk would repeat often get such a summary, applied in O(dim^2) per
  * visit; the rest are walked. Groups of more than kMaxSmallGroup nodes are
- * walked with path marks and never summarised.
+ * walked with path marks and never summarised, unless the walk would enter
+ * one often: then the graph is made again with that group walked over
+ * states too (wideWanted()), as wide as it is.
  *
  * Everything here depends only on the diagram's structure, so it is made
  * once per change. Known limit: the states of one group can be exponential
@@ -69,25 +73,58 @@ public:
         TooLarge,   // more states, work or memory than SWalkLimits allows
     };
     enum class EKind : char { Plain, Free, Stateful };
+    /** @short Where making the graph went past its limits, if it did. */
+    enum class EStage : char { None, Coordinates, States, Summaries };
 
-    /** Groups larger than this are walked with path marks: R is one SReachSet. */
-    static constexpr int kMaxSmallGroup = SReachSet::kBits;
+    /** @short The work of one visit walked, in the budget's units. */
+    static constexpr std::int64_t kStepWork = 12;
+
+    /** Groups larger than this are walked with path marks unless entered often. */
+    static constexpr int kMaxSmallGroup = 128;
+    /** A group that large entered this often from one state is walked over states. */
+    static constexpr std::uint64_t kWideEntries = 64;
     /** Summaries are over at most this many coordinates. */
-    static constexpr int kMaxDim = 256;
+    static constexpr int kMaxDim = 1024;
     static constexpr int kNoCoord = -1;
 
     struct SState
     {
         int nNode;
-        SReachSet reach;      // R, of the group's local numbers (stateful only)
+        int nReach;           // R, of the group's local numbers: its words' start, or -1 (free)
         int nChildBegin;      // into children()
         int nChildEnd;
         bool bSummary;        // applied through summary(), never walked
     };
 
-    CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const SWalkLimits& limits);
+    /**
+     * @param pWide groups of more than kMaxSmallGroup nodes to walk over
+     *        states all the same (wideWanted() of an earlier graph), or null.
+     * @param nWorkBefore work already spent on this plan, charged first.
+     * @param nBytesBefore memory held for this plan meanwhile, charged first.
+     */
+    CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const SWalkLimits& limits,
+               const std::vector<char>* pWide = nullptr, std::int64_t nWorkBefore = 0,
+               std::int64_t nBytesBefore = 0);
+
+    /** @short Whether some state of a group walked over states got a summary, of those in @p vecGroups. */
+    bool summarisesAny(const std::vector<char>& vecGroups) const;
+    /** @short The memory counted against SWalkLimits::nMaxBytes, held now. */
+    std::int64_t bytes() const { return m_nBytes; }
+
+    /**
+     * @short Groups walked with path marks that the walk would enter often
+     * from one state, with every group already walked over states: made again
+     * with these, the graph summarises them. Empty when there are none.
+     */
+    const std::vector<char>& wideWanted() const { return m_vecWideWanted; }
 
     EStatus status() const { return m_status; }
+    EStage refusedIn() const { return m_eRefusedIn; }
+    /** @short The work that making the graph took: where each check's walk starts counting. */
+    std::int64_t work() const { return m_nWork; }
+    /** @short The work counted by the end of @p eStage (not None), and the memory held at its highest in it. */
+    std::int64_t workThrough(EStage eStage) const { return m_arrWorkThrough[std::size_t(eStage)]; }
+    std::int64_t peakBytesIn(EStage eStage) const { return m_arrPeakBytes[std::size_t(eStage)]; }
 
     EKind kind(int nNode) const { return EKind(m_vecKind[std::size_t(nNode)]); }
     /** @short The group of a non-plain node; groups are numbered upstream first. */
@@ -97,7 +134,14 @@ public:
     int localIndex(int nNode) const { return m_vecLocal[std::size_t(nNode)]; }
     const int* groupNodes(int nGroup) const { return m_vecGroupNode.data() + m_vecGroupStart[std::size_t(nGroup)]; }
     int groupSize(int nGroup) const { return m_vecGroupStart[std::size_t(nGroup) + 1] - m_vecGroupStart[std::size_t(nGroup)]; }
-    bool isLargeGroup(int nGroup) const { return groupSize(nGroup) > kMaxSmallGroup; }
+    /** @short Walked with path marks, not over states. */
+    bool isLargeGroup(int nGroup) const { return m_vecMarked[std::size_t(nGroup)] != 0; }
+    /** @short Whether @p nLocal is in the R of state @p nState. */
+    bool reaches(int nState, int nLocal) const
+    {
+        const int nReach = m_vecState[std::size_t(nState)].nReach;
+        return nReach >= 0 && reach::has(m_vecWord.data() + nReach, nLocal);
+    }
 
     int coordCount() const { return m_nCoords; }
     /** @short The level coordinate of a stateful node's block. */
@@ -141,49 +185,81 @@ public:
      */
     const int* largeRefs() const { return m_vecLargeRef.data(); }
     const int* largeStarts() const { return m_vecLargeStart.data(); }
-    const CMaxPlusMap& summary(int nState) const { return *m_vecSummary[std::size_t(nState)]; }
+    const CMaxPlusMap& summary(int nState) const { return m_vecSummary[std::size_t(nState)]->map; }
     /**
      * @short The coordinates that the summary of @p nState is over: those of
      * every group upstream, and of its own group only the coordinates of the
      * nodes in its R, as no other node of the group can be reached.
      */
-    const std::vector<int>& summaryCoords(int nState) const { return m_vecStateCoord[std::size_t(nState)]; }
+    const std::vector<int>& summaryCoords(int nState) const { return m_vecSummary[std::size_t(nState)]->vecCoord; }
+    /**
+     * @short What the visiting level is raised by before summary() is
+     * applied: a chain of free nodes with one input each shares the map of
+     * the state below it, one higher per node.
+     */
+    std::int64_t summaryShift(int nState) const { return m_vecShift[std::size_t(nState)]; }
 
     /** @short How many states have a summary. */
     int summaryCount() const { return m_nSummaries; }
 
 private:
-    void findGroups(const SDiagramArrays& plan);
+    void findGroups(const SDiagramArrays& plan, const std::vector<char>* pWide);
     void classify(const SDiagramArrays& plan);
-    void findUpstreamCoords(const SDiagramArrays& plan);
+    bool findUpstreamCoords(const SDiagramArrays& plan);
     bool discover(const SDiagramArrays& plan);
     void choose(ESummaries eSummaries);
-    bool summarise(const SDiagramArrays& plan);
+    bool summarise();
     void makeVisits();
     void stateCoords(int nState, std::vector<int>& vecOut);
 
-    int findState(int nNode, const SReachSet& reach);
-    std::size_t slotOf(int nNode, const SReachSet& reach) const;
+    int findState(int nNode, const reach::Word* pReach);
+    std::size_t slotOf(int nNode, const reach::Word* pReach, int nWords) const;
     int enterFrom(int nNode);
-    SReachSet reachable(int nNode, const SReachSet& allowed) const;
+    void reachable(const SDiagramArrays& plan, int nNode);
     void expand(const SDiagramArrays& plan, int nState);
+    int reachWords(int nGroup) const { return reach::words(groupSize(nGroup)); }
+    const reach::Word* reachOf(const SState& state) const { return m_vecWord.data() + state.nReach; }
+
+    /** @short Adds to the work and memory; past a limit, refuses at @p eStage. */
+    bool charge(EStage eStage, std::int64_t nWork, std::int64_t nBytes = 0);
 
     EStatus m_status = EStatus::Ok;
+    EStage m_eRefusedIn = EStage::None;
     SWalkLimits m_limits;
-    std::int64_t m_nWork = 0; // plan work so far, counted against m_limits.nMaxWork
+    std::int64_t m_nWork = 0;  // work so far, counted against m_limits.nMaxWork
+    std::int64_t m_nBytes = 0; // memory held now, counted against m_limits.nMaxBytes
+    std::int64_t m_arrWorkThrough[4] = {};
+    std::int64_t m_arrPeakBytes[4] = {};
     std::vector<char> m_vecKind; // EKind, as char: no library type in an exported template
     std::vector<int> m_vecGroup;      // node -> group, -1 for plain nodes
     std::vector<int> m_vecLocal;      // node -> its number within its group
     std::vector<int> m_vecGroupStart; // group -> first of its nodes in m_vecGroupNode
     std::vector<int> m_vecGroupNode;
-    std::vector<SReachSet> m_vecInGroup; // node -> its sources in its group, as local numbers
+    std::vector<char> m_vecMarked;       // group -> walked with path marks
+    std::vector<char> m_vecWideWanted;
+    // Node -> its sources in its group as local numbers, at m_vecInGroupWord
+    // [m_vecInGroupAt[node] ...], for groups of a few words; wider ones are
+    // searched along the wires.
+    std::vector<int> m_vecInGroupAt;
+    std::vector<reach::Word> m_vecInGroupWord;
+    std::vector<reach::Word> m_vecWord;  // the states' R, each as wide as its group
+    // Scratch of expand() and reachable(): R less the node, the set found, the front.
+    std::vector<reach::Word> m_vecAllowed;
+    std::vector<reach::Word> m_vecSeen;
+    std::vector<reach::Word> m_vecFront;
+    std::vector<int> m_vecQueue;
 
     int m_nCoords = 0;
     std::vector<int> m_vecBlockCoord; // block -> coordinate, or kNoCoord
     std::vector<int> m_vecNodeSnap;   // node -> its own snapshot coordinate, or kNoCoord
     std::vector<int> m_vecSnapCoord;  // node -> its snapshot, or its block's coordinate
-    std::vector<std::vector<int>> m_vecUp; // group -> coordinates at or upstream of it, sorted; empty when too many
-    std::vector<char> m_vecUpLarge;
+    // Group -> the coordinates at or upstream of it, sorted: an index into
+    // m_vecUpList, shared by a group without coordinates of its own that
+    // reads one group only (a chain); kNoCoord when too many.
+    std::vector<int> m_vecUpId;
+    std::vector<std::vector<int>> m_vecUpList;
+    const std::vector<int>& upCoords(int nGroup) const { return m_vecUpList[std::size_t(m_vecUpId[std::size_t(nGroup)])]; }
+    bool upLarge(int nGroup) const { return m_vecUpId[std::size_t(nGroup)] == kNoCoord; }
 
     std::vector<int> m_vecEntry;       // node -> its state from outside its group
     std::vector<SState> m_vecState;
@@ -193,8 +269,13 @@ private:
     std::vector<int> m_vecLargePending;
     std::vector<int> m_vecLargeStart;  // node -> first of its inputs in m_vecLargeRef
     std::vector<int> m_vecLargeRef;
-    std::vector<std::unique_ptr<CMaxPlusMap>> m_vecSummary;
-    std::vector<std::vector<int>> m_vecStateCoord; // per summarised state, while its summary is kept
+    struct SSummary
+    {
+        CMaxPlusMap map;
+        std::vector<int> vecCoord;
+    };
+    std::vector<std::shared_ptr<SSummary>> m_vecSummary; // per state while kept; shared along a chain
+    std::vector<std::int64_t> m_vecShift;                // per state: its chain's length above the map
     std::vector<char> m_vecCoordDrop;              // per coordinate, scratch of stateCoords()
     std::vector<char> m_vecCoordShared;            // per coordinate: a block's, raised in several groups
     std::vector<int> m_vecOwnCoords;               // group -> its own coordinates, counted
@@ -208,7 +289,8 @@ private:
     // addressing in one array, at most half full, dropped after discovery.
     struct SSlot
     {
-        SReachSet reach;
+        reach::Word nFirst;  // R's first two words, compared before the rest
+        reach::Word nSecond;
         int nNode;
         int nState; // -1: empty
     };

@@ -137,6 +137,29 @@ SDiagram coupledGroupBelowLoop(int nBlocks, std::uint32_t n)
     return diagram;
 }
 
+// k split-and-merge pairs below the diagram's last block, so that the walk
+// reaches everything above it once per path through the pairs.
+void addPairsBelowLast(SDiagram& diagram, int nPairs)
+{
+    appendPairsBelow(diagram, int(diagram.vecBlock.size()) - 1, nPairs);
+}
+
+// Two-block loops above a chain, read through pairs below it.
+SDiagram chainBelowLoopsAbovePairs(std::uint32_t n)
+{
+    SDiagram diagram = makeLoopsAboveChain(1 + int(n % 4u), 3 + int(n % 30u));
+    addPairsBelowLast(diagram, 2 + int(n % 5u));
+    return diagram;
+}
+
+// A coupled plant of more than 128 blocks read at some of them, below pairs.
+SDiagram widePlantAbovePairs(std::uint32_t n)
+{
+    SDiagram diagram = makeCoupledPlantReadEvery(129 + int(n % 60u), 10 + int(n % 50u));
+    addPairsBelowLast(diagram, 1 + int(n % 3u));
+    return diagram;
+}
+
 // Every generated diagram of a row, by seed.
 struct SFamilyRow
 {
@@ -222,6 +245,26 @@ INSTANTIATE_TEST_SUITE_P(Families, CWalkGraphTest,
             // Groups of more than 128 nodes are walked with path marks, and
             // summaries upstream of them are entered from there.
             SFamilyRow{"LargeGroup", [](std::uint32_t n) { return coupledGroupBelowLoop(129 + int(n % 25u), n); }, 12, 5000000},
+            // Many small control loops near the inputs feeding a larger body.
+            SFamilyRow{"LoopsFeedingBody", [](std::uint32_t n) {
+                return makeLoopsFeedingBody(2 + int(n % 5u), 2 + int(n % 3u), 10 + int(n % 40u), n);
+            }, 150, 5000000},
+            // Loops and groups at either end of a chain of blocks with one input each.
+            SFamilyRow{"ChainBelowLoops", chainBelowLoopsAbovePairs, 100, 5000000},
+            SFamilyRow{"CompleteGroupAndChain", [](std::uint32_t n) {
+                return makeCompleteGroupAndChain(3 + int(n % 4u), 2 + int(n % 40u), n % 2u == 0);
+            }, 80, 5000000},
+            SFamilyRow{"CompleteGroupsSideBySide", [](std::uint32_t n) {
+                return makeCompleteGroupsSideBySide(2 + int(n % 3u), 3 + int(n % 3u));
+            }, 9, 5000000},
+            SFamilyRow{"CoupledPlantReadEvery", [](std::uint32_t n) {
+                return makeCoupledPlantReadEvery(10 + int(n % 140u), 2 + int(n % 5u));
+            }, 12, 5000000},
+            // Groups of more than 128 blocks, walked over states under a summary everywhere.
+            SFamilyRow{"WideRingBelowPairs", [](std::uint32_t n) {
+                return makeRingBelowPairs(129 + int(n % 60u), 1 + int(n % 4u));
+            }, 12, 5000000},
+            SFamilyRow{"WidePlantAbovePairs", widePlantAbovePairs, 12, 5000000},
             SFamilyRow{"DenseRegionBelowPairs", [](std::uint32_t n) {
                 return makeDenseRegionBelowPairs(5 + int(n % 4u), 2 + int(n % 2u), 3 + int(n % 5u), n);
             }, 16, 10000000}),
@@ -231,14 +274,69 @@ INSTANTIATE_TEST_SUITE_P(Families, CWalkGraphTest,
     });
 
 // ---------------------------------------------------------------------------
-//  Work past the limits: refused, every block at 0
+//  Large groups: walked with path marks, or over states where entered often
 // ---------------------------------------------------------------------------
+
+struct SWideRow
+{
+    int nRing;
+    int nPairs;
+    bool bOverStates; // the ring walked over states, with summaries, not with path marks
+};
+
+class CWideGroupTest : public ::testing::TestWithParam<SWideRow>
+{
+};
+
+TEST_P(CWideGroupTest, WalkedOverStatesWhereEnteredOften)
+{
+    const SWideRow& row = GetParam();
+    const SDiagram diagram = makeRingBelowPairs(row.nRing, row.nPairs);
+    const CDiagramHost host(diagram);
+    const CTreeRecord record = recordOf(diagram, host);
+    const SLevelPlan plan(record);
+    ASSERT_TRUE(plan.pWalk);
+    const int nGroup = plan.pWalk->group(0); // the ring's first block
+    EXPECT_EQ(plan.pWalk->groupSize(nGroup), row.nRing);
+    EXPECT_EQ(!plan.pWalk->isLargeGroup(nGroup), row.bOverStates);
+    EXPECT_EQ(plan.pWalk->summaryCount() > 0, row.bOverStates);
+    // Too many visits for the reference: the walk with path marks and no
+    // summaries, compared with it on the families above, is the model.
+    SWalkLimits model;
+    model.nMaxWork = std::int64_t(1) << 40;
+    EXPECT_TRUE(sameLevels(runPass(diagram, ESummaries::WhereCheaper), runPass(diagram, ESummaries::Nowhere, nullptr, model)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rings, CWideGroupTest,
+    // Walked with path marks where that is cheaper: entered few times, or
+    // too wide for a summary to pay at that many entries.
+    ::testing::Values(SWideRow{129, 13, true}, SWideRow{129, 15, true}, SWideRow{300, 16, true},
+                      SWideRow{300, 13, false}, SWideRow{129, 2, false}, SWideRow{1000, 3, false}),
+    [](const ::testing::TestParamInfo<SWideRow>& info) {
+        return "Ring" + std::to_string(info.param.nRing) + "Pairs" + std::to_string(info.param.nPairs);
+    });
+
+// ---------------------------------------------------------------------------
+//  Work and memory past the limits: refused where they run out, every block at 0
+// ---------------------------------------------------------------------------
+
+using EStage = CWalkGraph::EStage;
+
+const char* stageName(EStage eStage)
+{
+    switch (eStage) {
+    case EStage::None: return "the walk";
+    case EStage::Coordinates: return "the coordinate lists";
+    case EStage::States: return "the states";
+    case EStage::Summaries: return "the summaries";
+    }
+    return "?";
+}
 
 struct SLimitRow
 {
     const char* pName;
     SDiagram (*make)();
-    SWalkLimits limits;
 };
 
 void PrintTo(const SLimitRow& row, std::ostream* pOut)
@@ -250,40 +348,63 @@ class CWalkLimitTest : public ::testing::TestWithParam<SLimitRow>
 {
 };
 
-TEST_P(CWalkLimitTest, RefusedPastTheLimitLevelledWithin)
+// Each part of making the graph, and the walk after it, charges the one
+// budget: with the work or memory cut to just below what a part needs, the
+// diagram is refused in that part, and within it it is levelled.
+TEST_P(CWalkLimitTest, RefusedInThePartThatRunsOut)
 {
-    const SLimitRow& row = GetParam();
-    const SDiagram diagram = row.make();
+    const SDiagram diagram = GetParam().make();
+    const CDiagramHost host(diagram);
+    const CTreeRecord record = recordOf(diagram, host);
+    const SLevelPlan full(record);
+    ASSERT_TRUE(full.pWalk);
+    ASSERT_EQ(full.pWalk->status(), CWalkGraph::EStatus::Ok);
     const SLevels within = runPass(diagram, ESummaries::WhereCheaper);
     ASSERT_EQ(within.eResult, SLevels::EResult::Ok);
-    const SLevels past = runPass(diagram, ESummaries::WhereCheaper, nullptr, row.limits);
-    EXPECT_EQ(past.eResult, SLevels::EResult::TooLarge);
-    EXPECT_EQ(past.nMaxLevel, 0);
-    for (std::size_t b = 0; b < past.vecLevel.size(); ++b)
-        ASSERT_EQ(past.vecLevel[b], 0) << "block " << b;
-}
 
-SWalkLimits limits(int nMaxStates, std::int64_t nMaxSteps, std::int64_t nMaxWork = SWalkLimits().nMaxWork,
-                   std::int64_t nMaxCells = SWalkLimits().nMaxCells)
-{
-    SWalkLimits result;
-    result.nMaxStates = nMaxStates;
-    result.nMaxSteps = nMaxSteps;
-    result.nMaxWork = nMaxWork;
-    result.nMaxCells = nMaxCells;
-    return result;
+    struct SCut
+    {
+        EStage eStage;
+        bool bBytes;
+        std::int64_t nLimit;
+    };
+    std::vector<SCut> vecCut;
+    std::int64_t nWorkBefore = 0;
+    std::int64_t nPeakBefore = 0;
+    for (const EStage eStage : {EStage::Coordinates, EStage::States, EStage::Summaries}) {
+        const std::int64_t nWork = full.pWalk->workThrough(eStage);
+        const std::int64_t nPeak = full.pWalk->peakBytesIn(eStage);
+        if (nWork > nWorkBefore)
+            vecCut.push_back({eStage, false, nWork - 1});
+        if (nPeak > nPeakBefore)
+            vecCut.push_back({eStage, true, nPeak - 1});
+        nWorkBefore = std::max(nWorkBefore, nWork);
+        nPeakBefore = std::max(nPeakBefore, nPeak);
+    }
+    // The walk goes on from the graph's work.
+    vecCut.push_back({EStage::None, false, full.pWalk->work() + CWalkGraph::kStepWork});
+    for (const SCut& cut : vecCut) {
+        SWalkLimits limits;
+        (cut.bBytes ? limits.nMaxBytes : limits.nMaxWork) = cut.nLimit;
+        const SLevelPlan plan(record, ESummaries::WhereCheaper, limits);
+        EXPECT_EQ(plan.pWalk->refusedIn(), cut.eStage)
+            << (cut.bBytes ? "memory" : "work") << " cut for " << stageName(cut.eStage) << " ran out in "
+            << stageName(plan.pWalk->refusedIn());
+        const SLevels past = runPass(diagram, ESummaries::WhereCheaper, nullptr, limits);
+        EXPECT_EQ(past.eResult, SLevels::EResult::TooLarge) << stageName(cut.eStage);
+        EXPECT_EQ(past.nMaxLevel, 0);
+        for (std::size_t b = 0; b < past.vecLevel.size(); ++b)
+            ASSERT_EQ(past.vecLevel[b], 0) << "block " << b;
+    }
+    EXPECT_GE(vecCut.size(), 4u) << "the diagram does not reach every part";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CWalkLimitTest,
     ::testing::Values(
-        // A large group is walked visit by visit: 90 entries of 90 visits.
-        SLimitRow{"StepsOfALargeGroup", [] { return makeCoupledPlant(90); }, limits(1 << 21, 5000)},
-        SLimitRow{"StatesOfADenseGroup", [] { return makeDenseRegionBelowPairs(12, 3, 4, 7u); }, limits(40, 1 << 28)},
-        // Composing summaries is counted cell by cell, and so are those held at once.
-        SLimitRow{"WorkOfSummaries", [] { return makeDenseRegionBelowPairs(12, 3, 20, 7u); },
-                  limits(1 << 20, 1 << 28, 20000)},
-        SLimitRow{"CellsHeldAtOnce", [] { return makeDenseRegionBelowPairs(12, 3, 20, 7u); },
-                  limits(1 << 20, 1 << 28, std::int64_t(1) << 40, 100)},
-        SLimitRow{"StepsOfAppliedSummaries", [] { return makeDenseRegionBelowPairs(12, 3, 20, 7u); },
-                  limits(1 << 20, 50)}),
+        // A large group walked visit by visit, and loops upstream of it.
+        SLimitRow{"LargeGroup", [] { return coupledGroupBelowLoop(140, 3u); }},
+        SLimitRow{"DenseGroupBelowPairs", [] { return makeDenseRegionBelowPairs(12, 3, 20, 7u); }},
+        SLimitRow{"LoopsFeedingABody", [] { return makeLoopsFeedingBody(12, 3, 200, 5u); }},
+        SLimitRow{"LoopsAboveAChain", [] { return makeLoopsAboveChain(6, 300); }},
+        SLimitRow{"CompleteGroupsSideBySide", [] { return makeCompleteGroupsSideBySide(3, 7); }}),
     [](const ::testing::TestParamInfo<SLimitRow>& info) { return info.param.pName; });

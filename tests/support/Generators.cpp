@@ -2,6 +2,7 @@
 #include "Generators.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -471,4 +472,145 @@ SDiagram makeRingBelowPairs(int nRing, int nPairs)
     const int nLast = appendPairs(diagram, 0, nPairs);
     feed(diagram, nLast, diagram.addBlock(QStringLiteral("out")));
     return diagram;
+}
+
+SDiagram makeLoopsFeedingBody(int nLoops, int nLoopBlocks, int nBody, std::uint32_t nSeed)
+{
+    std::mt19937 random(nSeed);
+    SDiagram diagram;
+    std::vector<int> vecLast; // the loops' last blocks
+    for (int l = 0; l < nLoops; ++l) {
+        const int nFirst = diagram.addBlock(QStringLiteral("sum%1").arg(l));
+        feed(diagram, diagram.addBlock(QStringLiteral("in%1").arg(l)), nFirst);
+        int nLast = nFirst;
+        for (int k = 1; k < nLoopBlocks; ++k) {
+            const int nNext = diagram.addBlock(QStringLiteral("l%1_%2").arg(QString::number(l), QString::number(k)));
+            feed(diagram, nLast, nNext);
+            nLast = nNext;
+        }
+        feed(diagram, nLast, nFirst);
+        vecLast.push_back(nLast);
+    }
+    for (int b = 0; b < nBody; ++b) {
+        const int nBlock = diagram.addBlock(QStringLiteral("b%1").arg(b));
+        const int nFanIn = 1 + int(random() % 3u);
+        for (int k = 0; k < nFanIn; ++k) {
+            // A loop's output one time in four, else a body block shortly before.
+            const bool bLoop = b == 0 || random() % 4u == 0;
+            const int nBack = 1 + int(random() % std::uint32_t(std::min(b, 8) + 1));
+            feed(diagram, bLoop ? vecLast[random() % vecLast.size()] : nBlock - std::min(nBack, b), nBlock);
+        }
+    }
+    return diagram;
+}
+
+SDiagram makeLoopsAboveChain(int nLoops, int nChain)
+{
+    SDiagram diagram = withBlocks(2 * nLoops);
+    feed(diagram, diagram.addBlock(QStringLiteral("in")), 0);
+    for (int i = 0; i < nLoops; ++i) {
+        feed(diagram, 2 * i, 2 * i + 1);
+        feed(diagram, 2 * i + 1, 2 * i);
+        if (i + 1 < nLoops)
+            feed(diagram, 2 * i + 1, 2 * i + 2);
+    }
+    int nLast = 2 * nLoops - 1;
+    for (int c = 0; c < nChain; ++c) {
+        const int nNext = diagram.addBlock(QStringLiteral("c%1").arg(c));
+        feed(diagram, nLast, nNext);
+        nLast = nNext;
+    }
+    feed(diagram, nLast, diagram.addBlock(QStringLiteral("out")));
+    return diagram;
+}
+
+SDiagram makeCompleteGroupAndChain(int nGroup, int nChain, bool bGroupFirst)
+{
+    SDiagram diagram = withBlocks(nGroup);
+    for (int d = 0; d < nGroup; ++d)
+        for (int s = 0; s < nGroup; ++s)
+            if (s != d)
+                feed(diagram, s, d);
+    int nLast = diagram.addBlock(QStringLiteral("in"));
+    if (bGroupFirst) {
+        feed(diagram, nLast, 0);
+        nLast = 0;
+    }
+    for (int c = 0; c < nChain; ++c) {
+        const int nNext = diagram.addBlock(QStringLiteral("c%1").arg(c));
+        feed(diagram, nLast, nNext);
+        nLast = nNext;
+    }
+    if (!bGroupFirst) {
+        feed(diagram, nLast, 0);
+        nLast = 0;
+    }
+    feed(diagram, nLast, diagram.addBlock(QStringLiteral("out")));
+    return diagram;
+}
+
+SDiagram makeCompleteGroupsSideBySide(int nGroups, int nBlocks)
+{
+    SDiagram diagram;
+    for (int g = 0; g < nGroups; ++g) {
+        const int nBase = int(diagram.vecBlock.size());
+        for (int i = 0; i < nBlocks; ++i)
+            diagram.addBlock(QStringLiteral("g%1_%2").arg(QString::number(g), QString::number(i)));
+        feed(diagram, diagram.addBlock(QStringLiteral("in%1").arg(g)), nBase);
+        for (int d = 0; d < nBlocks; ++d)
+            for (int s = 0; s < nBlocks; ++s)
+                if (s != d)
+                    feed(diagram, nBase + s, nBase + d);
+        feed(diagram, nBase, diagram.addBlock(QStringLiteral("out%1").arg(g)));
+    }
+    return diagram;
+}
+
+SDiagram makeCoupledPlantReadEvery(int nBlocks, int nEvery)
+{
+    SDiagram diagram = withBlocks(nBlocks);
+    feed(diagram, diagram.addBlock(QStringLiteral("in")), 0);
+    for (int i = 0; i < nBlocks; ++i) {
+        if (i > 0)
+            feed(diagram, i - 1, i);
+        if (i + 1 < nBlocks)
+            feed(diagram, i + 1, i);
+    }
+    const int nOutput = diagram.addBlock(QStringLiteral("out"));
+    for (int i = 0; i < nBlocks; i += nEvery)
+        feed(diagram, i, nOutput);
+    return diagram;
+}
+
+SDiagram makeCompleteGroupRepeated(int nBlocks, int nRepeat)
+{
+    SDiagram diagram = withBlocks(nBlocks);
+    feed(diagram, diagram.addBlock(QStringLiteral("in")), 0);
+    for (int d = 0; d < nBlocks; ++d)
+        for (int s = 0; s < nBlocks; ++s)
+            for (int r = 0; r < nRepeat && s != d; ++r)
+                feed(diagram, s, d);
+    feed(diagram, 0, diagram.addBlock(QStringLiteral("out")));
+    return diagram;
+}
+
+SDiagram makeRingThroughCore(int nRing, int nCore)
+{
+    SDiagram diagram = withBlocks(nRing);
+    feed(diagram, diagram.addBlock(QStringLiteral("in")), 0);
+    for (int i = 0; i < nRing; ++i) {
+        feed(diagram, (i + nRing - 1) % nRing, i);
+        feed(diagram, (i + 1) % nRing, i);
+    }
+    for (int d = 0; d < nCore; ++d)
+        for (int s = 0; s < nCore; ++s)
+            if (s != d && std::abs(s - d) != 1 && std::abs(s - d) != nRing - 1)
+                feed(diagram, s, d);
+    feed(diagram, nRing / 2, diagram.addBlock(QStringLiteral("out")));
+    return diagram;
+}
+
+int appendPairsBelow(SDiagram& diagram, int nTop, int nPairs)
+{
+    return appendPairs(diagram, nTop, nPairs);
 }

@@ -103,6 +103,40 @@ SDiagram makeChainedLoopsBelowPairs(int nLoops, int nPairs);
 /** @short A ring of n coupled blocks (each fed by both neighbours), read through k split-and-merge pairs. */
 SDiagram makeRingBelowPairs(int nRing, int nPairs);
 
+/**
+ * @short Control loops near the inputs feeding a larger body: @p nLoops
+ * rings of @p nLoopBlocks blocks (the first fed by an input and by the
+ * ring's last), and a plant-like acyclic body of @p nBody blocks, each fed
+ * by 1 to 3 blocks: a loop's last block one time in four, else a body block
+ * shortly before it.
+ */
+SDiagram makeLoopsFeedingBody(int nLoops, int nLoopBlocks, int nBody, std::uint32_t nSeed);
+
+/** @short n chained two-block loops above a chain of m blocks, which an output reads. */
+SDiagram makeLoopsAboveChain(int nLoops, int nChain);
+
+/**
+ * @short A complete group of n blocks (makeCompleteGroup()) and a chain of
+ * m blocks: with @p bGroupFirst the group feeds the chain's input end,
+ * otherwise the chain's far end feeds the group.
+ */
+SDiagram makeCompleteGroupAndChain(int nGroup, int nChain, bool bGroupFirst);
+
+/** @short k complete groups of n blocks side by side, each between an input and an output of its own. */
+SDiagram makeCompleteGroupsSideBySide(int nGroups, int nBlocks);
+
+/** @short k split-and-merge pairs below block @p nTop; returns the last merge. */
+int appendPairsBelow(SDiagram& diagram, int nTop, int nPairs);
+
+/** @short makeCompleteGroup() with every wire inside the group made @p nRepeat times, each on a port of its own. */
+SDiagram makeCompleteGroupRepeated(int nBlocks, int nRepeat);
+
+/** @short A ring of n coupled blocks (each fed by both neighbours) whose first k blocks also feed each other. */
+SDiagram makeRingThroughCore(int nRing, int nCore);
+
+/** @short A coupled plant of n blocks (makeCoupledPlant()) whose output reads only every k-th block. */
+SDiagram makeCoupledPlantReadEvery(int nBlocks, int nEvery);
+
 /** @short What makeRandom() may put into a diagram. */
 struct SRandomShape
 {
