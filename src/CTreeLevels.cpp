@@ -45,31 +45,14 @@ bool CTree::sortTree()
         return refuseAs(CLevelPass::EResult(nKnown));
     }
 
-    // The walk's path lives in the pass, so no branch lists are kept in
-    // m_mapBranch; a branch number is only the walk's ordinal.
-    const CTreeState::CRunning running(state, pass);
-    int nBranch = 0;
-    pass.forEachWalkedRoot([&](int nRoot) {
-        STreeNode* pNode = state.record().node(nRoot);
-        pass.expect(nRoot, pNode);
-        calcTreeLevel(pNode, 0, nBranch++);
-    });
-    const CLevelPass::EResult eResult = pass.finish(m_nMaxLevel);
+    // The pass walks from every root itself, so no branch lists are kept
+    // in m_mapBranch and nothing comes back up into this class.
+    const CLevelPass::EResult eResult = pass.run(m_nMaxLevel);
     if (eResult == CLevelPass::EResult::Ok)
         return true;
     state.noteRefusal(int(eResult));
     return refuseAs(eResult);
 }
 
-void CTree::calcTreeLevel(STreeNode* pNode, int nLevel, int nBranch)
-{
-    Q_UNUSED(nLevel)
-    Q_UNUSED(nBranch)
-    // Only a root, reached from level 0, starts a walk; the pass holds the rest.
-    CLevelPass* pPass = TreeStore::of(this).running();
-    if (pPass == nullptr)
-        return;
-    const int nNode = pPass->expected(pNode);
-    if (nNode >= 0)
-        pPass->walk(nNode);
-}
+// Part of the exported interface only: CLevelPass::run() walks from each root.
+void CTree::calcTreeLevel(STreeNode*, int, int) {}

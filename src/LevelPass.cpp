@@ -43,12 +43,6 @@ CLevelPass::CLevelPass(const SLevelPlan& plan, SPassBuffers* pBuffers)
     refill<std::int64_t>(m_vecCoord, std::size_t(m_pWalk->coordCount()), 0);
 }
 
-void CLevelPass::expect(int nNode, const STreeNode* pNode)
-{
-    m_nExpected = nNode;
-    m_pExpected = pNode;
-}
-
 // ---------------------------------------------------------------------------
 //  The walk over the walk graph: explicit stack, summaries applied in place
 // ---------------------------------------------------------------------------
@@ -233,7 +227,9 @@ CLevelPass::EResult CLevelPass::run(int& nMaxLevel)
         clear();
         return EResult::NoRoot;
     }
-    forEachWalkedRoot([this](int nRoot) { walk(nRoot); });
+    for (const int nRoot : m_plan.vecRoot)
+        if (!isPlain(nRoot))
+            walk(nRoot);
     return finish(nMaxLevel);
 }
 

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-struct STreeNode;
-
 namespace blockorder {
 
 /**
@@ -61,34 +59,13 @@ public:
     CLevelPass(const CLevelPass&) = delete;
     CLevelPass& operator=(const CLevelPass&) = delete;
 
-    /** @short The number of root nodes; root(i) is the i-th in list order. */
+    /** @short The number of root nodes. */
     int rootCount() const { return int(m_plan.vecRoot.size()); }
-    int root(int i) const { return m_plan.vecRoot[std::size_t(i)]; }
     bool isPlain(int nNode) const { return m_plan.vecPlain[std::size_t(nNode)] != 0; }
 
     /**
-     * @short Names the node that the next calcTreeLevel() call visits, so
-     * that its address need not be looked up.
-     */
-    void expect(int nNode, const STreeNode* pNode);
-    /** @return the number given to expect() for @p pNode, or -1. */
-    int expected(const STreeNode* pNode) const { return pNode == m_pExpected ? m_nExpected : -1; }
-
-    /** @short Calls @p visit with each root that a walk starts from: the roots that are not plain, in list order. */
-    template <typename FVisit>
-    void forEachWalkedRoot(FVisit visit) const
-    {
-        for (const int nRoot : m_plan.vecRoot)
-            if (!isPlain(nRoot))
-                visit(nRoot);
-    }
-
-    /** @short The walk from root @p nRoot, which is not plain. */
-    void walk(int nRoot);
-
-    /**
-     * @short The whole pass where no tree drives it: every walk, then
-     * finish(); without a root, clear() and EResult::NoRoot.
+     * @short The whole pass: a walk from each root that is not plain, in
+     * list order, then finish(); without a root, clear() and EResult::NoRoot.
      */
     EResult run(int& nMaxLevel);
 
@@ -106,13 +83,14 @@ public:
 private:
     using SFrame = SPassBuffers::SFrame;
 
+    /** @short The walk from root @p nRoot, which is not plain. */
+    void walk(int nRoot);
+
     void enter(int nRef, std::int64_t nFrom);
     bool raise(int nBlockCoord, int nSnapCoord, std::int64_t nFrom, std::int64_t& nLevel);
 
     const SLevelPlan& m_plan;
     const CWalkGraph* m_pWalk;
-    const STreeNode* m_pExpected = nullptr;
-    int m_nExpected = -1;
     EResult m_result = EResult::Ok;
     std::int64_t m_nWork = 0; // the plan's work, then each visit's (SWalkLimits)
     const std::int64_t m_nMaxWork;

@@ -16,8 +16,8 @@ namespace blockorder {
 
 /**
  * @short Everything a tree keeps beside its exported members: the record
- * of its wiring, the level plan made from it, the level pass while one
- * runs, and the last check's findings.
+ * of its wiring, the level plan made from it, the room its passes reuse,
+ * and the last check's findings.
  *
  * The plan is made on first use after the record changed and kept until
  * the next change, so a repeated check only computes levels; nodes of new
@@ -28,7 +28,7 @@ class CTreeState
 {
 public:
     CTreeState() = default;
-    /** @short A copy runs no pass, whatever @p other was doing. */
+    /** @short A copy shares the plans; the room for passes is its own. */
     CTreeState(const CTreeState& other);
     CTreeState& operator=(const CTreeState&) = delete;
     ~CTreeState();
@@ -79,31 +79,10 @@ public:
     /** @short Room that this tree's level passes reuse. */
     SPassBuffers& buffers() { return m_buffers; }
 
-    /** @short The level pass that this state's tree is running, if any. */
-    CLevelPass* running() const { return m_pRunning; }
-
-    /** @short Marks a pass as running for its lifetime. */
-    class CRunning
-    {
-    public:
-        CRunning(CTreeState& state, CLevelPass& pass)
-            : m_state(state)
-        {
-            m_state.m_pRunning = &pass;
-        }
-        ~CRunning() { m_state.m_pRunning = nullptr; }
-        CRunning(const CRunning&) = delete;
-        CRunning& operator=(const CRunning&) = delete;
-
-    private:
-        CTreeState& m_state;
-    };
-
 private:
     CTreeRecord m_record;
     std::shared_ptr<SLevelPlan> m_pPlan; // shared with copies; changed only while unshared
     std::uint64_t m_nPlanRevision = 0; // the record's revision that m_pPlan was made from
-    CLevelPass* m_pRunning = nullptr;
     int m_nRefusal = 0;                   // CLevelPass::EResult, 0 for none
     std::uint64_t m_nRefusalRevision = ~std::uint64_t(0);
     QVector<SCheckFinding> m_vecFinding;
