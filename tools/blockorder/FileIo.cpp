@@ -83,11 +83,11 @@ public:
     int create()
     {
         static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-        unsigned long long nSeed = (unsigned long long)(::getpid()) * 0x9e3779b97f4a7c15ull;
+        unsigned long long nSeed = static_cast<unsigned long long>(::getpid()) * 0x9e3779b97f4a7c15ull;
         for (int nTry = 0; nTry < 100; ++nTry) {
             struct timespec now;
             ::clock_gettime(CLOCK_MONOTONIC, &now);
-            nSeed ^= (unsigned long long)(now.tv_nsec) + (nSeed << 6) + (nSeed >> 2);
+            nSeed ^= static_cast<unsigned long long>(now.tv_nsec) + (nSeed << 6) + (nSeed >> 2);
             char acName[sizeof s_acTempName];
             unsigned long long n = nSeed;
             int nAt = std::snprintf(acName, sizeof acName, ".blockorder-");

@@ -75,7 +75,7 @@ void catchFatalSignals()
     ::sigaltstack(&stack, nullptr);
     struct sigaction action{};
     action.sa_handler = reportPeakAndDie;
-    action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    action.sa_flags = int(SA_ONSTACK | SA_RESETHAND);
     sigemptyset(&action.sa_mask);
     for (const int nSignal : {SIGSEGV, SIGBUS, SIGABRT, SIGTRAP, SIGILL, SIGFPE})
         ::sigaction(nSignal, &action, nullptr);
