@@ -3,6 +3,8 @@
 
 #include "CBlock.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 
 namespace blockorder {
@@ -144,6 +146,8 @@ CLevelPass::EResult CLevelPass::finish(int& nMaxLevel)
         clear();
         return m_result;
     }
+    if (m_pWalk == nullptr && m_plan.nBlocks == m_plan.nNodes)
+        return finishPlain(nMaxLevel);
     const std::size_t nNodes = std::size_t(m_plan.nNodes);
     const int* pBlockOf = m_plan.vecBlockOf.data();
     const int* pInStart = m_plan.vecInStart.data();
@@ -216,6 +220,44 @@ CLevelPass::EResult CLevelPass::finish(int& nMaxLevel)
         for (int nBlock = 0; nBlock < m_plan.nBlocks; ++nBlock)
             pBlock[nBlock]->setLevelInTree(int(vecLevel[std::size_t(nBlock)]));
     }
+    nMaxLevel = int(nMax);
+    return EResult::Ok;
+}
+
+// Every node plain and its block's only node, as in most diagrams: in
+// reverse plain order each node's entry is final when it is reached, so it
+// is the node's level, and the highest level is known at the end of the
+// same sweep.
+CLevelPass::EResult CLevelPass::finishPlain(int& nMaxLevel)
+{
+    const std::size_t nNodes = std::size_t(m_plan.nNodes);
+    Q_ASSERT(m_plan.vecPlainOrder.size() == nNodes);
+    const int* pInStart = m_plan.vecInStart.data();
+    const int* pSrc = m_plan.vecSrc.data();
+    std::vector<std::int64_t>& vecEntry = m_buffers.vecEntry;
+    refill<std::int64_t>(vecEntry, nNodes, 0);
+    std::int64_t* pEntry = vecEntry.data();
+    for (const int nRoot : m_plan.vecRoot)
+        pEntry[nRoot] = 1;
+    std::int64_t nMax = 0;
+    const std::vector<int>& vecPlainOrder = m_plan.vecPlainOrder;
+    for (auto it = vecPlainOrder.rbegin(); it != vecPlainOrder.rend(); ++it) {
+        const int nNode = *it;
+        const std::int64_t nLevel = pEntry[nNode];
+        Q_ASSERT(nLevel >= 1); // every node of an acyclic diagram feeds a root
+        nMax = std::max(nMax, nLevel);
+        for (int e = pInStart[nNode]; e < pInStart[nNode + 1]; ++e) {
+            std::int64_t& nEntry = pEntry[pSrc[e]];
+            nEntry = std::max(nEntry, nLevel + 1);
+        }
+    }
+    if (nMax >= CMaxPlusMap::kLimit) {
+        clear();
+        return EResult::OutOfRange;
+    }
+    CBlock* const* pBlock = m_plan.vecBlock.data();
+    for (std::size_t nBlock = 0; nBlock < nNodes; ++nBlock)
+        pBlock[nBlock]->setLevelInTree(int(nMax + 1 - pEntry[nBlock]));
     nMaxLevel = int(nMax);
     return EResult::Ok;
 }

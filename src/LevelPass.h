@@ -86,6 +86,7 @@ private:
     /** @short The walk from root @p nRoot, which is not plain. */
     void walk(int nRoot);
 
+    EResult finishPlain(int& nMaxLevel);
     void enter(int nRef, std::int64_t nFrom);
     bool raise(int nBlockCoord, int nSnapCoord, std::int64_t nFrom, std::int64_t& nLevel);
 
