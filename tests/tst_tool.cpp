@@ -770,7 +770,7 @@ TEST(ToolLoopOptionsTest, AlgebraicLoopsModesAndDelayTypes)
     const SRun error = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--algebraic-loops"), QStringLiteral("error"), QStringLiteral("-")}, baAlgebraic);
     EXPECT_EQ(error.nExit, 1) << "an algebraic loop fails the run";
     EXPECT_TRUE(error.strOut.startsWith(QStringLiteral("level"))) << "the levels still stand";
-    EXPECT_EQ(error.strErr, QStringLiteral("blockorder: warning: loop 1 is algebraic: A → B → A\n"));
+    EXPECT_EQ(error.strErr, QStringLiteral("blockorder: error: loop 1 is algebraic: A → B → A\n")) << "an error, as it fails the run";
     const SRun ignore = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")}, baAlgebraic);
     EXPECT_EQ(ignore.nExit, 0);
     EXPECT_TRUE(ignore.strErr.isEmpty()) << ignore.strErr.toStdString();

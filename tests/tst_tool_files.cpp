@@ -534,7 +534,7 @@ TEST(ToolStreamsTest, BrokenPipeAndFullDeviceExitTwoWithTheirReason)
     const SRun status = runShell(QStringLiteral("(\"$0\" --lang en \"$1\"; echo \"exit $?\" >&2) | head -c 10 > /dev/null"), {strDiagram});
     EXPECT_TRUE(status.strErr.endsWith(QStringLiteral("blockorder: cannot write to standard output: Broken pipe\nexit 2\n")))
         << status.strErr.toStdString();
-    const SRun helpAll = runShell(QStringLiteral("exec \"$0\" --help-all > /dev/full"), {});
+    const SRun helpAll = runShell(QStringLiteral("exec \"$0\" --lang en --help-all > /dev/full"), {});
     EXPECT_EQ(helpAll.nExit, 2);
     EXPECT_EQ(helpAll.strErr, QStringLiteral("blockorder: cannot write to standard output: No space left on device\n"));
 }

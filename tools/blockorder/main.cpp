@@ -7,21 +7,14 @@
 #include "OrderResult.h"
 #include "ResultFormat.h"
 #include "TerminalText.h"
+#include "ToolOptions.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QLocale>
 #include <QTranslator>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <new>
-
-#include <unistd.h>
 
 namespace {
 
@@ -51,73 +44,33 @@ bool loadTranslation(QTranslator& translator, const QString& strName)
     return false;
 }
 
-// The command line as the parser sees it: each byte one Latin-1 character,
-// so that nothing is lost to a decoding and two different names never look
-// alike; file names are taken back as their bytes, other values decoded.
-QStringList byteArguments(int argc, char** argv)
-{
-    QStringList listArgs;
-    listArgs.reserve(argc);
-    for (int i = 0; i < argc; ++i)
-        listArgs << QString::fromLatin1(argv[i]);
-    return listArgs;
-}
-
-QByteArray argumentBytes(const QString& strValue)
-{
-    return strValue.toLatin1();
-}
-
-QString argumentText(const QString& strValue)
-{
-    return QString::fromLocal8Bit(strValue.toLatin1());
-}
-
-// The messages' language from the locale as Qt reads it (LANGUAGE, LC_ALL,
-// LC_MESSAGES, LANG): Chinese for zh*, English otherwise, the C locale included.
-QString localeLanguage()
-{
-    const QStringList listLanguages = QLocale::system().uiLanguages();
-    return !listLanguages.isEmpty() && listLanguages.first().startsWith(QLatin1String("zh")) ? QStringLiteral("zh")
-                                                                                             : QStringLiteral("en");
-}
-
-// Help that Qt prints through stdio and then exits with: a failed write
-// must still say so and exit 2.
-QByteArray s_baStdoutFailure;
-
-extern "C" void checkStdoutAtExit()
-{
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
-        return;
-    QByteArray baLine = s_baStdoutFailure;
-    baLine.append(std::strerror(errno)).append('\n');
-    const ssize_t nIgnored = ::write(STDERR_FILENO, baLine.constData(), std::size_t(baLine.size()));
-    (void)nIgnored;
-    std::_Exit(kBadInput);
-}
-
 // One line per algebraic loop: the levels stand, but no order of its blocks
-// gives each one its inputs of the same step.
-void warnAlgebraic(const SToolDiagram& diagram, const SOrderResult& result)
+// gives each one its inputs of the same step. An error where it fails the run.
+void sayAlgebraic(const SToolDiagram& diagram, const SOrderResult& result, bool bError)
 {
     for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
         if (!result.vecLoop[nLoop].bAlgebraic)
             continue;
-        const QString strLine = QCoreApplication::translate("blockorder", "warning: loop %1 is algebraic: %2")
+        const QString strLine = (bError ? QCoreApplication::translate("blockorder", "error: loop %1 is algebraic: %2")
+                                        : QCoreApplication::translate("blockorder", "warning: loop %1 is algebraic: %2"))
                                     .arg(QString::number(nLoop + 1), cyclePath(diagram, result.vecLoop[nLoop].vecAlgebraicCycle));
         std::fprintf(stderr, "blockorder: %s\n", strLine.toLocal8Bit().constData()); // ids written out by cyclePath()
     }
 }
 
-// A limit of the layout: a number above 0 and at most nMax.
-bool parseLimit(const QString& strValue, double dMax, double* pValue)
+// The result in the format asked for; false with the reason when the
+// picture could not be made.
+bool format(const SToolDiagram& diagram, const SOrderResult& result, const SToolOptions& options, QByteArray* pOut,
+            QString* pError)
 {
-    bool bOk = false;
-    const double dValue = strValue.toDouble(&bOk);
-    if (!bOk || !(dValue > 0) || dValue > dMax)
-        return false;
-    *pValue = dValue;
+    switch (options.eFormat) {
+    case EFormat::Json: *pOut = formatJson(diagram, result); return true;
+    case EFormat::Dot: *pOut = formatDot(diagram, result); return true;
+    case EFormat::Svg: return formatSvg(diagram, result, options.layout, pOut, pError);
+    case EFormat::Html: *pOut = formatHtml(diagram, result, options.layout); return true;
+    case EFormat::Table: break;
+    }
+    *pOut = formatTable(diagram, result);
     return true;
 }
 
@@ -143,134 +96,38 @@ int run(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("blockorder"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BLOCKORDER_VERSION));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Orders the blocks of a diagram file by their dependencies.\n"
-        "Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input."));
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption formatOption({QStringLiteral("f"), QStringLiteral("format")},
-        QStringLiteral("Output format: table (default), json, dot, svg (drawn by Graphviz's library) or html "
-                       "(one self-contained page: the picture, the table, the loops and errors, a search)."), QStringLiteral("format"), QStringLiteral("table"));
-    const QCommandLineOption langOption({QStringLiteral("l"), QStringLiteral("lang")},
-        QStringLiteral("Language of the messages: zh or en (default: zh where the locale's language is Chinese, "
-                       "en otherwise)."), QStringLiteral("lang"));
-    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("Write the result to FILE instead of standard output."), QStringLiteral("FILE"));
-    const QCommandLineOption delayOption(QStringLiteral("delay-types"),
-        QStringLiteral("Block types that hold their output for a step, comma-separated (default: %1); "
-                       "a block's property \"delaysOutput\" overrides its type.")
-            .arg(SOrderOptions::defaultDelayTypes().join(QLatin1Char(','))),
-        QStringLiteral("types"));
-    const QCommandLineOption algebraicOption(QStringLiteral("algebraic-loops"),
-        QStringLiteral("Feedback loops without a delaying block: warn (default, one line each on standard error), "
-                       "error (exit 1) or ignore."),
-        QStringLiteral("mode"), QStringLiteral("warn"));
-    const QCommandLineOption orderOption(QStringLiteral("order"),
-        QStringLiteral("How to level: walk (default: the library's check, levels from the walk upstream from the "
-                       "root blocks) or dataflow (the order of one step: inputs of delaying blocks do not constrain it; "
-                       "an algebraic loop refuses the diagram)."),
-        QStringLiteral("order"), QStringLiteral("walk"));
-    const QCommandLineOption timeoutOption(QStringLiteral("layout-timeout"),
-        QStringLiteral("Seconds the picture's layout may take before it is stopped (default %1).")
-            .arg(SLayoutLimits::kDefaultSeconds), QStringLiteral("seconds"));
-    const QCommandLineOption memoryOption(QStringLiteral("layout-memory"),
-        QStringLiteral("Megabytes of memory the picture's layout may take (default %1).")
-            .arg(SLayoutLimits::kDefaultMegabytes), QStringLiteral("MB"));
-    parser.addOptions({formatOption, langOption, outputOption, delayOption, algebraicOption, orderOption, timeoutOption, memoryOption});
-    parser.addPositionalArgument(QStringLiteral("DIAGRAM"), QStringLiteral("The diagram file (JSON); - reads standard input."));
-
-    if (!parser.parse(byteArguments(argc, argv)))
-        return complain(argumentText(parser.errorText()) + QStringLiteral(" (see --help)"));
-    QString strError;
-    if (parser.isSet(helpOption))
-        return writeStandardOutput(parser.helpText().toLocal8Bit(), &strError) ? kLevelled : complain(strError);
-    if (parser.isSet(QStringLiteral("help-all"))) {
-        s_baStdoutFailure = "blockorder: "
-            + QCoreApplication::translate("blockorder", "cannot write to standard output: %1")
-                  .arg(QString()).toLocal8Bit();
-        std::atexit(checkStdoutAtExit);
-        parser.showHelp(kLevelled); // Qt's own options too; does not return
-    }
-    if (parser.isSet(versionOption))
-        return writeStandardOutput("blockorder " BLOCKORDER_VERSION "\n", &strError) ? kLevelled : complain(strError);
-    const QStringList listArgs = parser.positionalArguments();
-    if (listArgs.size() != 1)
-        return complain(QStringLiteral("expected one diagram file (see --help)"));
-    const QString strFormat = argumentText(parser.value(formatOption));
-    const QStringList listFormats{QStringLiteral("table"), QStringLiteral("json"), QStringLiteral("dot"),
-                                  QStringLiteral("svg"), QStringLiteral("html")};
-    if (!listFormats.contains(strFormat))
-        return complain(QStringLiteral("unknown format \"%1\": use table, json, dot, svg or html").arg(strFormat));
-    const QString strLang = parser.isSet(langOption) ? argumentText(parser.value(langOption)) : localeLanguage();
-    if (strLang != QLatin1String("zh") && strLang != QLatin1String("en"))
-        return complain(QStringLiteral("unknown language \"%1\": use zh or en").arg(strLang));
     // The library's messages are Chinese at the source and the tool's own
     // English: each language's file translates the other side.
     QTranslator translator;
-    const QString strFile = strLang == QLatin1String("en") ? QStringLiteral("blockorder_en") : QStringLiteral("blockorder_zh");
-    if (!loadTranslation(translator, strFile))
-        return complain(QStringLiteral("cannot find the translation %1.qm in %2")
-                            .arg(strFile, translationDirs().join(QStringLiteral(", "))));
-
-    const QString strAlgebraic = argumentText(parser.value(algebraicOption));
-    if (strAlgebraic != QLatin1String("warn") && strAlgebraic != QLatin1String("error")
-        && strAlgebraic != QLatin1String("ignore"))
-        return complain(QCoreApplication::translate("blockorder",
-                            "unknown mode \"%1\" for --algebraic-loops: use warn, error or ignore").arg(strAlgebraic));
-    SOrderOptions options;
-    const QString strOrder = argumentText(parser.value(orderOption));
-    if (strOrder != QLatin1String("walk") && strOrder != QLatin1String("dataflow"))
-        return complain(QCoreApplication::translate("blockorder", "unknown order \"%1\": use walk or dataflow").arg(strOrder));
-    options.eOrder = strOrder == QLatin1String("dataflow") ? EOrder::Dataflow : EOrder::Walk;
-    if (parser.isSet(delayOption)) {
-        // "delay, unitdelay" names two types, not " unitdelay".
-        options.listDelayTypes.clear();
-        for (const QString& strType : argumentText(parser.value(delayOption)).split(QLatin1Char(',')))
-            if (!strType.trimmed().isEmpty())
-                options.listDelayTypes << strType.trimmed();
-    }
-    if (parser.isSet(outputOption) && parser.value(outputOption).isEmpty())
-        return complain(QCoreApplication::translate("blockorder",
-                            "--output needs a file name; - writes to standard output (see --help)"));
-    SLayoutLimits limits;
-    if (parser.isSet(timeoutOption) && !parseLimit(parser.value(timeoutOption), 3600.0, &limits.dSeconds))
-        return complain(QCoreApplication::translate("blockorder", "--layout-timeout takes seconds above 0, at most 3600"));
-    double dMegabytes = limits.nMegabytes;
-    if (parser.isSet(memoryOption) && !parseLimit(parser.value(memoryOption), 1048576.0, &dMegabytes))
-        return complain(QCoreApplication::translate("blockorder", "--layout-memory takes megabytes above 0, at most 1048576"));
-    limits.nMegabytes = std::max(1, int(dMegabytes));
-    const QByteArray baInput = argumentBytes(listArgs.first());
-    const QByteArray baOutput = parser.isSet(outputOption) ? argumentBytes(parser.value(outputOption)) : QByteArray("-");
-    if (baInput.isEmpty())
-        return complain(QStringLiteral("the diagram file name is empty"));
+    const auto useLanguage = [&translator](const QString& strLang, QString* pError) {
+        const QString strFile = strLang == QLatin1String("en") ? QStringLiteral("blockorder_en") : QStringLiteral("blockorder_zh");
+        if (loadTranslation(translator, strFile))
+            return true;
+        *pError = QStringLiteral("cannot find the translation %1.qm in %2").arg(strFile, translationDirs().join(QStringLiteral(", ")));
+        return false;
+    };
+    SToolOptions options;
+    QString strError;
+    const int nParsed = parseOptions(argc, argv, &options, &strError, useLanguage);
+    if (nParsed >= 0)
+        return strError.isEmpty() ? nParsed : complain(strError);
 
     QByteArray baData;
-    if (!readInput(baInput, &baData, &strError))
+    if (!readInput(options.baInput, &baData, &strError))
         return complain(strError);
     CDiagramReader reader;
-    if (!reader.read(baData, displayName(baInput)))
+    if (!reader.read(baData, displayName(options.baInput)))
         return complain(reader.errorString());
-
     const SToolDiagram& diagram = reader.diagram();
-    const SOrderResult result = orderDiagram(diagram, options);
+    const SOrderResult result = orderDiagram(diagram, options.order);
     QByteArray baOut;
-    if (strFormat == QLatin1String("json"))
-        baOut = formatJson(diagram, result);
-    else if (strFormat == QLatin1String("dot"))
-        baOut = formatDot(diagram, result);
-    else if (strFormat == QLatin1String("svg")) {
-        if (!formatSvg(diagram, result, limits, &baOut, &strError))
-            return complain(strError);
-    } else if (strFormat == QLatin1String("html"))
-        baOut = formatHtml(diagram, result, limits);
-    else
-        baOut = formatTable(diagram, result);
-    if (!writeOutput(baOutput, baOut, &strError))
+    if (!format(diagram, result, options, &baOut, &strError))
         return complain(strError);
-    if (strAlgebraic != QLatin1String("ignore"))
-        warnAlgebraic(diagram, result);
-    if (strAlgebraic == QLatin1String("error") && result.hasAlgebraicLoop())
+    if (!writeOutput(options.baOutput, baOut, &strError))
+        return complain(strError);
+    if (options.eAlgebraic != EAlgebraicLoops::Ignore)
+        sayAlgebraic(diagram, result, options.eAlgebraic == EAlgebraicLoops::Error);
+    if (options.eAlgebraic == EAlgebraicLoops::Error && result.hasAlgebraicLoop())
         return kRefused;
     return result.bOk ? kLevelled : kRefused;
 }

@@ -1,0 +1,328 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The host's command line: names as bytes, the options' values in one table,
+// the language from the locale.
+#include "ToolOptions.h"
+
+#include "FileIo.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+enum EExit { kDone = 0, kBadUsage = 2 };
+
+// ---------------------------------------------------------------------------
+//  The options with a fixed set of values: the first is the default
+// ---------------------------------------------------------------------------
+
+struct SValue
+{
+    const char* pName;
+    int nValue;
+    const char* pNote; // said in the help after the name, or null
+};
+
+struct SChoice
+{
+    const char* pLong;
+    const char* pShort; // or null
+    const char* pValueName;
+    const char* pIntro;
+    const char* pUnknown; // %1 the value typed, %2 the values
+    std::vector<SValue> vecValue;
+};
+
+const SChoice& formatChoice()
+{
+    static const SChoice choice{"format", "f", "format", QT_TRANSLATE_NOOP("blockorder", "Output format"),
+        QT_TRANSLATE_NOOP("blockorder", "unknown format \"%1\": use %2"),
+        {{"table", int(EFormat::Table), nullptr}, {"json", int(EFormat::Json), nullptr}, {"dot", int(EFormat::Dot), nullptr},
+         {"svg", int(EFormat::Svg), QT_TRANSLATE_NOOP("blockorder", "drawn by Graphviz's library")},
+         {"html", int(EFormat::Html),
+          QT_TRANSLATE_NOOP("blockorder", "one self-contained page: the picture, the table, the loops and errors, a search")}}};
+    return choice;
+}
+
+const SChoice& orderChoice()
+{
+    static const SChoice choice{"order", nullptr, "order", QT_TRANSLATE_NOOP("blockorder", "How to level"),
+        QT_TRANSLATE_NOOP("blockorder", "unknown order \"%1\": use %2"),
+        {{"walk", int(EOrder::Walk),
+          QT_TRANSLATE_NOOP("blockorder", "the library's check: levels from the walk upstream from the root blocks")},
+         {"dataflow", int(EOrder::Dataflow),
+          QT_TRANSLATE_NOOP("blockorder", "the order of one step: inputs of delaying blocks do not constrain it; "
+                                          "an algebraic loop refuses the diagram")}}};
+    return choice;
+}
+
+const SChoice& algebraicChoice()
+{
+    static const SChoice choice{"algebraic-loops", nullptr, "mode",
+        QT_TRANSLATE_NOOP("blockorder", "Feedback loops without a delaying block"),
+        QT_TRANSLATE_NOOP("blockorder", "unknown mode \"%1\" for --algebraic-loops: use %2"),
+        {{"warn", int(EAlgebraicLoops::Warn), QT_TRANSLATE_NOOP("blockorder", "one line each on standard error")},
+         {"error", int(EAlgebraicLoops::Error), QT_TRANSLATE_NOOP("blockorder", "exit 1")},
+         {"ignore", int(EAlgebraicLoops::Ignore), nullptr}}};
+    return choice;
+}
+
+QString tr(const char* pText)
+{
+    return QCoreApplication::translate("blockorder", pText);
+}
+
+// "a, b or c"
+QString valueList(const SChoice& choice)
+{
+    QStringList listNames;
+    for (const SValue& value : choice.vecValue)
+        listNames << QLatin1String(value.pName);
+    const QString strLast = listNames.takeLast();
+    return listNames.isEmpty() ? strLast : tr("%1 or %2").arg(listNames.join(QStringLiteral(", ")), strLast);
+}
+
+QCommandLineOption choiceOption(const SChoice& choice)
+{
+    QStringList listNames;
+    QStringList listShown;
+    for (std::size_t i = 0; i < choice.vecValue.size(); ++i) {
+        const SValue& value = choice.vecValue[i];
+        QString strShown = QLatin1String(value.pName);
+        QStringList listNotes;
+        if (i == 0)
+            listNotes << tr("default");
+        if (value.pNote != nullptr)
+            listNotes << tr(value.pNote);
+        if (!listNotes.isEmpty())
+            strShown += QStringLiteral(" (") + listNotes.join(QStringLiteral(", ")) + QLatin1Char(')');
+        listShown << strShown;
+    }
+    const QString strLast = listShown.takeLast();
+    const QString strValues = listShown.isEmpty() ? strLast : tr("%1 or %2").arg(listShown.join(QStringLiteral(", ")), strLast);
+    QStringList listOption{QLatin1String(choice.pLong)};
+    if (choice.pShort != nullptr)
+        listOption.prepend(QLatin1String(choice.pShort));
+    return QCommandLineOption(listOption, tr("%1: %2.").arg(tr(choice.pIntro), strValues), QLatin1String(choice.pValueName),
+                              QLatin1String(choice.vecValue.front().pName));
+}
+
+bool pickValue(const SChoice& choice, const QString& strTyped, int* pValue, QString* pError)
+{
+    for (const SValue& value : choice.vecValue)
+        if (strTyped == QLatin1String(value.pName)) {
+            *pValue = value.nValue;
+            return true;
+        }
+    *pError = tr(choice.pUnknown).arg(strTyped, valueList(choice));
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+//  The command line's bytes
+// ---------------------------------------------------------------------------
+
+// The command line as the parser sees it: each byte one Latin-1 character,
+// so that nothing is lost to a decoding and two different names never look
+// alike; file names are taken back as their bytes, other values decoded.
+QStringList byteArguments(int argc, char** argv)
+{
+    QStringList listArgs;
+    listArgs.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        listArgs << QString::fromLatin1(argv[i]);
+    return listArgs;
+}
+
+QByteArray argumentBytes(const QString& strValue)
+{
+    return strValue.toLatin1();
+}
+
+QString argumentText(const QString& strValue)
+{
+    return QString::fromLocal8Bit(strValue.toLatin1());
+}
+
+// The messages' language from the locale as Qt reads it (LANGUAGE, LC_ALL,
+// LC_MESSAGES, LANG): Chinese for zh*, English otherwise, the C locale included.
+QString localeLanguage()
+{
+    const QStringList listLanguages = QLocale::system().uiLanguages();
+    return !listLanguages.isEmpty() && listLanguages.first().startsWith(QLatin1String("zh")) ? QStringLiteral("zh")
+                                                                                             : QStringLiteral("en");
+}
+
+// Help that Qt prints through stdio and then exits with: a failed write
+// must still say so and exit 2.
+QByteArray s_baStdoutFailure;
+
+extern "C" void checkStdoutAtExit()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return;
+    QByteArray baLine = s_baStdoutFailure;
+    baLine.append(std::strerror(errno)).append('\n');
+    const ssize_t nIgnored = ::write(STDERR_FILENO, baLine.constData(), std::size_t(baLine.size()));
+    (void)nIgnored;
+    std::_Exit(kBadUsage);
+}
+
+// A limit of the layout: a number above 0 and at most dMax.
+bool parseLimit(const QString& strValue, double dMax, double* pValue)
+{
+    bool bOk = false;
+    const double dValue = strValue.toDouble(&bOk);
+    if (!bOk || !(dValue > 0) || dValue > dMax)
+        return false;
+    *pValue = dValue;
+    return true;
+}
+
+QStringList delayTypes(const QString& strList)
+{
+    // "delay, unitdelay" names two types, not " unitdelay".
+    QStringList listTypes;
+    for (const QString& strType : strList.split(QLatin1Char(',')))
+        if (!strType.trimmed().isEmpty())
+            listTypes << strType.trimmed();
+    return listTypes;
+}
+
+} // namespace
+
+namespace {
+
+// The language that --lang names, or the locale's: read first, so that the
+// help and every message come in it.
+QString askedLanguage(int argc, char** argv)
+{
+    QCommandLineParser parser;
+    parser.addOption(QCommandLineOption({QStringLiteral("l"), QStringLiteral("lang")}, QString(), QStringLiteral("lang")));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    QStringList listArgs = byteArguments(argc, argv);
+    // Only --lang matters here: every other option is taken for a positional argument.
+    QStringList listKept{listArgs.value(0)};
+    for (int i = 1; i < listArgs.size(); ++i) {
+        const QString& strArg = listArgs.at(i);
+        if (strArg == QLatin1String("--"))
+            break;
+        if (strArg == QLatin1String("-l") || strArg == QLatin1String("--lang")) {
+            listKept << strArg << listArgs.value(i + 1);
+            ++i;
+        } else if (strArg.startsWith(QLatin1String("--lang=")) || (strArg.startsWith(QLatin1String("-l")) && strArg.size() > 2
+                                                                   && !strArg.startsWith(QLatin1String("--")))) {
+            listKept << strArg;
+        }
+    }
+    if (parser.parse(listKept) && parser.isSet(QStringLiteral("lang")))
+        return argumentText(parser.value(QStringLiteral("lang")));
+    return localeLanguage();
+}
+
+} // namespace
+
+int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
+                 const std::function<bool(const QString&, QString*)>& useLanguage)
+{
+    pOptions->strLang = askedLanguage(argc, argv);
+    if (pOptions->strLang != QLatin1String("zh") && pOptions->strLang != QLatin1String("en")) {
+        useLanguage(localeLanguage(), pError);
+        *pError = tr("unknown language \"%1\": use zh or en").arg(pOptions->strLang);
+        return kBadUsage;
+    }
+    if (!useLanguage(pOptions->strLang, pError))
+        return kBadUsage;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(tr("Orders the blocks of a diagram file by their dependencies.\n"
+                                        "Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption formatOption = choiceOption(formatChoice());
+    const QCommandLineOption langOption({QStringLiteral("l"), QStringLiteral("lang")},
+        tr("Language of the messages: zh or en (default: zh where the locale's language is Chinese, en otherwise)."),
+        QStringLiteral("lang"));
+    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+        tr("Write the result to FILE instead of standard output."), QStringLiteral("FILE"));
+    const QCommandLineOption delayOption(QStringLiteral("delay-types"),
+        tr("Block types that hold their output for a step, comma-separated (default: %1); "
+           "a block's property \"delaysOutput\" overrides its type.")
+            .arg(SOrderOptions::defaultDelayTypes().join(QLatin1Char(','))),
+        QStringLiteral("types"));
+    const QCommandLineOption algebraicOption = choiceOption(algebraicChoice());
+    const QCommandLineOption orderOption = choiceOption(orderChoice());
+    const QCommandLineOption timeoutOption(QStringLiteral("layout-timeout"),
+        tr("Seconds the picture's layout may take before it is stopped (default %1).").arg(SLayoutLimits::kDefaultSeconds),
+        QStringLiteral("seconds"));
+    const QCommandLineOption memoryOption(QStringLiteral("layout-memory"),
+        tr("Megabytes of memory the picture's layout may take (default %1).").arg(SLayoutLimits::kDefaultMegabytes),
+        QStringLiteral("MB"));
+    parser.addOptions({formatOption, langOption, outputOption, delayOption, algebraicOption, orderOption,
+                       timeoutOption, memoryOption});
+    parser.addPositionalArgument(QStringLiteral("DIAGRAM"), tr("The diagram file (JSON); - reads standard input."));
+
+    if (!parser.parse(byteArguments(argc, argv))) {
+        *pError = argumentText(parser.errorText()) + tr(" (see --help)");
+        return kBadUsage;
+    }
+    if (parser.isSet(helpOption))
+        return writeStandardOutput(parser.helpText().toLocal8Bit(), pError) ? kDone : kBadUsage;
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        s_baStdoutFailure = "blockorder: " + tr("cannot write to standard output: %1").arg(QString()).toLocal8Bit();
+        std::atexit(checkStdoutAtExit);
+        parser.showHelp(kDone); // Qt's own options too; does not return
+    }
+    if (parser.isSet(versionOption))
+        return writeStandardOutput("blockorder " BLOCKORDER_VERSION "\n", pError) ? kDone : kBadUsage;
+    const QStringList listArgs = parser.positionalArguments();
+    if (listArgs.size() != 1) {
+        *pError = tr("expected one diagram file (see --help)");
+        return kBadUsage;
+    }
+
+    int nValue = 0;
+    if (!pickValue(formatChoice(), argumentText(parser.value(formatOption)), &nValue, pError))
+        return kBadUsage;
+    pOptions->eFormat = EFormat(nValue);
+    if (!pickValue(algebraicChoice(), argumentText(parser.value(algebraicOption)), &nValue, pError))
+        return kBadUsage;
+    pOptions->eAlgebraic = EAlgebraicLoops(nValue);
+    if (!pickValue(orderChoice(), argumentText(parser.value(orderOption)), &nValue, pError))
+        return kBadUsage;
+    pOptions->order.eOrder = EOrder(nValue);
+    if (parser.isSet(delayOption))
+        pOptions->order.listDelayTypes = delayTypes(argumentText(parser.value(delayOption)));
+    if (parser.isSet(outputOption) && parser.value(outputOption).isEmpty()) {
+        *pError = tr("--output needs a file name; - writes to standard output (see --help)");
+        return kBadUsage;
+    }
+    if (parser.isSet(timeoutOption) && !parseLimit(parser.value(timeoutOption), 3600.0, &pOptions->layout.dSeconds)) {
+        *pError = tr("--layout-timeout takes seconds above 0, at most 3600");
+        return kBadUsage;
+    }
+    double dMegabytes = pOptions->layout.nMegabytes;
+    if (parser.isSet(memoryOption) && !parseLimit(parser.value(memoryOption), 1048576.0, &dMegabytes)) {
+        *pError = tr("--layout-memory takes megabytes above 0, at most 1048576");
+        return kBadUsage;
+    }
+    pOptions->layout.nMegabytes = std::max(1, int(dMegabytes));
+    pOptions->baInput = argumentBytes(listArgs.first());
+    if (parser.isSet(outputOption))
+        pOptions->baOutput = argumentBytes(parser.value(outputOption));
+    if (pOptions->baInput.isEmpty()) {
+        *pError = tr("the diagram file name is empty");
+        return kBadUsage;
+    }
+    return -1;
+}
