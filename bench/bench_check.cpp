@@ -229,6 +229,12 @@ void runContractRatio(benchmark::State& state, EEdit eEdit, const std::string& s
     CTree tree(*CTree::instance());
     CContractFloor floor(diagram.diagram, *diagram.pHost, eLevels);
     QSet<CBlock*> setErr;
+    // The copy shares what the source derived until its first change; that
+    // first edit makes its own, as a host's tree has, and is not timed.
+    if (bEdit) {
+        vecExtra.push_back(addEdit(tree, eEdit, diagram, vecExtra.size()));
+        tree.CheckConnection(setErr);
+    }
     using FClock = std::chrono::steady_clock;
     FClock::duration library {};
     FClock::duration floorTime {};
