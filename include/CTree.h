@@ -48,7 +48,8 @@ struct STreeNode
  * connection), and after a check the structure that the level pass derives
  * from it (about 30 bytes per node and 4 per connection, more where feedback
  * loops need the walk's states and summaries), so that checking an unchanged
- * diagram again only computes the levels.
+ * diagram again only computes the levels. After CheckDataflow() it keeps one
+ * level per block (4 bytes), and the inputs named as not feeding through.
  */
 class BLOCKORDER_EXPORT CTree
 {

@@ -2,13 +2,13 @@
 #ifndef BLOCKORDER_GRAPHSEARCH_H
 #define BLOCKORDER_GRAPHSEARCH_H
 
-// The project's one finder of strongly connected groups and one finder of
-// shortest cycles, over a graph given as adjacency arrays: node v's entries
-// are pStart[v] .. pStart[v + 1] - 1, entry e leads to node pTo[e]. Callers
-// choose the direction (sources or targets) and which entries count, so the
-// same code serves the walk's loops, on nodes along all wires, and the
-// dataflow order, on blocks along the wires that constrain it. Neither
-// recurses, so a diagram of any depth runs on a small stack.
+// A finder of strongly connected groups and a finder of shortest cycles,
+// over a graph given as adjacency arrays: node v's entries are pStart[v] ..
+// pStart[v + 1] - 1, entry e leads to node pTo[e]. Callers choose the
+// direction (sources or targets) and which entries count, so the same code
+// serves the walk's loop report, on nodes along all wires, and the dataflow
+// order, on blocks along the wires that constrain it. Neither recurses, so a
+// diagram of any depth runs on a small stack.
 
 #include <QtGlobal>
 

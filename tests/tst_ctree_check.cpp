@@ -190,3 +190,18 @@ TEST_F(CCheckTest, MessagesAreTranslated)
         QStringLiteral("I input measurement point not set^O output measurement point not set^"
                        "G not all input ports are connected^"));
 }
+
+TEST_F(CCheckTest, AlgebraicLoopMessageIsTranslated)
+{
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral(BLOCKORDER_TEST_QM)));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    addNodes("A B");
+    setPorts("A B", 1);
+    wire("A", "B", 0);
+    wire("B", "A", 0);
+    QSet<CBlock*> setErr;
+    EXPECT_FALSE(m_pTree->CheckDataflow(setErr));
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(m_pTree->getErrMsg(), QStringLiteral("A, B form an algebraic loop and cannot be ordered^"));
+}

@@ -5,6 +5,7 @@
 // Floyd-Warshall for the loops and their shortest cycles).
 #include "DiagramHost.h"
 #include "Generators.h"
+#include "ReferenceFlow.h"
 #include "ReferenceTree.h"
 #include "TreeFixture.h"
 
@@ -272,17 +273,9 @@ TEST_F(CFlowFixture, AlgebraicUnderTheWalk)
 //  Generated diagrams against the plain model
 // ---------------------------------------------------------------------------
 
-// Which inputs do not feed through: whole blocks, or single ports.
-struct SDelays
+SFlowDelays drawDelays(const SDiagram& diagram, std::mt19937& random, int nPercentBlock, int nPercentPort)
 {
-    std::set<int> setBlock;
-    std::set<std::pair<int, int>> setPort;
-    bool delays(int nBlock, int nPort) const { return setBlock.count(nBlock) || setPort.count({nBlock, nPort}); }
-};
-
-SDelays drawDelays(const SDiagram& diagram, std::mt19937& random, int nPercentBlock, int nPercentPort)
-{
-    SDelays delays;
+    SFlowDelays delays;
     for (int b = 0; b < int(diagram.vecBlock.size()); ++b) {
         if (int(random() % 100) < nPercentBlock)
             delays.setBlock.insert(b);
@@ -291,106 +284,6 @@ SDelays drawDelays(const SDiagram& diagram, std::mt19937& random, int nPercentBl
     }
     return delays;
 }
-
-// The block graph as the diagram's kept wires give it, by block index.
-struct SModel
-{
-    int nBlocks = 0;
-    std::vector<int> vecRank;            // block -> position of its first AddNode
-    std::vector<SWirePlan> vecWire;      // kept wires
-    std::vector<bool> vecConstrains;     // per kept wire
-    std::vector<std::vector<int>> dist;  // constraining wires: shortest path lengths
-    std::vector<std::vector<int>> reach; // any wire: shortest path lengths
-
-    static constexpr int kFar = INT_MAX / 4;
-
-    SModel(const SDiagram& diagram, const std::vector<bool>& vecWired, const SDelays& delays)
-        : nBlocks(int(diagram.vecBlock.size()))
-        , vecRank(std::size_t(nBlocks), INT_MAX)
-    {
-        for (int i = int(diagram.vecAdd.size()) - 1; i >= 0; --i)
-            vecRank[std::size_t(diagram.vecAdd[std::size_t(i)])] = i;
-        for (std::size_t w = 0; w < diagram.vecWire.size(); ++w)
-            if (vecWired[w]) {
-                vecWire.push_back(diagram.vecWire[w]);
-                vecConstrains.push_back(!delays.delays(diagram.vecWire[w].nDst, diagram.vecWire[w].nInPort));
-            }
-        dist = paths(true);
-        reach = paths(false);
-    }
-
-    std::vector<std::vector<int>> paths(bool bConstraining) const
-    {
-        std::vector<std::vector<int>> d(std::size_t(nBlocks), std::vector<int>(std::size_t(nBlocks), kFar));
-        for (std::size_t w = 0; w < vecWire.size(); ++w)
-            if (!bConstraining || vecConstrains[w])
-                d[std::size_t(vecWire[w].nSrc)][std::size_t(vecWire[w].nDst)] = 1;
-        for (int k = 0; k < nBlocks; ++k)
-            for (int i = 0; i < nBlocks; ++i)
-                for (int j = 0; j < nBlocks; ++j)
-                    d[std::size_t(i)][std::size_t(j)] = std::min(d[std::size_t(i)][std::size_t(j)],
-                        d[std::size_t(i)][std::size_t(k)] + d[std::size_t(k)][std::size_t(j)]);
-        return d;
-    }
-
-    // Kahn, as plainly as it goes: take every block whose constraining
-    // sources are all levelled, one round at a time; a round is a level.
-    std::vector<int> kahn() const
-    {
-        std::vector<int> vecLevel(std::size_t(nBlocks), 0);
-        for (int nLevel = 1;; ++nLevel) {
-            std::vector<int> vecTake;
-            for (int b = 0; b < nBlocks; ++b) {
-                if (vecLevel[std::size_t(b)] != 0 || vecRank[std::size_t(b)] == INT_MAX)
-                    continue;
-                bool bReady = true;
-                for (std::size_t w = 0; w < vecWire.size(); ++w)
-                    if (vecConstrains[w] && vecWire[w].nDst == b && vecLevel[std::size_t(vecWire[w].nSrc)] == 0)
-                        bReady = false;
-                if (bReady)
-                    vecTake.push_back(b);
-            }
-            if (vecTake.empty())
-                return vecLevel;
-            for (const int b : vecTake)
-                vecLevel[std::size_t(b)] = nLevel;
-        }
-    }
-
-    // Groups of blocks that reach each other (with a cycle) by constraining or by any wires.
-    std::vector<std::vector<int>> groups(const std::vector<std::vector<int>>& d) const
-    {
-        std::vector<int> vecByRank;
-        for (int b = 0; b < nBlocks; ++b)
-            if (vecRank[std::size_t(b)] != INT_MAX)
-                vecByRank.push_back(b);
-        std::sort(vecByRank.begin(), vecByRank.end(),
-                  [&](int a, int b) { return vecRank[std::size_t(a)] < vecRank[std::size_t(b)]; });
-        std::vector<std::vector<int>> vecGroup;
-        std::set<int> setDone;
-        for (const int b : vecByRank) {
-            if (setDone.count(b) || d[std::size_t(b)][std::size_t(b)] >= kFar)
-                continue;
-            std::vector<int> vecMembers;
-            for (const int c : vecByRank)
-                if (d[std::size_t(b)][std::size_t(c)] < kFar && d[std::size_t(c)][std::size_t(b)] < kFar) {
-                    vecMembers.push_back(c);
-                    setDone.insert(c);
-                }
-            vecGroup.push_back(vecMembers);
-        }
-        return vecGroup;
-    }
-
-    bool isWire(const SWirePlan& wire, bool bConstraining) const
-    {
-        for (std::size_t w = 0; w < vecWire.size(); ++w)
-            if (vecWire[w].nSrc == wire.nSrc && vecWire[w].nDst == wire.nDst && vecWire[w].nInPort == wire.nInPort
-                && vecWire[w].nOutPort == wire.nOutPort)
-                return !bConstraining || vecConstrains[w];
-        return false;
-    }
-};
 
 // Port counts that the connection check accepts: a block's count is its
 // nodes' wired inputs (as the step-by-step reference attaches the wires);
@@ -446,7 +339,7 @@ struct SBlocks
 
 // Checks a closed path of real wires (constraining ones when asked),
 // through the given blocks only, of the given length.
-void expectCycle(const SModel& model, const SBlocks& blocks, const QVector<SLoopWire>& vecCycle,
+void expectCycle(const CReferenceFlow& model, const SBlocks& blocks, const QVector<SLoopWire>& vecCycle,
                  const std::set<int>& setIn, bool bConstraining, int nLength, const std::string& strWhere)
 {
     ASSERT_FALSE(vecCycle.isEmpty()) << strWhere;
@@ -462,7 +355,7 @@ void expectCycle(const SModel& model, const SBlocks& blocks, const QVector<SLoop
 
 // One CheckDataflow (twice: the second from what the first derived) and
 // the loops after it, against the model.
-void expectAsModel(CTree& tree, const SBlocks& blocks, const SModel& model, const SDiagram& diagram,
+void expectAsModel(CTree& tree, const SBlocks& blocks, const CReferenceFlow& model, const SDiagram& diagram,
                    const std::string& strWhere)
 {
     // The connection checks decide first, as CheckConnection's.
@@ -477,8 +370,8 @@ void expectAsModel(CTree& tree, const SBlocks& blocks, const SModel& model, cons
     for (int b = 0; b < blocks.size(); ++b)
         blocks.at(b)->setLevelInTree(-9);
 
-    const std::vector<std::vector<int>> vecAlgebraic = model.groups(model.dist);
-    const std::vector<int> vecLevel = model.kahn();
+    const std::vector<std::vector<int>> vecAlgebraic = model.algebraicGroups();
+    const std::vector<int> vecLevel = model.levels();
     for (int nCheck = 0; nCheck < 2; ++nCheck) {
         QSet<CBlock*> setErr;
         const bool bOk = tree.CheckDataflow(setErr);
@@ -497,7 +390,7 @@ void expectAsModel(CTree& tree, const SBlocks& blocks, const SModel& model, cons
             int nMax = 0;
             std::set<int> setTaken;
             for (int b = 0; b < blocks.size(); ++b) {
-                if (model.vecRank[std::size_t(b)] == INT_MAX)
+                if (!model.added(b))
                     continue;
                 EXPECT_EQ(blocks.at(b)->getLevelInTree(), vecLevel[std::size_t(b)]) << strWhere << " B" << b;
                 nMax = std::max(nMax, vecLevel[std::size_t(b)]);
@@ -515,12 +408,12 @@ void expectAsModel(CTree& tree, const SBlocks& blocks, const SModel& model, cons
         for (std::size_t g = 0; g < vecAlgebraic.size(); ++g) {
             QStringList listName;
             std::set<int> setIn;
-            int nShortest = SModel::kFar;
+            int nShortest = CReferenceFlow::kFar;
             for (const int b : vecAlgebraic[g]) {
                 listName << diagram.vecBlock[std::size_t(b)].strName;
                 setExpected.insert(blocks.at(b));
                 setIn.insert(b);
-                nShortest = std::min(nShortest, model.dist[std::size_t(b)][std::size_t(b)]);
+                nShortest = std::min(nShortest, model.cycleThrough(b, true));
             }
             strText += listName.join(QStringLiteral(", ")) + QStringLiteral(" 构成代数环，无法排序^");
             const SCheckFinding& finding = vecFinding[int(g)];
@@ -533,7 +426,7 @@ void expectAsModel(CTree& tree, const SBlocks& blocks, const SModel& model, cons
         EXPECT_EQ(tree.getErrMsg(), strText) << strWhere;
         EXPECT_EQ(setErr, setExpected) << strWhere;
         for (int b = 0; b < blocks.size(); ++b) {
-            if (model.vecRank[std::size_t(b)] != INT_MAX) {
+            if (model.added(b)) {
                 EXPECT_EQ(blocks.at(b)->getLevelInTree(), 0) << strWhere;
             }
         }
@@ -542,7 +435,7 @@ void expectAsModel(CTree& tree, const SBlocks& blocks, const SModel& model, cons
     // The loops as the dataflow order sees them: every group with a cycle
     // and no other, algebraic exactly where a constraining cycle is, late
     // exactly the wires into delayed inputs.
-    const std::vector<std::vector<int>> vecGroup = model.groups(model.reach);
+    const std::vector<std::vector<int>> vecGroup = model.loopGroups();
     const QVector<SFeedbackLoop> vecLoop = tree.getFeedbackLoops();
     ASSERT_EQ(vecLoop.size(), int(vecGroup.size())) << strWhere;
     for (std::size_t g = 0; g < vecGroup.size(); ++g) {
@@ -552,20 +445,20 @@ void expectAsModel(CTree& tree, const SBlocks& blocks, const SModel& model, cons
         for (std::size_t i = 0; i < vecGroup[g].size(); ++i)
             EXPECT_EQ(blocks.indexOf(loop.vecBlock[int(i)]), vecGroup[g][i]) << strWhere;
         expectCycle(model, blocks, loop.vecCycle, setIn, false,
-                    model.reach[std::size_t(vecGroup[g][0])][std::size_t(vecGroup[g][0])], strWhere);
-        int nShortest = SModel::kFar;
+                    model.cycleThrough(vecGroup[g][0], false), strWhere);
+        int nShortest = CReferenceFlow::kFar;
         for (const int b : vecGroup[g])
-            nShortest = std::min(nShortest, model.dist[std::size_t(b)][std::size_t(b)]);
-        EXPECT_EQ(loop.bAlgebraic, nShortest < SModel::kFar) << strWhere;
+            nShortest = std::min(nShortest, model.cycleThrough(b, true));
+        EXPECT_EQ(loop.bAlgebraic, nShortest < CReferenceFlow::kFar) << strWhere;
         if (loop.bAlgebraic)
             expectCycle(model, blocks, loop.vecAlgebraicCycle, setIn, true, nShortest, strWhere);
         EXPECT_TRUE(loop.bLateWiresKnown) << strWhere;
         std::multiset<std::pair<int, int>> setLate, setExpectedLate;
         for (const SLoopWire& wire : loop.vecLateWire)
             setLate.insert({blocks.indexOf(wire.pDstBlock), wire.nInPort});
-        for (std::size_t w = 0; w < model.vecWire.size(); ++w)
-            if (!model.vecConstrains[w] && setIn.count(model.vecWire[w].nSrc) && setIn.count(model.vecWire[w].nDst))
-                setExpectedLate.insert({model.vecWire[w].nDst, model.vecWire[w].nInPort});
+        for (std::size_t w = 0; w < model.wires().size(); ++w)
+            if (!model.constrains(w) && setIn.count(model.wires()[w].nSrc) && setIn.count(model.wires()[w].nDst))
+                setExpectedLate.insert({model.wires()[w].nDst, model.wires()[w].nInPort});
         EXPECT_EQ(setLate, setExpectedLate) << strWhere;
     }
 }
@@ -579,7 +472,7 @@ TEST_P(CFlowGenerated, MatchesThePlainModel)
         if (row.shape.nPercentUnwired == 0 && d % 4 != 0)
             matchPorts(diagram);
         const std::string strWhere = std::string(row.pName) + " #" + std::to_string(d);
-        SDelays delays = drawDelays(diagram, random, row.nPercentDelayedBlock, row.nPercentDelayedPort);
+        SFlowDelays delays = drawDelays(diagram, random, row.nPercentDelayedBlock, row.nPercentDelayedPort);
         const CDiagramHost host(diagram);
         CTree& tree = *CTree::instance();
         std::vector<bool> vecWired = host.build(tree);
@@ -588,7 +481,7 @@ TEST_P(CFlowGenerated, MatchesThePlainModel)
         for (const auto& port : delays.setPort)
             ASSERT_TRUE(tree.SetDelayedInput(host.block(port.first), port.second));
         SBlocks blocks{host};
-        expectAsModel(tree, blocks, SModel(diagram, vecWired, delays), diagram, strWhere);
+        expectAsModel(tree, blocks, CReferenceFlow::fromDiagram(diagram, vecWired, delays), diagram, strWhere);
 
         // An edit on the same tree: a new block fed by the first and the
         // last, feeding the first on a new port, one of its own ports delayed.
@@ -614,7 +507,7 @@ TEST_P(CFlowGenerated, MatchesThePlainModel)
             ASSERT_TRUE(tree.SetDelayedInput(&extra, 1));
             delays.setPort.insert({n, 1});
         }
-        expectAsModel(tree, blocks, SModel(diagram, vecWired, delays), diagram, strWhere + " edited");
+        expectAsModel(tree, blocks, CReferenceFlow::fromDiagram(diagram, vecWired, delays), diagram, strWhere + " edited");
 
         // Then blocks fed only by blocks before them, as a host draws on:
         // each check takes them in from what the one before derived.
@@ -639,15 +532,15 @@ TEST_P(CFlowGenerated, MatchesThePlainModel)
                 vecWired.push_back(tree.AddConnnection(vecAll[std::size_t(wire.nDst)], vecAll[std::size_t(wire.nSrc)],
                                                        wire.nInPort, wire.nOutPort));
             }
-            const SModel model(diagram, vecWired, delays);
+            const CReferenceFlow model = CReferenceFlow::fromDiagram(diagram, vecWired, delays);
             QSet<CBlock*> setErr;
             const bool bOk = tree.CheckDataflow(setErr);
-            const std::vector<std::vector<int>> vecAlgebraic = model.groups(model.dist);
+            const std::vector<std::vector<int>> vecAlgebraic = model.algebraicGroups();
             EXPECT_EQ(bOk, vecAlgebraic.empty() && tree.getFindings().isEmpty()) << strWhere << " grown";
             if (bOk) {
-                const std::vector<int> vecLevel = model.kahn();
+                const std::vector<int> vecLevel = model.levels();
                 for (int b = 0; b < int(vecAll.size()); ++b)
-                    if (model.vecRank[std::size_t(b)] != INT_MAX) {
+                    if (model.added(b)) {
                         EXPECT_EQ(vecAll[std::size_t(b)]->getLevelInTree(), vecLevel[std::size_t(b)]) << strWhere << " grown B" << b;
                     }
             }
@@ -667,7 +560,7 @@ TEST(CFlowWalkLoops, AlgebraicAndLateAsTheModel)
     int nLevelled = 0;
     for (int d = 0; d < 400; ++d) {
         SDiagram diagram = makeRandom(randomShape(9, 14, 3, 25, 6, 0, 0), std::uint32_t(d) * 104729u + 3u);
-        const SDelays delays = drawDelays(diagram, random, 20, 20);
+        const SFlowDelays delays = drawDelays(diagram, random, 20, 20);
         const CDiagramHost host(diagram);
         CTree& tree = *CTree::instance();
         const std::vector<bool> vecWired = host.build(tree);
@@ -678,25 +571,25 @@ TEST(CFlowWalkLoops, AlgebraicAndLateAsTheModel)
         QSet<CBlock*> setErr;
         const bool bOk = tree.CheckConnection(setErr);
         nLevelled += bOk ? 1 : 0;
-        const SModel model(diagram, vecWired, delays);
+        const CReferenceFlow model = CReferenceFlow::fromDiagram(diagram, vecWired, delays);
         const SBlocks blocks{host};
         const std::string strWhere = "walk #" + std::to_string(d);
         for (const SFeedbackLoop& loop : tree.getFeedbackLoops()) {
             std::set<int> setIn;
-            int nShortest = SModel::kFar;
+            int nShortest = CReferenceFlow::kFar;
             for (const CBlock* pBlock : loop.vecBlock) {
                 const int b = host.indexOf(pBlock);
                 setIn.insert(b);
-                nShortest = std::min(nShortest, model.dist[std::size_t(b)][std::size_t(b)]);
+                nShortest = std::min(nShortest, model.cycleThrough(b, true));
             }
-            EXPECT_EQ(loop.bAlgebraic, nShortest < SModel::kFar) << strWhere;
+            EXPECT_EQ(loop.bAlgebraic, nShortest < CReferenceFlow::kFar) << strWhere;
             if (loop.bAlgebraic)
                 expectCycle(model, blocks, loop.vecAlgebraicCycle, setIn, true, nShortest, strWhere);
             EXPECT_EQ(loop.bLateWiresKnown, bOk) << strWhere;
             std::multiset<std::pair<int, int>> setLate, setExpectedLate;
             for (const SLoopWire& wire : loop.vecLateWire)
                 setLate.insert({host.indexOf(wire.pDstBlock), wire.nInPort});
-            for (const SWirePlan& wire : model.vecWire)
+            for (const SWirePlan& wire : model.wires())
                 if (bOk && setIn.count(wire.nSrc) && setIn.count(wire.nDst)
                     && host.block(wire.nSrc)->getLevelInTree() >= host.block(wire.nDst)->getLevelInTree())
                     setExpectedLate.insert({wire.nDst, wire.nInPort});

@@ -4,7 +4,10 @@
 #include "DiagramHost.h"
 #include "Generators.h"
 
+#include "CBlock.h"
 #include "CTree.h"
+
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -92,5 +95,66 @@ TEST(CTreeThreadsTest, CopiesOfTreesWithTheirOwnBlocksCheckedAtOnce)
         thread.join();
     EXPECT_EQ(nMismatches.load(), 0);
     vecTree.clear();
+    CTree::destoryInstance();
+}
+
+// The dataflow order on four threads at once: copies of trees whose
+// sources were checked first share what those checks derived; each thread
+// checks its copy, reads its loops and adds wired blocks of its own.
+TEST(CTreeThreadsTest, DataflowCopiesCheckedAtOnce)
+{
+    const int nThreads = 4;
+    std::vector<SDiagram> vecDiagram;
+    std::vector<std::unique_ptr<CDiagramHost>> vecHost;
+    std::vector<std::unique_ptr<CTree>> vecSource;
+    std::vector<std::unique_ptr<CTree>> vecTree;
+    std::vector<std::vector<int>> vecExpected;
+    CTree::instance()->Init();
+    for (int t = 0; t < nThreads; ++t) {
+        vecDiagram.push_back(makeControlPlant(300 + 50 * t, 10, std::uint32_t(t)));
+        vecHost.push_back(std::make_unique<CDiagramHost>(vecDiagram.back()));
+        auto pTree = std::make_unique<CTree>(*CTree::instance());
+        vecHost.back()->build(*pTree);
+        for (std::size_t b = 0; b < vecDiagram.back().vecBlock.size(); ++b)
+            if (vecDiagram.back().vecBlock[b].strType == QLatin1String("unitdelay"))
+                pTree->SetDelayedInputs(vecHost.back()->block(int(b)));
+        QSet<CBlock*> setErr;
+        EXPECT_TRUE(pTree->CheckDataflow(setErr));
+        std::vector<int> vecLevel;
+        for (std::size_t b = 0; b < vecHost.back()->size(); ++b)
+            vecLevel.push_back(vecHost.back()->block(int(b))->getLevelInTree());
+        vecExpected.push_back(vecLevel);
+        vecTree.push_back(std::make_unique<CTree>(*pTree));
+        vecSource.push_back(std::move(pTree));
+    }
+    std::atomic<int> nMismatches {0};
+    std::vector<std::thread> vecThread;
+    for (int t = 0; t < nThreads; ++t) {
+        vecThread.emplace_back([&, t] {
+            CTree& tree = *vecTree[std::size_t(t)];
+            const CDiagramHost& host = *vecHost[std::size_t(t)];
+            std::vector<std::unique_ptr<CBlock>> vecExtra;
+            for (int nRound = 0; nRound < 20; ++nRound) {
+                if (nRound % 5 == 4) {
+                    vecExtra.push_back(std::make_unique<CBlock>());
+                    vecExtra.back()->setInPortSize(1);
+                    tree.AddNode(vecExtra.back().get());
+                    tree.AddConnnection(vecExtra.back().get(), host.block(0), 0, 0);
+                }
+                QSet<CBlock*> setErr;
+                bool bSame = tree.CheckDataflow(setErr) && tree.getFeedbackLoops().size() >= 5;
+                for (std::size_t b = 0; b < host.size(); ++b)
+                    bSame = bSame && host.block(int(b))->getLevelInTree() == vecExpected[std::size_t(t)][b];
+                for (const auto& pExtra : vecExtra)
+                    bSame = bSame && pExtra->getLevelInTree() == vecExpected[std::size_t(t)][0] + 1;
+                nMismatches += bSame ? 0 : 1;
+            }
+        });
+    }
+    for (std::thread& thread : vecThread)
+        thread.join();
+    EXPECT_EQ(nMismatches.load(), 0);
+    vecTree.clear();
+    vecSource.clear();
     CTree::destoryInstance();
 }

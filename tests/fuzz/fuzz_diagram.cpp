@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Feeds the input to the command-line host's reader and, when it accepts the
-// diagram, orders it and renders every format: a result or a clean error,
-// never a crash, a hang or a leak.
+// diagram, orders it by the walk and by dataflow and renders every format: a
+// result or a clean error, never a crash, a hang or a leak.
 #include "DiagramReader.h"
 #include "OrderResult.h"
 #include "ResultFormat.h"
@@ -18,9 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         return 0;
     }
     const SToolDiagram& diagram = reader.diagram();
-    const SOrderResult result = orderDiagram(diagram);
-    formatTable(diagram, result);
-    formatJson(diagram, result);
-    formatDot(diagram, result);
+    // Both orders; the first input byte picks which goes first.
+    SOrderOptions options;
+    for (const EOrder eOrder : {EOrder::Walk, EOrder::Dataflow}) {
+        options.eOrder = (nSize > 0 && (pData[0] & 1)) ? (eOrder == EOrder::Walk ? EOrder::Dataflow : EOrder::Walk) : eOrder;
+        const SOrderResult result = orderDiagram(diagram, options);
+        formatTable(diagram, result);
+        formatJson(diagram, result);
+        formatDot(diagram, result);
+    }
     return 0;
 }

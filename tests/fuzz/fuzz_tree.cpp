@@ -3,6 +3,9 @@
 // call on the library and on the step-by-step reference, and aborts on the
 // first difference in a result, error text, failing set or level. A levelled
 // diagram is also levelled with a summary for every state that can have one.
+// The dataflow check is compared with the plain dataflow model on the
+// reference's nodes, under the inputs named as delayed so far.
+#include "ReferenceFlow.h"
 #include "ReferenceTree.h"
 
 #include "CBlock.h"
@@ -11,7 +14,10 @@
 #include "RecordBuilder.h"
 
 #include <QSet>
+#include <QStringList>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +84,21 @@ bool summariesAgree(const CReferenceTree& reference, const std::vector<std::uniq
     return true;
 }
 
+// The dataflow model of the reference's nodes: blocks by first node, the
+// wires its input maps hold.
+CReferenceFlow flowOf(const CReferenceTree& reference, const SFlowDelays& delays)
+{
+    std::vector<int> vecRank(kBlocks, INT_MAX);
+    std::vector<SWirePlan> vecWire;
+    int nAt = 0;
+    for (const CReferenceTree::SNode& node : reference.nodes()) {
+        vecRank[std::size_t(node.nBlock)] = std::min(vecRank[std::size_t(node.nBlock)], nAt++);
+        for (const auto& entry : node.mapInput)
+            vecWire.push_back({node.nBlock, entry.second.second->nBlock, entry.first, entry.second.first});
+    }
+    return CReferenceFlow(vecRank, vecWire, delays);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
@@ -99,14 +120,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     CTree::destoryInstance();
     CTree* pTree = CTree::instance();
     std::size_t nNodes = 0;
+    SFlowDelays delays;
+    const auto hasNode = [&](int b) {
+        for (const CReferenceTree::SNode& node : reference.nodes())
+            if (node.nBlock == b)
+                return true;
+        return false;
+    };
 
     while (input.more()) {
-        const unsigned nOp = input.next() % 9;
+        const unsigned nOp = input.next() % 11;
         switch (nOp) {
         case 0:
             pTree->Init();
             reference.init();
             nNodes = 0;
+            delays = SFlowDelays();
             break;
         case 1: {
             const unsigned b = input.next() % kBlocks;
@@ -183,11 +212,81 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
             *pTree = other;
             break;
         }
+        case 9: {
+            const int b = int(input.next() % kBlocks);
+            const int nWhich = int(input.next() % 4);
+            const bool bNamed = nWhich == 0 ? pTree->SetDelayedInputs(block(unsigned(b)))
+                                            : pTree->SetDelayedInput(block(unsigned(b)), nWhich - 1);
+            if (bNamed != hasNode(b))
+                mismatch("naming a delayed input");
+            if (bNamed && nWhich == 0)
+                delays.setBlock.insert(b);
+            else if (bNamed)
+                delays.setPort.insert({b, nWhich - 1});
+            break;
+        }
+        case 10: {
+            // The blocks hold the reference walk's levels again afterwards,
+            // as later walk checks that fail before levelling expect.
+            const auto restore = [&] {
+                for (int b = 0; b < kBlocks; ++b)
+                    block(unsigned(b))->setLevelInTree(reference.levels()[std::size_t(b)]);
+            };
+            // The checks on the blocks are CheckConnection's: a copy says what they give.
+            CTree copy(*pTree);
+            QSet<CBlock*> setWalk;
+            copy.CheckConnection(setWalk);
+            bool bBlocksFailed = false;
+            for (const SCheckFinding& finding : copy.getFindings())
+                bBlocksFailed = bBlocksFailed || finding.pBlock != nullptr;
+            for (int b = 0; b < kBlocks; ++b)
+                block(unsigned(b))->setLevelInTree(-7);
+            QSet<CBlock*> setErr;
+            const bool bOk = pTree->CheckDataflow(setErr);
+            if (bBlocksFailed) {
+                if (bOk || pTree->getErrMsg() != copy.getErrMsg() || setErr != setWalk)
+                    mismatch("dataflow: the checks on the blocks");
+                for (int b = 0; b < kBlocks; ++b)
+                    if (block(unsigned(b))->getLevelInTree() != -7)
+                        mismatch("dataflow: a level after failed checks");
+                restore();
+                break;
+            }
+            const CReferenceFlow flow = flowOf(reference, delays);
+            const std::vector<std::vector<int>> vecGroup = flow.algebraicGroups();
+            if (bOk != vecGroup.empty())
+                mismatch("dataflow result");
+            const std::vector<int> vecLevel = flow.levels();
+            QString strText;
+            QSet<CBlock*> setExpected;
+            for (const std::vector<int>& group : vecGroup) {
+                QStringList listName;
+                for (const int b : group) {
+                    listName << vecPlan[std::size_t(b)].strName;
+                    setExpected.insert(block(unsigned(b)));
+                }
+                strText += listName.join(QStringLiteral(", ")) + QStringLiteral(" 构成代数环，无法排序^");
+            }
+            if (pTree->getErrMsg() != strText)
+                mismatch("dataflow error text");
+            if (setErr != setExpected)
+                mismatch("dataflow failing set");
+            for (int b = 0; b < kBlocks; ++b) {
+                const int nExpected = !flow.added(b) ? -7 : bOk ? vecLevel[std::size_t(b)] : 0;
+                if (block(unsigned(b))->getLevelInTree() != nExpected)
+                    mismatch("dataflow level");
+            }
+            if (pTree->getFeedbackLoops().size() != int(flow.loopGroups().size()))
+                mismatch("dataflow loops");
+            restore();
+            break;
+        }
         case 8:
             CTree::destoryInstance();
             pTree = CTree::instance();
             reference.reset();
             nNodes = 0;
+            delays = SFlowDelays();
             if (!pTree->getErrMsg().isEmpty())
                 mismatch("new tree has an error text");
             break;
