@@ -50,6 +50,8 @@ CWalkGraph::CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const 
                 kNodeBytes * std::int64_t(plan.nNodes)))
         return;
     findGroups(plan, pWide);
+    if (!charge(EStage::Coordinates, std::int64_t(m_vecInGroupWord.size()), 8 * std::int64_t(m_vecInGroupWord.size())))
+        return;
     classify(plan);
     if (!findUpstreamCoords(plan) || !discover(plan))
         return;
@@ -485,18 +487,24 @@ bool CWalkGraph::discover(const SDiagramArrays& plan)
     std::size_t nExpanded = 0;
     std::size_t nStatesCharged = 0;
     std::size_t nChildrenCharged = 0;
-    while (nExpanded < m_vecPending.size() || !m_vecLargePending.empty()) {
-        // A state costs itself, its inputs and the reach set of each (expand()).
+    std::size_t nWordsCharged = 0;
+    // A state costs itself, its reach set's words, its inputs and the reach
+    // set of each (expand()); it is stored, and moved when the index doubles.
+    const auto chargeNew = [&] {
         const std::int64_t nNewStates = std::int64_t(m_vecState.size() - nStatesCharged);
         const std::int64_t nNewChildren = std::int64_t(m_vecChild.size() - nChildrenCharged);
+        const std::int64_t nNewWords = std::int64_t(m_vecWord.size() - nWordsCharged);
         nStatesCharged = m_vecState.size();
         nChildrenCharged = m_vecChild.size();
-        // A new state is stored and later moved when the index doubles.
+        nWordsCharged = m_vecWord.size();
         const bool bMisses = m_vecSlot.size() * sizeof(SSlot) > kCachedSlotBytes;
         const std::int64_t nLookUp = kInputWork + (bMisses ? kMissWork : 0);
         const std::int64_t nStore = kStateWork + (bMisses ? 2 * kMissWork : 0);
-        if (!charge(EStage::States, nStore * nNewStates + nLookUp * nNewChildren,
-                    kStateBytes * nNewStates + 4 * nNewChildren))
+        return charge(EStage::States, nStore * nNewStates + nLookUp * nNewChildren + nNewWords,
+                      kStateBytes * nNewStates + 4 * nNewChildren + 8 * nNewWords);
+    };
+    while (nExpanded < m_vecPending.size() || !m_vecLargePending.empty()) {
+        if (!chargeNew())
             return false;
         if (nExpanded < m_vecPending.size()) {
             expand(plan, m_vecPending[nExpanded++]);
@@ -519,10 +527,7 @@ bool CWalkGraph::discover(const SDiagramArrays& plan)
             }
         }
     }
-    const std::int64_t nLastStates = std::int64_t(m_vecState.size() - nStatesCharged);
-    const std::int64_t nLastChildren = std::int64_t(m_vecChild.size() - nChildrenCharged);
-    if (!charge(EStage::States, kStateWork * nLastStates + kInputWork * nLastChildren,
-                kStateBytes * nLastStates + 4 * nLastChildren))
+    if (!chargeNew())
         return false;
     m_vecPending = std::vector<int>();
     m_vecSlot = std::vector<SSlot>();
