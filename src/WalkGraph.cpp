@@ -317,28 +317,26 @@ int CWalkGraph::findState(int nNode, const reach::Word* pReach)
         // Doubled, so that adding one state at a time stays linear.
         std::vector<SSlot> vecOld(std::max<std::size_t>(64, 2 * m_vecSlot.size()), SSlot{0, 0, 0, -1});
         vecOld.swap(m_vecSlot);
+        const std::size_t nMask = m_vecSlot.size() - 1;
         for (const SSlot& slot : vecOld)
-            if (slot.nState >= 0) {
-                const SState& state = m_vecState[std::size_t(slot.nState)];
-                const int nOwnWords = reachWords(m_vecGroup[std::size_t(state.nNode)]);
-                for (std::size_t i = slotOf(slot.nNode, reachOf(state), nOwnWords);; i = (i + 1) & (m_vecSlot.size() - 1))
+            if (slot.nState >= 0)
+                for (std::size_t i = std::size_t(slot.nHash) & nMask;; i = (i + 1) & nMask)
                     if (m_vecSlot[i].nState < 0) {
                         m_vecSlot[i] = slot;
                         break;
                     }
-            }
     }
-    const reach::Word nFirst = pReach[0];
-    const reach::Word nSecond = nWords > 1 ? pReach[1] : 0;
-    for (std::size_t i = slotOf(nNode, pReach, nWords);; i = (i + 1) & (m_vecSlot.size() - 1)) {
+    const std::uint64_t nHash = hashOf(nNode, pReach, nWords);
+    const std::size_t nMask = m_vecSlot.size() - 1;
+    for (std::size_t i = std::size_t(nHash) & nMask;; i = (i + 1) & nMask) {
         SSlot& slot = m_vecSlot[i];
         if (slot.nState >= 0) {
-            if (slot.nNode == nNode && slot.nFirst == nFirst && slot.nSecond == nSecond
-                && (nWords <= 2 || std::equal(pReach + 2, pReach + nWords, reachOf(m_vecState[std::size_t(slot.nState)]) + 2)))
+            if (slot.nHash == nHash && slot.nNode == nNode && slot.nFirst == pReach[0]
+                && (nWords <= 1 || std::equal(pReach + 1, pReach + nWords, reachOf(m_vecState[std::size_t(slot.nState)]) + 1)))
                 return slot.nState;
             continue;
         }
-        slot = {nFirst, nSecond, nNode, int(m_vecState.size())};
+        slot = {nHash, pReach[0], nNode, int(m_vecState.size())};
         ++m_nSlotsUsed;
         m_vecState.push_back({nNode, int(m_vecWord.size()), 0, 0, false});
         m_vecWord.insert(m_vecWord.end(), pReach, pReach + nWords);
@@ -347,7 +345,7 @@ int CWalkGraph::findState(int nNode, const reach::Word* pReach)
     }
 }
 
-std::size_t CWalkGraph::slotOf(int nNode, const reach::Word* pReach, int nWords) const
+std::uint64_t CWalkGraph::hashOf(int nNode, const reach::Word* pReach, int nWords)
 {
     // A full 64-bit mix of both keys: the states of one group differ only in
     // R, and any clustering of them makes the probes run long.
@@ -362,7 +360,7 @@ std::size_t CWalkGraph::slotOf(int nNode, const reach::Word* pReach, int nWords)
     n ^= n >> 27;
     n *= 0x94D049BB133111EBull;
     n ^= n >> 31;
-    return std::size_t(n) & (m_vecSlot.size() - 1);
+    return n;
 }
 
 int CWalkGraph::enterFrom(int nNode)
