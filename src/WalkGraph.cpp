@@ -423,7 +423,7 @@ void CWalkGraph::reachable(const SDiagramArrays& plan, int nNode)
             }
             w = std::min(w, nLowest);
         }
-        m_nWork += 4 * groupSize(nGroup); // up to one step per member
+        m_nWork += 8 * groupSize(nGroup); // up to one step per member, each a few words read
         return;
     }
     m_vecQueue.assign(1, nNode);
