@@ -693,7 +693,7 @@ int main(int argc, char** argv)
         bindPoints(diagram);
         return diagram;
     }, {129});
-    registerFirstCheck("chained_loops_below_pairs", bound<chainedLoopsBelowPairs>, {126, 127});
+    registerFirstCheck("chained_loops_below_pairs", bound<chainedLoopsBelowPairs>, {126, 127, 129, 200});
     registerFirstCheck("complete_groups_side_by_side", [](int nGroups) {
         SDiagram diagram = makeCompleteGroupsSideBySide(nGroups, 12);
         bindPoints(diagram);

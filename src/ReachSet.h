@@ -10,7 +10,7 @@ namespace blockorder {
 /**
  * @short Sets of the local numbers of one feedback group's nodes (the R of
  * a walk state, WalkGraph.h) as runs of 64-bit words, as many as the group
- * needs: a group of n nodes takes reachWords(n) words, whatever n is.
+ * needs: a group of n nodes takes words(n) words, whatever n is.
  */
 namespace reach {
 

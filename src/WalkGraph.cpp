@@ -50,6 +50,8 @@ CWalkGraph::CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const 
                 kNodeBytes * std::int64_t(plan.nNodes)))
         return;
     findGroups(plan, pWide);
+    if (!charge(EStage::Coordinates, std::int64_t(m_vecInGroupWord.size()), 8 * std::int64_t(m_vecInGroupWord.size())))
+        return;
     classify(plan);
     if (!findUpstreamCoords(plan) || !discover(plan))
         return;
@@ -315,28 +317,26 @@ int CWalkGraph::findState(int nNode, const reach::Word* pReach)
         // Doubled, so that adding one state at a time stays linear.
         std::vector<SSlot> vecOld(std::max<std::size_t>(64, 2 * m_vecSlot.size()), SSlot{0, 0, 0, -1});
         vecOld.swap(m_vecSlot);
+        const std::size_t nMask = m_vecSlot.size() - 1;
         for (const SSlot& slot : vecOld)
-            if (slot.nState >= 0) {
-                const SState& state = m_vecState[std::size_t(slot.nState)];
-                const int nOwnWords = reachWords(m_vecGroup[std::size_t(state.nNode)]);
-                for (std::size_t i = slotOf(slot.nNode, reachOf(state), nOwnWords);; i = (i + 1) & (m_vecSlot.size() - 1))
+            if (slot.nState >= 0)
+                for (std::size_t i = std::size_t(slot.nHash) & nMask;; i = (i + 1) & nMask)
                     if (m_vecSlot[i].nState < 0) {
                         m_vecSlot[i] = slot;
                         break;
                     }
-            }
     }
-    const reach::Word nFirst = pReach[0];
-    const reach::Word nSecond = nWords > 1 ? pReach[1] : 0;
-    for (std::size_t i = slotOf(nNode, pReach, nWords);; i = (i + 1) & (m_vecSlot.size() - 1)) {
+    const std::uint64_t nHash = hashOf(nNode, pReach, nWords);
+    const std::size_t nMask = m_vecSlot.size() - 1;
+    for (std::size_t i = std::size_t(nHash) & nMask;; i = (i + 1) & nMask) {
         SSlot& slot = m_vecSlot[i];
         if (slot.nState >= 0) {
-            if (slot.nNode == nNode && slot.nFirst == nFirst && slot.nSecond == nSecond
-                && (nWords <= 2 || std::equal(pReach + 2, pReach + nWords, reachOf(m_vecState[std::size_t(slot.nState)]) + 2)))
+            if (slot.nHash == nHash && slot.nNode == nNode && slot.nFirst == pReach[0]
+                && (nWords <= 1 || std::equal(pReach + 1, pReach + nWords, reachOf(m_vecState[std::size_t(slot.nState)]) + 1)))
                 return slot.nState;
             continue;
         }
-        slot = {nFirst, nSecond, nNode, int(m_vecState.size())};
+        slot = {nHash, pReach[0], nNode, int(m_vecState.size())};
         ++m_nSlotsUsed;
         m_vecState.push_back({nNode, int(m_vecWord.size()), 0, 0, false});
         m_vecWord.insert(m_vecWord.end(), pReach, pReach + nWords);
@@ -345,7 +345,7 @@ int CWalkGraph::findState(int nNode, const reach::Word* pReach)
     }
 }
 
-std::size_t CWalkGraph::slotOf(int nNode, const reach::Word* pReach, int nWords) const
+std::uint64_t CWalkGraph::hashOf(int nNode, const reach::Word* pReach, int nWords)
 {
     // A full 64-bit mix of both keys: the states of one group differ only in
     // R, and any clustering of them makes the probes run long.
@@ -360,7 +360,7 @@ std::size_t CWalkGraph::slotOf(int nNode, const reach::Word* pReach, int nWords)
     n ^= n >> 27;
     n *= 0x94D049BB133111EBull;
     n ^= n >> 31;
-    return std::size_t(n) & (m_vecSlot.size() - 1);
+    return n;
 }
 
 int CWalkGraph::enterFrom(int nNode)
@@ -423,7 +423,7 @@ void CWalkGraph::reachable(const SDiagramArrays& plan, int nNode)
             }
             w = std::min(w, nLowest);
         }
-        m_nWork += 4 * groupSize(nGroup); // up to one step per member
+        m_nWork += 8 * groupSize(nGroup); // up to one step per member, each a few words read
         return;
     }
     m_vecQueue.assign(1, nNode);
@@ -485,18 +485,24 @@ bool CWalkGraph::discover(const SDiagramArrays& plan)
     std::size_t nExpanded = 0;
     std::size_t nStatesCharged = 0;
     std::size_t nChildrenCharged = 0;
-    while (nExpanded < m_vecPending.size() || !m_vecLargePending.empty()) {
-        // A state costs itself, its inputs and the reach set of each (expand()).
+    std::size_t nWordsCharged = 0;
+    // A state costs itself, its reach set's words, its inputs and the reach
+    // set of each (expand()); it is stored, and moved when the index doubles.
+    const auto chargeNew = [&] {
         const std::int64_t nNewStates = std::int64_t(m_vecState.size() - nStatesCharged);
         const std::int64_t nNewChildren = std::int64_t(m_vecChild.size() - nChildrenCharged);
+        const std::int64_t nNewWords = std::int64_t(m_vecWord.size() - nWordsCharged);
         nStatesCharged = m_vecState.size();
         nChildrenCharged = m_vecChild.size();
-        // A new state is stored and later moved when the index doubles.
+        nWordsCharged = m_vecWord.size();
         const bool bMisses = m_vecSlot.size() * sizeof(SSlot) > kCachedSlotBytes;
         const std::int64_t nLookUp = kInputWork + (bMisses ? kMissWork : 0);
         const std::int64_t nStore = kStateWork + (bMisses ? 2 * kMissWork : 0);
-        if (!charge(EStage::States, nStore * nNewStates + nLookUp * nNewChildren,
-                    kStateBytes * nNewStates + 4 * nNewChildren))
+        return charge(EStage::States, nStore * nNewStates + nLookUp * nNewChildren + nNewWords,
+                      kStateBytes * nNewStates + 4 * nNewChildren + 8 * nNewWords);
+    };
+    while (nExpanded < m_vecPending.size() || !m_vecLargePending.empty()) {
+        if (!chargeNew())
             return false;
         if (nExpanded < m_vecPending.size()) {
             expand(plan, m_vecPending[nExpanded++]);
@@ -519,10 +525,7 @@ bool CWalkGraph::discover(const SDiagramArrays& plan)
             }
         }
     }
-    const std::int64_t nLastStates = std::int64_t(m_vecState.size() - nStatesCharged);
-    const std::int64_t nLastChildren = std::int64_t(m_vecChild.size() - nChildrenCharged);
-    if (!charge(EStage::States, kStateWork * nLastStates + kInputWork * nLastChildren,
-                kStateBytes * nLastStates + 4 * nLastChildren))
+    if (!chargeNew())
         return false;
     m_vecPending = std::vector<int>();
     m_vecSlot = std::vector<SSlot>();

@@ -83,7 +83,11 @@ public:
     static constexpr int kMaxSmallGroup = 128;
     /** A group that large entered this often from one state is walked over states. */
     static constexpr std::uint64_t kWideEntries = 64;
-    /** Summaries are over at most this many coordinates. */
+    /**
+     * Summaries are over at most this many coordinates: one over more would
+     * cost a million cells a visit, and the lists of coordinates upstream
+     * grow with groups × this along a chain of loops.
+     */
     static constexpr int kMaxDim = 1024;
     static constexpr int kNoCoord = -1;
 
@@ -213,7 +217,7 @@ private:
     void stateCoords(int nState, std::vector<int>& vecOut);
 
     int findState(int nNode, const reach::Word* pReach);
-    std::size_t slotOf(int nNode, const reach::Word* pReach, int nWords) const;
+    static std::uint64_t hashOf(int nNode, const reach::Word* pReach, int nWords);
     int enterFrom(int nNode);
     void reachable(const SDiagramArrays& plan, int nNode);
     void expand(const SDiagramArrays& plan, int nState);
@@ -289,8 +293,8 @@ private:
     // addressing in one array, at most half full, dropped after discovery.
     struct SSlot
     {
-        reach::Word nFirst;  // R's first two words, compared before the rest
-        reach::Word nSecond;
+        std::uint64_t nHash; // of the node and R, kept for when the index doubles
+        reach::Word nFirst;  // R's first word, compared before the rest
         int nNode;
         int nState; // -1: empty
     };

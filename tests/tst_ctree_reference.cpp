@@ -304,6 +304,25 @@ INSTANTIATE_TEST_SUITE_P(Diagrams, CReferenceLargeTest,
             return diagram;
         }, 20},
         SLargeRow{"LoopsInDag", [](std::uint32_t nSeed) { return makeLoops(120, 200, 30, nSeed); }, 40},
+        // Small control loops feeding a body; loops and groups at either end
+        // of a chain; groups side by side; a ring past 128 blocks below pairs.
+        SLargeRow{"LoopsFeedingBody", [](std::uint32_t nSeed) {
+            return makeLoopsFeedingBody(2 + int(nSeed % 4u), 2 + int(nSeed % 3u), 10 + int(nSeed % 30u), nSeed);
+        }, 40},
+        SLargeRow{"LoopsAboveChainAbovePairs", [](std::uint32_t nSeed) {
+            SDiagram diagram = makeLoopsAboveChain(1 + int(nSeed % 3u), 5 + int(nSeed % 40u));
+            appendPairsBelow(diagram, int(diagram.vecBlock.size()) - 1, 3 + int(nSeed % 4u));
+            return diagram;
+        }, 20},
+        SLargeRow{"CompleteGroupAndChain", [](std::uint32_t nSeed) {
+            return makeCompleteGroupAndChain(3 + int(nSeed % 3u), 3 + int(nSeed % 30u), nSeed % 2u == 0);
+        }, 20},
+        SLargeRow{"CompleteGroupsSideBySide", [](std::uint32_t nSeed) {
+            return makeCompleteGroupsSideBySide(2 + int(nSeed % 3u), 3 + int(nSeed % 2u));
+        }, 6},
+        SLargeRow{"RingPast128BelowPairs", [](std::uint32_t nSeed) {
+            return makeRingBelowPairs(129 + int(nSeed % 40u), 2 + int(nSeed % 2u));
+        }, 4},
         SLargeRow{"Dag", [](std::uint32_t nSeed) { return makeDag(60, 110, nSeed); }, 40}),
     [](const ::testing::TestParamInfo<SLargeRow>& info) { return info.param.pName; });
 

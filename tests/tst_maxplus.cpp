@@ -105,14 +105,17 @@ TEST_P(CMaxPlusComposeTest, ComposedMapEqualsThePartsInTurn)
         for (std::int64_t& n : vecLevel)
             n = std::uniform_int_distribution<std::int64_t>(0, 50)(random);
         const std::int64_t nT = std::uniform_int_distribution<std::int64_t>(0, 50)(random);
+        // The child's map shared along a chain: its parameter comes higher.
+        const std::int64_t nShift = nSeed % 2 == 0 ? 0 : std::uniform_int_distribution<std::int64_t>(1, 30)(random);
 
         // What the two visits do one after the other.
         const std::vector<int> vecAll = identity(row.nParent);
         const Levels vecMid = plainApply(parent, vecLevel, vecAll, nT);
-        const std::int64_t nChildT = row.bSnapshot ? vecMid[std::size_t(nSnap)] : nT + 1;
+        const std::int64_t nChildT = (row.bSnapshot ? vecMid[std::size_t(nSnap)] : nT + 1) + nShift;
         const Levels vecExpected = plainApply(child, vecMid, vecAt, nChildT);
 
-        ASSERT_TRUE(row.bSnapshot ? parent.thenWithSnapshot(child, vecAt, nSnap) : parent.thenShifted(child, vecAt))
+        ASSERT_TRUE(row.bSnapshot ? parent.thenWithSnapshot(child, vecAt, nSnap, nShift)
+                                  : parent.thenShifted(child, vecAt, nShift))
             << "seed " << nSeed;
         Levels vecGot = vecLevel;
         std::vector<std::int64_t> vecScratch;
