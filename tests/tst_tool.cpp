@@ -764,6 +764,25 @@ TEST(ToolOrderTest, ControlPlantExampleIsLevelledDensely)
     }
 }
 
+// The picture dashes where the order breaks the loop: the wire the walk
+// cuts (D into G, read from the root OUT through D), or under the dataflow
+// order the wire into the delay.
+TEST(ToolOrderTest, DotDashesWhereEachOrderBreaksTheLoop)
+{
+    const QByteArray baDiagram = loopDiagram("D:delay G:gain OUT:sink", "G>D:0 D>G:0 D>OUT:0");
+    const auto dashed = [&](const char* pOrder) {
+        const SRun run = runTool({QStringLiteral("--order"), QLatin1String(pOrder), QStringLiteral("-f"), QStringLiteral("dot"), QStringLiteral("-")}, baDiagram);
+        EXPECT_EQ(run.nExit, 0) << run.strErr.toStdString();
+        QStringList listDashed;
+        for (const QString& strLine : run.strOut.split(QLatin1Char('\n')))
+            if (strLine.contains(QLatin1String("style=dashed")))
+                listDashed << strLine.trimmed().section(QLatin1Char(' '), 0, 2);
+        return listDashed.join(QLatin1Char(';'));
+    };
+    EXPECT_EQ(dashed("walk"), QStringLiteral("n0 -> n1"));
+    EXPECT_EQ(dashed("dataflow"), QStringLiteral("n1 -> n0"));
+}
+
 TEST(ToolLoopOptionsTest, AlgebraicLoopsModesAndDelayTypes)
 {
     const QByteArray baAlgebraic = loopDiagram("A:gain B:gain OUT:sink", "A>B:0 B>A:0 B>OUT:0");
