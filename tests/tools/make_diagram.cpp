@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Writes a generated diagram as a diagram file for the command-line host:
-//   make_diagram dag|loops|chain|plant BLOCKS [SEED] > diagram.json
+//   make_diagram dag|loops|chain|plant|deep BLOCKS [SEED] > diagram.json
 // Block 0 of each diagram is an input block bound to a measurement point and
 // the last one an output block, so that the file passes the check.
 #include "Generators.h"
@@ -16,7 +16,7 @@
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: make_diagram dag|loops|chain|plant BLOCKS [SEED]\n");
+        std::fprintf(stderr, "usage: make_diagram dag|loops|chain|plant|deep BLOCKS [SEED]\n");
         return 2;
     }
     const int nBlocks = std::atoi(argv[2]);
@@ -34,6 +34,8 @@ int main(int argc, char** argv)
         diagram = makeChain(nBlocks);
     else if (std::strcmp(argv[1], "plant") == 0)
         diagram = makePlant(nBlocks, nSeed);
+    else if (std::strcmp(argv[1], "deep") == 0)
+        diagram = makeDeepPlant(nBlocks, 200, nSeed);
     else {
         std::fprintf(stderr, "make_diagram: unknown kind %s\n", argv[1]);
         return 2;

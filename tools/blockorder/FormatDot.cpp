@@ -123,7 +123,7 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
     const SLayoutCost cost = layoutCost(diagram, result);
     QStringList listOut;
     listOut << QStringLiteral("digraph blockorder {")
-            << QStringLiteral("  rankdir=LR;")
+            << QStringLiteral("  rankdir=LR; newrank=true;")
             // Fewer passes of crossing minimisation and ranking: the layout's
             // time grows fast with size, and the ranks are fixed by level.
             << QStringLiteral("  mclimit=0.1; nslimit=%1; nslimit1=1;").arg(cost.dPositionRounds, 0, 'g', 3)
@@ -152,6 +152,14 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
         listOut << QStringLiteral("  %1 [%2];").arg(node(int(b)), listAttr.join(QStringLiteral(", ")));
     }
 
+    // One cluster per feedback loop; newrank lets the ranks by level cross them.
+    for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
+        QStringList listNode;
+        for (const int b : result.vecLoop[nLoop].vecBlock)
+            listNode << node(b) + QLatin1Char(';');
+        listOut << QStringLiteral("  subgraph \"cluster_loop%1\" { label=%2; style=\"rounded,dashed\"; color=gray50; fontcolor=gray30; %3 }")
+                       .arg(QString::number(nLoop + 1), quoted(tr("loop %1").arg(nLoop + 1), EDotText::Label), listNode.join(QLatin1Char(' ')));
+    }
     if (result.bOk) {
         std::map<int, QStringList> mapRank;
         for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b)
