@@ -157,7 +157,7 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
         QStringList listNode;
         for (const int b : result.vecLoop[nLoop].vecBlock)
             listNode << node(b) + QLatin1Char(';');
-        listOut << QStringLiteral("  subgraph \"cluster_loop%1\" { label=%2; style=\"rounded,filled\"; fillcolor=\"#f3f5f9\"; color=gray60; fontcolor=gray30; %3 }")
+        listOut << QStringLiteral("  subgraph \"cluster_loop%1\" { label=%2; style=\"rounded,filled\"; fillcolor=\"#f3f5f9\"; color=gray60; fontcolor=gray30; fontname=\"Helvetica\"; %3 }")
                        .arg(QString::number(nLoop + 1), quoted(tr("loop %1").arg(nLoop + 1), EDotText::Label), listNode.join(QLatin1Char(' ')));
     }
     if (result.bOk) {
