@@ -23,8 +23,8 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true; // the sanitizers reserve terabytes of address space
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true; // not run there: the thread sanitizer maps its shadow as the program grows
 #else
 constexpr bool kSanitized = false;
 #endif
@@ -55,7 +55,7 @@ TEST_P(LayoutProcessTest, EndsAreToldAndNoChildIsLeft)
 {
     const SIsolatedRow& row = GetParam();
     if (row.eEnd == ELayoutEnd::OutOfMemory && kSanitized)
-        GTEST_SKIP() << "no address-space limit under a sanitizer";
+        GTEST_SKIP() << "no address-space limit under the thread sanitizer";
     QElapsedTimer timer;
     timer.start();
     QByteArray baOut;
@@ -182,7 +182,7 @@ TEST_P(PictureLimitTest, SvgExitsTwoAndThePageSaysWhy)
 {
     const SLimitRow& row = GetParam();
     if (QString::fromLatin1(row.pName).contains(QLatin1String("Memory")) && kSanitized)
-        GTEST_SKIP() << "no address-space limit under a sanitizer";
+        GTEST_SKIP() << "no address-space limit under the thread sanitizer";
     const QString strExample = QStringLiteral(BLOCKORDER_CORPUS "/tank-level.json");
     for (const char* pFormat : {"svg", "html"}) {
         QProcess tool;
