@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 
 #include <cstdint>
+#include <cstdio>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
@@ -24,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     QByteArray baSvg;
     QString strError;
     if (!formatSvg(diagram, result, limits, &baSvg, &strError)) {
-        if (strError.isEmpty() || strError.contains(QLatin1Char('\n')) || strError.startsWith(QLatin1String("the layout crashed")))
+        if (strError.isEmpty() || strError.contains(QLatin1Char('\n')) || strError.startsWith(QLatin1String("the layout crashed"))) {
+            std::fprintf(stderr, "refused: %s\n", strError.toUtf8().constData());
             __builtin_trap();
+        }
         return 0;
     }
     QXmlStreamReader svg(baSvg);
@@ -33,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     while (!svg.atEnd())
         if (svg.readNext() == QXmlStreamReader::StartElement && svg.attributes().hasAttribute(QStringLiteral("data-block-id")))
             ++nGroups;
-    if (svg.hasError() || nGroups != int(diagram.vecBlock.size()))
+    if (svg.hasError() || nGroups != int(diagram.vecBlock.size())) {
+        std::fprintf(stderr, "SVG: %s, %d groups for %d blocks\n", svg.errorString().toUtf8().constData(), nGroups,
+                     int(diagram.vecBlock.size()));
         __builtin_trap();
+    }
     return 0;
 }
