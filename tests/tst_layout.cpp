@@ -17,7 +17,9 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/time.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,34 @@ INSTANTIATE_TEST_SUITE_P(Rows, LayoutProcessTest,
                          return true; },
                      limits(10, 64), ELayoutEnd::OutOfMemory, "64"}),
     [](const ::testing::TestParamInfo<SIsolatedRow>& info) { return info.param.pName; });
+
+void onAlarm(int) {}
+
+TEST(LayoutProcessSignalTest, AHostsTimerDoesNotCutTheRunShort)
+{
+    // A host whose timer interrupts every wait (as a fuzzer's does).
+    struct sigaction action{};
+    struct sigaction previous{};
+    action.sa_handler = onAlarm;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(::sigaction(SIGALRM, &action, &previous), 0);
+    const itimerval every{{0, 2000}, {0, 2000}};
+    ASSERT_EQ(::setitimer(ITIMER_REAL, &every, nullptr), 0);
+    QByteArray baOut;
+    QString strText;
+    const ELayoutEnd eEnd = runIsolated([](QByteArray* pOut, QString*) {
+        for (int i = 0; i < 30; ++i)
+            ::usleep(10000); // the timer is not the child's
+        *pOut = QByteArray(1 << 20, 'x');
+        return true;
+    }, limits(10), &baOut, &strText);
+    const itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &previous, nullptr);
+    EXPECT_EQ(int(eEnd), int(ELayoutEnd::Done)) << strText.toStdString();
+    EXPECT_EQ(baOut.size(), 1 << 20);
+    EXPECT_TRUE(noChildLeft());
+}
 
 // ---------------------------------------------------------------------------
 //  Every drawing of the fuzz corpus, through the tool as a user runs it
