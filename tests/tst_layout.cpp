@@ -17,14 +17,16 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/time.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true; // the sanitizers reserve terabytes of address space
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true; // not run there: the thread sanitizer maps its shadow as the program grows
 #else
 constexpr bool kSanitized = false;
 #endif
@@ -55,7 +57,7 @@ TEST_P(LayoutProcessTest, EndsAreToldAndNoChildIsLeft)
 {
     const SIsolatedRow& row = GetParam();
     if (row.eEnd == ELayoutEnd::OutOfMemory && kSanitized)
-        GTEST_SKIP() << "no address-space limit under a sanitizer";
+        GTEST_SKIP() << "no address-space limit under the thread sanitizer";
     QElapsedTimer timer;
     timer.start();
     QByteArray baOut;
@@ -103,6 +105,34 @@ INSTANTIATE_TEST_SUITE_P(Rows, LayoutProcessTest,
                          return true; },
                      limits(10, 64), ELayoutEnd::OutOfMemory, "64"}),
     [](const ::testing::TestParamInfo<SIsolatedRow>& info) { return info.param.pName; });
+
+void onAlarm(int) {}
+
+TEST(LayoutProcessSignalTest, AHostsTimerDoesNotCutTheRunShort)
+{
+    // A host whose timer interrupts every wait (as a fuzzer's does).
+    struct sigaction action{};
+    struct sigaction previous{};
+    action.sa_handler = onAlarm;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(::sigaction(SIGALRM, &action, &previous), 0);
+    const itimerval every{{0, 2000}, {0, 2000}};
+    ASSERT_EQ(::setitimer(ITIMER_REAL, &every, nullptr), 0);
+    QByteArray baOut;
+    QString strText;
+    const ELayoutEnd eEnd = runIsolated([](QByteArray* pOut, QString*) {
+        for (int i = 0; i < 30; ++i)
+            ::usleep(10000); // the timer is not the child's
+        *pOut = QByteArray(1 << 20, 'x');
+        return true;
+    }, limits(10), &baOut, &strText);
+    const itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &previous, nullptr);
+    EXPECT_EQ(int(eEnd), int(ELayoutEnd::Done)) << strText.toStdString();
+    EXPECT_EQ(baOut.size(), 1 << 20);
+    EXPECT_TRUE(noChildLeft());
+}
 
 // ---------------------------------------------------------------------------
 //  Every drawing of the fuzz corpus, through the tool as a user runs it
@@ -182,7 +212,7 @@ TEST_P(PictureLimitTest, SvgExitsTwoAndThePageSaysWhy)
 {
     const SLimitRow& row = GetParam();
     if (QString::fromLatin1(row.pName).contains(QLatin1String("Memory")) && kSanitized)
-        GTEST_SKIP() << "no address-space limit under a sanitizer";
+        GTEST_SKIP() << "no address-space limit under the thread sanitizer";
     const QString strExample = QStringLiteral(BLOCKORDER_CORPUS "/tank-level.json");
     for (const char* pFormat : {"svg", "html"}) {
         QProcess tool;

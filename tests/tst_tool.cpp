@@ -157,6 +157,8 @@ TEST(ToolFormatTest, DotIsAcceptedByGraphviz)
     EXPECT_TRUE(run.strOut.contains(QStringLiteral("rank=same")));
     EXPECT_EQ(run.strOut.count(QStringLiteral("style=dashed")), 1) << "one wire closes the loop";
     EXPECT_TRUE(run.strOut.contains(QStringLiteral("\"LIM\" -> \"MEM\" [taillabel=\"0\", headlabel=\"0\", style=dashed"))) << "nodes named by their ids";
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("subgraph \"cluster_loop1\" {")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("\"PID1\"; \"LIM\"; \"MEM\"; }")));
 
     const QString strDot = QStandardPaths::findExecutable(QStringLiteral("dot"));
     if (strDot.isEmpty())
@@ -167,7 +169,9 @@ TEST(ToolFormatTest, DotIsAcceptedByGraphviz)
     dot.closeWriteChannel();
     ASSERT_TRUE(dot.waitForFinished(60000));
     EXPECT_EQ(dot.exitCode(), 0) << dot.readAllStandardError().toStdString();
-    EXPECT_TRUE(dot.readAllStandardOutput().contains("<svg"));
+    const QByteArray baSvg = dot.readAllStandardOutput();
+    EXPECT_TRUE(baSvg.contains("<svg"));
+    EXPECT_EQ(baSvg.count("class=\"cluster\""), 1) << "the loop drawn as a cluster";
 }
 
 TEST(ToolFormatTest, DotMarksFailuresRed)
@@ -779,8 +783,8 @@ TEST(ToolOrderTest, DotDashesWhereEachOrderBreaksTheLoop)
                 listDashed << strLine.trimmed().section(QLatin1Char(' '), 0, 2);
         return listDashed.join(QLatin1Char(';'));
     };
-    EXPECT_EQ(dashed("walk"), QStringLiteral("n0 -> n1"));
-    EXPECT_EQ(dashed("dataflow"), QStringLiteral("n1 -> n0"));
+    EXPECT_EQ(dashed("walk"), QStringLiteral("\"D\" -> \"G\""));
+    EXPECT_EQ(dashed("dataflow"), QStringLiteral("\"G\" -> \"D\""));
 }
 
 TEST(ToolLoopOptionsTest, AlgebraicLoopsModesAndDelayTypes)

@@ -20,4 +20,39 @@
         <translation> form an algebraic loop and cannot be ordered</translation>
     </message>
 </context>
+<context>
+    <name>blockorder</name>
+    <message numerus="yes">
+        <source>%n block(s) shown around %2</source>
+        <comment>report</comment>
+        <translation>
+            <numerusform>%n block shown around %2</numerusform>
+            <numerusform>%n blocks shown around %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n block(s) match</source>
+        <comment>report</comment>
+        <translation>
+            <numerusform>%n block matches</numerusform>
+            <numerusform>%n blocks match</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n block(s): %2</source>
+        <comment>report</comment>
+        <translation>
+            <numerusform>%n block: %2</numerusform>
+            <numerusform>%n blocks: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n input port(s) declared, wired: %2</source>
+        <comment>report</comment>
+        <translation>
+            <numerusform>%n input port declared, wired: %2</numerusform>
+            <numerusform>%n input ports declared, wired: %2</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

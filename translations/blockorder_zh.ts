@@ -199,25 +199,63 @@
         <comment>report</comment>
         <translation>（无）</translation>
     </message>
-    <message>
-        <source>%1 blocks shown around %2</source>
+    <message numerus="yes">
+        <source>%n block(s) shown around %2</source>
         <comment>report</comment>
-        <translation>显示 %2 周围的 %1 个模块</translation>
+        <translation>
+            <numerusform>显示 %2 周围的 %n 个模块</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n block(s) match</source>
+        <comment>report</comment>
+        <translation>
+            <numerusform>%n 个模块匹配</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n block(s): %2</source>
+        <comment>report</comment>
+        <translation>
+            <numerusform>%n 个模块：%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n input port(s) declared, wired: %2</source>
+        <comment>report</comment>
+        <translation>
+            <numerusform>声明 %n 个输入端口，已连接：%2</numerusform>
+        </translation>
     </message>
     <message>
-        <source>1 block matches</source>
+        <source>Input ports</source>
         <comment>report</comment>
-        <translation>1 个模块匹配</translation>
+        <translation>输入端口</translation>
     </message>
     <message>
-        <source>%1 blocks match</source>
+        <source>block %1</source>
         <comment>report</comment>
-        <translation>%1 个模块匹配</translation>
+        <translation>模块 %1</translation>
     </message>
     <message>
-        <source>%1 blocks: %2</source>
+        <source>Zoom in</source>
         <comment>report</comment>
-        <translation>%1 个模块：%2</translation>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <comment>report</comment>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <comment>report</comment>
+        <translation>适应窗口</translation>
+    </message>
+    <message>
+        <source>en</source>
+        <comment>report</comment>
+        <translation>zh</translation>
     </message>
 </context>
 <context>

@@ -2,8 +2,11 @@
 # SPDX-License-Identifier: BSD-3-Clause
 """The HTML report in a real browser: headless Chromium driven by Selenium
 opens reports of the shipped examples from file:// addresses and checks the
-search, the click on a block and its panel, the error and loop lists, and
-that the console shows no error. A missing browser fails the test.
+search (Enter takes the first match), the click on a block and its panel
+(with a failed block's errors and ports), deselecting (Escape, a click on the
+background), zoom, pan and fit, the error and loop lists, bidirectional text
+kept isolated, the page's language, and that the console shows no error. A
+missing browser fails the test.
 
 usage: test_report.py TOOL EXAMPLES_DIR WORK_DIR [--screenshot PNG]
 """
@@ -12,10 +15,12 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import json
 import unittest
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -48,10 +53,10 @@ def make_driver():
     return webdriver.Chrome(service=Service(driver_path), options=options)
 
 
-def report(example, *args):
-    out = os.path.join(WORK, example + ".html")
-    result = subprocess.run([TOOL, "--format", "html", "--lang", "en", "--algebraic-loops", "ignore", "-o", out, *args,
-                             os.path.join(EXAMPLES, example + ".json")], capture_output=True, text=True)
+def report(example, *args, lang="en", path=None):
+    out = os.path.join(WORK, example + "-" + lang + ".html")
+    result = subprocess.run([TOOL, "--format", "html", "--lang", lang, "--algebraic-loops", "ignore", "-o", out, *args,
+                             path or os.path.join(EXAMPLES, example + ".json")], capture_output=True, text=True)
     if result.returncode not in (0, 1):
         raise RuntimeError(f"{example}: exit {result.returncode}: {result.stderr}")
     return "file://" + out
@@ -66,9 +71,17 @@ class ReportTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.driver.quit()
 
-    def open(self, example):
-        self.driver.get(report(example))
+    def open(self, example, **kwargs):
+        self.driver.get(report(example, **kwargs))
         self.driver.get_log("browser")  # what loading said is checked by no_console_errors
+
+    def selected(self):
+        return sorted(g.get_attribute("data-block-id")
+                      for g in self.driver.find_elements(By.CSS_SELECTOR, "g[data-block-id].selected"))
+
+    def view_box(self):
+        box = self.driver.execute_script("return document.querySelector('#picture svg').getAttribute('viewBox')")
+        return [float(v) for v in box.split()]
 
     def highlighted(self):
         return sorted(g.get_attribute("data-block-id")
@@ -131,6 +144,116 @@ class ReportTest(unittest.TestCase):
         self.assertEqual(len(ids), 9)
         self.assertEqual(len(set(ids)), 9)
         self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "script[src], link[href], img[src]")), 0)
+        self.no_console_errors()
+
+    def test_failed_block_panel_shows_its_errors_and_ports(self):
+        self.open("wiring-errors")
+        self.driver.find_element(By.CSS_SELECTOR, 'g[data-block-id="PID2"]').click()
+        details = self.driver.find_element(By.ID, "details").text
+        self.assertIn("Heater controller not all input ports are connected", details)
+        self.assertIn("2 input ports declared, wired: 0", details)
+        # A block at fault for a measurement point has no port line.
+        self.driver.find_element(By.CSS_SELECTOR, 'g[data-block-id="FT201"]').click()
+        details = self.driver.find_element(By.ID, "details").text
+        self.assertIn("Feed flow input measurement point not set", details)
+        self.assertNotIn("declared", details)
+        self.no_console_errors()
+
+    def test_escape_and_a_click_on_the_background_deselect(self):
+        self.open("tank-level")
+        block = self.driver.find_element(By.CSS_SELECTOR, 'g[data-block-id="PID1"]')
+        for deselect in ("escape", "background"):
+            block.click()
+            self.assertEqual(self.selected(), ["PID1"])
+            if deselect == "escape":
+                self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.ESCAPE)
+            else:
+                picture = self.driver.find_element(By.ID, "picture")
+                # The top left corner of the picture holds no block.
+                ActionChains(self.driver).move_to_element_with_offset(picture, -picture.size["width"] // 2 + 5,
+                                                                      -picture.size["height"] // 2 + 5).click().perform()
+            self.assertEqual(self.selected(), [], deselect)
+            self.assertEqual(self.highlighted(), [], deselect)
+            self.assertIn("Select a block", self.driver.find_element(By.ID, "details").text)
+        self.no_console_errors()
+
+    def test_enter_in_the_search_selects_the_first_match(self):
+        self.open("tank-level")
+        search = self.driver.find_element(By.CSS_SELECTOR, "input[type=search]")
+        search.send_keys("valve")  # "Last valve command" (MEM) comes before "Inlet valve" (FV101) and "Valve limits"
+        self.assertEqual(self.highlighted(), ["FV101", "LIM", "MEM"])
+        self.assertEqual(self.driver.find_element(By.ID, "status").text, "3 blocks match")
+        search.send_keys(Keys.ENTER)
+        self.assertEqual(self.selected(), ["LIM"])  # LIM is the file's fifth block, MEM its sixth
+        self.assertIn("Valve limits", self.driver.find_element(By.ID, "details").text)
+        search.clear()
+        search.send_keys("FV1")
+        self.assertEqual(self.driver.find_element(By.ID, "status").text, "1 block matches")
+        self.no_console_errors()
+
+    def test_zoom_pan_and_fit(self):
+        self.open("tank-level")
+        whole = self.view_box()
+        # Fitted on load: the whole picture in view, no scrollbar across the page.
+        svg = self.driver.find_element(By.CSS_SELECTOR, "#picture svg")
+        picture = self.driver.find_element(By.ID, "picture")
+        self.assertLessEqual(svg.size["width"], picture.size["width"])
+        self.assertLessEqual(self.driver.execute_script("return document.documentElement.scrollWidth"),
+                             self.driver.execute_script("return window.innerWidth"))
+        self.driver.find_element(By.ID, "zoom-in").click()
+        zoomed = self.view_box()
+        self.assertAlmostEqual(zoomed[2], whole[2] / 1.25, places=1)
+        # The wheel zooms around the pointer, out as well as in.
+        self.driver.execute_script("""
+            const svg = document.querySelector('#picture svg'), box = svg.getBoundingClientRect();
+            svg.dispatchEvent(new WheelEvent('wheel', {deltaY: 120, clientX: box.left + 10, clientY: box.top + 10,
+                                                       bubbles: true, cancelable: true}));""")
+        self.assertAlmostEqual(self.view_box()[2], zoomed[2] / 0.8, places=1)
+        # The keyboard: arrows pan, 0 fits.
+        picture.send_keys(Keys.ARROW_RIGHT)
+        self.assertGreater(self.view_box()[0], whole[0])
+        picture.send_keys("0")
+        self.assertEqual(self.view_box(), whole)
+        self.driver.find_element(By.ID, "zoom-out").click()
+        self.assertGreater(self.view_box()[2], whole[2])
+        self.driver.find_element(By.ID, "zoom-fit").click()
+        self.assertEqual(self.view_box(), whole)
+        # A drag pans.
+        ActionChains(self.driver).move_to_element_with_offset(picture, -picture.size["width"] // 2 + 5,
+                                                              -picture.size["height"] // 2 + 5) \
+            .click_and_hold().move_by_offset(60, 0).release().perform()
+        self.assertLess(self.view_box()[0], whole[0])
+        self.no_console_errors()
+
+    def test_right_to_left_ids_stay_isolated(self):
+        hebrew = "\u05d0\u05d1"
+        diagram = {"blocks": [{"id": "IN", "type": "input", "properties": {"InputKeyId": "AI-1"}},
+                              {"id": hebrew, "type": "sum", "inPorts": 2},
+                              {"id": "Z", "type": "delay", "inPorts": 1},
+                              {"id": "X\u202eY", "type": "output", "inPorts": 1, "properties": {"OutputKeyId": "AO-1"}}],
+                   "wires": [{"from": "IN", "to": hebrew, "inPort": 0}, {"from": "Z", "to": hebrew, "inPort": 1},
+                             {"from": hebrew, "to": "Z", "inPort": 0}, {"from": hebrew, "to": "X\u202eY", "inPort": 0}]}
+        path = os.path.join(WORK, "bidi.json")
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(diagram, f)
+        self.open("bidi", path=path)
+        loop = self.driver.find_element(By.CSS_SELECTOR, "#loops button")
+        self.assertIn("\u2068" + hebrew + "\u2069", loop.text)
+        cells = self.driver.find_elements(By.CSS_SELECTOR, "#levels td")
+        self.assertTrue(all(c.value_of_css_property("unicode-bidi") == "isolate" for c in cells))
+        # The override is written out, not obeyed.
+        self.assertIn("X\\u202eY", [c.text for c in cells])
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, 'g[data-block-id="X\\\\u202eY"]')), 1)
+        self.no_console_errors()
+
+    def test_the_page_speaks_the_language_of_the_run(self):
+        self.open("tank-level", lang="zh")
+        self.assertEqual(self.driver.find_element(By.TAG_NAME, "html").get_attribute("lang"), "zh")
+        self.driver.find_element(By.CSS_SELECTOR, 'g[data-block-id="PID1"]').click()
+        self.assertIn("个模块", self.driver.find_element(By.ID, "status").text)
+        texts = " ".join(t.text for t in self.driver.find_elements(By.CSS_SELECTOR, "#picture svg text"))
+        self.assertIn("层级 3", texts)
+        self.assertNotIn("level 3", texts)
         self.no_console_errors()
 
 

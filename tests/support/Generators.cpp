@@ -332,6 +332,36 @@ SDiagram makePlant(int nBlocks, std::uint32_t nSeed)
     return diagram;
 }
 
+SDiagram makeDeepPlant(int nBlocks, int nReach, std::uint32_t nSeed)
+{
+    std::mt19937 random(nSeed);
+    SDiagram diagram = withBlocks(nBlocks);
+    for (int b = 1; b < nBlocks; ++b) {
+        // The stage before, and now and then a signal from far back.
+        diagram.wire(b - 1, b, 0);
+        int nPorts = 1;
+        if (random() % 2u == 0) {
+            diagram.wire(b - 1 - int(random() % std::uint32_t(std::min(b, nReach))), b, 1);
+            nPorts = 2;
+        }
+        diagram.vecBlock[std::size_t(b)].nInPorts = nPorts;
+    }
+    // Two delayed feedbacks near the end, each from a block to one 5 before
+    // it (the levels below a loop multiply with the paths through it).
+    std::vector<int> vecDelay;
+    for (int b = std::max(6, nBlocks - 40); b < nBlocks - 1; b += 20) {
+        const int nDelay = diagram.addBlock(QStringLiteral("D%1").arg(b), 1);
+        diagram.wire(b, nDelay, 0);
+        SBlockPlan& target = diagram.vecBlock[std::size_t(b - 5)];
+        diagram.wire(nDelay, b - 5, target.nInPorts++);
+        vecDelay.push_back(nDelay);
+    }
+    bindPoints(diagram);
+    for (const int nDelay : vecDelay)
+        diagram.vecBlock[std::size_t(nDelay)].strType = QStringLiteral("delay");
+    return diagram;
+}
+
 SDiagram makeControlPlant(int nBlocks, int nLoops, std::uint32_t nSeed)
 {
     static const char* const kMiddle[] = {"sum", "gain", "pid", "limit", "filter", "mul"};

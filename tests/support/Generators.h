@@ -88,6 +88,13 @@ SDiagram makePlant(int nBlocks, std::uint32_t nSeed);
  */
 SDiagram makeControlPlant(int nBlocks, int nLoops, std::uint32_t nSeed);
 
+/**
+ * @short A deep plant: a chain of stages, half of them also fed by a block
+ * up to @p nReach stages back, so that wires span many levels; a delayed
+ * feedback every 100 blocks; measurement points bound (bindPoints()).
+ */
+SDiagram makeDeepPlant(int nBlocks, int nReach, std::uint32_t nSeed);
+
 /** @short One group of n blocks, each fed by every other; an input feeds the first, an output reads it. */
 SDiagram makeCompleteGroup(int nBlocks);
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Writes a generated diagram as a diagram file for the command-line host:
-//   make_diagram dag|loops|chain|plant|control-plant BLOCKS [SEED] > diagram.json
+//   make_diagram dag|loops|chain|plant|control-plant|deep BLOCKS [SEED] > diagram.json
 // (control-plant: 15 inputs, named middle types, 10 loops each closed through
 // a unitdelay block, an output on every block that feeds nothing.)
 // Block 0 of each diagram is an input block bound to a measurement point and
@@ -18,7 +18,7 @@
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: make_diagram dag|loops|chain|plant|control-plant BLOCKS [SEED]\n");
+        std::fprintf(stderr, "usage: make_diagram dag|loops|chain|plant|control-plant|deep BLOCKS [SEED]\n");
         return 2;
     }
     const int nBlocks = std::atoi(argv[2]);
@@ -38,6 +38,8 @@ int main(int argc, char** argv)
         diagram = makePlant(nBlocks, nSeed);
     else if (std::strcmp(argv[1], "control-plant") == 0)
         diagram = makeControlPlant(nBlocks, 10, nSeed);
+    else if (std::strcmp(argv[1], "deep") == 0)
+        diagram = makeDeepPlant(nBlocks, 200, nSeed);
     else {
         std::fprintf(stderr, "make_diagram: unknown kind %s\n", argv[1]);
         return 2;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -123,7 +124,7 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
     const SLayoutCost cost = layoutCost(diagram, result);
     QStringList listOut;
     listOut << QStringLiteral("digraph blockorder {")
-            << QStringLiteral("  rankdir=LR;")
+            << QStringLiteral("  rankdir=LR; newrank=true;")
             // Fewer passes of crossing minimisation and ranking: the layout's
             // time grows fast with size, and the ranks are fixed by level.
             << QStringLiteral("  mclimit=0.1; nslimit=%1; nslimit1=1;").arg(cost.dPositionRounds, 0, 'g', 3)
@@ -152,6 +153,14 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
         listOut << QStringLiteral("  %1 [%2];").arg(node(int(b)), listAttr.join(QStringLiteral(", ")));
     }
 
+    // One cluster per feedback loop; newrank lets the ranks by level cross them.
+    for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
+        QStringList listNode;
+        for (const int b : result.vecLoop[nLoop].vecBlock)
+            listNode << node(b) + QLatin1Char(';');
+        listOut << QStringLiteral("  subgraph \"cluster_loop%1\" { label=%2; style=\"rounded,filled\"; fillcolor=\"#f3f5f9\"; color=gray60; fontcolor=gray30; fontname=\"Helvetica\"; %3 }")
+                       .arg(QString::number(nLoop + 1), quoted(tr("loop %1").arg(nLoop + 1), EDotText::Label), listNode.join(QLatin1Char(' ')));
+    }
     if (result.bOk) {
         std::map<int, QStringList> mapRank;
         for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b)
@@ -160,22 +169,41 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
             listOut << QStringLiteral("  { rank=same; %1 }").arg(rank.second.join(QLatin1Char(' ')));
     }
 
-    const bool bPortLabels = cost.bPortLabels;
+    // Wires of one style between the same two blocks are one edge, their
+    // ports listed at its ends: dot 2.43 fails an assertion (merge_chain) on
+    // parallel wires between two loops' clusters within one rank.
+    struct SEdge
+    {
+        int nFrom, nTo;
+        bool bClosing, bAlgebraic;
+        QStringList listOut, listIn;
+    };
+    std::vector<SEdge> vecEdge;
+    std::map<std::tuple<int, int, bool, bool>, std::size_t> mapEdge;
     for (std::size_t w = 0; w < diagram.vecWire.size(); ++w) {
         const SToolWire& wire = diagram.vecWire[w];
+        const auto key = std::make_tuple(wire.nFrom, wire.nTo, bool(result.vecClosing[w]), bool(result.vecAlgebraic[w]));
+        const auto it = mapEdge.emplace(key, vecEdge.size()).first;
+        if (it->second == vecEdge.size())
+            vecEdge.push_back({wire.nFrom, wire.nTo, std::get<2>(key), std::get<3>(key), {}, {}});
+        vecEdge[it->second].listOut << QString::number(wire.nOutPort);
+        vecEdge[it->second].listIn << QString::number(wire.nInPort);
+    }
+    for (const SEdge& edge : vecEdge) {
         // The ports at the wire's ends: an edge label would become a node of
         // the layout, which costs several times the time, and dot 2.42/2.43
         // corrupts its heap on labelled wires between blocks of one rank.
         QStringList listAttr;
-        if (bPortLabels)
-            listAttr << QStringLiteral("taillabel=\"%1\", headlabel=\"%2\"").arg(wire.nOutPort).arg(wire.nInPort);
-        if (result.vecClosing[w])
+        if (cost.bPortLabels)
+            listAttr << QStringLiteral("taillabel=\"%1\", headlabel=\"%2\"")
+                            .arg(edge.listOut.join(QLatin1Char(',')), edge.listIn.join(QLatin1Char(',')));
+        if (edge.bClosing)
             listAttr << QStringLiteral("style=dashed, constraint=false");
         // An algebraic cycle has no valid order: its wires stand out.
-        if (result.vecAlgebraic[w])
+        if (edge.bAlgebraic)
             listAttr << QStringLiteral("color=darkorange, fontcolor=darkorange, penwidth=2.5");
-        listOut << (listAttr.isEmpty() ? QStringLiteral("  %1 -> %2;").arg(node(wire.nFrom), node(wire.nTo))
-                                       : QStringLiteral("  %1 -> %2 [%3];").arg(node(wire.nFrom), node(wire.nTo), listAttr.join(QStringLiteral(", "))));
+        listOut << (listAttr.isEmpty() ? QStringLiteral("  %1 -> %2;").arg(node(edge.nFrom), node(edge.nTo))
+                                       : QStringLiteral("  %1 -> %2 [%3];").arg(node(edge.nFrom), node(edge.nTo), listAttr.join(QStringLiteral(", "))));
     }
     listOut << QStringLiteral("}");
     return (listOut.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();

@@ -33,6 +33,22 @@ QString blockKey(const QString& strId)
     return writtenOut(strId);
 }
 
+// A count's text in the forms the page's script picks from: the form for
+// one and the form for any other count, each with %1 where the count goes
+// (Qt's plural forms of the run's language, which for English and Chinese
+// depend on nothing but whether the count is one).
+QJsonArray pluralForms(const char* pText)
+{
+    constexpr int kOther = 2147483647; // a count that appears nowhere else in the text
+    QString strOne = QCoreApplication::translate("blockorder", pText, "report", 1);
+    const int nAt = strOne.indexOf(QLatin1Char('1'));
+    if (nAt >= 0)
+        strOne.replace(nAt, 1, QStringLiteral("%1"));
+    QString strOther = QCoreApplication::translate("blockorder", pText, "report", kOther);
+    strOther.replace(QString::number(kOther), QStringLiteral("%1"));
+    return QJsonArray{strOne, strOther};
+}
+
 QString measurementPoint(const SToolBlock& block)
 {
     for (const char* pKey : {"InputKeyId", "OutputKeyId"}) {
@@ -52,6 +68,22 @@ QByteArray pageData(const SToolDiagram& diagram, const SOrderResult& result)
         vecIn[std::size_t(wire.nTo)].append(wire.nFrom);
         vecOut[std::size_t(wire.nFrom)].append(wire.nTo);
     }
+    // Each block's entries of the check, as the library gave them, and for
+    // inputs not all wired the declared count and the wired ports.
+    std::vector<QJsonArray> vecErrors(diagram.vecBlock.size());
+    std::vector<QJsonValue> vecPorts(diagram.vecBlock.size(), QJsonValue(QJsonValue::Null));
+    for (const SToolError& error : result.vecError) {
+        if (error.nBlock < 0)
+            continue;
+        vecErrors[std::size_t(error.nBlock)].append(writtenOut(error.strText));
+        if (error.eKind == SCheckFinding::InputsUnwired) {
+            QJsonArray wired;
+            for (const int nPort : error.vecWiredPorts)
+                wired.append(nPort);
+            vecPorts[std::size_t(error.nBlock)] = QJsonObject{{QStringLiteral("declared"), error.nInPorts},
+                                                              {QStringLiteral("wired"), wired}};
+        }
+    }
     QJsonArray blocks;
     for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b) {
         const SToolBlock& block = diagram.vecBlock[b];
@@ -66,6 +98,8 @@ QByteArray pageData(const SToolDiagram& diagram, const SOrderResult& result)
             {QStringLiteral("point"), writtenOut(measurementPoint(block))},
             {QStringLiteral("in"), vecIn[b]},
             {QStringLiteral("out"), vecOut[b]},
+            {QStringLiteral("errors"), vecErrors[b]},
+            {QStringLiteral("ports"), vecPorts[b]},
         });
     }
     QJsonArray loops;
@@ -88,10 +122,15 @@ QByteArray pageData(const SToolDiagram& diagram, const SOrderResult& result)
         {QStringLiteral("notLevelled"), tr("not levelled")},
         {QStringLiteral("none"), tr("none")},
         {QStringLiteral("noneSet"), tr("(none)")},
-        {QStringLiteral("around"), tr("%1 blocks shown around %2")},
-        {QStringLiteral("oneMatch"), tr("1 block matches")},
-        {QStringLiteral("matches"), tr("%1 blocks match")},
-        {QStringLiteral("listed"), tr("%1 blocks: %2")},
+        {QStringLiteral("around"), pluralForms("%n block(s) shown around %2")},
+        {QStringLiteral("matches"), pluralForms("%n block(s) match")},
+        {QStringLiteral("listed"), pluralForms("%n block(s): %2")},
+        {QStringLiteral("errors"), tr("Errors")},
+        {QStringLiteral("ports"), tr("Input ports")},
+        {QStringLiteral("portsText"), pluralForms("%n input port(s) declared, wired: %2")},
+        {QStringLiteral("blockLabel"), tr("block %1")},
+        {QStringLiteral("hint"), tr("Select a block in the picture or the table.")},
+        {QStringLiteral("blockHeading"), tr("Block")},
     };
     QByteArray baJson = QJsonDocument(QJsonObject{{QStringLiteral("blocks"), blocks}, {QStringLiteral("loops"), loops},
                                                   {QStringLiteral("texts"), texts}})
@@ -112,8 +151,13 @@ label { font-weight: 600; }
 input[type=search] { font-size: 1rem; padding: 0.3rem 0.5rem; border: 1px solid #5a6472; border-radius: 4px; min-width: 16rem; }
 #status { color: #333d4a; }
 main { display: grid; grid-template-columns: minmax(0, 3fr) minmax(16rem, 1fr); gap: 1rem; padding: 1rem; }
-#picture { overflow: auto; max-height: 70vh; border: 1px solid #c5ccd6; border-radius: 4px; background: #fff; }
-#picture svg { display: block; }
+#picture { position: relative; overflow: hidden; border: 1px solid #c5ccd6; border-radius: 4px; background: #fff; }
+#picture svg { display: block; width: 100%; height: 70vh; cursor: grab; touch-action: none; }
+.zoom { position: absolute; top: 0.4rem; right: 0.4rem; display: flex; gap: 0.3rem; }
+.zoom button { font-size: 1rem; min-width: 2rem; padding: 0.2rem 0.5rem; border: 1px solid #5a6472; border-radius: 4px;
+               background: #fbfcfd; cursor: pointer; }
+.zoom button:focus-visible, #picture:focus-visible { outline: 3px solid #0b4a9e; outline-offset: 2px; }
+.block-errors { padding-left: 1rem; color: #8a1c1c; }
 .notice { padding: 1rem; margin: 0; background: #fff4e0; color: #3d2a00; }
 #details { border: 1px solid #c5ccd6; border-radius: 4px; padding: 0.5rem 1rem; align-self: start; background: #fbfcfd; }
 #details dl { display: grid; grid-template-columns: auto 1fr; gap: 0.2rem 0.8rem; margin: 0; }
@@ -150,10 +194,25 @@ const char* const kScript = R"JS(
   function fmt(template, a, b) {
     return template.replace(/%([12])/g, function (match, n) { return String(n === '1' ? a : b); });
   }
+  // A count's text: the form for one or the form for any other count.
+  function counted(forms, n, b) { return fmt(forms[n === 1 ? 0 : 1], n, b); }
+  // Text from the file inside a sentence, kept from reordering it.
+  function iso(text) { return '\u2068' + text + '\u2069'; }
   const details = document.getElementById('details');
 
   function clear() {
     document.querySelectorAll('.highlight, .selected').forEach(function (e) { e.classList.remove('highlight', 'selected'); });
+  }
+  function deselect() {
+    clear();
+    status.textContent = '';
+    details.textContent = '';
+    const h = document.createElement('h2');
+    h.textContent = texts.blockHeading;
+    const p = document.createElement('p');
+    p.textContent = texts.hint;
+    details.appendChild(h);
+    details.appendChild(p);
   }
   function mark(i, cls) {
     const g = groups.get(data.blocks[i].key);
@@ -162,8 +221,8 @@ const char* const kScript = R"JS(
     if (r) r.classList.add(cls);
   }
   function reveal(i) {
-    const target = groups.get(data.blocks[i].key) || rows.get(i);
-    if (target && target.scrollIntoView) target.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    const r = rows.get(i);
+    if (r && r.scrollIntoView) r.scrollIntoView({ block: 'nearest', inline: 'nearest' });
   }
   function highlight(list) {
     clear();
@@ -180,6 +239,9 @@ const char* const kScript = R"JS(
       [texts.level, b.level === null ? texts.notLevelled : String(b.level)],
       [texts.loop, b.loop === null ? texts.none : data.loops[b.loop].text],
       [texts.point, b.point || texts.noneSet]];
+    if (b.ports !== null)
+      rowsOf.push([texts.ports, counted(texts.portsText, b.ports.declared,
+        b.ports.wired.length ? b.ports.wired.join(', ') : texts.none)]);
     rowsOf.forEach(function (pair) {
       const dt = document.createElement('dt');
       dt.textContent = pair[0];
@@ -188,6 +250,21 @@ const char* const kScript = R"JS(
       dl.appendChild(dt);
       dl.appendChild(dd);
     });
+    if (b.errors.length > 0) {
+      const dt = document.createElement('dt');
+      dt.textContent = texts.errors;
+      const dd = document.createElement('dd');
+      const ul = document.createElement('ul');
+      ul.className = 'block-errors';
+      b.errors.forEach(function (text) {
+        const li = document.createElement('li');
+        li.textContent = text;
+        ul.appendChild(li);
+      });
+      dd.appendChild(ul);
+      dl.appendChild(dt);
+      dl.appendChild(dd);
+    }
     details.appendChild(dl);
   }
   // A block, the blocks that feed it and those it feeds, and its loop.
@@ -199,10 +276,10 @@ const char* const kScript = R"JS(
     set.forEach(function (x) { mark(x, 'highlight'); });
     mark(i, 'selected');
     showDetails(b);
-    status.textContent = fmt(texts.around, set.size, b.id);
+    status.textContent = counted(texts.around, set.size, iso(b.id));
   }
   function activate(element, action) {
-    element.addEventListener('click', action);
+    element.addEventListener('click', function (event) { event.stopPropagation(); action(); });
     element.addEventListener('keydown', function (event) {
       if (event.key === 'Enter' || event.key === ' ') { event.preventDefault(); action(); }
     });
@@ -212,7 +289,7 @@ const char* const kScript = R"JS(
     if (g) {
       g.setAttribute('tabindex', '0');
       g.setAttribute('role', 'button');
-      g.setAttribute('aria-label', 'block ' + b.id);
+      g.setAttribute('aria-label', fmt(texts.blockLabel, b.id));
       activate(g, function () { select(i); });
     }
     const r = rows.get(i);
@@ -222,19 +299,106 @@ const char* const kScript = R"JS(
     const list = button.getAttribute('data-blocks').split(' ').filter(Boolean).map(Number);
     button.addEventListener('click', function () {
       highlight(list);
-      status.textContent = fmt(texts.listed, list.length, button.textContent);
+      status.textContent = counted(texts.listed, list.length, button.textContent);
     });
   });
-  document.getElementById('search').addEventListener('input', function (event) {
-    const q = event.target.value.trim().toLowerCase();
-    if (!q) { clear(); status.textContent = ''; return; }
+  const search = document.getElementById('search');
+  function matches() {
+    const q = search.value.trim().toLowerCase();
     const found = [];
+    if (!q) return found;
     data.blocks.forEach(function (b, i) {
       if (b.id.toLowerCase().includes(q) || b.name.toLowerCase().includes(q)) found.push(i);
     });
+    return found;
+  }
+  search.addEventListener('input', function () {
+    const found = matches();
+    if (!search.value.trim()) { clear(); status.textContent = ''; return; }
     highlight(found);
-    status.textContent = found.length === 1 ? texts.oneMatch : fmt(texts.matches, found.length);
+    status.textContent = counted(texts.matches, found.length);
   });
+  // Enter takes the first match, as a search box does.
+  search.addEventListener('keydown', function (event) {
+    if (event.key !== 'Enter') return;
+    event.preventDefault();
+    const found = matches();
+    if (found.length > 0) select(found[0]);
+  });
+  document.addEventListener('keydown', function (event) {
+    if (event.key === 'Escape') deselect();
+  });
+
+  // Zoom, pan and fit: the picture's viewBox moves, the page does not.
+  const picture = document.getElementById('picture');
+  const svg = picture.querySelector('svg');
+  if (!svg || !svg.viewBox || !svg.viewBox.baseVal) return;
+  const whole = { x: svg.viewBox.baseVal.x, y: svg.viewBox.baseVal.y,
+                  w: svg.viewBox.baseVal.width, h: svg.viewBox.baseVal.height };
+  svg.removeAttribute('width');
+  svg.removeAttribute('height');
+  svg.setAttribute('preserveAspectRatio', 'xMidYMid meet');
+  let view = Object.assign({}, whole);
+  function show() { svg.setAttribute('viewBox', [view.x, view.y, view.w, view.h].join(' ')); }
+  function fit() { view = Object.assign({}, whole); show(); }
+  // By factor f around the point (px, py) of the picture, in its units.
+  function zoom(f, px, py) {
+    const w = Math.min(whole.w * 4, Math.max(whole.w / 400, view.w / f));
+    const k = w / view.w;
+    if (px === undefined) { px = view.x + view.w / 2; py = view.y + view.h / 2; }
+    view = { x: px - (px - view.x) * k, y: py - (py - view.y) * k, w: w, h: view.h * k };
+    show();
+  }
+  function pan(dx, dy) { view.x += dx * view.w; view.y += dy * view.h; show(); }
+  function pointAt(event) {
+    const box = svg.getBoundingClientRect();
+    const scale = Math.max(view.w / box.width, view.h / box.height);
+    const ox = (box.width * scale - view.w) / 2;
+    const oy = (box.height * scale - view.h) / 2;
+    return { x: view.x + (event.clientX - box.left) * scale - ox, y: view.y + (event.clientY - box.top) * scale - oy, scale: scale };
+  }
+  picture.addEventListener('wheel', function (event) {
+    event.preventDefault();
+    const p = pointAt(event);
+    zoom(event.deltaY < 0 ? 1.25 : 0.8, p.x, p.y);
+  }, { passive: false });
+  let drag = null;
+  picture.addEventListener('pointerdown', function (event) {
+    if (event.target.closest && event.target.closest('g.node, button')) return;
+    drag = { x: event.clientX, y: event.clientY, moved: false, scale: pointAt(event).scale };
+  });
+  picture.addEventListener('pointermove', function (event) {
+    if (!drag) return;
+    const dx = event.clientX - drag.x;
+    const dy = event.clientY - drag.y;
+    if (Math.abs(dx) + Math.abs(dy) > 3) drag.moved = true;
+    if (!drag.moved) return;
+    view.x -= dx * drag.scale;
+    view.y -= dy * drag.scale;
+    drag.x = event.clientX;
+    drag.y = event.clientY;
+    show();
+  });
+  picture.addEventListener('pointerup', function () { setTimeout(function () { drag = null; }, 0); });
+  // A click on the background, not at the end of a drag, deselects.
+  picture.addEventListener('click', function (event) {
+    if (drag && drag.moved) return;
+    if (event.target.closest && event.target.closest('g.node, .zoom')) return;
+    deselect();
+  });
+  picture.addEventListener('keydown', function (event) {
+    const keys = { '+': function () { zoom(1.25); }, '=': function () { zoom(1.25); }, '-': function () { zoom(0.8); },
+                   '0': fit, 'ArrowLeft': function () { pan(-0.1, 0); }, 'ArrowRight': function () { pan(0.1, 0); },
+                   'ArrowUp': function () { pan(0, -0.1); }, 'ArrowDown': function () { pan(0, 0.1); } };
+    if (keys[event.key] && !(event.target.closest && event.target.closest('g.node') && event.key.startsWith('Arrow'))) {
+      event.preventDefault();
+      keys[event.key]();
+    }
+  });
+  document.getElementById('zoom-in').addEventListener('click', function () { zoom(1.25); });
+  document.getElementById('zoom-out').addEventListener('click', function () { zoom(0.8); });
+  document.getElementById('zoom-fit').addEventListener('click', fit);
+  fit();
 })();
 )JS";
 
@@ -243,7 +407,9 @@ const char* const kScript = R"JS(
 QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits)
 {
     QString strPage;
-    strPage += QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+    // The page's language code comes with its words, from the translation.
+    strPage += QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n").arg(tr("en").toHtmlEscaped());
+    strPage += QStringLiteral(
                               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                               "<title>%1</title>\n<style>").arg(tr("blockorder report").toHtmlEscaped());
     strPage += QLatin1String(kStyle);
@@ -255,11 +421,15 @@ QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result, c
                         tr("Find a block").toHtmlEscaped(), tr("id or part of a name").toHtmlEscaped());
 
     // The picture, or why there is none.
-    strPage += QStringLiteral("<section id=\"picture\" aria-label=\"%1\">").arg(tr("diagram").toHtmlEscaped());
+    strPage += QStringLiteral("<section id=\"picture\" tabindex=\"0\" aria-label=\"%1\">").arg(tr("diagram").toHtmlEscaped());
     QByteArray baSvg;
     QString strWhy;
     if (formatSvg(diagram, result, limits, &baSvg, &strWhy)) {
         const int nSvg = baSvg.indexOf("<svg");
+        strPage += QStringLiteral("<div class=\"zoom\"><button type=\"button\" id=\"zoom-in\" aria-label=\"%1\">+</button>"
+                                  "<button type=\"button\" id=\"zoom-out\" aria-label=\"%2\">−</button>"
+                                  "<button type=\"button\" id=\"zoom-fit\">%3</button></div>")
+                       .arg(tr("Zoom in").toHtmlEscaped(), tr("Zoom out").toHtmlEscaped(), tr("Fit").toHtmlEscaped());
         strPage += QString::fromUtf8(baSvg.mid(std::max(0, nSvg)));
     } else {
         strPage += QStringLiteral("<p class=\"notice\">%1</p>").arg(tr("No picture: %1.").arg(strWhy).toHtmlEscaped());

@@ -221,12 +221,16 @@ ELayoutEnd runIsolated(const std::function<bool(QByteArray* pOut, QString* pErro
         }
         pollfd fds[2] = {{fdOut[0], POLLIN, 0}, {fdErr[0], POLLIN, 0}};
         const int nReady = ::poll(fds, 2, int(std::min<qint64>(nLeft, 20)));
+        const int nPollError = errno; // before anything else can change it
         if (timer.elapsed() - nPeakAt >= 20) {
             nPeakSeen = std::max(nPeakSeen, peakOf(pid));
             nPeakAt = timer.elapsed();
         }
-        if (nReady < 0 && errno != EINTR)
+        // A signal (a timer of the host's, say) only interrupts the wait.
+        if (nReady < 0 && nPollError != EINTR && nPollError != EAGAIN)
             break;
+        if (nReady <= 0)
+            continue;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0)
                 continue;
