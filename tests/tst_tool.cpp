@@ -118,6 +118,13 @@ TEST(ToolFormatTest, NoRootHasNoBlock)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].toObject().value(QStringLiteral("block")).isNull());
     EXPECT_EQ(root.value(QStringLiteral("loops")).toArray().size(), 1);
+    // The table says what to do, below the library's words.
+    const SRun table = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baDiagram);
+    EXPECT_TRUE(table.strOut.contains(QStringLiteral("Can not find root node"))) << table.strOut.toStdString();
+    EXPECT_TRUE(table.strOut.contains(QStringLiteral("hint: the walk that gives the levels starts at the blocks that feed nothing")))
+        << table.strOut.toStdString();
+    EXPECT_EQ(runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order"), QStringLiteral("dataflow"),
+                       QStringLiteral("-")}, baDiagram).nExit, 1) << "a loop without a delay: algebraic";
 }
 
 // 31 split-and-merge pairs below a loop entered at two of its blocks: the

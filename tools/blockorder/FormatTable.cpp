@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -97,6 +98,12 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
             listOut << tr("failed blocks: ") + listFailed.join(QStringLiteral(", "));
         if (result.bSuggestDataflow)
             listOut << tr("hint: blocks that delay their output can run first in each step: try --order dataflow");
+        // The library's own words assume its host's vocabulary; say what to do here.
+        const bool bNoRoot = std::any_of(result.vecError.begin(), result.vecError.end(),
+            [](const SToolError& error) { return error.eKind == SCheckFinding::NoRoot; });
+        if (bNoRoot)
+            listOut << tr("hint: the walk that gives the levels starts at the blocks that feed nothing, and every block "
+                          "here feeds another: wire an output block at the end of a signal path, or try --order dataflow");
     }
     // Each loop as its path (LoopText.h).
     for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
