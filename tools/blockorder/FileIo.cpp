@@ -5,6 +5,8 @@
 // leaves no temporary file behind, also when a signal ends the process.
 #include "FileIo.h"
 
+#include "ToolText.h"
+
 #include <QCoreApplication>
 
 #include <cerrno>
@@ -28,7 +30,7 @@ QString reason(int nErrno)
 
 bool failWith(QString* pError, const char* pWhat, const QByteArray& baPath, int nErrno)
 {
-    *pError = QCoreApplication::translate("blockorder", pWhat).arg(displayName(baPath), reason(nErrno));
+    *pError = CToolText::tr(pWhat).arg(displayName(baPath), reason(nErrno));
     return false;
 }
 
@@ -427,7 +429,7 @@ QString displayName(const QByteArray& baPath)
 
 bool readInput(const QByteArray& baPath, QByteArray* pData, QString* pError)
 {
-    const char* pRead = "cannot read %1: %2";
+    const char* pRead = QT_TRANSLATE_NOOP("blockorder", "cannot read %1: %2");
     const bool bStdin = baPath == "-";
     const int nFd = bStdin ? STDIN_FILENO : ::open(baPath.constData(), O_RDONLY | O_CLOEXEC);
     if (nFd < 0)
@@ -435,7 +437,7 @@ bool readInput(const QByteArray& baPath, QByteArray* pData, QString* pError)
     const auto tooLarge = [&] {
         if (!bStdin)
             ::close(nFd);
-        *pError = QCoreApplication::translate("blockorder",
+        *pError = CToolText::tr(
                       "cannot read %1: the file is larger than the %2 MiB that the reader takes")
                       .arg(displayName(baPath), QString::number(kMaxInput >> 20));
         return false;
@@ -477,7 +479,7 @@ bool writeStandardOutput(const QByteArray& baData, QString* pError)
 {
     std::fflush(stdout);
     if (!writeAll(STDOUT_FILENO, baData)) {
-        *pError = QCoreApplication::translate("blockorder", "cannot write to standard output: %1").arg(reason(errno));
+        *pError = CToolText::tr("cannot write to standard output: %1").arg(reason(errno));
         return false;
     }
     return true;
@@ -485,7 +487,7 @@ bool writeStandardOutput(const QByteArray& baData, QString* pError)
 
 bool writeOutput(const QByteArray& baPath, const QByteArray& baData, QString* pError)
 {
-    const char* pWrite = "cannot write %1: %2";
+    const char* pWrite = QT_TRANSLATE_NOOP("blockorder", "cannot write %1: %2");
     if (baPath == "-")
         return writeStandardOutput(baData, pError);
 
@@ -504,7 +506,7 @@ bool writeOutput(const QByteArray& baPath, const QByteArray& baData, QString* pE
         if (nErrno == EACCES || nErrno == EPERM || nErrno == EROFS) {
             QByteArray baDir, baBase;
             splitName(baTarget, &baDir, &baBase);
-            *pError = QCoreApplication::translate("blockorder", "cannot write %1: cannot make a file in %2: %3")
+            *pError = CToolText::tr("cannot write %1: cannot make a file in %2: %3")
                           .arg(displayName(baPath), displayName(baDir), reason(nErrno));
             return false;
         }

@@ -4,6 +4,7 @@
 #include "ToolOptions.h"
 
 #include "FileIo.h"
+#include "ToolText.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -78,11 +79,6 @@ const SChoice& algebraicChoice()
     return choice;
 }
 
-QString tr(const char* pText)
-{
-    return QCoreApplication::translate("blockorder", pText);
-}
-
 // "a, b or c"
 QString valueList(const SChoice& choice)
 {
@@ -90,7 +86,7 @@ QString valueList(const SChoice& choice)
     for (const SValue& value : choice.vecValue)
         listNames << QLatin1String(value.pName);
     const QString strLast = listNames.takeLast();
-    return listNames.isEmpty() ? strLast : tr("%1 or %2").arg(listNames.join(QStringLiteral(", ")), strLast);
+    return listNames.isEmpty() ? strLast : CToolText::tr("%1 or %2").arg(listNames.join(QStringLiteral(", ")), strLast);
 }
 
 QCommandLineOption choiceOption(const SChoice& choice)
@@ -102,19 +98,19 @@ QCommandLineOption choiceOption(const SChoice& choice)
         QString strShown = QLatin1String(value.pName);
         QStringList listNotes;
         if (i == 0)
-            listNotes << tr("default");
+            listNotes << CToolText::tr("default");
         if (value.pNote != nullptr)
-            listNotes << tr(value.pNote);
+            listNotes << CToolText::tr(value.pNote);
         if (!listNotes.isEmpty())
             strShown += QStringLiteral(" (") + listNotes.join(QStringLiteral(", ")) + QLatin1Char(')');
         listShown << strShown;
     }
     const QString strLast = listShown.takeLast();
-    const QString strValues = listShown.isEmpty() ? strLast : tr("%1 or %2").arg(listShown.join(QStringLiteral(", ")), strLast);
+    const QString strValues = listShown.isEmpty() ? strLast : CToolText::tr("%1 or %2").arg(listShown.join(QStringLiteral(", ")), strLast);
     QStringList listOption{QLatin1String(choice.pLong)};
     if (choice.pShort != nullptr)
         listOption.prepend(QLatin1String(choice.pShort));
-    return QCommandLineOption(listOption, tr("%1: %2.").arg(tr(choice.pIntro), strValues), QLatin1String(choice.pValueName),
+    return QCommandLineOption(listOption, CToolText::tr("%1: %2.").arg(CToolText::tr(choice.pIntro), strValues), QLatin1String(choice.pValueName),
                               QLatin1String(choice.vecValue.front().pName));
 }
 
@@ -125,7 +121,7 @@ bool pickValue(const SChoice& choice, const QString& strTyped, int* pValue, QStr
             *pValue = value.nValue;
             return true;
         }
-    *pError = tr(choice.pUnknown).arg(strTyped, valueList(choice));
+    *pError = CToolText::tr(choice.pUnknown).arg(strTyped, valueList(choice));
     return false;
 }
 
@@ -239,47 +235,47 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
     pOptions->strLang = askedLanguage(argc, argv);
     if (pOptions->strLang != QLatin1String("zh") && pOptions->strLang != QLatin1String("en")) {
         useLanguage(localeLanguage(), pError);
-        *pError = tr("unknown language \"%1\": use zh or en").arg(pOptions->strLang);
+        *pError = CToolText::tr("unknown language \"%1\": use zh or en").arg(pOptions->strLang);
         return kBadUsage;
     }
     if (!useLanguage(pOptions->strLang, pError))
         return kBadUsage;
     QCommandLineParser parser;
-    parser.setApplicationDescription(tr("Orders the blocks of a diagram file by their dependencies.\n"
+    parser.setApplicationDescription(CToolText::tr("Orders the blocks of a diagram file by their dependencies.\n"
                                         "Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption formatOption = choiceOption(formatChoice());
     const QCommandLineOption langOption({QStringLiteral("l"), QStringLiteral("lang")},
-        tr("Language of the messages: zh or en (default: zh where the locale's language is Chinese, en otherwise)."),
+        CToolText::tr("Language of the messages: zh or en (default: zh where the locale's language is Chinese, en otherwise)."),
         QStringLiteral("lang"));
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
-        tr("Write the result to FILE instead of standard output."), QStringLiteral("FILE"));
+        CToolText::tr("Write the result to FILE instead of standard output."), QStringLiteral("FILE"));
     const QCommandLineOption delayOption(QStringLiteral("delay-types"),
-        tr("Block types that hold their output for a step, comma-separated (default: %1); "
+        CToolText::tr("Block types that hold their output for a step, comma-separated (default: %1); "
            "a block's property \"delaysOutput\" overrides its type.")
             .arg(SOrderOptions::defaultDelayTypes().join(QLatin1Char(','))),
         QStringLiteral("types"));
     const QCommandLineOption algebraicOption = choiceOption(algebraicChoice());
     const QCommandLineOption orderOption = choiceOption(orderChoice());
     const QCommandLineOption timeoutOption(QStringLiteral("layout-timeout"),
-        tr("Seconds the picture's layout may take before it is stopped (default %1).").arg(SLayoutLimits::kDefaultSeconds),
+        CToolText::tr("Seconds the picture's layout may take before it is stopped (default %1).").arg(SLayoutLimits::kDefaultSeconds),
         QStringLiteral("seconds"));
     const QCommandLineOption memoryOption(QStringLiteral("layout-memory"),
-        tr("Megabytes of memory the picture's layout may take (default %1).").arg(SLayoutLimits::kDefaultMegabytes),
+        CToolText::tr("Megabytes of memory the picture's layout may take (default %1).").arg(SLayoutLimits::kDefaultMegabytes),
         QStringLiteral("MB"));
     parser.addOptions({formatOption, langOption, outputOption, delayOption, algebraicOption, orderOption,
                        timeoutOption, memoryOption});
-    parser.addPositionalArgument(QStringLiteral("DIAGRAM"), tr("The diagram file (JSON); - reads standard input."));
+    parser.addPositionalArgument(QStringLiteral("DIAGRAM"), CToolText::tr("The diagram file (JSON); - reads standard input."));
 
     if (!parser.parse(byteArguments(argc, argv))) {
-        *pError = argumentText(parser.errorText()) + tr(" (see --help)");
+        *pError = argumentText(parser.errorText()) + CToolText::tr(" (see --help)");
         return kBadUsage;
     }
     if (parser.isSet(helpOption))
         return writeStandardOutput(parser.helpText().toLocal8Bit(), pError) ? kDone : kBadUsage;
     if (parser.isSet(QStringLiteral("help-all"))) {
-        s_baStdoutFailure = "blockorder: " + tr("cannot write to standard output: %1").arg(QString()).toLocal8Bit();
+        s_baStdoutFailure = "blockorder: " + CToolText::tr("cannot write to standard output: %1").arg(QString()).toLocal8Bit();
         std::atexit(checkStdoutAtExit);
         parser.showHelp(kDone); // Qt's own options too; does not return
     }
@@ -287,7 +283,7 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
         return writeStandardOutput("blockorder " BLOCKORDER_VERSION "\n", pError) ? kDone : kBadUsage;
     const QStringList listArgs = parser.positionalArguments();
     if (listArgs.size() != 1) {
-        *pError = tr("expected one diagram file (see --help)");
+        *pError = CToolText::tr("expected one diagram file (see --help)");
         return kBadUsage;
     }
 
@@ -304,16 +300,16 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
     if (parser.isSet(delayOption))
         pOptions->order.listDelayTypes = delayTypes(argumentText(parser.value(delayOption)));
     if (parser.isSet(outputOption) && parser.value(outputOption).isEmpty()) {
-        *pError = tr("--output needs a file name; - writes to standard output (see --help)");
+        *pError = CToolText::tr("--output needs a file name; - writes to standard output (see --help)");
         return kBadUsage;
     }
     if (parser.isSet(timeoutOption) && !parseLimit(parser.value(timeoutOption), 3600.0, &pOptions->layout.dSeconds)) {
-        *pError = tr("--layout-timeout takes seconds above 0, at most 3600");
+        *pError = CToolText::tr("--layout-timeout takes seconds above 0, at most 3600");
         return kBadUsage;
     }
     double dMegabytes = pOptions->layout.nMegabytes;
     if (parser.isSet(memoryOption) && !parseLimit(parser.value(memoryOption), 1048576.0, &dMegabytes)) {
-        *pError = tr("--layout-memory takes megabytes above 0, at most 1048576");
+        *pError = CToolText::tr("--layout-memory takes megabytes above 0, at most 1048576");
         return kBadUsage;
     }
     pOptions->layout.nMegabytes = std::max(1, int(dMegabytes));
@@ -321,7 +317,7 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
     if (parser.isSet(outputOption))
         pOptions->baOutput = argumentBytes(parser.value(outputOption));
     if (pOptions->baInput.isEmpty()) {
-        *pError = tr("the diagram file name is empty");
+        *pError = CToolText::tr("the diagram file name is empty");
         return kBadUsage;
     }
     return -1;

@@ -8,6 +8,7 @@
 #include "ResultFormat.h"
 #include "TerminalText.h"
 #include "ToolOptions.h"
+#include "ToolText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,8 +52,8 @@ void sayAlgebraic(const SToolDiagram& diagram, const SOrderResult& result, bool 
     for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
         if (!result.vecLoop[nLoop].bAlgebraic)
             continue;
-        const QString strLine = (bError ? QCoreApplication::translate("blockorder", "error: loop %1 is algebraic: %2")
-                                        : QCoreApplication::translate("blockorder", "warning: loop %1 is algebraic: %2"))
+        const QString strLine = (bError ? CToolText::tr("error: loop %1 is algebraic: %2")
+                                        : CToolText::tr("warning: loop %1 is algebraic: %2"))
                                     .arg(QString::number(nLoop + 1), cyclePath(diagram, result.vecLoop[nLoop].vecAlgebraicCycle));
         std::fprintf(stderr, "blockorder: %s\n", strLine.toLocal8Bit().constData()); // ids written out by cyclePath()
     }
