@@ -1186,8 +1186,8 @@ QByteArray comb(int nTeeth)
 
 TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
 {
-    // 1,001 blocks without wires cost little; a comb of 220 blocks, whose
-    // wires span 24,530 levels, costs more than the limit, one of 100 less.
+    // 1,001 blocks without wires cost little; a comb of 230 blocks, whose
+    // wires span 26,795 levels, costs more than the limit, one of 100 less.
     QStringList listNames;
     for (int i = 0; i <= 1000; ++i)
         listNames << QStringLiteral("b%1").arg(i);
@@ -1199,8 +1199,8 @@ TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
     } kRows[] = {
         {"many blocks, no wires", diagramWithNames(listNames), ""},
         {"comb of 100", comb(100), ""},
-        {"comb of 220", comb(220), "the diagram has 221 blocks and 440 wires that span 24530 levels, a layout cost of 13806 "
-                                   "where pictures are drawn up to 13000, as the layout would take too long"},
+        {"comb of 230", comb(230), "the diagram has 231 blocks and 460 wires that span 26795 levels, a layout cost of 15468 "
+                                   "where pictures are drawn up to 14500, as the layout would take too long"},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.pName);
@@ -1217,7 +1217,7 @@ TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
         EXPECT_TRUE(svg.strOut.isEmpty());
         EXPECT_EQ(svg.strErr, QStringLiteral("blockorder: %1\n").arg(QLatin1String(row.pRefusal)));
         EXPECT_TRUE(html.strOut.contains(QStringLiteral("<p class=\"notice\">No picture: %1.</p>").arg(QLatin1String(row.pRefusal))));
-        EXPECT_TRUE(html.strOut.contains(QStringLiteral("<tr data-row=\"220\"")));
+        EXPECT_TRUE(html.strOut.contains(QStringLiteral("<tr data-row=\"230\"")));
         EXPECT_FALSE(html.strOut.contains(QStringLiteral("<svg")));
     }
 }
