@@ -1131,6 +1131,10 @@ TEST(ToolPictureTest, HostileNamesAndIdsRenderToWellFormedSvg)
     ASSERT_EQ(vecNode.size(), std::size_t(listHostile.size()));
     EXPECT_EQ(vecNode[4].strTitle, QStringLiteral("<script>&amp;"));
     EXPECT_EQ(vecNode[4].strGroupId, QStringLiteral("<script>&amp;"));
+    // The 20,000-character name is wrapped and cut in the picture, which stays narrow.
+    const int nWidthAt = run.strOut.indexOf(QStringLiteral("<svg width=\"")) + 12;
+    EXPECT_LT(run.strOut.mid(nWidthAt, run.strOut.indexOf(QLatin1Char('p'), nWidthAt) - nWidthAt).toDouble(), 2000.0);
+    EXPECT_TRUE(run.strOut.contains(QString(39, QLatin1Char('n')) + QChar(0x2026)));
 
     const SRun html = runTool({QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-")},
                               diagramWithNames(listHostile, listHostile));
