@@ -286,7 +286,8 @@ ELayoutEnd runIsolated(const std::function<bool(QByteArray* pOut, QString* pErro
     const bool bMemory = (WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == kOutOfMemoryStatus)
         || (WIFSIGNALED(nStatus) && nPeak + nMargin >= nInUse + nBudget)
         || strDiagnostic.contains(QLatin1String("out of memory"), Qt::CaseInsensitive)
-        || strDiagnostic.contains(QLatin1String("Cannot allocate memory"));
+        || strDiagnostic.contains(QLatin1String("Cannot allocate memory"))
+        || strDiagnostic.contains(QLatin1String("failed to allocate")); // the sanitizers' words
     if (WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0 && !baData.isEmpty()) {
         *pOut = baData.mid(1);
         if (baData.at(0) == 'S')
