@@ -1172,6 +1172,21 @@ TEST(ToolPictureTest, IdsThatOnceLookedAlikeStayApartInEveryFormat)
     for (const QString& strWritten : listWritten)
         EXPECT_TRUE(page.strOut.contains(QStringLiteral("<td>%1</td>").arg(strWritten.toHtmlEscaped()))) << strWritten.toStdString();
     EXPECT_FALSE(page.strOut.contains(QChar(0x202e))) << "no override reaches the page";
+
+    // Right-to-left text is isolated where it stands among other text: the
+    // table's row and the loop's line.
+    const QString strHebrew = QString(QChar(0x05d0)) + QChar(0x05d1);
+    const QString strIsolated = QChar(0x2068) + strHebrew + QChar(0x2069);
+    const QJsonArray blocks{QJsonObject{{"id", "IN"}, {"type", "input"}, {"properties", QJsonObject{{"InputKeyId", "AI-1"}}}},
+                            QJsonObject{{"id", strHebrew}, {"type", "sum"}, {"inPorts", 2}},
+                            QJsonObject{{"id", "OUT"}, {"type", "output"}, {"inPorts", 1}, {"properties", QJsonObject{{"OutputKeyId", "AO-1"}}}}};
+    const QJsonArray wires{QJsonObject{{"from", "IN"}, {"to", strHebrew}, {"inPort", 0}},
+                           QJsonObject{{"from", strHebrew}, {"to", strHebrew}, {"inPort", 1}},
+                           QJsonObject{{"from", strHebrew}, {"to", "OUT"}, {"inPort", 0}}};
+    const SRun table = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")},
+                               QJsonDocument(QJsonObject{{"blocks", blocks}, {"wires", wires}}).toJson(QJsonDocument::Compact));
+    EXPECT_TRUE(table.strOut.contains(QStringLiteral("loop 1, algebraic: %1 → %1\n").arg(strIsolated))) << table.strOut.toStdString();
+    EXPECT_EQ(table.strOut.count(strIsolated), 4) << "its id and name (the id when none is given) and twice in the loop's line";
 }
 
 // A comb: IN feeds each of n blocks in a chain, so its wires span 1, 2, ..., n levels.
