@@ -1223,8 +1223,11 @@ TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.pName);
-        const SRun svg = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("-")}, row.baDiagram);
-        const SRun html = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-")}, row.baDiagram);
+        // The cost decides here, not the time: a loaded test machine gets time.
+        const SRun svg = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("svg"),
+                                  QStringLiteral("--layout-timeout=60"), QStringLiteral("-")}, row.baDiagram);
+        const SRun html = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("html"),
+                                   QStringLiteral("--layout-timeout=60"), QStringLiteral("-")}, row.baDiagram);
         EXPECT_LE(html.nExit, 1) << html.strErr.toStdString();
         if (*row.pRefusal == '\0') {
             EXPECT_LE(svg.nExit, 1) << svg.strErr.toStdString();
