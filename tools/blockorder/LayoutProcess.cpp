@@ -127,10 +127,15 @@ rlim_t addressSpaceInUse()
     ::dup2(fdErr, STDERR_FILENO);
     ::close(fdErr);
     catchFatalSignals();
+    // Within a limit that the user has set already, never above it.
     const rlim_t nBudget = rlim_t(limits.nMegabytes) * 1024u * 1024u;
-    const rlimit limit{nInUse + nBudget, nInUse + nBudget};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0)
-        _exit(kOutOfMemoryStatus);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    const rlim_t nWanted = nInUse + nBudget;
+    if (limit.rlim_max == RLIM_INFINITY || nWanted < limit.rlim_max)
+        limit.rlim_max = nWanted;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_AS, &limit);
     QByteArray baOut;
     QString strError;
     char cKind = 'E';
