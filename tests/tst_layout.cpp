@@ -25,12 +25,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true; // not run there: the thread sanitizer maps its shadow as the program grows
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // No child of this process is left, running or unreaped.
 bool noChildLeft()
 {
@@ -56,8 +50,6 @@ class LayoutProcessTest : public ::testing::TestWithParam<SIsolatedRow>
 TEST_P(LayoutProcessTest, EndsAreToldAndNoChildIsLeft)
 {
     const SIsolatedRow& row = GetParam();
-    if (row.eEnd == ELayoutEnd::OutOfMemory && kSanitized)
-        GTEST_SKIP() << "no address-space limit under the thread sanitizer";
     QElapsedTimer timer;
     timer.start();
     QByteArray baOut;
@@ -211,8 +203,6 @@ class PictureLimitTest : public ::testing::TestWithParam<SLimitRow>
 TEST_P(PictureLimitTest, SvgExitsTwoAndThePageSaysWhy)
 {
     const SLimitRow& row = GetParam();
-    if (QString::fromLatin1(row.pName).contains(QLatin1String("Memory")) && kSanitized)
-        GTEST_SKIP() << "no address-space limit under the thread sanitizer";
     const QString strExample = QStringLiteral(BLOCKORDER_CORPUS "/tank-level.json");
     for (const char* pFormat : {"svg", "html"}) {
         QProcess tool;
