@@ -25,12 +25,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true; // not run there: the thread sanitizer maps its shadow as the program grows
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // No child of this process is left, running or unreaped.
 bool noChildLeft()
 {
@@ -56,8 +50,6 @@ class LayoutProcessTest : public ::testing::TestWithParam<SIsolatedRow>
 TEST_P(LayoutProcessTest, EndsAreToldAndNoChildIsLeft)
 {
     const SIsolatedRow& row = GetParam();
-    if (row.eEnd == ELayoutEnd::OutOfMemory && kSanitized)
-        GTEST_SKIP() << "no address-space limit under the thread sanitizer";
     QElapsedTimer timer;
     timer.start();
     QByteArray baOut;
@@ -211,8 +203,6 @@ class PictureLimitTest : public ::testing::TestWithParam<SLimitRow>
 TEST_P(PictureLimitTest, SvgExitsTwoAndThePageSaysWhy)
 {
     const SLimitRow& row = GetParam();
-    if (QString::fromLatin1(row.pName).contains(QLatin1String("Memory")) && kSanitized)
-        GTEST_SKIP() << "no address-space limit under the thread sanitizer";
     const QString strExample = QStringLiteral(BLOCKORDER_CORPUS "/tank-level.json");
     for (const char* pFormat : {"svg", "html"}) {
         QProcess tool;
@@ -235,6 +225,57 @@ TEST_P(PictureLimitTest, SvgExitsTwoAndThePageSaysWhy)
             EXPECT_TRUE(strOut.contains(QLatin1String("<tr data-row=\"8\""))) << "the table stays";
         }
     }
+}
+
+// The processes whose command line holds @p strMark.
+int processesWith(const QString& strMark)
+{
+    int nCount = 0;
+    for (const QString& strPid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(strPid));
+        if (!strPid.at(0).isDigit() || !file.open(QIODevice::ReadOnly))
+            continue;
+        if (QString::fromLocal8Bit(file.readAll().replace('\0', ' ')).contains(strMark))
+            ++nCount;
+    }
+    return nCount;
+}
+
+TEST(PictureLimitTest, AToolThatIsKilledTakesItsLayoutAlong)
+{
+    // A comb: IN feeds each of 140 blocks in a chain; its layout takes seconds.
+    QByteArray baDiagram = R"({"blocks":[{"id":"IN","type":"input","properties":{"InputKeyId":"AI"}})";
+    QByteArray baWires;
+    for (int i = 1; i <= 140; ++i) {
+        baDiagram += ",{\"id\":\"B" + QByteArray::number(i) + "\",\"type\":\"sum\",\"inPorts\":2}";
+        baWires += QByteArray(i > 1 ? "," : "") + "{\"from\":\"" + (i == 1 ? QByteArray("IN") : "B" + QByteArray::number(i - 1))
+            + "\",\"to\":\"B" + QByteArray::number(i) + "\",\"inPort\":0},{\"from\":\"IN\",\"to\":\"B" + QByteArray::number(i)
+            + "\",\"inPort\":1}";
+    }
+    baDiagram += "],\"wires\":[" + baWires + "]}";
+    QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("killed-tool-comb.json"));
+    QFile file(strFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(baDiagram);
+    file.close();
+
+    QProcess tool;
+    tool.start(QStringLiteral(BLOCKORDER_TOOL), {QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("--layout-timeout=60"), strFile});
+    ASSERT_TRUE(tool.waitForStarted());
+    QElapsedTimer timer;
+    timer.start();
+    while (processesWith(strFile) < 2 && timer.elapsed() < 10000)
+        ::usleep(10000);
+    ASSERT_EQ(processesWith(strFile), 2) << "the tool and its layout";
+    tool.kill();
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    // Well before the layout would have finished by itself (seconds).
+    QElapsedTimer afterKill;
+    afterKill.start();
+    while (processesWith(strFile) > 0 && afterKill.elapsed() < 1000)
+        ::usleep(10000);
+    EXPECT_EQ(processesWith(strFile), 0) << "no layout left running";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PictureLimitTest,

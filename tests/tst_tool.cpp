@@ -1079,6 +1079,10 @@ TEST(ToolPictureTest, HostileNamesAndIdsRenderToWellFormedSvg)
     ASSERT_EQ(vecNode.size(), std::size_t(listHostile.size()));
     EXPECT_EQ(vecNode[4].strTitle, QStringLiteral("<script>&amp;"));
     EXPECT_EQ(vecNode[4].strGroupId, QStringLiteral("<script>&amp;"));
+    // The 20,000-character name is wrapped and cut in the picture, which stays narrow.
+    const int nWidthAt = run.strOut.indexOf(QStringLiteral("<svg width=\"")) + 12;
+    EXPECT_LT(run.strOut.mid(nWidthAt, run.strOut.indexOf(QLatin1Char('p'), nWidthAt) - nWidthAt).toDouble(), 2000.0);
+    EXPECT_TRUE(run.strOut.contains(QString(39, QLatin1Char('n')) + QChar(0x2026)));
 
     const SRun html = runTool({QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-")},
                               diagramWithNames(listHostile, listHostile));
@@ -1116,6 +1120,21 @@ TEST(ToolPictureTest, IdsThatOnceLookedAlikeStayApartInEveryFormat)
     for (const QString& strWritten : listWritten)
         EXPECT_TRUE(page.strOut.contains(QStringLiteral("<td>%1</td>").arg(strWritten.toHtmlEscaped()))) << strWritten.toStdString();
     EXPECT_FALSE(page.strOut.contains(QChar(0x202e))) << "no override reaches the page";
+
+    // Right-to-left text is isolated where it stands among other text: the
+    // table's row and the loop's line.
+    const QString strHebrew = QString(QChar(0x05d0)) + QChar(0x05d1);
+    const QString strIsolated = QChar(0x2068) + strHebrew + QChar(0x2069);
+    const QJsonArray blocks{QJsonObject{{"id", "IN"}, {"type", "input"}, {"properties", QJsonObject{{"InputKeyId", "AI-1"}}}},
+                            QJsonObject{{"id", strHebrew}, {"type", "sum"}, {"inPorts", 2}},
+                            QJsonObject{{"id", "OUT"}, {"type", "output"}, {"inPorts", 1}, {"properties", QJsonObject{{"OutputKeyId", "AO-1"}}}}};
+    const QJsonArray wires{QJsonObject{{"from", "IN"}, {"to", strHebrew}, {"inPort", 0}},
+                           QJsonObject{{"from", strHebrew}, {"to", strHebrew}, {"inPort", 1}},
+                           QJsonObject{{"from", strHebrew}, {"to", "OUT"}, {"inPort", 0}}};
+    const SRun table = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")},
+                               QJsonDocument(QJsonObject{{"blocks", blocks}, {"wires", wires}}).toJson(QJsonDocument::Compact));
+    EXPECT_TRUE(table.strOut.contains(QStringLiteral("loop 1, algebraic: %1 → %1\n").arg(strIsolated))) << table.strOut.toStdString();
+    EXPECT_EQ(table.strOut.count(strIsolated), 4) << "its id and name (the id when none is given) and twice in the loop's line";
 }
 
 // A comb: IN feeds each of n blocks in a chain, so its wires span 1, 2, ..., n levels.
@@ -1134,8 +1153,8 @@ QByteArray comb(int nTeeth)
 
 TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
 {
-    // 1,001 blocks without wires cost little; a comb of 220 blocks, whose
-    // wires span 24,530 levels, costs more than the limit, one of 100 less.
+    // 1,001 blocks without wires cost little; a comb of 230 blocks, whose
+    // wires span 26,795 levels, costs more than the limit, one of 100 less.
     QStringList listNames;
     for (int i = 0; i <= 1000; ++i)
         listNames << QStringLiteral("b%1").arg(i);
@@ -1147,13 +1166,16 @@ TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
     } kRows[] = {
         {"many blocks, no wires", diagramWithNames(listNames), ""},
         {"comb of 100", comb(100), ""},
-        {"comb of 220", comb(220), "the diagram has 221 blocks and 440 wires that span 24530 levels, a layout cost of 13806 "
-                                   "where pictures are drawn up to 13000, as the layout would take too long"},
+        {"comb of 230", comb(230), "the diagram has 231 blocks and 460 wires that span 26795 levels, a layout cost of 15468 "
+                                   "where pictures are drawn up to 14500, as the layout would take too long"},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.pName);
-        const SRun svg = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("-")}, row.baDiagram);
-        const SRun html = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-")}, row.baDiagram);
+        // The cost decides here, not the time: a loaded test machine gets time.
+        const SRun svg = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("svg"),
+                                  QStringLiteral("--layout-timeout=60"), QStringLiteral("-")}, row.baDiagram);
+        const SRun html = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("html"),
+                                   QStringLiteral("--layout-timeout=60"), QStringLiteral("-")}, row.baDiagram);
         EXPECT_LE(html.nExit, 1) << html.strErr.toStdString();
         if (*row.pRefusal == '\0') {
             EXPECT_LE(svg.nExit, 1) << svg.strErr.toStdString();
@@ -1165,7 +1187,7 @@ TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
         EXPECT_TRUE(svg.strOut.isEmpty());
         EXPECT_EQ(svg.strErr, QStringLiteral("blockorder: %1\n").arg(QLatin1String(row.pRefusal)));
         EXPECT_TRUE(html.strOut.contains(QStringLiteral("<p class=\"notice\">No picture: %1.</p>").arg(QLatin1String(row.pRefusal))));
-        EXPECT_TRUE(html.strOut.contains(QStringLiteral("<tr data-row=\"220\"")));
+        EXPECT_TRUE(html.strOut.contains(QStringLiteral("<tr data-row=\"230\"")));
         EXPECT_FALSE(html.strOut.contains(QStringLiteral("<svg")));
     }
 }

@@ -21,7 +21,7 @@ SLayoutCost layoutCost(const SToolDiagram& diagram, const SOrderResult& result)
     }
     // Weights fitted to the time of the tool's own layout on plant-like,
     // random, deep and chain diagrams of 200 to 2,000 blocks (README).
-    cost.nCost = static_cast<long long>(diagram.vecBlock.size()) + 3 * static_cast<long long>(diagram.vecWire.size())
+    cost.nCost = static_cast<long long>(diagram.vecBlock.size()) + 4 * static_cast<long long>(diagram.vecWire.size())
         + cost.nSpan / 2;
     cost.bPortLabels = diagram.vecWire.size() <= std::size_t(SLayoutCost::kMaxPortLabelWires);
     const double dRoundWork = double(diagram.vecBlock.size()) * double(cost.nSpan + static_cast<long long>(diagram.vecBlock.size()));

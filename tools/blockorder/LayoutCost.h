@@ -9,14 +9,14 @@
  * @short What the picture's layout will cost, predicted before it runs. The
  * dot layout puts a node on every level that a wire crosses and spends most
  * of its time on those nodes and on the crossings of the wires, so the cost
- * is blocks + 3 x wires + half the levels the wires span; the port numbers, placed one by one against all
+ * is blocks + 4 x wires + half the levels the wires span; the port numbers, placed one by one against all
  * the others, are dropped past kMaxPortLabelWires wires, where they cost more
  * than a reader can take from them.
  */
 struct SLayoutCost
 {
-    /** @short Measured: no diagram of at most this cost took more than 4 s (see the README). */
-    static constexpr long long kMaxCost = 13000;
+    /** @short Measured: no diagram of at most this cost took more than 4 s on a loaded machine (see the README). */
+    static constexpr long long kMaxCost = 14500;
     static constexpr int kMaxPortLabelWires = 400;
 
     /** @short Rounds x nodes that the placing of the blocks may take: about half a second. */

@@ -127,10 +127,15 @@ rlim_t addressSpaceInUse()
     ::dup2(fdErr, STDERR_FILENO);
     ::close(fdErr);
     catchFatalSignals();
+    // Within a limit that the user has set already, never above it.
     const rlim_t nBudget = rlim_t(limits.nMegabytes) * 1024u * 1024u;
-    const rlimit limit{nInUse + nBudget, nInUse + nBudget};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0)
-        _exit(kOutOfMemoryStatus);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    const rlim_t nWanted = nInUse + nBudget;
+    if (limit.rlim_max == RLIM_INFINITY || nWanted < limit.rlim_max)
+        limit.rlim_max = nWanted;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_AS, &limit);
     QByteArray baOut;
     QString strError;
     char cKind = 'E';
@@ -286,7 +291,8 @@ ELayoutEnd runIsolated(const std::function<bool(QByteArray* pOut, QString* pErro
     const bool bMemory = (WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == kOutOfMemoryStatus)
         || (WIFSIGNALED(nStatus) && nPeak + nMargin >= nInUse + nBudget)
         || strDiagnostic.contains(QLatin1String("out of memory"), Qt::CaseInsensitive)
-        || strDiagnostic.contains(QLatin1String("Cannot allocate memory"));
+        || strDiagnostic.contains(QLatin1String("Cannot allocate memory"))
+        || strDiagnostic.contains(QLatin1String("failed to allocate")); // the sanitizers' words
     if (WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0 && !baData.isEmpty()) {
         *pOut = baData.mid(1);
         if (baData.at(0) == 'S')
