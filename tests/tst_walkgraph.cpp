@@ -382,7 +382,7 @@ TEST_P(CWalkLimitTest, RefusedInThePartThatRunsOut)
         nPeakBefore = std::max(nPeakBefore, nPeak);
     }
     // The walk goes on from the graph's work.
-    vecCut.push_back({EStage::None, false, full.pWalk->work() + CWalkGraph::kStepWork});
+    vecCut.push_back({EStage::None, false, full.nWalkWork + CWalkGraph::kStepWork});
     for (const SCut& cut : vecCut) {
         SWalkLimits limits;
         (cut.bBytes ? limits.nMaxBytes : limits.nMaxWork) = cut.nLimit;
