@@ -404,6 +404,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, CWalkLimitTest,
         // A large group walked visit by visit, and loops upstream of it.
         SLimitRow{"LargeGroup", [] { return coupledGroupBelowLoop(140, 3u); }},
         SLimitRow{"DenseGroupBelowPairs", [] { return makeDenseRegionBelowPairs(12, 3, 20, 7u); }},
+        SLimitRow{"DenseGroupBelowFourPairs", [] { return makeDenseRegionBelowPairs(12, 3, 4, 7u); }},
+        SLimitRow{"CoupledPlant", [] { return makeCoupledPlant(90); }},
         SLimitRow{"LoopsFeedingABody", [] { return makeLoopsFeedingBody(12, 3, 200, 5u); }},
         SLimitRow{"LoopsAboveAChain", [] { return makeLoopsAboveChain(6, 300); }},
         SLimitRow{"CompleteGroupsSideBySide", [] { return makeCompleteGroupsSideBySide(3, 7); }}),
