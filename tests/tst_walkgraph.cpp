@@ -242,8 +242,9 @@ INSTANTIATE_TEST_SUITE_P(Families, CWalkGraphTest,
             SFamilyRow{"CoupledPlant", [](std::uint32_t n) { return makeCoupledPlant(5 + int(n % 60u)); }, 10, 0},
             // Groups of 65 to 104 nodes: reach sets of two words.
             SFamilyRow{"WideGroup", [](std::uint32_t n) { return coupledGroupBelowLoop(65 + int(n % 40u), n); }, 12, 5000000},
-            // Groups of more than 128 nodes are walked with path marks, and
-            // summaries upstream of them are entered from there.
+            // Groups of more than 128 nodes entered once are walked with path
+            // marks, and summaries upstream of them are entered from there;
+            // with a summary everywhere they are walked over states instead.
             SFamilyRow{"LargeGroup", [](std::uint32_t n) { return coupledGroupBelowLoop(129 + int(n % 25u), n); }, 12, 5000000},
             // Many small control loops near the inputs feeding a larger body.
             SFamilyRow{"LoopsFeedingBody", [](std::uint32_t n) {
