@@ -275,6 +275,49 @@ INSTANTIATE_TEST_SUITE_P(Families, CWalkGraphTest,
     });
 
 // ---------------------------------------------------------------------------
+//  Shapes near full size, too large for the reference: the library's own
+//  choice of summaries against another choice (every state that can have
+//  one, or none where the walk is short enough), both compared with the
+//  reference on the families above
+// ---------------------------------------------------------------------------
+
+struct SFullRow
+{
+    const char* pName;
+    SDiagram (*make)();
+    ESummaries eModel;
+};
+
+void PrintTo(const SFullRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
+
+class CFullSizeTest : public ::testing::TestWithParam<SFullRow>
+{
+};
+
+TEST_P(CFullSizeTest, LevelledAsUnderAnotherChoiceOfSummaries)
+{
+    const SDiagram diagram = GetParam().make();
+    const SLevels levels = runPass(diagram, ESummaries::WhereCheaper);
+    ASSERT_EQ(levels.eResult, SLevels::EResult::Ok);
+    SWalkLimits model;
+    model.nMaxWork = std::int64_t(1) << 40;
+    model.nMaxBytes = std::int64_t(1) << 40;
+    EXPECT_TRUE(sameLevels(levels, runPass(diagram, GetParam().eModel, nullptr, model)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CFullSizeTest,
+    ::testing::Values(
+        SFullRow{"FourBlockLoopsFeedingABody", [] { return makeLoopsFeedingBody(50, 4, 1000, 7u); }, ESummaries::Everywhere},
+        SFullRow{"HundredLoopsFeedingABody", [] { return makeLoopsFeedingBody(100, 3, 1000, 7u); }, ESummaries::Everywhere},
+        SFullRow{"LoopsAboveALongChain", [] { return makeLoopsAboveChain(10, 5000); }, ESummaries::Nowhere},
+        SFullRow{"CompleteGroupAboveALongChain", [] { return makeCompleteGroupAndChain(12, 5000, true); }, ESummaries::Everywhere},
+        SFullRow{"ChainedLoopsPast256Coordinates", [] { return makeChainedLoopsBelowPairs(129, 20); }, ESummaries::Everywhere}),
+    [](const ::testing::TestParamInfo<SFullRow>& info) { return info.param.pName; });
+
+// ---------------------------------------------------------------------------
 //  Large groups: walked with path marks, or over states where entered often
 // ---------------------------------------------------------------------------
 
