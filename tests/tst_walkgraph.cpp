@@ -160,6 +160,23 @@ SDiagram widePlantAbovePairs(std::uint32_t n)
     return diagram;
 }
 
+// A ring of more than 128 blocks with a few chords where the seed says,
+// read at two blocks through a pair or two.
+SDiagram ringWithChords(std::uint32_t n)
+{
+    const int nRing = 129 + int(n % 30u);
+    SDiagram diagram = makeRingBelowPairs(nRing, 0);
+    for (std::uint32_t k = 0; k < 2 + n % 3u; ++k) {
+        const int nFrom = int((n * 2654435761u + k * 40503u) % std::uint32_t(nRing));
+        const int nTo = (nFrom + 5 + int((n + k) % 40u)) % nRing;
+        diagram.wire(nFrom, nTo, diagram.vecBlock[std::size_t(nTo)].nInPorts++);
+    }
+    const int nOut = int(diagram.vecBlock.size()) - 1;
+    diagram.wire(nRing / 2, nOut, diagram.vecBlock[std::size_t(nOut)].nInPorts++);
+    addPairsBelowLast(diagram, 1 + int(n % 2u));
+    return diagram;
+}
+
 // Every generated diagram of a row, by seed.
 struct SFamilyRow
 {
@@ -266,6 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Families, CWalkGraphTest,
                 return makeRingBelowPairs(129 + int(n % 60u), 1 + int(n % 4u));
             }, 12, 5000000},
             SFamilyRow{"WidePlantAbovePairs", widePlantAbovePairs, 12, 5000000},
+            SFamilyRow{"WideRingWithChords", ringWithChords, 20, 5000000},
             SFamilyRow{"DenseRegionBelowPairs", [](std::uint32_t n) {
                 return makeDenseRegionBelowPairs(5 + int(n % 4u), 2 + int(n % 2u), 3 + int(n % 5u), n);
             }, 16, 10000000}),
