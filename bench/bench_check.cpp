@@ -693,6 +693,12 @@ int main(int argc, char** argv)
         bindPoints(diagram);
         return diagram;
     }, {129});
+    registerFirstCheck("coupled_plant_read_every_2_below_20_pairs", [](int nBlocks) {
+        SDiagram diagram = makeCoupledPlantReadEvery(nBlocks, 2);
+        appendPairsBelow(diagram, int(diagram.vecBlock.size()) - 1, 20);
+        bindPoints(diagram);
+        return diagram;
+    }, {128, 129});
     registerFirstCheck("chained_loops_below_pairs", bound<chainedLoopsBelowPairs>, {126, 127, 129, 200});
     registerFirstCheck("complete_groups_side_by_side", [](int nGroups) {
         SDiagram diagram = makeCompleteGroupsSideBySide(nGroups, 12);

@@ -37,7 +37,7 @@ CLevelPass::CLevelPass(const SLevelPlan& plan, SPassBuffers* pBuffers)
     if (m_pWalk == nullptr)
         return;
     // The walk spends what making its graph left of the budget.
-    m_nWork = m_pWalk->work();
+    m_nWork = plan.nWalkWork;
     if (m_pWalk->status() == CWalkGraph::EStatus::OutOfRange)
         m_result = EResult::OutOfRange;
     else if (m_pWalk->status() == CWalkGraph::EStatus::TooLarge)

@@ -25,14 +25,17 @@ SLevelPlan::SLevelPlan(const CTreeRecord& record, CWalkGraph::ESummaries eSummar
     findPlain();
     if (vecPlainOrder.size() < std::size_t(nNodes)) {
         pWalk = std::make_unique<const CWalkGraph>(*this, eSummaries, limits);
+        nWalkWork = pWalk->work();
         const std::vector<char>& vecWide = pWalk->wideWanted();
         if (pWalk->status() == CWalkGraph::EStatus::Ok && !vecWide.empty()) {
             // Large groups that the walk enters often, walked over states
             // instead: kept where that lets their entries be summarised (a
-            // walk over states steps slower than one with path marks).
+            // walk over states steps slower than one with path marks);
+            // either way the walk goes on from the work of both.
             auto pWide = std::make_unique<const CWalkGraph>(*this, eSummaries, limits, &vecWide, pWalk->work(),
                                                             pWalk->bytes());
-            if (pWide->status() != CWalkGraph::EStatus::Ok || pWide->summarisesAny(vecWide))
+            nWalkWork = pWide->work();
+            if (pWide->status() == CWalkGraph::EStatus::Ok && pWide->summarisesAny(vecWide))
                 pWalk = std::move(pWide);
         }
     }

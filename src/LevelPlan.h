@@ -5,6 +5,7 @@
 #include "DiagramArrays.h"
 #include "WalkGraph.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,8 @@ struct SLevelPlan : SDiagramArrays
     SWalkLimits limits;
     // The walk's states and summaries; only when some node is not plain.
     std::unique_ptr<const CWalkGraph> pWalk;
+    // The work that making them took, where each check's walk starts counting.
+    std::int64_t nWalkWork = 0;
 
 private:
     void groupSources(const CTreeRecord& record);

@@ -16,7 +16,7 @@ struct SDiagramArrays;
 /**
  * @short How much work and memory a level pass may take before it refuses
  * the diagram ("Levels can not be computed"). Work is one budget, in units
- * of about a nanosecond and a half on the machine the README names: making
+ * of about a nanosecond on the machine the README names: making
  * the walk graph charges it, and each check's walk goes on from what the
  * graph took (a visit walked costs kStepWork, a summary applied its cells),
  * so a first check, the graph made anew, answers within about a second, and

@@ -160,6 +160,23 @@ SDiagram widePlantAbovePairs(std::uint32_t n)
     return diagram;
 }
 
+// A ring of more than 128 blocks with a few chords where the seed says,
+// read at two blocks through a pair or two.
+SDiagram ringWithChords(std::uint32_t n)
+{
+    const int nRing = 129 + int(n % 30u);
+    SDiagram diagram = makeRingBelowPairs(nRing, 0);
+    for (std::uint32_t k = 0; k < 2 + n % 3u; ++k) {
+        const int nFrom = int((n * 2654435761u + k * 40503u) % std::uint32_t(nRing));
+        const int nTo = (nFrom + 5 + int((n + k) % 40u)) % nRing;
+        diagram.wire(nFrom, nTo, diagram.vecBlock[std::size_t(nTo)].nInPorts++);
+    }
+    const int nOut = int(diagram.vecBlock.size()) - 1;
+    diagram.wire(nRing / 2, nOut, diagram.vecBlock[std::size_t(nOut)].nInPorts++);
+    addPairsBelowLast(diagram, 1 + int(n % 2u));
+    return diagram;
+}
+
 // Every generated diagram of a row, by seed.
 struct SFamilyRow
 {
@@ -242,8 +259,9 @@ INSTANTIATE_TEST_SUITE_P(Families, CWalkGraphTest,
             SFamilyRow{"CoupledPlant", [](std::uint32_t n) { return makeCoupledPlant(5 + int(n % 60u)); }, 10, 0},
             // Groups of 65 to 104 nodes: reach sets of two words.
             SFamilyRow{"WideGroup", [](std::uint32_t n) { return coupledGroupBelowLoop(65 + int(n % 40u), n); }, 12, 5000000},
-            // Groups of more than 128 nodes are walked with path marks, and
-            // summaries upstream of them are entered from there.
+            // Groups of more than 128 nodes entered once are walked with path
+            // marks, and summaries upstream of them are entered from there;
+            // with a summary everywhere they are walked over states instead.
             SFamilyRow{"LargeGroup", [](std::uint32_t n) { return coupledGroupBelowLoop(129 + int(n % 25u), n); }, 12, 5000000},
             // Many small control loops near the inputs feeding a larger body.
             SFamilyRow{"LoopsFeedingBody", [](std::uint32_t n) {
@@ -265,6 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Families, CWalkGraphTest,
                 return makeRingBelowPairs(129 + int(n % 60u), 1 + int(n % 4u));
             }, 12, 5000000},
             SFamilyRow{"WidePlantAbovePairs", widePlantAbovePairs, 12, 5000000},
+            SFamilyRow{"WideRingWithChords", ringWithChords, 20, 5000000},
             SFamilyRow{"DenseRegionBelowPairs", [](std::uint32_t n) {
                 return makeDenseRegionBelowPairs(5 + int(n % 4u), 2 + int(n % 2u), 3 + int(n % 5u), n);
             }, 16, 10000000}),
@@ -272,6 +291,49 @@ INSTANTIATE_TEST_SUITE_P(Families, CWalkGraphTest,
     [](const ::testing::TestParamInfo<std::tuple<SFamilyRow, ESummaries>>& info) {
         return std::string(std::get<0>(info.param).pName) + summariesName(std::get<1>(info.param));
     });
+
+// ---------------------------------------------------------------------------
+//  Shapes near full size, too large for the reference: the library's own
+//  choice of summaries against another choice (every state that can have
+//  one, or none where the walk is short enough), both compared with the
+//  reference on the families above
+// ---------------------------------------------------------------------------
+
+struct SFullRow
+{
+    const char* pName;
+    SDiagram (*make)();
+    ESummaries eModel;
+};
+
+void PrintTo(const SFullRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
+
+class CFullSizeTest : public ::testing::TestWithParam<SFullRow>
+{
+};
+
+TEST_P(CFullSizeTest, LevelledAsUnderAnotherChoiceOfSummaries)
+{
+    const SDiagram diagram = GetParam().make();
+    const SLevels levels = runPass(diagram, ESummaries::WhereCheaper);
+    ASSERT_EQ(levels.eResult, SLevels::EResult::Ok);
+    SWalkLimits model;
+    model.nMaxWork = std::int64_t(1) << 40;
+    model.nMaxBytes = std::int64_t(1) << 40;
+    EXPECT_TRUE(sameLevels(levels, runPass(diagram, GetParam().eModel, nullptr, model)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CFullSizeTest,
+    ::testing::Values(
+        SFullRow{"FourBlockLoopsFeedingABody", [] { return makeLoopsFeedingBody(50, 4, 1000, 7u); }, ESummaries::Everywhere},
+        SFullRow{"HundredLoopsFeedingABody", [] { return makeLoopsFeedingBody(100, 3, 1000, 7u); }, ESummaries::Everywhere},
+        SFullRow{"LoopsAboveALongChain", [] { return makeLoopsAboveChain(10, 5000); }, ESummaries::Nowhere},
+        SFullRow{"CompleteGroupAboveALongChain", [] { return makeCompleteGroupAndChain(12, 5000, true); }, ESummaries::Everywhere},
+        SFullRow{"ChainedLoopsPast256Coordinates", [] { return makeChainedLoopsBelowPairs(129, 20); }, ESummaries::Everywhere}),
+    [](const ::testing::TestParamInfo<SFullRow>& info) { return info.param.pName; });
 
 // ---------------------------------------------------------------------------
 //  Large groups: walked with path marks, or over states where entered often
@@ -382,7 +444,7 @@ TEST_P(CWalkLimitTest, RefusedInThePartThatRunsOut)
         nPeakBefore = std::max(nPeakBefore, nPeak);
     }
     // The walk goes on from the graph's work.
-    vecCut.push_back({EStage::None, false, full.pWalk->work() + CWalkGraph::kStepWork});
+    vecCut.push_back({EStage::None, false, full.nWalkWork + CWalkGraph::kStepWork});
     for (const SCut& cut : vecCut) {
         SWalkLimits limits;
         (cut.bBytes ? limits.nMaxBytes : limits.nMaxWork) = cut.nLimit;
@@ -404,6 +466,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, CWalkLimitTest,
         // A large group walked visit by visit, and loops upstream of it.
         SLimitRow{"LargeGroup", [] { return coupledGroupBelowLoop(140, 3u); }},
         SLimitRow{"DenseGroupBelowPairs", [] { return makeDenseRegionBelowPairs(12, 3, 20, 7u); }},
+        SLimitRow{"DenseGroupBelowFourPairs", [] { return makeDenseRegionBelowPairs(12, 3, 4, 7u); }},
+        SLimitRow{"CoupledPlant", [] { return makeCoupledPlant(90); }},
         SLimitRow{"LoopsFeedingABody", [] { return makeLoopsFeedingBody(12, 3, 200, 5u); }},
         SLimitRow{"LoopsAboveAChain", [] { return makeLoopsAboveChain(6, 300); }},
         SLimitRow{"CompleteGroupsSideBySide", [] { return makeCompleteGroupsSideBySide(3, 7); }}),

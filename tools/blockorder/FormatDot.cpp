@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "LayoutCost.h"
+#include "ToolText.h"
 #include "ResultFormat.h"
 
 #include "TerminalText.h"
@@ -107,10 +108,6 @@ QString pictureText(const QString& strText)
 }
 
 // The picture's own words, in the language of the run.
-QString tr(const char* pText)
-{
-    return QCoreApplication::translate("blockorder", pText, "picture");
-}
 
 } // namespace
 
@@ -141,10 +138,10 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
         if (!block.strType.isEmpty())
             strLabel += QLatin1Char('\n') + pictureText(block.strType);
         if (result.bOk)
-            strLabel += QLatin1Char('\n') + tr("level %1").arg(result.vecLevel[b]);
+            strLabel += QLatin1Char('\n') + CToolText::tr("level %1", "picture").arg(result.vecLevel[b]);
         const int nLoop = result.vecLoopOf[b];
         if (nLoop >= 0)
-            strLabel += QLatin1Char('\n') + tr("loop %1").arg(nLoop + 1);
+            strLabel += QLatin1Char('\n') + CToolText::tr("loop %1", "picture").arg(nLoop + 1);
         QStringList listAttr{QStringLiteral("label=") + quoted(strLabel, EDotText::Label), QStringLiteral("id=\"b%1\"").arg(b)};
         if (vecFailed[b])
             listAttr << QStringLiteral("color=red, fontcolor=red, penwidth=2");
@@ -159,7 +156,7 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
         for (const int b : result.vecLoop[nLoop].vecBlock)
             listNode << node(b) + QLatin1Char(';');
         listOut << QStringLiteral("  subgraph \"cluster_loop%1\" { label=%2; style=\"rounded,filled\"; fillcolor=\"#f3f5f9\"; color=gray60; fontcolor=gray30; fontname=\"Helvetica\"; %3 }")
-                       .arg(QString::number(nLoop + 1), quoted(tr("loop %1").arg(nLoop + 1), EDotText::Label), listNode.join(QLatin1Char(' ')));
+                       .arg(QString::number(nLoop + 1), quoted(CToolText::tr("loop %1", "picture").arg(nLoop + 1), EDotText::Label), listNode.join(QLatin1Char(' ')));
     }
     if (result.bOk) {
         std::map<int, QStringList> mapRank;

@@ -2,6 +2,7 @@
 // The HTML report: one self-contained page (no script, style or font from
 // anywhere else), so that it opens from a file:// address with no network.
 #include "LoopText.h"
+#include "ToolText.h"
 #include "ResultFormat.h"
 #include "WrittenOut.h"
 
@@ -13,12 +14,8 @@
 
 namespace {
 
-// The page's own words: "report" keeps them apart from the table's in the
-// translations (Qt would otherwise match "level" of the table here too).
-QString tr(const char* pText)
-{
-    return QCoreApplication::translate("blockorder", pText, "report");
-}
+// The page's own words carry "report", which keeps them apart from the
+// table's in the translations (Qt would otherwise match "level" of the table).
 
 // Text from the file as HTML: written out (WrittenOut.h), markup escaped.
 QString html(const QString& strText)
@@ -37,14 +34,21 @@ QString blockKey(const QString& strId)
 // one and the form for any other count, each with %1 where the count goes
 // (Qt's plural forms of the run's language, which for English and Chinese
 // depend on nothing but whether the count is one).
-QJsonArray pluralForms(const char* pText)
+struct SCountText
 {
+    const char* pSource;
+    const char* pComment;
+};
+
+QJsonArray pluralForms(SCountText text)
+{
+    const char* pText = text.pSource;
     constexpr int kOther = 2147483647; // a count that appears nowhere else in the text
-    QString strOne = QCoreApplication::translate("blockorder", pText, "report", 1);
+    QString strOne = CToolText::tr(pText, text.pComment, 1);
     const int nAt = strOne.indexOf(QLatin1Char('1'));
     if (nAt >= 0)
         strOne.replace(nAt, 1, QStringLiteral("%1"));
-    QString strOther = QCoreApplication::translate("blockorder", pText, "report", kOther);
+    QString strOther = CToolText::tr(pText, text.pComment, kOther);
     strOther.replace(QString::number(kOther), QStringLiteral("%1"));
     return QJsonArray{strOne, strOther};
 }
@@ -112,25 +116,25 @@ QByteArray pageData(const SToolDiagram& diagram, const SOrderResult& result)
     }
     // The script's own words, in the language of the run.
     const QJsonObject texts{
-        {QStringLiteral("block"), tr("Block %1")},
-        {QStringLiteral("id"), tr("Id")},
-        {QStringLiteral("name"), tr("Name")},
-        {QStringLiteral("type"), tr("Type")},
-        {QStringLiteral("level"), tr("Level")},
-        {QStringLiteral("loop"), tr("Loop")},
-        {QStringLiteral("point"), tr("Measurement point")},
-        {QStringLiteral("notLevelled"), tr("not levelled")},
-        {QStringLiteral("none"), tr("none")},
-        {QStringLiteral("noneSet"), tr("(none)")},
-        {QStringLiteral("around"), pluralForms("%n block(s) shown around %2")},
-        {QStringLiteral("matches"), pluralForms("%n block(s) match")},
-        {QStringLiteral("listed"), pluralForms("%n block(s): %2")},
-        {QStringLiteral("errors"), tr("Errors")},
-        {QStringLiteral("ports"), tr("Input ports")},
-        {QStringLiteral("portsText"), pluralForms("%n input port(s) declared, wired: %2")},
-        {QStringLiteral("blockLabel"), tr("block %1")},
-        {QStringLiteral("hint"), tr("Select a block in the picture or the table.")},
-        {QStringLiteral("blockHeading"), tr("Block")},
+        {QStringLiteral("block"), CToolText::tr("Block %1", "report")},
+        {QStringLiteral("id"), CToolText::tr("Id", "report")},
+        {QStringLiteral("name"), CToolText::tr("Name", "report")},
+        {QStringLiteral("type"), CToolText::tr("Type", "report")},
+        {QStringLiteral("level"), CToolText::tr("Level", "report")},
+        {QStringLiteral("loop"), CToolText::tr("Loop", "report")},
+        {QStringLiteral("point"), CToolText::tr("Measurement point", "report")},
+        {QStringLiteral("notLevelled"), CToolText::tr("not levelled", "report")},
+        {QStringLiteral("none"), CToolText::tr("none", "report")},
+        {QStringLiteral("noneSet"), CToolText::tr("(none)", "report")},
+        {QStringLiteral("around"), pluralForms(QT_TRANSLATE_N_NOOP3("blockorder", "%n block(s) shown around %2", "report"))},
+        {QStringLiteral("matches"), pluralForms(QT_TRANSLATE_N_NOOP3("blockorder", "%n block(s) match", "report"))},
+        {QStringLiteral("listed"), pluralForms(QT_TRANSLATE_N_NOOP3("blockorder", "%n block(s): %2", "report"))},
+        {QStringLiteral("errors"), CToolText::tr("Errors", "report")},
+        {QStringLiteral("ports"), CToolText::tr("Input ports", "report")},
+        {QStringLiteral("portsText"), pluralForms(QT_TRANSLATE_N_NOOP3("blockorder", "%n input port(s) declared, wired: %2", "report"))},
+        {QStringLiteral("blockLabel"), CToolText::tr("block %1", "report")},
+        {QStringLiteral("hint"), CToolText::tr("Select a block in the picture or the table.", "report")},
+        {QStringLiteral("blockHeading"), CToolText::tr("Block", "report")},
     };
     QByteArray baJson = QJsonDocument(QJsonObject{{QStringLiteral("blocks"), blocks}, {QStringLiteral("loops"), loops},
                                                   {QStringLiteral("texts"), texts}})
@@ -408,20 +412,20 @@ QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result, c
 {
     QString strPage;
     // The page's language code comes with its words, from the translation.
-    strPage += QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n").arg(tr("en").toHtmlEscaped());
+    strPage += QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n").arg(CToolText::tr("en", "report").toHtmlEscaped());
     strPage += QStringLiteral(
                               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                              "<title>%1</title>\n<style>").arg(tr("blockorder report").toHtmlEscaped());
+                              "<title>%1</title>\n<style>").arg(CToolText::tr("blockorder report", "report").toHtmlEscaped());
     strPage += QLatin1String(kStyle);
     strPage += QStringLiteral("</style>\n</head>\n<body>\n<header>\n<h1>%1</h1>\n"
                               "<label for=\"search\">%2</label>\n"
                               "<input type=\"search\" id=\"search\" placeholder=\"%3\" autocomplete=\"off\">\n"
                               "<span id=\"status\" role=\"status\" aria-live=\"polite\"></span>\n</header>\n<main>\n")
-                   .arg(result.bOk ? tr("Execution order").toHtmlEscaped() : tr("Refused by the check").toHtmlEscaped(),
-                        tr("Find a block").toHtmlEscaped(), tr("id or part of a name").toHtmlEscaped());
+                   .arg(result.bOk ? CToolText::tr("Execution order", "report").toHtmlEscaped() : CToolText::tr("Refused by the check", "report").toHtmlEscaped(),
+                        CToolText::tr("Find a block", "report").toHtmlEscaped(), CToolText::tr("id or part of a name", "report").toHtmlEscaped());
 
     // The picture, or why there is none.
-    strPage += QStringLiteral("<section id=\"picture\" tabindex=\"0\" aria-label=\"%1\">").arg(tr("diagram").toHtmlEscaped());
+    strPage += QStringLiteral("<section id=\"picture\" tabindex=\"0\" aria-label=\"%1\">").arg(CToolText::tr("diagram", "report").toHtmlEscaped());
     QByteArray baSvg;
     QString strWhy;
     if (formatSvg(diagram, result, limits, &baSvg, &strWhy)) {
@@ -429,13 +433,13 @@ QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result, c
         strPage += QStringLiteral("<div class=\"zoom\"><button type=\"button\" id=\"zoom-in\" aria-label=\"%1\">+</button>"
                                   "<button type=\"button\" id=\"zoom-out\" aria-label=\"%2\">−</button>"
                                   "<button type=\"button\" id=\"zoom-fit\">%3</button></div>")
-                       .arg(tr("Zoom in").toHtmlEscaped(), tr("Zoom out").toHtmlEscaped(), tr("Fit").toHtmlEscaped());
+                       .arg(CToolText::tr("Zoom in", "report").toHtmlEscaped(), CToolText::tr("Zoom out", "report").toHtmlEscaped(), CToolText::tr("Fit", "report").toHtmlEscaped());
         strPage += QString::fromUtf8(baSvg.mid(std::max(0, nSvg)));
     } else {
-        strPage += QStringLiteral("<p class=\"notice\">%1</p>").arg(tr("No picture: %1.").arg(strWhy).toHtmlEscaped());
+        strPage += QStringLiteral("<p class=\"notice\">%1</p>").arg(CToolText::tr("No picture: %1.", "report").arg(strWhy).toHtmlEscaped());
     }
     strPage += QStringLiteral("</section>\n<aside id=\"details\" aria-live=\"polite\"><h2>%1</h2><p>%2</p></aside>\n")
-                   .arg(tr("Block").toHtmlEscaped(), tr("Select a block in the picture or the table.").toHtmlEscaped());
+                   .arg(CToolText::tr("Block", "report").toHtmlEscaped(), CToolText::tr("Select a block in the picture or the table.", "report").toHtmlEscaped());
 
     // Errors and loops: each entry highlights its blocks.
     const auto indices = [](const std::vector<int>& vecBlock) {
@@ -444,27 +448,27 @@ QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result, c
             list << QString::number(b);
         return list.join(QLatin1Char(' '));
     };
-    strPage += QStringLiteral("<div id=\"below\">\n<section>\n<h2>%1</h2>\n<ul id=\"errors\">\n").arg(tr("Errors").toHtmlEscaped());
+    strPage += QStringLiteral("<div id=\"below\">\n<section>\n<h2>%1</h2>\n<ul id=\"errors\">\n").arg(CToolText::tr("Errors", "report").toHtmlEscaped());
     for (const SToolError& error : result.vecError) {
         const std::vector<int> vecBlock = error.nBlock >= 0 ? std::vector<int>{error.nBlock} : error.vecBlock;
         strPage += QStringLiteral("<li><button type=\"button\" data-blocks=\"%1\">%2</button></li>\n")
                        .arg(indices(vecBlock), html(error.strText));
     }
     if (result.vecError.empty())
-        strPage += QStringLiteral("<li>%1</li>\n").arg(tr("none").toHtmlEscaped());
-    strPage += QStringLiteral("</ul>\n<h2>%1</h2>\n<ul id=\"loops\">\n").arg(tr("Loops").toHtmlEscaped());
+        strPage += QStringLiteral("<li>%1</li>\n").arg(CToolText::tr("none", "report").toHtmlEscaped());
+    strPage += QStringLiteral("</ul>\n<h2>%1</h2>\n<ul id=\"loops\">\n").arg(CToolText::tr("Loops", "report").toHtmlEscaped());
     for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop)
         strPage += QStringLiteral("<li><button type=\"button\" data-blocks=\"%1\">%2</button></li>\n")
                        .arg(indices(result.vecLoop[nLoop].vecBlock), loopLine(diagram, result, nLoop).toHtmlEscaped());
     if (result.vecLoop.empty())
-        strPage += QStringLiteral("<li>%1</li>\n").arg(tr("none").toHtmlEscaped());
+        strPage += QStringLiteral("<li>%1</li>\n").arg(CToolText::tr("none", "report").toHtmlEscaped());
     strPage += QStringLiteral("</ul>\n</section>\n");
 
     // The table, by level.
     strPage += QStringLiteral("<section>\n<h2>%1</h2>\n<table id=\"levels\">\n<thead><tr><th>%2</th><th>%3</th><th>%4</th>"
                               "<th>%5</th><th>%6</th></tr></thead>\n<tbody>\n")
-                   .arg(tr("Levels").toHtmlEscaped(), tr("Level").toHtmlEscaped(), tr("Id").toHtmlEscaped(),
-                        tr("Name").toHtmlEscaped(), tr("Type").toHtmlEscaped(), tr("Loop").toHtmlEscaped());
+                   .arg(CToolText::tr("Levels", "report").toHtmlEscaped(), CToolText::tr("Level", "report").toHtmlEscaped(), CToolText::tr("Id", "report").toHtmlEscaped(),
+                        CToolText::tr("Name", "report").toHtmlEscaped(), CToolText::tr("Type", "report").toHtmlEscaped(), CToolText::tr("Loop", "report").toHtmlEscaped());
     for (const int nBlock : result.order()) {
         const std::size_t b = std::size_t(nBlock);
         const SToolBlock& block = diagram.vecBlock[b];

@@ -3,6 +3,7 @@
 // library in a child process (LayoutProcess.h), then each block's group
 // tagged with its id for the page and for tests.
 #include "LayoutCost.h"
+#include "ToolText.h"
 #include "LayoutProcess.h"
 #include "ResultFormat.h"
 #include "WrittenOut.h"
@@ -13,10 +14,6 @@
 
 namespace {
 
-QString tr(const char* pText)
-{
-    return QCoreApplication::translate("blockorder", pText);
-}
 
 // Graphviz's own error text of the last failure, if it gave one.
 QString graphvizError()
@@ -33,17 +30,17 @@ bool layOut(const QByteArray& baDot, QByteArray* pSvg, QString* pError)
     GVC_t* pContext = gvContext();
     Agraph_t* pGraph = pContext != nullptr ? agmemread(baDot.constData()) : nullptr;
     if (pGraph == nullptr) {
-        *pError = tr("Graphviz could not read the graph: %1").arg(graphvizError());
+        *pError = CToolText::tr("Graphviz could not read the graph: %1").arg(graphvizError());
         return false;
     }
     if (gvLayout(pContext, pGraph, "dot") != 0) {
-        *pError = tr("Graphviz could not lay out the graph: %1").arg(graphvizError());
+        *pError = CToolText::tr("Graphviz could not lay out the graph: %1").arg(graphvizError());
         return false;
     }
     char* pData = nullptr;
     unsigned int nLength = 0;
     if (gvRenderData(pContext, pGraph, "svg", &pData, &nLength) != 0 || pData == nullptr || nLength == 0) {
-        *pError = tr("Graphviz could not render the graph: %1").arg(graphvizError());
+        *pError = CToolText::tr("Graphviz could not render the graph: %1").arg(graphvizError());
         return false;
     }
     *pSvg = QByteArray(pData, int(nLength));
@@ -87,7 +84,7 @@ bool formatSvg(const SToolDiagram& diagram, const SOrderResult& result, const SL
 {
     const SLayoutCost cost = layoutCost(diagram, result);
     if (!cost.drawable()) {
-        *pError = tr("the diagram has %1 blocks and %2 wires that span %3 levels, a layout cost of %4 "
+        *pError = CToolText::tr("the diagram has %1 blocks and %2 wires that span %3 levels, a layout cost of %4 "
                      "where pictures are drawn up to %5, as the layout would take too long")
                       .arg(QString::number(diagram.vecBlock.size()), QString::number(diagram.vecWire.size()),
                            QString::number(cost.nSpan), QString::number(cost.nCost), QString::number(SLayoutCost::kMaxCost));
@@ -106,16 +103,16 @@ bool formatSvg(const SToolDiagram& diagram, const SOrderResult& result, const SL
         *pError = strText;
         break;
     case ELayoutEnd::TimedOut:
-        *pError = tr("the layout took longer than %1 s and was stopped (see --layout-timeout)").arg(strText);
+        *pError = CToolText::tr("the layout took longer than %1 s and was stopped (see --layout-timeout)").arg(strText);
         break;
     case ELayoutEnd::OutOfMemory:
-        *pError = tr("the layout needed more than %1 MB of memory and was stopped (see --layout-memory)").arg(strText);
+        *pError = CToolText::tr("the layout needed more than %1 MB of memory and was stopped (see --layout-memory)").arg(strText);
         break;
     case ELayoutEnd::Crashed:
-        *pError = tr("the layout crashed (%1)").arg(strText);
+        *pError = CToolText::tr("the layout crashed (%1)").arg(strText);
         break;
     case ELayoutEnd::NotStarted:
-        *pError = tr("the layout could not be started: %1").arg(strText);
+        *pError = CToolText::tr("the layout could not be started: %1").arg(strText);
         break;
     }
     return false;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "LoopText.h"
+#include "ToolText.h"
 #include "ResultFormat.h"
 #include "TerminalText.h"
 
@@ -51,17 +52,16 @@ void append(QString& strLine, const SCell& cell, int nColumns)
 
 QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
 {
-    const auto tr = [](const char* pText) { return QCoreApplication::translate("blockorder", pText); };
     QStringList listOut;
     if (result.bOk) {
         // Each block's cells once: they size the columns and fill the rows.
         std::vector<SCell> vecId;
         std::vector<SCell> vecName;
         std::vector<SCell> vecType;
-        const QString strLevel = tr("level");
-        const QString strId = tr("id");
-        const QString strName = tr("name");
-        const QString strType = tr("type");
+        const QString strLevel = CToolText::tr("level");
+        const QString strId = CToolText::tr("id");
+        const QString strName = CToolText::tr("name");
+        const QString strType = CToolText::tr("type");
         int nLevel = screenWidth(strLevel);
         int nId = screenWidth(strId);
         int nName = screenWidth(strName);
@@ -77,7 +77,7 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
         for (const int nValue : result.vecLevel)
             nLevel = std::max(nLevel, int(QString::number(nValue).size()));
         listOut << (padToWidth(strLevel, nLevel + 1) + padToWidth(strId, nId + 2) + padToWidth(strName, nName + 2) + padToWidth(strType, nType + 2)
-                    + tr("loop")).trimmed();
+                    + CToolText::tr("loop")).trimmed();
         for (const int nBlock : result.order()) {
             const std::size_t b = std::size_t(nBlock);
             QString strLine = padToWidth(QString::number(result.vecLevel[b]), nLevel + 1);
@@ -88,21 +88,21 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
             listOut << strLine.trimmed();
         }
     } else {
-        listOut << tr("refused:");
+        listOut << CToolText::tr("refused:");
         for (const SToolError& error : result.vecError)
             listOut << QStringLiteral("  ") + isolated(error.strText);
         QStringList listFailed;
         for (const int nBlock : result.vecFailed)
             listFailed << cell(diagram.vecBlock[std::size_t(nBlock)].strId);
         if (!listFailed.isEmpty())
-            listOut << tr("failed blocks: ") + listFailed.join(QStringLiteral(", "));
+            listOut << CToolText::tr("failed blocks: ") + listFailed.join(QStringLiteral(", "));
         if (result.bSuggestDataflow)
-            listOut << tr("hint: blocks that delay their output can run first in each step: try --order dataflow");
+            listOut << CToolText::tr("hint: blocks that delay their output can run first in each step: try --order dataflow");
         // The library's own words assume its host's vocabulary; say what to do here.
         const bool bNoRoot = std::any_of(result.vecError.begin(), result.vecError.end(),
             [](const SToolError& error) { return error.eKind == SCheckFinding::NoRoot; });
         if (bNoRoot)
-            listOut << tr("hint: the walk that gives the levels starts at the blocks that feed nothing, and every block "
+            listOut << CToolText::tr("hint: the walk that gives the levels starts at the blocks that feed nothing, and every block "
                           "here feeds another: wire an output block at the end of a signal path, or try --order dataflow");
     }
     // Each loop as its path (LoopText.h).
@@ -111,7 +111,7 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
     }
     if (!result.vecLoop.empty())
         listOut << (result.eOrder == EOrder::Dataflow
-                        ? tr("a loop is broken where it feeds an input that does not feed through")
-                        : tr("levels on a loop follow the order in which the walk enters it"));
+                        ? CToolText::tr("a loop is broken where it feeds an input that does not feed through")
+                        : CToolText::tr("levels on a loop follow the order in which the walk enters it"));
     return (listOut.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
 }

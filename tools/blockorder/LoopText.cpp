@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "LoopText.h"
+#include "ToolText.h"
 #include "WrittenOut.h"
 
 #include <QCoreApplication>
@@ -18,13 +19,12 @@ QString cyclePath(const SToolDiagram& diagram, const std::vector<int>& vecCycle)
 
 QString loopLine(const SToolDiagram& diagram, const SOrderResult& result, std::size_t nLoop)
 {
-    const auto tr = [](const char* pText) { return QCoreApplication::translate("blockorder", pText); };
     const SToolLoop& loop = result.vecLoop[nLoop];
     const QString strNumber = QString::number(nLoop + 1);
     if (loop.bAlgebraic)
-        return tr("loop %1, algebraic: %2").arg(strNumber, cyclePath(diagram, loop.vecAlgebraicCycle));
+        return CToolText::tr("loop %1, algebraic: %2").arg(strNumber, cyclePath(diagram, loop.vecAlgebraicCycle));
     QStringList listDelay;
     for (const int b : loop.vecDelay)
         listDelay << isolated(diagram.vecBlock[std::size_t(b)].strId);
-    return tr("loop %1: %2, broken by %3").arg(strNumber, cyclePath(diagram, loop.vecCycle), listDelay.join(QStringLiteral(", ")));
+    return CToolText::tr("loop %1: %2, broken by %3").arg(strNumber, cyclePath(diagram, loop.vecCycle), listDelay.join(QStringLiteral(", ")));
 }
