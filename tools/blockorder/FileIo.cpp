@@ -6,6 +6,7 @@
 #include "FileIo.h"
 
 #include "ToolText.h"
+#include "WrittenOut.h"
 
 #include <QCoreApplication>
 
@@ -30,7 +31,7 @@ QString reason(int nErrno)
 
 bool failWith(QString* pError, const char* pWhat, const QByteArray& baPath, int nErrno)
 {
-    *pError = CToolText::tr(pWhat).arg(displayName(baPath), reason(nErrno));
+    *pError = CToolText::tr(pWhat).arg(writtenOut(displayName(baPath)), reason(nErrno));
     return false;
 }
 
@@ -439,7 +440,7 @@ bool readInput(const QByteArray& baPath, QByteArray* pData, QString* pError)
             ::close(nFd);
         *pError = CToolText::tr(
                       "cannot read %1: the file is larger than the %2 MiB that the reader takes")
-                      .arg(displayName(baPath), QString::number(kMaxInput >> 20));
+                      .arg(writtenOut(displayName(baPath)), QString::number(kMaxInput >> 20));
         return false;
     };
     // A regular file holds at least what its size says, so a large one is
@@ -507,7 +508,7 @@ bool writeOutput(const QByteArray& baPath, const QByteArray& baData, QString* pE
             QByteArray baDir, baBase;
             splitName(baTarget, &baDir, &baBase);
             *pError = CToolText::tr("cannot write %1: cannot make a file in %2: %3")
-                          .arg(displayName(baPath), displayName(baDir), reason(nErrno));
+                          .arg(writtenOut(displayName(baPath)), writtenOut(displayName(baDir)), reason(nErrno));
             return false;
         }
         return failWith(pError, pWrite, baPath, nErrno);

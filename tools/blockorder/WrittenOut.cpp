@@ -29,12 +29,14 @@ QString hex(uint c, int nDigits)
 
 } // namespace
 
-QString writtenOut(const QString& strText)
+namespace {
+
+QString writeOut(const QString& strText, bool bBackslash)
 {
     bool bAny = false;
     for (const QChar c : strText) {
         const uint u = c.unicode();
-        bAny = bAny || u == '\\' || isControl(u) || isWrittenAsCode(u);
+        bAny = bAny || (bBackslash && u == '\\') || isControl(u) || isWrittenAsCode(u);
     }
     if (!bAny)
         return strText;
@@ -49,7 +51,7 @@ QString writtenOut(const QString& strText)
             continue;
         }
         switch (u) {
-        case '\\': strOut += QLatin1String("\\\\"); break;
+        case '\\': strOut += bBackslash ? QLatin1String("\\\\") : QLatin1String("\\"); break;
         case '\n': strOut += QLatin1String("\\n"); break;
         case '\r': strOut += QLatin1String("\\r"); break;
         case '\t': strOut += QLatin1String("\\t"); break;
@@ -63,6 +65,18 @@ QString writtenOut(const QString& strText)
         }
     }
     return strOut;
+}
+
+} // namespace
+
+QString writtenOut(const QString& strText)
+{
+    return writeOut(strText, true);
+}
+
+QString oneLine(const QString& strMessage)
+{
+    return writeOut(strMessage, false);
 }
 
 QString isolated(const QString& strText)

@@ -22,6 +22,15 @@ QString writtenOut(const QString& strText);
  */
 QString isolated(const QString& strText);
 
+/**
+ * @short A message made of the tool's own words and of pieces already
+ * written out, made safe as one line: control characters and what XML or
+ * the bidirectional algorithm cannot take are written out as writtenOut()
+ * does, but a backslash stays as it is, since in such a message it is
+ * either the tool's own or the start of an escape.
+ */
+QString oneLine(const QString& strMessage);
+
 /** @short @p strWritten, already written out, isolated as isolated() does. */
 QString isolateWritten(const QString& strWritten);
 

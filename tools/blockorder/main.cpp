@@ -9,6 +9,7 @@
 #include "TerminalText.h"
 #include "ToolOptions.h"
 #include "ToolText.h"
+#include "WrittenOut.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,8 +24,9 @@ enum EExit { kLevelled = 0, kRefused = 1, kBadInput = 2 };
 
 int complain(const QString& strMessage)
 {
-    // Text from the file may hold anything; one message stays one line.
-    std::fprintf(stderr, "blockorder: %s\n", escapeControls(strMessage).toLocal8Bit().constData());
+    // Its pieces from the file are written out where the message is made;
+    // whatever else it holds, one message stays one line.
+    std::fprintf(stderr, "blockorder: %s\n", oneLine(strMessage).toLocal8Bit().constData());
     return kBadInput;
 }
 
@@ -117,7 +119,7 @@ int run(int argc, char** argv)
     if (!readInput(options.baInput, &baData, &strError))
         return complain(strError);
     CDiagramReader reader;
-    if (!reader.read(baData, displayName(options.baInput)))
+    if (!reader.read(baData, writtenOut(displayName(options.baInput))))
         return complain(reader.errorString());
     const SToolDiagram& diagram = reader.diagram();
     const SOrderResult result = orderDiagram(diagram, options.order);
