@@ -6,9 +6,13 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -76,5 +80,88 @@ inline void writeFile(const QString& strPath, const QByteArray& baData)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(baData);
 }
+
+// Small diagrams that several tool tests write.
+// Blocks as "ID:type" or "ID:type:delays" / "ID:type:nodelay" (the block's
+// own "delaysOutput"), wires as "A>B:n"; each block gets as many input ports
+// as it has wires in.
+inline QByteArray loopDiagram(const char* pBlocks, const char* pWires)
+{
+    QJsonArray blocks;
+    QJsonArray wires;
+    std::map<QString, int> mapPorts;
+    for (const QString& strWire : QString::fromLatin1(pWires).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QJsonObject wire;
+        const QString strTo = strWire.section(QLatin1Char('>'), 1).section(QLatin1Char(':'), 0, 0);
+        wire.insert(QStringLiteral("from"), strWire.section(QLatin1Char('>'), 0, 0));
+        wire.insert(QStringLiteral("to"), strTo);
+        wire.insert(QStringLiteral("inPort"), strWire.section(QLatin1Char(':'), 1).toInt());
+        ++mapPorts[strTo];
+        wires.append(wire);
+    }
+    for (const QString& strBlock : QString::fromLatin1(pBlocks).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList listPart = strBlock.split(QLatin1Char(':'));
+        QJsonObject block;
+        block.insert(QStringLiteral("id"), listPart[0]);
+        block.insert(QStringLiteral("type"), listPart[1]);
+        block.insert(QStringLiteral("inPorts"), mapPorts[listPart[0]]);
+        if (listPart.size() > 2)
+            block.insert(QStringLiteral("properties"),
+                QJsonObject{{QStringLiteral("delaysOutput"), listPart[2] == QLatin1String("delays")}});
+        blocks.append(block);
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("blocks"), blocks}, {QStringLiteral("wires"), wires}})
+        .toJson(QJsonDocument::Compact);
+}
+
+inline QString loopLines(const QString& strTable)
+{
+    QStringList listLoop;
+    for (const QString& strLine : strTable.split(QLatin1Char('\n')))
+        if (strLine.startsWith(QLatin1String("loop ")))
+            listLoop << strLine;
+    return listLoop.join(QLatin1Char('\n'));
+}
+
+inline QByteArray diagramWithNames(const QStringList& listNames, const QStringList& listIds = {})
+{
+    QJsonArray blocks;
+    for (int i = 0; i < listNames.size(); ++i)
+        blocks.append(QJsonObject{{QStringLiteral("id"), i < listIds.size() ? listIds[i] : QStringLiteral("B%1").arg(i)},
+                                  {QStringLiteral("name"), listNames[i]}});
+    return QJsonDocument(QJsonObject{{QStringLiteral("blocks"), blocks}, {QStringLiteral("wires"), QJsonArray()}})
+        .toJson(QJsonDocument::Compact);
+}
+
+#ifdef BLOCKORDER_VALIDATOR
+inline QJsonObject parseJson(const QString& strText)
+{
+    return QJsonDocument::fromJson(strText.toUtf8()).object();
+}
+
+// What a real JSON Schema validator (Debian's python3-jsonschema, which
+// only /usr/bin/python3 sees) says of a document: empty when it validates.
+inline QString schemaErrors(const char* pSchema, const QByteArray& baDocument)
+{
+    const SRun run = runProgram(QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral(BLOCKORDER_VALIDATOR), QStringLiteral(BLOCKORDER_SCHEMAS "/%1").arg(QLatin1String(pSchema)),
+         QStringLiteral("-")},
+        baDocument);
+    if (run.nExit == 0)
+        return QString();
+    return run.strOut + run.strErr + QStringLiteral(" (exit %1)").arg(run.nExit);
+}
+
+// A JSON result of the tool, checked against its schema first.
+inline QJsonObject parseResult(const QString& strText)
+{
+    const QString strErrors = schemaErrors("result.schema.json", strText.toUtf8());
+    EXPECT_TRUE(strErrors.isEmpty()) << strErrors.toStdString();
+    return parseJson(strText);
+}
+
+inline const char* const kTankErrors =
+    "Feed flow 输入测点未设置^Heater controller 未关联所有输入端口^Steam valve 输出测点未设置^";
+#endif
 
 #endif // BLOCKORDER_TESTS_TOOLRUN_H

@@ -1,0 +1,390 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The command-line host's formats: the table, JSON and the pictures on the shipped examples and on hostile text.
+#include "QtPrinters.h"
+#include "ToolRun.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+// ---------------------------------------------------------------------------
+//  Formats on the shipped examples
+// ---------------------------------------------------------------------------
+
+TEST(ToolFormatTest, TableListsLevelsAndLoops)
+{
+    const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), example("tank-level")});
+    ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
+    const QStringList listLines = run.strOut.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(listLines.size(), 10);
+    EXPECT_TRUE(listLines[0].startsWith(QStringLiteral("level")));
+    EXPECT_TRUE(listLines[1].startsWith(QStringLiteral("1     LT101")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("4     LIM    Valve limits        limit    loop 1")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("loop 1: LIM → MEM → PID1 → LIM, broken by MEM\n")));
+    EXPECT_TRUE(run.strErr.isEmpty());
+}
+
+TEST(ToolFormatTest, JsonLevelsAscend)
+{
+    const SRun run = runTool({QStringLiteral("--format"), QStringLiteral("json"), example("split-merge")});
+    ASSERT_EQ(run.nExit, 0);
+    const QJsonObject root = parseResult(run.strOut);
+    EXPECT_TRUE(root.value(QStringLiteral("ok")).toBool());
+    const QJsonArray levels = root.value(QStringLiteral("levels")).toArray();
+    ASSERT_EQ(levels.size(), 9);
+    EXPECT_EQ(levels.first().toObject().value(QStringLiteral("id")).toString(), QStringLiteral("PT301"));
+    int nPrevious = 0;
+    for (const QJsonValue& level : levels) {
+        EXPECT_GE(level.toObject().value(QStringLiteral("level")).toInt(), nPrevious);
+        nPrevious = level.toObject().value(QStringLiteral("level")).toInt();
+    }
+    EXPECT_TRUE(root.value(QStringLiteral("loops")).toArray().isEmpty());
+}
+
+TEST(ToolFormatTest, JsonRefusalKeepsLibraryText)
+{
+    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("json"), example("wiring-errors")});
+    ASSERT_EQ(run.nExit, 1);
+    const QJsonObject root = parseResult(run.strOut);
+    EXPECT_FALSE(root.value(QStringLiteral("ok")).toBool());
+    EXPECT_EQ(root.value(QStringLiteral("message")).toString(), QString::fromUtf8(kTankErrors));
+    const QJsonArray errors = root.value(QStringLiteral("errors")).toArray();
+    ASSERT_EQ(errors.size(), 3);
+    EXPECT_EQ(errors[1].toObject().value(QStringLiteral("block")).toString(), QStringLiteral("PID2"));
+    EXPECT_EQ(errors[1].toObject().value(QStringLiteral("text")).toString(),
+              QString::fromUtf8("Heater controller 未关联所有输入端口"));
+    EXPECT_EQ(root.value(QStringLiteral("failedBlocks")).toArray(),
+              (QJsonArray{QStringLiteral("FT201"), QStringLiteral("PID2"), QStringLiteral("TV203")}));
+}
+
+TEST(ToolFormatTest, NoRootHasNoBlock)
+{
+    const QByteArray baDiagram = R"({"blocks":[{"id":"A","inPorts":1},{"id":"B","inPorts":1}],
+        "wires":[{"from":"A","to":"B","inPort":0},{"from":"B","to":"A","inPort":0}]})";
+    const SRun run = runTool({QStringLiteral("--format=json"), QStringLiteral("-")}, baDiagram);
+    ASSERT_EQ(run.nExit, 1);
+    const QJsonObject root = parseResult(run.strOut);
+    const QJsonArray errors = root.value(QStringLiteral("errors")).toArray();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].toObject().value(QStringLiteral("block")).isNull());
+    EXPECT_EQ(root.value(QStringLiteral("loops")).toArray().size(), 1);
+    // The table says what to do, below the library's words.
+    const SRun table = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baDiagram);
+    EXPECT_TRUE(table.strOut.contains(QStringLiteral("Can not find root node"))) << table.strOut.toStdString();
+    EXPECT_TRUE(table.strOut.contains(QStringLiteral("hint: the walk that gives the levels starts at the blocks that feed nothing")))
+        << table.strOut.toStdString();
+    EXPECT_EQ(runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order"), QStringLiteral("dataflow"),
+                       QStringLiteral("-")}, baDiagram).nExit, 1) << "a loop without a delay: algebraic";
+}
+
+// 31 split-and-merge pairs below a loop entered at two of its blocks: the
+// levels would pass the int range, so the diagram is refused, not wrapped.
+TEST(ToolFormatTest, LevelsPastTheRangeAreRefused)
+{
+    const SRun run = runTool({QStringLiteral("--format=json"), example("parallel-paths")});
+    ASSERT_EQ(run.nExit, 1) << run.strErr.toStdString();
+    const QJsonObject root = parseResult(run.strOut);
+    EXPECT_FALSE(root.value(QStringLiteral("ok")).toBool());
+    EXPECT_EQ(root.value(QStringLiteral("message")).toString(),
+        QStringLiteral("Levels exceed the supported range: too many parallel paths through a feedback loop"));
+    EXPECT_TRUE(root.value(QStringLiteral("failedBlocks")).toArray().isEmpty());
+}
+
+TEST(ToolFormatTest, TableRefusalOneEntryPerLine)
+{
+    const SRun run = runTool({example("wiring-errors")});
+    ASSERT_EQ(run.nExit, 1);
+    EXPECT_EQ(run.strOut, QString::fromUtf8("refused:\n  Feed flow 输入测点未设置\n  Heater controller 未关联所有输入端口\n"
+                                            "  Steam valve 输出测点未设置\nfailed blocks: FT201, PID2, TV203\n"));
+}
+
+TEST(ToolFormatTest, EnglishMessages)
+{
+    const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), example("wiring-errors")});
+    ASSERT_EQ(run.nExit, 1) << run.strErr.toStdString();
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("  Feed flow input measurement point not set\n")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("  Heater controller not all input ports are connected\n")));
+}
+
+TEST(ToolFormatTest, DotIsAcceptedByGraphviz)
+{
+    const SRun run = runTool({QStringLiteral("--format"), QStringLiteral("dot"), example("tank-level")});
+    ASSERT_EQ(run.nExit, 0);
+    EXPECT_TRUE(run.strOut.startsWith(QStringLiteral("digraph")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("rank=same")));
+    EXPECT_EQ(run.strOut.count(QStringLiteral("style=dashed")), 1) << "one wire closes the loop";
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("\"LIM\" -> \"MEM\" [taillabel=\"0\", headlabel=\"0\", style=dashed"))) << "nodes named by their ids";
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("subgraph \"cluster_loop1\" {")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("\"PID1\"; \"LIM\"; \"MEM\"; }")));
+
+    const QString strDot = QStandardPaths::findExecutable(QStringLiteral("dot"));
+    if (strDot.isEmpty())
+        GTEST_SKIP() << "Graphviz is not installed";
+    QProcess dot;
+    dot.start(strDot, {QStringLiteral("-Tsvg")});
+    dot.write(run.strOut.toUtf8());
+    dot.closeWriteChannel();
+    ASSERT_TRUE(dot.waitForFinished(60000));
+    EXPECT_EQ(dot.exitCode(), 0) << dot.readAllStandardError().toStdString();
+    const QByteArray baSvg = dot.readAllStandardOutput();
+    EXPECT_TRUE(baSvg.contains("<svg"));
+    EXPECT_EQ(baSvg.count("class=\"cluster\""), 1) << "the loop drawn as a cluster";
+}
+
+TEST(ToolFormatTest, DotMarksFailuresRed)
+{
+    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("dot"), example("wiring-errors")});
+    ASSERT_EQ(run.nExit, 1);
+    EXPECT_EQ(run.strOut.count(QStringLiteral(" color=red")), 3);
+}
+
+TEST(ToolFormatTest, OutputFile)
+{
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(QStringLiteral("levels.json"));
+    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-o"), strPath, example("tank-level")});
+    ASSERT_EQ(run.nExit, 0);
+    EXPECT_TRUE(run.strOut.isEmpty());
+    QFile file(strPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(parseResult(QString::fromUtf8(file.readAll())).value(QStringLiteral("ok")).toBool());
+}
+
+// ---------------------------------------------------------------------------
+//  The table: columns as wide as their cells, in screen columns
+// ---------------------------------------------------------------------------
+
+TEST(ToolTableTest, ColumnsFitTheirWidestCellInScreenColumns)
+{
+    const SRun run = runTool({QStringLiteral("-")}, QString::fromUtf8(R"({"blocks":[
+        {"id":"T1","type":"input","name":"液位","properties":{"InputKeyId":"P"}},
+        {"id":"T2","type":"integratorloop","name":"e\u0301x","inPorts":1},
+        {"id":"T3","type":"output","name":"出口阀门","inPorts":1,"properties":{"OutputKeyId":"Q"}}],
+        "wires":[{"from":"T1","to":"T2"},{"from":"T2","to":"T3"}]})").toUtf8());
+    ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
+    EXPECT_EQ(run.strOut, QString::fromUtf8("level id  name      type            loop\n"
+                                            "1     T1  液位      input\n"
+                                            "2     T2  e\u0301x        integratorloop\n"
+                                            "3     T3  出口阀门  output\n"));
+}
+
+// ---------------------------------------------------------------------------
+//  Pictures drawn in-process, and the HTML report (its behaviour in a real
+//  browser is tests/browser/test_report.py)
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct SSvgNode
+{
+    QString strGroupId; // data-block-id
+    QString strTitle;
+    QStringList listText;
+};
+
+// The block groups of an SVG, read as XML; sets *pError on malformed XML.
+std::vector<SSvgNode> svgNodes(const QString& strSvg, QString* pError)
+{
+    std::vector<SSvgNode> vecNode;
+    QXmlStreamReader svg(strSvg);
+    int nDepth = 0;
+    int nNodeDepth = -1;
+    QString strElement;
+    while (!svg.atEnd()) {
+        const QXmlStreamReader::TokenType eToken = svg.readNext();
+        if (eToken == QXmlStreamReader::StartElement) {
+            ++nDepth;
+            strElement = svg.name().toString();
+            if (strElement == QLatin1String("g") && svg.attributes().value(QStringLiteral("class")) == QLatin1String("node")) {
+                vecNode.push_back({svg.attributes().value(QStringLiteral("data-block-id")).toString(), QString(), {}});
+                nNodeDepth = nDepth;
+            }
+        } else if (eToken == QXmlStreamReader::EndElement) {
+            if (nDepth == nNodeDepth)
+                nNodeDepth = -1;
+            --nDepth;
+        } else if (eToken == QXmlStreamReader::Characters && nNodeDepth > 0 && !svg.isWhitespace()) {
+            if (strElement == QLatin1String("title"))
+                vecNode.back().strTitle += svg.text().toString();
+            else if (strElement == QLatin1String("text"))
+                vecNode.back().listText << svg.text().toString();
+        }
+    }
+    if (svg.hasError())
+        *pError = svg.errorString();
+    return vecNode;
+}
+
+} // namespace
+
+TEST(ToolPictureTest, SvgHasOneNodePerBlockTitledByItsId)
+{
+    const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("svg"), example("tank-level")});
+    ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
+    QString strError;
+    const std::vector<SSvgNode> vecNode = svgNodes(run.strOut, &strError);
+    ASSERT_TRUE(strError.isEmpty()) << strError.toStdString();
+    std::map<QString, SSvgNode> mapNode;
+    for (const SSvgNode& node : vecNode) {
+        EXPECT_EQ(node.strTitle, node.strGroupId);
+        mapNode[node.strTitle] = node;
+    }
+    ASSERT_EQ(vecNode.size(), 9u);
+    ASSERT_EQ(mapNode.size(), 9u);
+    EXPECT_EQ(mapNode.at(QStringLiteral("PID1")).listText,
+              (QStringList{QStringLiteral("Level controller"), QStringLiteral("pid"), QStringLiteral("level 3"),
+                           QStringLiteral("loop 1")}));
+    EXPECT_TRUE(mapNode.at(QStringLiteral("LT101")).listText.contains(QStringLiteral("level 1")));
+    // The wire that the walk cuts is dashed.
+    EXPECT_EQ(run.strOut.count(QStringLiteral("stroke-dasharray")), 1);
+    // The picture's words follow the language.
+    const SRun chinese = runTool({QStringLiteral("-f"), QStringLiteral("svg"), example("tank-level")});
+    EXPECT_TRUE(chinese.strOut.contains(QStringLiteral(">层级 3</text>")));
+    EXPECT_TRUE(chinese.strOut.contains(QStringLiteral(">回路 1</text>")));
+    EXPECT_FALSE(chinese.strOut.contains(QStringLiteral("level 3")));
+}
+
+TEST(ToolPictureTest, HostileNamesAndIdsRenderToWellFormedSvg)
+{
+    QString strNul = QStringLiteral("nul ");
+    strNul += QChar(0);
+    const QStringList listHostile = {strNul, QStringLiteral("esc \x1b[2J bell \x07 del \x7f"),
+        QString(20000, QLatin1Char('n')), QStringLiteral("quote \" backslash \\ end \\"), QStringLiteral("<script>&amp;")};
+    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("-")},
+                             diagramWithNames(listHostile, listHostile));
+    ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
+    QString strError;
+    const std::vector<SSvgNode> vecNode = svgNodes(run.strOut, &strError);
+    EXPECT_TRUE(strError.isEmpty()) << strError.toStdString();
+    ASSERT_EQ(vecNode.size(), std::size_t(listHostile.size()));
+    EXPECT_EQ(vecNode[4].strTitle, QStringLiteral("<script>&amp;"));
+    EXPECT_EQ(vecNode[4].strGroupId, QStringLiteral("<script>&amp;"));
+    // The 20,000-character name is wrapped and cut in the picture, which stays narrow.
+    const int nWidthAt = run.strOut.indexOf(QStringLiteral("<svg width=\"")) + 12;
+    EXPECT_LT(run.strOut.mid(nWidthAt, run.strOut.indexOf(QLatin1Char('p'), nWidthAt) - nWidthAt).toDouble(), 2000.0);
+    EXPECT_TRUE(run.strOut.contains(QString(39, QLatin1Char('n')) + QChar(0x2026)));
+
+    const SRun html = runTool({QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-")},
+                              diagramWithNames(listHostile, listHostile));
+    ASSERT_EQ(html.nExit, 0) << html.strErr.toStdString();
+    EXPECT_FALSE(html.strOut.contains(QStringLiteral("<script>&amp;"))) << "markup from the file stays text";
+    EXPECT_EQ(html.strOut.count(QStringLiteral("<script")), 2) << "the page's own two scripts only";
+}
+
+TEST(ToolPictureTest, IdsThatOnceLookedAlikeStayApartInEveryFormat)
+{
+    // Pairs that an escaping without an escaped backslash mixes up, and what
+    // XML 1.0 cannot hold; each id its own block, titled by its written-out form.
+    const QStringList listIds{QString(QChar(0x01)), QStringLiteral("\\x01"), QStringLiteral("a\nb"), QStringLiteral("a\\nb"),
+                              QString(QChar(0xfffe)), QString(QChar(0xffff)), QStringLiteral("A") + QChar(0x202e) + QStringLiteral("B")};
+    const QStringList listWritten{QStringLiteral("\\x01"), QStringLiteral("\\\\x01"), QStringLiteral("a\\nb"),
+                                  QStringLiteral("a\\\\nb"), QStringLiteral("\\ufffe"), QStringLiteral("\\uffff"),
+                                  QStringLiteral("A\\u202eB")};
+    const QByteArray baDiagram = diagramWithNames(listIds, listIds);
+    const SRun svg = runTool({QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("-")}, baDiagram);
+    ASSERT_EQ(svg.nExit, 0) << svg.strErr.toStdString();
+    QString strError;
+    const std::vector<SSvgNode> vecNode = svgNodes(svg.strOut, &strError);
+    EXPECT_TRUE(strError.isEmpty()) << strError.toStdString();
+    ASSERT_EQ(vecNode.size(), std::size_t(listIds.size())) << "one node per block";
+    for (int i = 0; i < listIds.size(); ++i) {
+        EXPECT_EQ(vecNode[std::size_t(i)].strTitle, listWritten[i]);
+        EXPECT_EQ(vecNode[std::size_t(i)].strGroupId, listWritten[i]);
+    }
+    EXPECT_FALSE(svg.strOut.contains(QStringLiteral("class=\"edge\""))) << "no wire that is not in the file";
+
+    const SRun dot = runTool({QStringLiteral("-f"), QStringLiteral("dot"), QStringLiteral("-")}, baDiagram);
+    for (const QString& strWritten : listWritten)
+        EXPECT_TRUE(dot.strOut.contains(QLatin1Char('"') + strWritten + QStringLiteral("\" [label="))) << strWritten.toStdString();
+    const SRun page = runTool({QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-")}, baDiagram);
+    for (const QString& strWritten : listWritten)
+        EXPECT_TRUE(page.strOut.contains(QStringLiteral("<td>%1</td>").arg(strWritten.toHtmlEscaped()))) << strWritten.toStdString();
+    EXPECT_FALSE(page.strOut.contains(QChar(0x202e))) << "no override reaches the page";
+
+    // Right-to-left text is isolated where it stands among other text: the
+    // table's row and the loop's line.
+    const QString strHebrew = QString(QChar(0x05d0)) + QChar(0x05d1);
+    const QString strIsolated = QChar(0x2068) + strHebrew + QChar(0x2069);
+    const QJsonArray blocks{QJsonObject{{"id", "IN"}, {"type", "input"}, {"properties", QJsonObject{{"InputKeyId", "AI-1"}}}},
+                            QJsonObject{{"id", strHebrew}, {"type", "sum"}, {"inPorts", 2}},
+                            QJsonObject{{"id", "OUT"}, {"type", "output"}, {"inPorts", 1}, {"properties", QJsonObject{{"OutputKeyId", "AO-1"}}}}};
+    const QJsonArray wires{QJsonObject{{"from", "IN"}, {"to", strHebrew}, {"inPort", 0}},
+                           QJsonObject{{"from", strHebrew}, {"to", strHebrew}, {"inPort", 1}},
+                           QJsonObject{{"from", strHebrew}, {"to", "OUT"}, {"inPort", 0}}};
+    const SRun table = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")},
+                               QJsonDocument(QJsonObject{{"blocks", blocks}, {"wires", wires}}).toJson(QJsonDocument::Compact));
+    EXPECT_TRUE(table.strOut.contains(QStringLiteral("loop 1, algebraic: %1 → %1\n").arg(strIsolated))) << table.strOut.toStdString();
+    EXPECT_EQ(table.strOut.count(strIsolated), 4) << "its id and name (the id when none is given) and twice in the loop's line";
+}
+
+// A comb: IN feeds each of n blocks in a chain, so its wires span 1, 2, ..., n levels.
+QByteArray comb(int nTeeth)
+{
+    QJsonArray blocks{QJsonObject{{"id", "IN"}, {"type", "input"}, {"properties", QJsonObject{{"InputKeyId", "AI-1"}}}}};
+    QJsonArray wires;
+    for (int i = 1; i <= nTeeth; ++i) {
+        blocks.append(QJsonObject{{"id", QStringLiteral("B%1").arg(i)}, {"type", "sum"}, {"inPorts", 2}});
+        wires.append(QJsonObject{{"from", i == 1 ? QStringLiteral("IN") : QStringLiteral("B%1").arg(i - 1)},
+                                 {"to", QStringLiteral("B%1").arg(i)}, {"inPort", 0}});
+        wires.append(QJsonObject{{"from", "IN"}, {"to", QStringLiteral("B%1").arg(i)}, {"inPort", 1}});
+    }
+    return QJsonDocument(QJsonObject{{"blocks", blocks}, {"wires", wires}}).toJson(QJsonDocument::Compact);
+}
+
+TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
+{
+    // 1,001 blocks without wires cost little; a comb of 230 blocks, whose
+    // wires span 26,795 levels, costs more than the limit, one of 100 less.
+    QStringList listNames;
+    for (int i = 0; i <= 1000; ++i)
+        listNames << QStringLiteral("b%1").arg(i);
+    const struct
+    {
+        const char* pName;
+        QByteArray baDiagram;
+        const char* pRefusal; // empty: drawn
+    } kRows[] = {
+        {"many blocks, no wires", diagramWithNames(listNames), ""},
+        {"comb of 100", comb(100), ""},
+        {"comb of 230", comb(230), "the diagram has 231 blocks and 460 wires that span 26795 levels, a layout cost of 15468 "
+                                   "where pictures are drawn up to 14500, as the layout would take too long"},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.pName);
+        // The cost decides here, not the time: a loaded test machine gets time.
+        const SRun svg = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("svg"),
+                                  QStringLiteral("--layout-timeout=60"), QStringLiteral("-")}, row.baDiagram);
+        const SRun html = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("html"),
+                                   QStringLiteral("--layout-timeout=60"), QStringLiteral("-")}, row.baDiagram);
+        EXPECT_LE(html.nExit, 1) << html.strErr.toStdString();
+        if (*row.pRefusal == '\0') {
+            EXPECT_LE(svg.nExit, 1) << svg.strErr.toStdString();
+            EXPECT_TRUE(svg.strOut.contains(QStringLiteral("<svg")));
+            EXPECT_TRUE(html.strOut.contains(QStringLiteral("<svg")));
+            continue;
+        }
+        EXPECT_EQ(svg.nExit, 2);
+        EXPECT_TRUE(svg.strOut.isEmpty());
+        EXPECT_EQ(svg.strErr, QStringLiteral("blockorder: %1\n").arg(QLatin1String(row.pRefusal)));
+        EXPECT_TRUE(html.strOut.contains(QStringLiteral("<p class=\"notice\">No picture: %1.</p>").arg(QLatin1String(row.pRefusal))));
+        EXPECT_TRUE(html.strOut.contains(QStringLiteral("<tr data-row=\"230\"")));
+        EXPECT_FALSE(html.strOut.contains(QStringLiteral("<svg")));
+    }
+}
+

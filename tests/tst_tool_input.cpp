@@ -1,0 +1,487 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The command-line host's input: usage, bad input and what the reader refuses, hostile names, the errors it pairs with blocks.
+#include "QtPrinters.h"
+#include "ToolRun.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+// ---------------------------------------------------------------------------
+//  Usage and bad input: exit status 2, one message, no result
+// ---------------------------------------------------------------------------
+
+struct SUsageRow
+{
+    const char* pName;
+    QStringList listArgs;
+    int nExit;
+    const char* pOut;   // expected in stdout
+    const char* pErr;   // expected in stderr
+};
+
+void PrintTo(const SUsageRow& row, std::ostream* pOut) { *pOut << row.pName; }
+
+class ToolUsageTest : public ::testing::TestWithParam<SUsageRow>
+{
+};
+
+TEST_P(ToolUsageTest, ExitStatusAndMessage)
+{
+    const SUsageRow& row = GetParam();
+    QStringList listArgs;
+    for (const QString& strArg : row.listArgs)
+        listArgs << (strArg == QLatin1String("EXAMPLE") ? example("tank-level") : strArg);
+    const SRun run = runTool(listArgs);
+    EXPECT_EQ(run.nExit, row.nExit) << run.strErr.toStdString();
+    EXPECT_TRUE(run.strOut.contains(QString::fromUtf8(row.pOut))) << run.strOut.toStdString();
+    EXPECT_TRUE(run.strErr.contains(QString::fromUtf8(row.pErr))) << run.strErr.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ToolUsageTest,
+    ::testing::Values(
+        SUsageRow{"Help", {QStringLiteral("--help")}, 0, "--format", ""},
+        SUsageRow{"Version", {QStringLiteral("--version")}, 0, "blockorder 1.", ""},
+        SUsageRow{"NoDiagram", {}, 2, "", "expected one diagram file"},
+        SUsageRow{"TwoDiagrams", {QStringLiteral("EXAMPLE"), QStringLiteral("EXAMPLE")}, 2, "", "expected one diagram file"},
+        SUsageRow{"UnknownFormat", {QStringLiteral("-f"), QStringLiteral("xml"), QStringLiteral("EXAMPLE")}, 2, "", "unknown format \"xml\""},
+        SUsageRow{"UnknownOrder", {QStringLiteral("--order"), QStringLiteral("kahn"), QStringLiteral("EXAMPLE")}, 2, "", "\"kahn\""},
+        SUsageRow{"UnknownLanguage", {QStringLiteral("--lang"), QStringLiteral("fr"), QStringLiteral("EXAMPLE")}, 2, "", "unknown language \"fr\""},
+        SUsageRow{"UnknownOption", {QStringLiteral("--colour"), QStringLiteral("EXAMPLE")}, 2, "", "colour"},
+        SUsageRow{"MissingFile", {QStringLiteral("/nonexistent/diagram.json")}, 2, "", "cannot read /nonexistent/diagram.json"},
+        SUsageRow{"TimeoutZero", {QStringLiteral("--lang=en"), QStringLiteral("--layout-timeout"), QStringLiteral("0"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-timeout takes seconds"},
+        SUsageRow{"TimeoutText", {QStringLiteral("--lang=en"), QStringLiteral("--layout-timeout=soon"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-timeout takes seconds"},
+        SUsageRow{"TimeoutTooLong", {QStringLiteral("--lang=en"), QStringLiteral("--layout-timeout=3601"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-timeout takes seconds"},
+        SUsageRow{"MemoryNegative", {QStringLiteral("--lang=en"), QStringLiteral("--layout-memory=-5"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-memory takes megabytes"},
+        SUsageRow{"MemoryNotANumber", {QStringLiteral("--lang=en"), QStringLiteral("--layout-memory=nan"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-memory takes megabytes"}),
+    [](const ::testing::TestParamInfo<SUsageRow>& info) { return info.param.pName; });
+
+struct SBadInputRow
+{
+    const char* pName;
+    const char* pDiagram;
+    const char* pErr;
+    bool bSchema = false; // the diagram schema refuses it as well
+};
+
+void PrintTo(const SBadInputRow& row, std::ostream* pOut) { *pOut << row.pName; }
+
+class ToolBadInputTest : public ::testing::TestWithParam<SBadInputRow>
+{
+};
+
+TEST_P(ToolBadInputTest, RefusedWithOneMessage)
+{
+    const SBadInputRow& row = GetParam();
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(QStringLiteral("bad.json"));
+    QFile file(strPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(row.pDiagram);
+    file.close();
+
+    const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), strPath});
+    EXPECT_EQ(run.nExit, 2);
+    EXPECT_TRUE(run.strOut.isEmpty()) << "no partial result: " << run.strOut.toStdString();
+    EXPECT_EQ(run.strErr, QStringLiteral("blockorder: %1: %2\n").arg(strPath, QString::fromUtf8(row.pErr)));
+    // What the schema can say of one value at a time, it says too; what
+    // spans values (unique ids, known blocks, ports against counts) it cannot.
+    const QString strSchema = schemaErrors("diagram.schema.json", row.pDiagram);
+    EXPECT_EQ(!strSchema.isEmpty(), row.bSchema) << strSchema.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ToolBadInputTest,
+    ::testing::Values(
+        SBadInputRow{"Empty", "", "invalid JSON at offset 0: the file holds no JSON", true},
+        SBadInputRow{"Malformed", "{\"blocks\": [", "invalid JSON at offset 12: the file ends before the JSON does", true},
+        SBadInputRow{"MissingComma", "{\"blocks\": [] \"wires\": []}",
+            "invalid JSON at offset 20: syntax error while parsing object - unexpected string literal; expected '}'", true},
+        SBadInputRow{"TrailingText", "{\"blocks\": []} x", "invalid JSON at offset 15: syntax error while parsing value - invalid literal; expected end of input", true},
+
+        SBadInputRow{"DelayedInputsNotArray", "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": 1}}]}",
+            "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below \"inPorts\" (2)", true},
+        SBadInputRow{"DelayedInputPastPorts", "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": [0, 2]}}]}",
+            "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below \"inPorts\" (2)", false},
+        SBadInputRow{"DelayedInputNotWhole", "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": [0.5]}}]}",
+            "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below \"inPorts\" (2)", true},
+        SBadInputRow{"DelayedInputNested", "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": [[1]]}}]}",
+            "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below \"inPorts\" (2)", true},
+        SBadInputRow{"TopLevelArray", "[]", "the top level must be an object with \"blocks\" and \"wires\"", true},
+        SBadInputRow{"NoBlocks", "{}", "\"blocks\" must be an array, not missing", true},
+        SBadInputRow{"BlocksNotArray", "{\"blocks\": {}}", "\"blocks\" must be an array, not an object", true},
+        SBadInputRow{"BlockNotObject", "{\"blocks\": [3]}", "block 1 must be an object, not a number", true},
+        SBadInputRow{"MissingId", "{\"blocks\": [{\"type\": \"gain\"}]}", "block 1 needs an \"id\" that is a non-empty string", true},
+        SBadInputRow{"NumericId", "{\"blocks\": [{\"id\": 7}]}", "block 1 needs an \"id\" that is a non-empty string", true},
+        SBadInputRow{"DuplicateId", "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\"}, {\"id\": \"A\"}]}",
+            "block 3 repeats the id \"A\" of block 1"},
+        SBadInputRow{"TypeNotString", "{\"blocks\": [{\"id\": \"A\", \"type\": 5}]}", "block 1 (\"A\"): \"type\" must be a string", true},
+        SBadInputRow{"NameNotString", "{\"blocks\": [{\"id\": \"A\", \"name\": null}]}", "block 1 (\"A\"): \"name\" must be a string", true},
+        SBadInputRow{"NegativePorts", "{\"blocks\": [{\"id\": \"A\", \"inPorts\": -1}]}",
+            "block 1 (\"A\"): \"inPorts\" must be a whole number of at least 0", true},
+        SBadInputRow{"FractionalPorts", "{\"blocks\": [{\"id\": \"A\", \"inPorts\": 1.5}]}",
+            "block 1 (\"A\"): \"inPorts\" must be a whole number of at least 0", true},
+        SBadInputRow{"HugePorts", "{\"blocks\": [{\"id\": \"A\", \"inPorts\": 1e12}]}",
+            "block 1 (\"A\"): \"inPorts\" must be a whole number of at least 0", true},
+        SBadInputRow{"PropertyBool", "{\"blocks\": [{\"id\": \"A\", \"properties\": {\"InputKeyId\": true}}]}",
+            "block 1 (\"A\"): property \"InputKeyId\" must be a string or a number, not a boolean", true},
+        SBadInputRow{"PropertiesNotObject", "{\"blocks\": [{\"id\": \"A\", \"properties\": []}]}",
+            "block 1 (\"A\"): \"properties\" must be an object", true},
+        SBadInputRow{"WiresNotArray", "{\"blocks\": [], \"wires\": 1}", "\"wires\" must be an array, not a number", true},
+        SBadInputRow{"WireUnknownBlock", "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"from\": \"A\", \"to\": \"Z\"}]}",
+            "wire 1: \"to\" names the unknown block \"Z\""},
+        SBadInputRow{"WireWithoutSource", "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"to\": \"A\"}]}",
+            "wire 1: \"from\" must be the id of a block", true},
+        SBadInputRow{"WirePortNotNumber", "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"from\": \"A\", \"to\": \"A\", \"inPort\": \"0\"}]}",
+            "wire 1: \"inPort\" must be a whole number", true},
+        SBadInputRow{"RepeatedKey", "{\"blocks\": [{\"id\": \"A\", \"id\": \"B\"}]}",
+            "the key \"id\" is repeated in one object at offset 24"},
+        SBadInputRow{"RepeatedKeyWrittenWithAnEscape", "{\"blocks\": [{\"id\": \"A\", \"n\\u0061me\": \"x\", \"name\": \"y\"}]}",
+            "the key \"name\" is repeated in one object at offset 42"},
+        SBadInputRow{"RepeatedTopLevelKey", "{\"blocks\": [], \"blocks\": []}",
+            "the key \"blocks\" is repeated in one object at offset 15"},
+        SBadInputRow{"InputFedTwice",
+            "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\"}, {\"id\": \"C\", \"inPorts\": 1}], \"wires\": ["
+            "{\"from\": \"A\", \"to\": \"C\", \"inPort\": 0}, {\"from\": \"B\", \"to\": \"C\", \"inPort\": 0}]}",
+            "wire 2 feeds input 0 of \"C\", which wire 1 already feeds"},
+        // The library counts wired inputs only: a port past the block's count
+        // would leave one of its ports unwired and still pass the check.
+        SBadInputRow{"InPortPastCount",
+            "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\", \"inPorts\": 2}], \"wires\": ["
+            "{\"from\": \"A\", \"to\": \"B\", \"inPort\": 0}, {\"from\": \"A\", \"to\": \"B\", \"inPort\": 7}]}",
+            "wire 2: \"inPort\" 7 is not an input of \"B\", which has 2 input ports"},
+        SBadInputRow{"NegativeInPort",
+            "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\", \"inPorts\": 1}], \"wires\": [{\"from\": \"A\", \"to\": \"B\", \"inPort\": -1}]}",
+            "wire 1: \"inPort\" -1 is not an input of \"B\", which has 1 input ports", true},
+        SBadInputRow{"LargestInPort",
+            "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\", \"inPorts\": 1}], \"wires\": [{\"from\": \"A\", \"to\": \"B\", \"inPort\": 2147483647}]}",
+            "wire 1: \"inPort\" 2147483647 is not an input of \"B\", which has 1 input ports"},
+        SBadInputRow{"NegativeOutPort",
+            "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\", \"inPorts\": 1}], \"wires\": [{\"from\": \"A\", \"to\": \"B\", \"outPort\": -2}]}",
+            "wire 1: \"outPort\" -2 must be at least 0", true},
+        SBadInputRow{"DelaysOutputNotBoolean",
+            "{\"blocks\": [{\"id\": \"A\", \"properties\": {\"delaysOutput\": \"yes\"}}]}",
+            "block 1 (\"A\"): property \"delaysOutput\" must be true or false, not a string", true}),
+    [](const ::testing::TestParamInfo<SBadInputRow>& info) { return info.param.pName; });
+
+// ---------------------------------------------------------------------------
+//  Hostile names: bounded, one line per message, readable by a viewer
+// ---------------------------------------------------------------------------
+
+namespace {
+
+
+} // namespace
+
+TEST(ToolNamesTest, LongNameIsCutInTheTableAndKeptInJson)
+{
+    QStringList listNames;
+    QStringList listIds;
+    for (int i = 0; i < 3000; ++i) {
+        listNames << QStringLiteral("block %1").arg(i);
+        listIds << QStringLiteral("B%1").arg(i);
+    }
+    listNames[1500] = QString(1000000, QLatin1Char('x'));
+    listIds[1500] = QString(1000000, QLatin1Char('y'));
+    const QByteArray baDiagram = diagramWithNames(listNames, listIds);
+
+    const SRun table = runTool({QStringLiteral("-")}, baDiagram);
+    ASSERT_EQ(table.nExit, 0) << table.strErr.toStdString();
+    for (const QString& strLine : table.strOut.split(QLatin1Char('\n')))
+        ASSERT_LE(strLine.size(), 120);
+    EXPECT_TRUE(table.strOut.contains(QString(39, QLatin1Char('x')) + QChar(0x2026)));
+    EXPECT_TRUE(table.strOut.contains(QString(39, QLatin1Char('y')) + QChar(0x2026)));
+
+    const SRun json = runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baDiagram);
+    ASSERT_EQ(json.nExit, 0);
+    bool bWhole = false;
+    for (const QJsonValue& level : parseResult(json.strOut).value(QStringLiteral("levels")).toArray())
+        bWhole = bWhole || level.toObject().value(QStringLiteral("id")).toString() == listIds[1500];
+    EXPECT_TRUE(bWhole) << "the whole id in JSON";
+}
+
+TEST(ToolNamesTest, ControlCharactersAreWrittenOut)
+{
+    // An id that would end the message's line and clear the screen.
+    const QByteArray baRepeated = R"({"blocks":[{"id":"A\n\u001b[2J"},{"id":"A\n\u001b[2J"}]})";
+    const SRun repeated = runTool({QStringLiteral("-")}, baRepeated);
+    EXPECT_EQ(repeated.nExit, 2);
+    EXPECT_EQ(repeated.strErr, QStringLiteral("blockorder: -: block 2 repeats the id \"A\\n\\x1b[2J\" of block 1\n"));
+
+    // A NUL no longer cuts the message short.
+    const SRun nul = runTool({QStringLiteral("-")}, R"({"blocks":[{"id":"A\u0000B"},{"id":"A\u0000B"}]})");
+    EXPECT_EQ(nul.strErr, QStringLiteral("blockorder: -: block 2 repeats the id \"A\\x00B\" of block 1\n"));
+
+    const SRun table = runTool({QStringLiteral("-")}, diagramWithNames({QStringLiteral("left\rright\x1b[31m")}));
+    ASSERT_EQ(table.nExit, 0);
+    EXPECT_FALSE(table.strOut.contains(QLatin1Char('\r')));
+    EXPECT_FALSE(table.strOut.contains(QChar(0x1b)));
+    EXPECT_TRUE(table.strOut.contains(QStringLiteral("left\\rright\\x1b[31m")));
+}
+
+TEST(ToolNamesTest, DotOfHostileNamesRendersToWellFormedSvg)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dot")).isEmpty())
+        GTEST_SKIP() << "Graphviz is not installed";
+    QString strNul = QStringLiteral("nul ");
+    strNul += QChar(0);
+    strNul += QStringLiteral(" here");
+    const QByteArray baDiagram = diagramWithNames({strNul, QStringLiteral("esc \x1b[2J bell \x07 del \x7f"),
+        QString(20000, QLatin1Char('n')), QStringLiteral("quote \" backslash \\ end \\")});
+    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("dot"), QStringLiteral("-")}, baDiagram);
+    ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
+    QProcess dot;
+    dot.start(QStringLiteral("dot"), {QStringLiteral("-Tsvg")});
+    ASSERT_TRUE(dot.waitForStarted());
+    dot.write(run.strOut.toUtf8());
+    dot.closeWriteChannel();
+    ASSERT_TRUE(dot.waitForFinished(120000));
+    ASSERT_EQ(dot.exitCode(), 0) << dot.readAllStandardError().toStdString();
+    QXmlStreamReader svg(dot.readAllStandardOutput());
+    while (!svg.atEnd())
+        svg.readNext();
+    EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+}
+
+TEST(ToolUsageMoreTest, NulBytesAndDeepNestingAreRefusedCleanly)
+{
+    const SRun nul = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, QByteArray("{\"blocks\": []}\0{}", 17));
+    EXPECT_EQ(nul.nExit, 2);
+    EXPECT_EQ(nul.strErr,
+        QStringLiteral("blockorder: -: invalid JSON at offset 14: a NUL byte\n"));
+    // A top level that is no object is refused at its first byte, however it goes on.
+    const SRun array = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, QByteArray(1000000, '['));
+    EXPECT_EQ(array.nExit, 2);
+    EXPECT_EQ(array.strErr, QStringLiteral("blockorder: -: the top level must be an object with \"blocks\" and \"wires\"\n"));
+    // Nesting is bounded, so neither the stack nor the memory grows with it.
+    const SRun deep = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, "{\"blocks\": [], \"x\": " + QByteArray(1000000, '['));
+    EXPECT_EQ(deep.nExit, 2);
+    EXPECT_EQ(deep.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 1019: nested deeper than 1000 levels\n"));
+    const SRun deepObjects = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, "{\"blocks\": [{\"id\": \"A\", \"p\": " + QByteArray("{\"a\":").repeated(2000));
+    EXPECT_EQ(deepObjects.nExit, 2);
+    EXPECT_TRUE(deepObjects.strErr.endsWith(QStringLiteral(": nested deeper than 1000 levels\n"))) << deepObjects.strErr.toStdString();
+}
+
+TEST(ToolUsageMoreTest, HelpAllEmptyNameAndTooLargeFile)
+{
+    const SRun help = runTool({QStringLiteral("--help-all")});
+    EXPECT_EQ(help.nExit, 0);
+    EXPECT_TRUE(help.strOut.contains(QStringLiteral("--format")));
+
+    const SRun empty = runTool({QString()});
+    EXPECT_EQ(empty.nExit, 2);
+    EXPECT_EQ(empty.strErr, QStringLiteral("blockorder: the diagram file name is empty\n"));
+
+    // A sparse file past the reader's limit is refused before it is read.
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(QStringLiteral("huge.json"));
+    QFile file(strPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize((qint64(1) << 30) + 1));
+    file.close();
+    const SRun huge = runTool({strPath});
+    EXPECT_EQ(huge.nExit, 2);
+    EXPECT_EQ(huge.strErr,
+        QStringLiteral("blockorder: cannot read %1: the file is larger than the 1024 MiB that the reader takes\n").arg(strPath));
+}
+
+// ---------------------------------------------------------------------------
+//  Errors paired with their blocks from what the tool knows
+// ---------------------------------------------------------------------------
+
+TEST(ToolErrorsTest, NamesThatLookLikeEntriesBlameTheRightBlocks)
+{
+    // X fails only its measurement point; Y's name begins with X's name, the
+    // port message and "^", as if X had failed that check too. C is "^".
+    const QByteArray baDiagram = QString::fromUtf8(R"({"blocks":[
+        {"id":"X","name":"P","type":"input"},
+        {"id":"A","name":"P","inPorts":0},
+        {"id":"Y","name":"P 未关联所有输入端口^Q","inPorts":1},
+        {"id":"C","name":"^","type":"output"}]})").toUtf8();
+    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baDiagram);
+    ASSERT_EQ(run.nExit, 1) << run.strErr.toStdString();
+    const QJsonObject root = parseResult(run.strOut);
+    const QJsonArray errors = root.value(QStringLiteral("errors")).toArray();
+    const std::vector<std::pair<QString, QString>> vecExpected = {
+        {QStringLiteral("X"), QString::fromUtf8("P 输入测点未设置")},
+        {QStringLiteral("Y"), QString::fromUtf8("P 未关联所有输入端口^Q 未关联所有输入端口")},
+        {QStringLiteral("C"), QString::fromUtf8("^ 输出测点未设置")},
+    };
+    ASSERT_EQ(errors.size(), int(vecExpected.size())) << run.strOut.toStdString();
+    for (int i = 0; i < errors.size(); ++i) {
+        EXPECT_EQ(errors[i].toObject().value(QStringLiteral("block")).toString(), vecExpected[std::size_t(i)].first) << i;
+        EXPECT_EQ(errors[i].toObject().value(QStringLiteral("text")).toString(), vecExpected[std::size_t(i)].second) << i;
+    }
+    EXPECT_EQ(root.value(QStringLiteral("failedBlocks")).toArray(),
+        (QJsonArray{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("C")}));
+}
+
+TEST(ToolErrorsTest, MeasurementPointAmongManyPropertiesIsRead)
+{
+    // 80,000 properties on one block; the check reads only its key.
+    for (const bool bKeySet : {true, false}) {
+        // Written out as text: building such an object through QJsonObject is itself quadratic.
+        QByteArray baDiagram = R"({"blocks":[{"id":"LT1","type":"input","properties":{)";
+        for (int i = 0; i < 80000; ++i)
+            baDiagram += "\"p" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+        baDiagram += bKeySet ? R"("InputKeyId":"LT-1"}}]})" : R"("last":0}}]})";
+        const SRun run = runTool({QStringLiteral("-")}, baDiagram);
+        EXPECT_EQ(run.nExit, bKeySet ? 0 : 1) << run.strErr.toStdString();
+    }
+}
+
+// ---------------------------------------------------------------------------
+//  Error codes in JSON, and the shipped examples against the diagram schema
+// ---------------------------------------------------------------------------
+
+TEST(ToolErrorsTest, JsonEntriesCarryCodesAndPorts)
+{
+    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("json"), example("wiring-errors")});
+    ASSERT_EQ(run.nExit, 1);
+    const QJsonObject root = parseResult(run.strOut);
+    EXPECT_EQ(root.value(QStringLiteral("version")).toInt(), 2);
+    const QJsonArray errors = root.value(QStringLiteral("errors")).toArray();
+    ASSERT_EQ(errors.size(), 3);
+    EXPECT_EQ(errors[0].toObject().value(QStringLiteral("code")).toString(), QStringLiteral("input-point-unset"));
+    EXPECT_EQ(errors[1].toObject().value(QStringLiteral("code")).toString(), QStringLiteral("inputs-unwired"));
+    EXPECT_EQ(errors[1].toObject().value(QStringLiteral("inPorts")).toInt(), 2);
+    EXPECT_EQ(errors[1].toObject().value(QStringLiteral("wiredPorts")).toArray(), (QJsonArray{0}));
+    EXPECT_EQ(errors[2].toObject().value(QStringLiteral("code")).toString(), QStringLiteral("output-point-unset"));
+
+    const QByteArray baNoRoot = loopDiagram("A:gain B:gain", "A>B:0 B>A:0");
+    const QJsonObject noRoot = parseResult(runTool({QStringLiteral("-f"), QStringLiteral("json"),
+        QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")}, baNoRoot).strOut);
+    EXPECT_EQ(noRoot.value(QStringLiteral("errors")).toArray()[0].toObject().value(QStringLiteral("code")).toString(),
+              QStringLiteral("no-root"));
+    const QJsonObject range = parseResult(runTool({QStringLiteral("-f"), QStringLiteral("json"),
+        QStringLiteral("--algebraic-loops=ignore"), example("parallel-paths")}).strOut);
+    EXPECT_EQ(range.value(QStringLiteral("errors")).toArray()[0].toObject().value(QStringLiteral("code")).toString(),
+              QStringLiteral("levels-out-of-range"));
+}
+
+TEST(ToolSchemaTest, ShippedExamplesValidate)
+{
+    const QStringList listExamples = QDir(QStringLiteral(BLOCKORDER_EXAMPLES)).entryList({QStringLiteral("*.json")});
+    ASSERT_GE(listExamples.size(), 4);
+    for (const QString& strName : listExamples) {
+        QFile file(QDir(QStringLiteral(BLOCKORDER_EXAMPLES)).filePath(strName));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString strErrors = schemaErrors("diagram.schema.json", file.readAll());
+        EXPECT_TRUE(strErrors.isEmpty()) << strName.toStdString() << ": " << strErrors.toStdString();
+    }
+}
+
+// ---------------------------------------------------------------------------
+//  The reader: one decoding of keys, words of its own, text from the file
+//  never taken for a placeholder
+// ---------------------------------------------------------------------------
+
+namespace {
+
+QStringList levelIds(const SRun& run)
+{
+    QStringList listIds;
+    for (const QJsonValue& level : parseResult(run.strOut).value(QStringLiteral("levels")).toArray())
+        listIds << level.toObject().value(QStringLiteral("id")).toString();
+    return listIds;
+}
+
+SRun runJsonOn(const QByteArray& baDiagram)
+{
+    return runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baDiagram);
+}
+
+} // namespace
+
+TEST(ToolReaderTest, ByteOrderMarksInKeysAndIdsAreCharacters)
+{
+    // "\ufeffid" is another key than "id": the block's id stays "A".
+    const SRun other = runJsonOn(R"({"blocks":[{"id":"A","\ufeffid":"B"}]})");
+    ASSERT_EQ(other.nExit, 0) << other.strErr.toStdString();
+    EXPECT_EQ(levelIds(other), QStringList{QStringLiteral("A")});
+    // A second array under "\ufeffblocks" holds no blocks of the diagram.
+    const SRun second = runJsonOn(R"({"blocks":[{"id":"A"}],"\ufeffblocks":[{"id":"B"}]})");
+    ASSERT_EQ(second.nExit, 0) << second.strErr.toStdString();
+    EXPECT_EQ(levelIds(second), QStringList{QStringLiteral("A")});
+    // Two keys that differ by a U+FEFF are two keys.
+    const SRun distinct = runJsonOn(R"({"blocks":[{"id":"A","properties":{"a\n\ufeffb":1,"a\nb":2}}]})");
+    EXPECT_EQ(distinct.nExit, 0) << distinct.strErr.toStdString();
+    // An id of one U+FEFF is not empty.
+    const SRun id = runJsonOn(R"({"blocks":[{"id":"\ufeff"}]})");
+    ASSERT_EQ(id.nExit, 0) << id.strErr.toStdString();
+    // (Qt's own JSON reader drops the character, so the text is looked at.)
+    EXPECT_TRUE(id.strOut.contains(QString::fromUtf8("\"id\": \"\xEF\xBB\xBF\""))) << id.strOut.toStdString();
+}
+
+TEST(ToolReaderTest, RefusedAtTheFirstElementThatCannotBelong)
+{
+    // Millions of elements after the first bad one are never kept.
+    const QByteArray baEmpty = "{\"blocks\":[" + QByteArray("{},").repeated(2000000) + "{}]}";
+    const SRun empty = runTool({QStringLiteral("-")}, baEmpty);
+    EXPECT_EQ(empty.nExit, 2);
+    EXPECT_EQ(empty.strErr, QStringLiteral("blockorder: -: block 1 needs an \"id\" that is a non-empty string\n"));
+    const QByteArray baNumbers = "{\"blocks\":[" + QByteArray("0,").repeated(2000000) + "0]}";
+    const SRun numbers = runTool({QStringLiteral("-")}, baNumbers);
+    EXPECT_EQ(numbers.strErr, QStringLiteral("blockorder: -: block 1 must be an object, not a number\n"));
+    // Wires before the blocks are checked once the blocks are known.
+    const SRun early = runJsonOn(R"({"wires":[{"from":"A","to":"B"}],"blocks":[{"id":"A"},{"id":"B","inPorts":1}]})");
+    EXPECT_EQ(early.nExit, 0) << early.strErr.toStdString();
+    const SRun earlyBad = runJsonOn(R"({"wires":[{"from":"A","to":"Z"}],"blocks":[{"id":"A"}]})");
+    EXPECT_EQ(earlyBad.strErr, QStringLiteral("blockorder: -: wire 1: \"to\" names the unknown block \"Z\"\n"));
+}
+
+TEST(ToolReaderTest, PlaceholdersInTheFileStayText)
+{
+    struct SCase
+    {
+        const char* pDiagram;
+        const char* pErr;
+    };
+    const SCase cases[] = {
+        {R"({"blocks":[{"id":"%1"},{"id":"%2"},{"id":"%1"}]})", "block 3 repeats the id \"%1\" of block 1"},
+        {R"({"blocks":[{"id":"%2","id":"x"}]})", "the key \"id\" is repeated in one object at offset 22"},
+        {R"({"blocks":[{"id":"A","%1":0,"%1":1}]})", "the key \"%1\" is repeated in one object at offset 28"},
+        {R"({"blocks":[{"id":"%1","properties":{"%2":true}}]})",
+         "block 1 (\"%1\"): property \"%2\" must be a string or a number, not a boolean"},
+        {R"({"blocks":[{"id":"%1"}],"wires":[{"from":"%1","to":"%2"}]})", "wire 1: \"to\" names the unknown block \"%2\""},
+        {R"({"blocks":[{"id":"%1"},{"id":"%2","inPorts":1}],"wires":[{"from":"%1","to":"%2","inPort":3}]})",
+         "wire 1: \"inPort\" 3 is not an input of \"%2\", which has 1 input ports"},
+    };
+    for (const SCase& c : cases) {
+        const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, c.pDiagram);
+        EXPECT_EQ(run.strErr, QStringLiteral("blockorder: -: ") + QString::fromUtf8(c.pErr) + QLatin1Char('\n')) << c.pDiagram;
+    }
+    // Names and ids with placeholders in the table's loop lines and warnings.
+    const SRun loop = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, R"({"blocks":[{"id":"%1","type":"gain","inPorts":1},
+        {"id":"%2","type":"gain","inPorts":1},{"id":"out","inPorts":1}],
+        "wires":[{"from":"%2","to":"%1"},{"from":"%1","to":"%2"},{"from":"%2","to":"out"}]})");
+    EXPECT_TRUE(loop.strOut.contains(QStringLiteral("loop 1, algebraic: %1 → %2 → %1\n"))) << loop.strOut.toStdString();
+    EXPECT_EQ(loop.strErr, QStringLiteral("blockorder: warning: loop 1 is algebraic: %1 → %2 → %1\n"));
+}
+
+TEST(ToolReaderTest, NumbersAndBytesGetTheReadersOwnWords)
+{
+    const QByteArray baLong = "{\"blocks\":[{\"id\":\"A\",\"inPorts\":1" + QByteArray(2000000, '0') + "}]}";
+    const SRun huge = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baLong);
+    EXPECT_EQ(huge.nExit, 2);
+    EXPECT_EQ(huge.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 31: the number ") + QStringLiteral("1")
+                               + QString(38, QLatin1Char('0')) + QChar(0x2026) + QStringLiteral(" is out of range\n"));
+    const SRun utf8 = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, QByteArray("{\"blocks\":[{\"\xff\":1,\"\xfe\":2}]}"));
+    EXPECT_EQ(utf8.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 13: a string holds bytes that are not UTF-8\n"));
+}
+

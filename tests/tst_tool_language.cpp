@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The command-line host's languages: the locale, --lang, and every text in the language chosen.
+#include "QtPrinters.h"
+#include "ToolRun.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+// ---------------------------------------------------------------------------
+//  Languages: the library's messages are Chinese at the source, the tool's
+//  own English; --lang zh (the default) shows the tool's newer messages in
+//  Chinese, --lang en the library's in English
+// ---------------------------------------------------------------------------
+
+TEST(ToolLanguageTest, NewMessagesComeInBothLanguages)
+{
+    const QByteArray baAlgebraic = loopDiagram("A:gain B:gain OUT:sink", "A>B:0 B>A:0 B>OUT:0");
+    const SRun zh = runTool({QStringLiteral("-")}, baAlgebraic);
+    EXPECT_EQ(loopLines(zh.strOut), QString());
+    EXPECT_TRUE(zh.strOut.contains(QString::fromUtf8("回路 1，代数环：A → B → A\n"))) << zh.strOut.toStdString();
+    EXPECT_EQ(zh.strErr, QString::fromUtf8("blockorder: 警告：回路 1 是代数环：A → B → A\n"));
+    const SRun en = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baAlgebraic);
+    EXPECT_EQ(loopLines(en.strOut), QStringLiteral("loop 1, algebraic: A → B → A"));
+
+    const QByteArray baPort = R"({"blocks":[{"id":"A"},{"id":"B","inPorts":2}],"wires":[{"from":"A","to":"B","inPort":7}]})";
+    EXPECT_EQ(runTool({QStringLiteral("-")}, baPort).strErr,
+              QString::fromUtf8("blockorder: -: wire 1：\"inPort\" 7 不是 \"B\" 的输入端口，它有 2 个输入端口\n"));
+    EXPECT_EQ(runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baPort).strErr,
+              QStringLiteral("blockorder: -: wire 1: \"inPort\" 7 is not an input of \"B\", which has 2 input ports\n"));
+
+    const SRun page = runTool({QStringLiteral("-f"), QStringLiteral("html"), example("tank-level")});
+    EXPECT_TRUE(page.strOut.contains(QString::fromUtf8("查找模块"))) << "the page's own words";
+    EXPECT_TRUE(page.strOut.contains(QString::fromUtf8("测点"))) << "the panel's words, for the script";
+    const SRun pageEn = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("html"),
+                                 example("tank-level")});
+    EXPECT_TRUE(pageEn.strOut.contains(QStringLiteral("Find a block")));
+}
+
+TEST(ToolLanguageTest, WithoutLangTheLocaleDecides)
+{
+    struct SRow
+    {
+        std::map<const char*, const char*> mapEnv;
+        bool bChinese;
+    };
+    const SRow rows[] = {
+        {{{"LANG", "zh_CN.UTF-8"}}, true},
+        {{{"LANG", "zh_TW.UTF-8"}}, true},
+        {{{"LANG", "en_US.UTF-8"}}, false},
+        {{{"LANG", "de_DE.UTF-8"}}, false},
+        {{{"LANG", "C"}}, false},
+        {{{"LANG", "zh_CN.UTF-8"}, {"LC_ALL", "C.UTF-8"}}, false}, // LC_ALL wins over LANG
+        {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "zh_CN.UTF-8"}}, true},
+    };
+    for (const SRow& row : rows) {
+        QProcessEnvironment environment = toolEnvironment(QString());
+        std::string strRow;
+        for (const auto& entry : row.mapEnv) {
+            environment.insert(QLatin1String(entry.first), QLatin1String(entry.second));
+            strRow += std::string(entry.first) + "=" + entry.second + " ";
+        }
+        const SRun run = runProgram(QStringLiteral(BLOCKORDER_TOOL), {example("wiring-errors")}, QByteArray(), environment);
+        EXPECT_EQ(run.nExit, 1) << strRow;
+        EXPECT_EQ(run.strOut.contains(QString::fromUtf8("输出测点未设置")), row.bChinese) << strRow << run.strOut.toStdString();
+        EXPECT_EQ(run.strOut.contains(QStringLiteral("output measurement point not set")), !row.bChinese) << strRow;
+    }
+    // --lang still decides over the locale.
+    const SRun forced = runProgram(QStringLiteral(BLOCKORDER_TOOL), {QStringLiteral("--lang"), QStringLiteral("zh"), example("wiring-errors")},
+                                   QByteArray(), toolEnvironment(QStringLiteral("en_US.UTF-8")));
+    EXPECT_TRUE(forced.strOut.contains(QString::fromUtf8("输出测点未设置")));
+}
