@@ -103,6 +103,16 @@ void orderAlone(benchmark::State& state)
         benchmark::DoNotOptimize(orderDiagram(reader.diagram()).bOk);
 }
 
+void tableAlone(benchmark::State& state)
+{
+    const QByteArray& baFile = file(int(state.range(0)));
+    CDiagramReader reader;
+    reader.read(baFile, QStringLiteral("bench"));
+    const SOrderResult result = orderDiagram(reader.diagram());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(formatTable(reader.diagram(), result).size());
+}
+
 void endToEnd(benchmark::State& state)
 {
     const QByteArray& baFile = file(int(state.range(0)));
@@ -121,6 +131,7 @@ void endToEnd(benchmark::State& state)
 BENCHMARK(parserAlone)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(readerAlone)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(orderAlone)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(tableAlone)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(endToEnd)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

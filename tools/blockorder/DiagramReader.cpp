@@ -1,28 +1,23 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "DiagramReader.h"
 
+#include "FlatIndex.h"
+#include "JsonScanner.h"
 #include "RawDiagram.h"
 
-#include <QHash>
 #include <QVariant>
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
-#include <initializer_list>
-#include <iterator>
+#include <cstring>
 #include <limits>
-#include <map>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
+
+using namespace blockorder;
 
 namespace {
-
-using SField = SRawField;
 
 QString typeName(EJson eType)
 {
@@ -39,11 +34,10 @@ QString typeName(EJson eType)
 }
 
 // JSON numbers are doubles; only whole numbers in int range are ports.
-bool toInt(const SField& field, int* pOut)
+bool toInt(EJson eType, double dValue, int* pOut)
 {
-    if (field.eType != EJson::Number)
+    if (eType != EJson::Number)
         return false;
-    const double dValue = field.dNumber;
     if (std::floor(dValue) != dValue || dValue < double(std::numeric_limits<int>::min())
         || dValue > double(std::numeric_limits<int>::max()))
         return false;
@@ -51,13 +45,9 @@ bool toInt(const SField& field, int* pOut)
     return true;
 }
 
-// UTF-8 as the parser decoded it, every character kept: QString::fromUtf8
-// would drop a leading U+FEFF as a byte-order mark.
-QString text(const std::string& str)
+QString text(std::string_view bytes)
 {
-    if (str.size() >= 3 && str.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        return QChar(0xFEFF) + QString::fromUtf8(str.data() + 3, int(str.size() - 3));
-    return QString::fromUtf8(str.data(), int(str.size()));
+    return SToolDiagram::text(bytes);
 }
 
 // Text from the file quoted in a message, cut to a few dozen characters.
@@ -72,34 +62,83 @@ QString excerpt(const QString& strText)
     return strText.left(nKeep) + QChar(0x2026);
 }
 
-// The parser reads through this iterator, which notes how far it has read,
-// so that a key's place in the file is known when the parser reports it.
-struct SCountingIterator
+// A string of the file, which the parser has already found valid, decoded
+// again from its opening quote: keys are kept as offsets, not as texts.
+std::string_view decodeAt(const char* pQuote, const char* pEnd, std::string* pBuffer)
 {
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    const char* p;
-    const char** ppRead;
-
-    reference operator*() const { return *p; }
-    SCountingIterator& operator++()
-    {
-        *ppRead = ++p;
-        return *this;
+    const char* p = pQuote + 1;
+    const char* pPlain = p;
+    while (p < pEnd && *p != '"' && *p != '\\')
+        ++p;
+    if (p < pEnd && *p == '"')
+        return std::string_view(pPlain, std::size_t(p - pPlain));
+    pBuffer->assign(pPlain, std::size_t(p - pPlain));
+    const auto hex = [](const char* q) {
+        std::uint32_t n = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = q[i];
+            n = n * 16 + std::uint32_t(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+        }
+        return n;
+    };
+    while (*p != '"') {
+        if (*p != '\\') {
+            *pBuffer += *p++;
+            continue;
+        }
+        ++p;
+        switch (*p++) {
+        case 'b': *pBuffer += '\b'; break;
+        case 'f': *pBuffer += '\f'; break;
+        case 'n': *pBuffer += '\n'; break;
+        case 'r': *pBuffer += '\r'; break;
+        case 't': *pBuffer += '\t'; break;
+        case 'u': {
+            std::uint32_t n = hex(p);
+            p += 4;
+            if (n >= 0xD800 && n <= 0xDBFF) {
+                n = (n << 10) + hex(p + 2) - 0x35FDC00u;
+                p += 6;
+            }
+            detail::appendUtf8(*pBuffer, n);
+            break;
+        }
+        default: *pBuffer += p[-1]; break; // '"', '\\', '/'
+        }
     }
-    SCountingIterator operator++(int)
-    {
-        SCountingIterator before = *this;
-        ++*this;
-        return before;
+    return *pBuffer;
+}
+
+// Calls @p fn with each key of the object that opens at @p pOpen, up to
+// @p pLimit: the file is valid JSON there, so brackets and quotes suffice.
+template <typename FKey>
+bool forEachKey(const char* pOpen, const char* pLimit, const char* pEnd, FKey fn)
+{
+    std::string strBuffer;
+    int nDepth = 0;
+    bool bKey = true;
+    for (const char* p = pOpen + 1; p < pLimit; ++p) {
+        switch (*p) {
+        case '"': {
+            const char* pQuote = p;
+            for (++p; *p != '"'; ++p)
+                if (*p == '\\')
+                    ++p;
+            if (nDepth == 0 && bKey) {
+                if (fn(decodeAt(pQuote, pEnd, &strBuffer), pQuote))
+                    return true;
+                bKey = false;
+            }
+            break;
+        }
+        case '{': case '[': ++nDepth; break;
+        case '}': case ']': --nDepth; break;
+        case ',': bKey = bKey || nDepth == 0; break;
+        default: break;
+        }
     }
-    bool operator==(const SCountingIterator& other) const { return p == other.p; }
-    bool operator!=(const SCountingIterator& other) const { return p != other.p; }
-};
+    return false;
+}
 
 // ---------------------------------------------------------------------------
 //  The parser's events, checked as they come: each block and wire is taken
@@ -113,30 +152,24 @@ class CHandler
     Q_DECLARE_TR_FUNCTIONS(CDiagramReader)
 
 public:
-    CHandler(const char* pBegin, const char* pEnd, const char** ppRead, SToolDiagram& diagram)
+    CHandler(const char* pBegin, const char* pEnd, SToolDiagram& diagram)
         : m_pBegin(pBegin)
         , m_pEnd(pEnd)
-        , m_ppRead(ppRead)
         , m_diagram(diagram)
+        , m_nSeed(hashSeed())
     {
-        // About one block per hundred bytes of a diagram file: few rehashes.
-        m_mapIndex.reserve(std::size_t(pEnd - pBegin) / 128);
     }
 
-    // The parser's events (nlohmann::json's SAX interface).
-    bool null() { return value(EJson::Null, nullptr, 0); }
-    bool boolean(bool b) { return value(EJson::Bool, nullptr, b ? 1 : 0); }
-    bool number_integer(std::int64_t n) { return value(EJson::Number, nullptr, double(n)); }
-    bool number_unsigned(std::uint64_t n) { return value(EJson::Number, nullptr, double(n)); }
-    bool number_float(double d, const std::string&) { return value(EJson::Number, nullptr, d); }
-    bool string(std::string& str) { return value(EJson::String, &str, 0); }
-    bool binary(nlohmann::json::binary_t&) { return true; }
-    bool key(std::string& str);
-    bool start_object(std::size_t) { return open(EJson::Object); }
-    bool end_object() { return close(); }
-    bool start_array(std::size_t) { return open(EJson::Array); }
-    bool end_array() { return close(); }
-    bool parse_error(std::size_t nPosition, const std::string& strToken, const nlohmann::detail::exception& error);
+    // The parser's events (JsonScanner.h).
+    bool null() { return value(EJson::Null, {}, 0, false, 0); }
+    bool boolean(bool b) { return value(EJson::Bool, {}, 0, false, b ? 1 : 0); }
+    bool number(double d) { return value(EJson::Number, {}, 0, false, d); }
+    bool string(std::string_view bytes, std::size_t nQuote, bool bRaw) { return value(EJson::String, bytes, nQuote, bRaw, 0); }
+    bool key(std::string_view bytes, std::size_t nQuote, bool bRaw);
+    bool startObject(std::size_t nOffset) { return open(EJson::Object, nOffset); }
+    bool endObject(std::size_t) { return close(); }
+    bool startArray(std::size_t nOffset) { return open(EJson::Array, nOffset); }
+    bool endArray(std::size_t) { return close(); }
 
     /** @short After a refusal: what, without the file's name. */
     const QString& error() const { return m_strError; }
@@ -144,13 +177,26 @@ public:
     bool finish();
 
 private:
-    enum class EFrame { Root, Blocks, Block, Properties, Wires, Wire, Skip };
+    enum class EFrame : std::uint8_t { Root, Blocks, Block, Properties, Wires, Wire, Skip };
+    // The fields that a key names; the value that follows goes there.
+    enum class EField : std::uint8_t {
+        None, Blocks, Wires, Id, Type, Name, InPorts, Properties, InputKey, OutputKey, Delays, OtherProperty,
+        From, To, OutPort, InPort
+    };
     struct SFrame
     {
-        EFrame eKind;
-        std::string strKey;                   // the key whose value comes next, in an object
-        std::vector<std::string> vecKey;      // the object's keys so far, while they are few
-        std::unordered_set<std::string> setKey; // and then
+        EFrame eKind = EFrame::Skip;
+        EField eField = EField::None;
+        std::size_t nOpen = 0;        // the offset of its '{' or '['
+        std::size_t nKeyBegin = 0;    // its keys on the key stack, while they are few
+        std::size_t nKeys = 0;
+        std::size_t nKey = 0;         // the offset of the last key's opening quote
+        std::vector<std::uint32_t> vecPrint; // and then: hashes' high halves, by their low bits
+    };
+    struct SKey
+    {
+        std::uint64_t nHash;
+        std::size_t nQuote;
     };
 
     bool refuse(const QString& strWhy)
@@ -158,139 +204,207 @@ private:
         m_strError = strWhy;
         return false;
     }
-    bool value(EJson eType, std::string* pText, double d);
-    bool open(EJson eType);
+    bool value(EJson eType, std::string_view bytes, std::size_t nQuote, bool bRaw, double d);
+    bool open(EJson eType, std::size_t nOffset);
     bool close();
-    EFrame place(EJson eType, std::string* pText, double d, bool* pOk);
+    EFrame place(EJson eType, std::string_view bytes, std::size_t nQuote, bool bRaw, double d, bool* pOk);
+    bool repeated(SFrame& frame, std::string_view bytes, std::uint64_t nHash, std::size_t nQuote);
+    void rebuildPrints(SFrame& frame, std::size_t nSlots, std::size_t nLimit);
+    TextRef keep(std::string_view bytes, std::size_t nQuote, bool bRaw);
+    void noteProperty(std::size_t nKey, EJson eType);
     bool takeBlock();
-    bool takeWire(const SRawWire& wire, std::size_t nWire);
-    template <typename FWhere>
-    bool readPort(const SField& field, const char* pKey, FWhere where, int* pPort);
+    bool takeWire(const SEarlyWire& wire, std::size_t nWire);
+    long long blockOf(std::string_view id) const;
+    std::uint64_t hashOfBlock(std::uint32_t b) const { return hashBytes(m_diagram.idBytes(b), m_nSeed); }
+    std::uint64_t portKey(int nBlock, int nPort) const
+    {
+        return hashWord((std::uint64_t(unsigned(nBlock)) << 32) | unsigned(nPort), m_nSeed);
+    }
+    QString keyText(std::size_t nQuote) const
+    {
+        std::string strBuffer;
+        return text(decodeAt(m_pBegin + nQuote, m_pEnd, &strBuffer));
+    }
 
     const char* m_pBegin;
     const char* m_pEnd;
-    const char** m_ppRead;
     SToolDiagram& m_diagram;
+    const std::uint64_t m_nSeed;
     std::vector<SFrame> m_vecFrame;
+    std::vector<SKey> m_vecKey; // the keys of the open objects that have few
     QString m_strError;
 
-    EJson m_eRoot = EJson::Missing;
     EJson m_eBlocks = EJson::Missing;
-    EJson m_eWires = EJson::Missing;
     bool m_bBlocksDone = false;      // the "blocks" array has closed
     std::size_t m_nBlocks = 0;       // elements of "blocks" so far
     std::size_t m_nWires = 0;        // elements of "wires" so far
     SRawBlock m_block;               // the block being read
-    SRawWire m_wire;                 // the wire being read
-    std::vector<SRawWire> m_vecEarlyWire; // wires before "blocks": checked at the end
-    std::unordered_map<std::string, int> m_mapIndex; // id, as the parser's bytes -> block
-    std::unordered_map<std::uint64_t, int> m_mapFed; // (block, input port) -> wire
+    SEarlyWire m_wire;               // the wire being read
+    std::vector<SEarlyWire> m_vecEarlyWire; // wires before "blocks": checked once the blocks are known
+    CFlatIndex m_ids;                // blocks by id
+    CFlatIndex m_fed;                // wires by the input port they feed
+    QString m_strFaultKey;           // the first faulty property's key, decoded once
 };
 
-bool CHandler::key(std::string& str)
+bool CHandler::key(std::string_view bytes, std::size_t nQuote, bool bRaw)
 {
     SFrame& frame = m_vecFrame.back();
-    // Keys compare as the parser decoded them, as the fields are read.
-    bool bRepeated;
-    if (frame.setKey.empty() && frame.vecKey.size() < 16) {
-        bRepeated = std::find(frame.vecKey.begin(), frame.vecKey.end(), str) != frame.vecKey.end();
-        if (!bRepeated)
-            frame.vecKey.push_back(str);
-    } else {
-        if (frame.setKey.empty())
-            frame.setKey.insert(frame.vecKey.begin(), frame.vecKey.end());
-        bRepeated = !frame.setKey.insert(str).second;
-    }
-    if (bRepeated) {
-        // The parser has read up to the key's closing quote; its opening
-        // quote is the last one before that which no backslash escapes.
-        const char* pQuote = *m_ppRead - 1;
-        while (pQuote > m_pBegin) {
-            --pQuote;
-            if (*pQuote != '"')
-                continue;
-            const char* pSlash = pQuote;
-            while (pSlash > m_pBegin && pSlash[-1] == '\\')
-                --pSlash;
-            if ((pQuote - pSlash) % 2 == 0)
-                break;
-        }
+    // Keys compare as the parser decoded them; an object keeps hashes and
+    // offsets of its keys, not their texts.
+    const std::uint64_t nHash = hashBytes(bytes, m_nSeed);
+    if (repeated(frame, bytes, nHash, nQuote))
         return refuse(tr("the key \"%1\" is repeated in one object at offset %2")
-                          .arg(excerpt(text(str)), QString::number(pQuote - m_pBegin)));
+                          .arg(excerpt(text(bytes)), QString::number(nQuote)));
+    frame.nKey = nQuote;
+    const auto is = [&](const char* pName) { return bytes == pName; };
+    switch (frame.eKind) {
+    case EFrame::Root:
+        frame.eField = is("blocks") ? EField::Blocks : is("wires") ? EField::Wires : EField::None;
+        break;
+    case EFrame::Block:
+        frame.eField = is("id") ? EField::Id : is("type") ? EField::Type : is("name") ? EField::Name
+            : is("inPorts") ? EField::InPorts : is("properties") ? EField::Properties : EField::None;
+        break;
+    case EFrame::Properties:
+        frame.eField = is("InputKeyId") ? EField::InputKey : is("OutputKeyId") ? EField::OutputKey
+            : is("delaysOutput") ? EField::Delays : EField::OtherProperty;
+        break;
+    case EFrame::Wire:
+        frame.eField = is("from") ? EField::From : is("to") ? EField::To : is("outPort") ? EField::OutPort
+            : is("inPort") ? EField::InPort : EField::None;
+        break;
+    default:
+        frame.eField = EField::None;
+        break;
     }
-    frame.strKey = str;
+    Q_UNUSED(bRaw);
     return true;
 }
 
-bool CHandler::parse_error(std::size_t nPosition, const std::string& strToken, const nlohmann::detail::exception& error)
+// Whether the object already holds the key. Few keys are compared one by
+// one; past 16, by a table of the hashes' high halves placed by their low
+// halves, and a match there is confirmed by reading the object's keys again
+// (a seeded 64-bit hash: about once in 10^9 keys for nothing).
+bool CHandler::repeated(SFrame& frame, std::string_view bytes, std::uint64_t nHash, std::size_t nQuote)
 {
-    // The parser counts the end of the text as one more character read.
-    const std::size_t nSize = std::size_t(m_pEnd - m_pBegin);
-    if (nPosition > nSize)
-        return refuse(tr("invalid JSON at offset %1: the file ends before the JSON does").arg(QString::number(nSize)));
-    const std::size_t nAt = nPosition > 0 ? nPosition - 1 : 0;
-    QString strWhy = QString::fromUtf8(error.what());
-    if (error.id == 406) {
-        // A number past a double: the parser's message quotes all of it.
-        const QString strNumber = QString::fromLatin1(strToken.data(), int(std::min<std::size_t>(strToken.size(), 64)));
-        const std::size_t nStart = nPosition >= strToken.size() ? nPosition - strToken.size() : 0;
-        return refuse(tr("invalid JSON at offset %1: the number %2 is out of range")
-                          .arg(QString::number(nStart), excerpt(strNumber)));
+    constexpr std::size_t kFew = 16;
+    const auto same = [&](std::size_t nOther) {
+        std::string strBuffer;
+        return decodeAt(m_pBegin + nOther, m_pEnd, &strBuffer) == bytes;
+    };
+    if (frame.vecPrint.empty()) {
+        Q_ASSERT(frame.nKeyBegin + frame.nKeys == m_vecKey.size());
+        for (std::size_t k = frame.nKeyBegin; k < m_vecKey.size(); ++k)
+            if (m_vecKey[k].nHash == nHash && same(m_vecKey[k].nQuote))
+                return true;
+        if (frame.nKeys < kFew) {
+            m_vecKey.push_back({nHash, nQuote});
+            ++frame.nKeys;
+            return false;
+        }
+        m_vecKey.resize(frame.nKeyBegin);
+        rebuildPrints(frame, 64, nQuote);
     }
-    // "[json.exception...] parse error at line L, column C: what": the
-    // offset says where, so only "what" is kept.
-    const int nColon = strWhy.indexOf(QLatin1String(": "), strWhy.indexOf(QLatin1String("column")));
-    if (nColon >= 0)
-        strWhy = strWhy.mid(nColon + 2);
-    // It also quotes the last token, which may be any length of the file.
-    const int nQuoted = strWhy.indexOf(QLatin1String("; last read: '"));
-    if (nQuoted >= 0) {
-        const int nEnd = strWhy.lastIndexOf(QLatin1Char('\''));
-        strWhy = strWhy.left(nQuoted) + (nEnd > nQuoted + 13 ? strWhy.mid(nEnd + 1) : QString());
+    const auto print = [](std::uint64_t n) { return std::max<std::uint32_t>(std::uint32_t(n >> 32), 1); };
+    const std::uint32_t nPrint = print(nHash);
+    const std::size_t nMask = frame.vecPrint.size() - 1;
+    std::size_t i = std::size_t(nHash) & nMask;
+    bool bMaybe = false;
+    for (; frame.vecPrint[i] != 0; i = (i + 1) & nMask)
+        bMaybe = bMaybe || frame.vecPrint[i] == nPrint;
+    if (bMaybe && forEachKey(m_pBegin + frame.nOpen, m_pBegin + nQuote, m_pEnd,
+                             [&](std::string_view other, const char*) { return other == bytes; }))
+        return true;
+    frame.vecPrint[i] = nPrint;
+    ++frame.nKeys;
+    // At most seven eighths full: probes stay short, the table 5 to 9 bytes a key.
+    if (frame.nKeys * 8 > frame.vecPrint.size() * 7)
+        rebuildPrints(frame, frame.vecPrint.size() * 2, nQuote + 1);
+    return false;
+}
+
+// The table made anew from the object's keys, read again from the file
+// (the table keeps no hash whole): linear over all the growths.
+void CHandler::rebuildPrints(SFrame& frame, std::size_t nSlots, std::size_t nLimit)
+{
+    frame.vecPrint = std::vector<std::uint32_t>();
+    frame.vecPrint.assign(nSlots, 0);
+    const std::size_t nMask = nSlots - 1;
+    std::size_t nKeys = 0;
+    forEachKey(m_pBegin + frame.nOpen, m_pBegin + nLimit, m_pEnd, [&](std::string_view other, const char*) {
+        const std::uint64_t nHash = hashBytes(other, m_nSeed);
+        std::size_t i = std::size_t(nHash) & nMask;
+        while (frame.vecPrint[i] != 0)
+            i = (i + 1) & nMask;
+        frame.vecPrint[i] = std::max<std::uint32_t>(std::uint32_t(nHash >> 32), 1);
+        ++nKeys;
+        return false;
+    });
+    frame.nKeys = nKeys;
+}
+
+// A text that the diagram keeps: where the file holds it, or decoded in the pool.
+TextRef CHandler::keep(std::string_view bytes, std::size_t nQuote, bool bRaw)
+{
+    if (bRaw) {
+        Q_ASSERT(nQuote + 1 <= kMaxOffset);
+        return TextRef(nQuote + 1);
     }
-    if (strWhy.contains(QLatin1String("ill-formed UTF-8")))
-        strWhy = tr("a string holds bytes that are not UTF-8");
-    else if (strWhy.contains(QLatin1String("surrogate")))
-        strWhy = tr("a string holds a \\u escape of half a surrogate pair");
-    return refuse(tr("invalid JSON at offset %1: %2").arg(QString::number(nAt), strWhy));
+    return m_diagram.pool(bytes);
+}
+
+// A property that the host does not use is checked and forgotten; of the
+// faulty ones only the first in key order is kept, so that the fault named
+// does not depend on the order in which the file lists them.
+void CHandler::noteProperty(std::size_t nKey, EJson eType)
+{
+    std::string strBuffer;
+    const std::string_view key = decodeAt(m_pBegin + nKey, m_pEnd, &strBuffer);
+    SRawBlock::EFault eFault = SRawBlock::NoFault;
+    if (key == "delaysOutput") {
+        if (eType != EJson::Bool)
+            eFault = SRawBlock::DelaysNotBool;
+    } else if (eType != EJson::String && eType != EJson::Number) {
+        eFault = SRawBlock::NotStringOrNumber;
+    } else if (key.empty()) {
+        eFault = SRawBlock::NoName;
+    }
+    if (eFault == SRawBlock::NoFault)
+        return;
+    const QString strKey = text(key);
+    if (m_block.eFault != SRawBlock::NoFault && !(strKey < m_strFaultKey))
+        return;
+    m_block.eFault = eFault;
+    m_block.nFaultKey = nKey;
+    m_block.eFaultType = eType;
+    m_strFaultKey = strKey;
 }
 
 // Where a value of the top frame goes, if anywhere: records it, and says
 // what frame a container there opens.
-CHandler::EFrame CHandler::place(EJson eType, std::string* pText, double d, bool* pOk)
+CHandler::EFrame CHandler::place(EJson eType, std::string_view bytes, std::size_t nQuote, bool bRaw, double d, bool* pOk)
 {
-    // Texts are taken over as the parser's bytes, decoded only where shown.
-    const auto fill = [&](SField& field) {
+    const auto fill = [&](SRawField& field) {
         field.eType = eType;
-        if (pText != nullptr)
-            field.strRaw.swap(*pText);
+        if (eType == EJson::String)
+            field.text = keep(bytes, nQuote, bRaw);
         field.dNumber = d;
     };
-    const auto named = [](const std::string& strKey, std::initializer_list<std::pair<const char*, SField*>> listField)
-        -> SField* {
-        for (const auto& field : listField)
-            if (strKey == field.first)
-                return field.second;
-        return nullptr;
-    };
     if (m_vecFrame.empty()) {
-        m_eRoot = eType;
         if (eType != EJson::Object)
             *pOk = refuse(tr("the top level must be an object with \"blocks\" and \"wires\""));
         return EFrame::Root;
     }
     SFrame& frame = m_vecFrame.back();
-    const std::string& strKey = frame.strKey;
     switch (frame.eKind) {
     case EFrame::Root:
-        if (strKey == "blocks") {
+        if (frame.eField == EField::Blocks) {
             m_eBlocks = eType;
             if (eType != EJson::Array)
                 *pOk = refuse(tr("\"blocks\" must be an array, not %1").arg(typeName(eType)));
             return EFrame::Blocks;
         }
-        if (strKey == "wires") {
-            m_eWires = eType;
+        if (frame.eField == EField::Wires) {
             if (eType != EJson::Array)
                 *pOk = refuse(tr("\"wires\" must be an array, not %1").arg(typeName(eType)));
             return EFrame::Wires;
@@ -304,29 +418,62 @@ CHandler::EFrame CHandler::place(EJson eType, std::string* pText, double d, bool
         m_block.eType = eType;
         return EFrame::Block;
     case EFrame::Block:
-        if (SField* pField = named(strKey, {{"id", &m_block.id}, {"type", &m_block.type}, {"name", &m_block.name},
-                                            {"inPorts", &m_block.inPorts}}))
-            fill(*pField);
-        else if (strKey == "properties") {
+        switch (frame.eField) {
+        case EField::Id: fill(m_block.id); break;
+        case EField::Type: fill(m_block.type); break;
+        case EField::Name: fill(m_block.name); break;
+        case EField::InPorts: fill(m_block.inPorts); break;
+        case EField::Properties:
             m_block.eProperties = eType;
             return eType == EJson::Object ? EFrame::Properties : EFrame::Skip;
+        default: break;
         }
         return EFrame::Skip;
-    case EFrame::Properties:
-        m_block.vecProperty.emplace_back(text(strKey), SField());
-        fill(m_block.vecProperty.back().second);
+    case EFrame::Properties: {
+        SKeptValue* pKept = frame.eField == EField::InputKey ? &m_block.kept.inputKey
+            : frame.eField == EField::OutputKey              ? &m_block.kept.outputKey
+            : frame.eField == EField::Delays                 ? &m_block.kept.delays
+                                                             : nullptr;
+        const bool bKeptType = frame.eField == EField::Delays ? eType == EJson::Bool
+                                                              : eType == EJson::String || eType == EJson::Number;
+        if (pKept != nullptr && bKeptType) {
+            pKept->eType = eType == EJson::String ? SKeptValue::String
+                : eType == EJson::Number          ? SKeptValue::Number
+                                                  : SKeptValue::Bool;
+            pKept->dNumber = d;
+            if (eType == EJson::String)
+                pKept->text = keep(bytes, nQuote, bRaw);
+            m_block.bKept = true;
+        } else {
+            noteProperty(frame.nKey, eType);
+        }
         return EFrame::Skip;
+    }
     case EFrame::Wires:
         ++m_nWires;
         if (eType != EJson::Object)
             *pOk = refuse(tr("wire %1 must be an object, not %2").arg(QString::number(m_nWires), typeName(eType)));
-        m_wire = SRawWire();
-        m_wire.eType = eType;
+        m_wire = SEarlyWire();
         return EFrame::Wire;
     case EFrame::Wire:
-        if (SField* pField = named(strKey, {{"from", &m_wire.from}, {"to", &m_wire.to}, {"outPort", &m_wire.outPort},
-                                            {"inPort", &m_wire.inPort}}))
-            fill(*pField);
+        switch (frame.eField) {
+        case EField::From:
+        case EField::To:
+            (frame.eField == EField::From ? m_wire.from : m_wire.to) =
+                eType == EJson::String ? keep(bytes, nQuote, bRaw) : kNoText;
+            break;
+        case EField::OutPort:
+        case EField::InPort: {
+            const bool bOut = frame.eField == EField::OutPort;
+            int nPort = 0;
+            if (toInt(eType, d, &nPort))
+                (bOut ? m_wire.nOutPort : m_wire.nInPort) = nPort;
+            else
+                m_wire.nBadPorts |= bOut ? 1 : 2;
+            break;
+        }
+        default: break;
+        }
         return EFrame::Skip;
     case EFrame::Skip:
         break;
@@ -334,29 +481,30 @@ CHandler::EFrame CHandler::place(EJson eType, std::string* pText, double d, bool
     return EFrame::Skip;
 }
 
-bool CHandler::value(EJson eType, std::string* pText, double d)
+bool CHandler::value(EJson eType, std::string_view bytes, std::size_t nQuote, bool bRaw, double d)
 {
     bool bOk = true;
-    place(eType, pText, d, &bOk);
+    place(eType, bytes, nQuote, bRaw, d, &bOk);
     return bOk;
 }
 
-bool CHandler::open(EJson eType)
+bool CHandler::open(EJson eType, std::size_t nOffset)
 {
-    // No diagram nests deeper than four levels; bounded, the frames stay few.
-    constexpr std::size_t kMaxDepth = 1000;
-    if (m_vecFrame.size() >= kMaxDepth)
-        return refuse(tr("invalid JSON at offset %1: nested deeper than %2 levels")
-                          .arg(QString::number(*m_ppRead - m_pBegin - 1), QString::number(kMaxDepth)));
     bool bOk = true;
-    const EFrame eKind = place(eType, nullptr, 0, &bOk);
-    m_vecFrame.push_back({eKind, std::string(), {}, {}});
+    const EFrame eKind = place(eType, {}, 0, false, 0, &bOk);
+    SFrame frame;
+    frame.eKind = eKind;
+    frame.nOpen = nOffset;
+    frame.nKeyBegin = m_vecKey.size();
+    m_vecFrame.push_back(std::move(frame));
     return bOk;
 }
 
 bool CHandler::close()
 {
     const EFrame eKind = m_vecFrame.back().eKind;
+    if (m_vecFrame.back().vecPrint.empty())
+        m_vecKey.resize(m_vecFrame.back().nKeyBegin);
     m_vecFrame.pop_back();
     switch (eKind) {
     case EFrame::Block:
@@ -367,11 +515,11 @@ bool CHandler::close()
         for (std::size_t w = 0; w < m_vecEarlyWire.size(); ++w)
             if (!takeWire(m_vecEarlyWire[w], w + 1))
                 return false;
-        m_vecEarlyWire = std::vector<SRawWire>();
+        m_vecEarlyWire = std::vector<SEarlyWire>();
         return true;
     case EFrame::Wire:
         if (!m_bBlocksDone) {
-            m_vecEarlyWire.push_back(std::move(m_wire));
+            m_vecEarlyWire.push_back(m_wire);
             return true;
         }
         return takeWire(m_wire, m_nWires);
@@ -384,6 +532,7 @@ bool CHandler::finish()
 {
     if (m_eBlocks != EJson::Array)
         return refuse(tr("\"blocks\" must be an array, not %1").arg(typeName(m_eBlocks)));
+    m_diagram.shrink();
     return true;
 }
 
@@ -391,111 +540,103 @@ bool CHandler::finish()
 //  A block and a wire, checked as they close
 // ---------------------------------------------------------------------------
 
+long long CHandler::blockOf(std::string_view id) const
+{
+    return m_ids.find(hashBytes(id, m_nSeed), [&](std::uint32_t b) { return m_diagram.idBytes(b) == id; });
+}
+
 bool CHandler::takeBlock()
 {
     const SRawBlock& source = m_block;
     // Made only for a message: most blocks need none.
     const auto where = [&] { return tr("block %1").arg(m_nBlocks); };
-    SToolBlock block;
 
-    if (source.id.eType != EJson::String || source.id.strRaw.empty())
+    if (source.id.eType != EJson::String || m_diagram.bytes(source.id.text).empty())
         return refuse(tr("%1 needs an \"id\" that is a non-empty string").arg(where()));
     // Ids compare as bytes: the parser has checked that they are UTF-8.
-    block.strId = text(source.id.strRaw);
-    const auto itSame = m_mapIndex.find(source.id.strRaw);
-    if (itSame != m_mapIndex.end())
+    const std::string_view id = m_diagram.bytes(source.id.text);
+    const long long nSame = blockOf(id);
+    if (nSame >= 0)
         return refuse(tr("%1 repeats the id \"%2\" of block %3")
-                          .arg(where(), excerpt(block.strId), QString::number(itSame->second + 1)));
-    const auto named = [&] { return tr("%1 (\"%2\")").arg(where(), excerpt(block.strId)); };
+                          .arg(where(), excerpt(text(id)), QString::number(nSame + 1)));
+    const auto named = [&] { return tr("%1 (\"%2\")").arg(where(), excerpt(text(id))); };
 
     if (source.type.eType != EJson::Missing && source.type.eType != EJson::String)
         return refuse(tr("%1: \"type\" must be a string").arg(named()));
-    block.strType = text(source.type.strRaw);
-
     if (source.name.eType != EJson::Missing && source.name.eType != EJson::String)
         return refuse(tr("%1: \"name\" must be a string").arg(named()));
-    block.strName = source.name.eType == EJson::String ? text(source.name.strRaw) : block.strId;
-
-    if (source.inPorts.eType != EJson::Missing && (!toInt(source.inPorts, &block.nInPorts) || block.nInPorts < 0))
+    int nInPorts = 0;
+    if (source.inPorts.eType != EJson::Missing
+        && (!toInt(source.inPorts.eType, source.inPorts.dNumber, &nInPorts) || nInPorts < 0))
         return refuse(tr("%1: \"inPorts\" must be a whole number of at least 0").arg(named()));
-
     if (source.eProperties != EJson::Missing && source.eProperties != EJson::Object)
         return refuse(tr("%1: \"properties\" must be an object").arg(named()));
-    // Checked in key order, so that the first fault named does not depend
-    // on the order in which the file lists them.
-    std::vector<const std::pair<QString, SField>*> vecProperty;
-    for (const auto& property : source.vecProperty)
-        vecProperty.push_back(&property);
-    std::sort(vecProperty.begin(), vecProperty.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-    for (const auto* pProperty : vecProperty) {
-        const SField& field = pProperty->second;
-        // The host's own property: whether the block holds its output for a step.
-        if (pProperty->first == QLatin1String("delaysOutput")) {
-            if (field.eType != EJson::Bool)
-                return refuse(tr("%1: property \"delaysOutput\" must be true or false, not %2")
-                                  .arg(named(), typeName(field.eType)));
-            block.mapProperties.insert(pProperty->first, QVariant(field.dNumber != 0));
-            continue;
-        }
-        if (field.eType != EJson::String && field.eType != EJson::Number)
-            return refuse(tr("%1: property \"%2\" must be a string or a number, not %3")
-                              .arg(named(), excerpt(pProperty->first), typeName(field.eType)));
-        if (pProperty->first.isEmpty())
-            return refuse(tr("%1: a property needs a name").arg(named()));
-        block.mapProperties.insert(pProperty->first,
-            field.eType == EJson::String ? QVariant(text(field.strRaw)) : QVariant(field.dNumber));
+    switch (source.eFault) {
+    case SRawBlock::DelaysNotBool:
+        return refuse(tr("%1: property \"delaysOutput\" must be true or false, not %2")
+                          .arg(named(), typeName(source.eFaultType)));
+    case SRawBlock::NotStringOrNumber:
+        return refuse(tr("%1: property \"%2\" must be a string or a number, not %3")
+                          .arg(named(), excerpt(m_strFaultKey), typeName(source.eFaultType)));
+    case SRawBlock::NoName:
+        return refuse(tr("%1: a property needs a name").arg(named()));
+    case SRawBlock::NoFault:
+        break;
     }
 
-    m_mapIndex.emplace(source.id.strRaw, int(m_diagram.vecBlock.size()));
-    m_diagram.vecBlock.push_back(std::move(block));
-    m_block = SRawBlock();
+    const auto b = std::uint32_t(m_diagram.blockCount());
+    SBlockExtra extra;
+    extra.type = source.type.eType == EJson::String ? source.type.text : kNoText;
+    extra.name = source.name.eType == EJson::String ? source.name.text : kNoText;
+    extra.nInPorts = nInPorts;
+    const bool bExtra = extra.type != kNoText || extra.name != kNoText || nInPorts != 0 || source.bKept;
+    m_diagram.addBlock(source.id.text, bExtra ? &extra : nullptr, source.bKept ? &source.kept : nullptr);
+    m_ids.insert(hashBytes(id, m_nSeed), b, [this](std::uint32_t n) { return hashOfBlock(n); });
     return true;
 }
 
-template <typename FWhere>
-bool CHandler::readPort(const SField& field, const char* pKey, FWhere where, int* pPort)
-{
-    if (field.eType == EJson::Missing)
-        return true;
-    if (!toInt(field, pPort))
-        return refuse(tr("%1: \"%2\" must be a whole number").arg(where(), QLatin1String(pKey)));
-    return true;
-}
-
-bool CHandler::takeWire(const SRawWire& source, std::size_t nWire)
+bool CHandler::takeWire(const SEarlyWire& source, std::size_t nWire)
 {
     const auto where = [&] { return tr("wire %1").arg(nWire); };
     SToolWire wire;
-    for (const char* pKey : {"from", "to"}) {
-        const bool bFrom = qstrcmp(pKey, "from") == 0;
-        const SField& end = bFrom ? source.from : source.to;
-        if (end.eType != EJson::String)
+    for (const bool bFrom : {true, false}) {
+        const char* pKey = bFrom ? "from" : "to";
+        const TextRef end = bFrom ? source.from : source.to;
+        if (end == kNoText)
             return refuse(tr("%1: \"%2\" must be the id of a block").arg(where(), QLatin1String(pKey)));
-        const auto itBlock = m_mapIndex.find(end.strRaw);
-        if (itBlock == m_mapIndex.end())
+        const std::string_view id = m_diagram.bytes(end);
+        const long long nBlock = blockOf(id);
+        if (nBlock < 0)
             return refuse(tr("%1: \"%2\" names the unknown block \"%3\"")
-                              .arg(where(), QLatin1String(pKey), excerpt(text(end.strRaw))));
-        (bFrom ? wire.nFrom : wire.nTo) = itBlock->second;
+                              .arg(where(), QLatin1String(pKey), excerpt(text(id))));
+        (bFrom ? wire.nFrom : wire.nTo) = int(nBlock);
     }
-    if (!readPort(source.outPort, "outPort", where, &wire.nOutPort)
-        || !readPort(source.inPort, "inPort", where, &wire.nInPort))
-        return false;
+    if (source.nBadPorts & 1)
+        return refuse(tr("%1: \"%2\" must be a whole number").arg(where(), QLatin1String("outPort")));
+    if (source.nBadPorts & 2)
+        return refuse(tr("%1: \"%2\" must be a whole number").arg(where(), QLatin1String("inPort")));
+    wire.nOutPort = source.nOutPort;
+    wire.nInPort = source.nInPort;
     // The library counts wired inputs only, so a port outside the block's
     // range would leave one of its own ports unwired and still pass.
-    const SToolBlock& target = m_diagram.vecBlock[std::size_t(wire.nTo)];
-    if (wire.nInPort < 0 || wire.nInPort >= target.nInPorts)
+    const int nTargetPorts = m_diagram.inPorts(std::size_t(wire.nTo));
+    const auto target = [&] { return excerpt(m_diagram.id(std::size_t(wire.nTo))); };
+    if (wire.nInPort < 0 || wire.nInPort >= nTargetPorts)
         return refuse(tr("%1: \"inPort\" %2 is not an input of \"%3\", which has %4 input ports")
-                          .arg(where(), QString::number(wire.nInPort), excerpt(target.strId),
-                               QString::number(target.nInPorts)));
+                          .arg(where(), QString::number(wire.nInPort), target(), QString::number(nTargetPorts)));
     if (wire.nOutPort < 0)
         return refuse(tr("%1: \"outPort\" %2 must be at least 0").arg(where(), QString::number(wire.nOutPort)));
 
-    const std::uint64_t nPort = (std::uint64_t(unsigned(wire.nTo)) << 32) | unsigned(wire.nInPort);
-    const auto fed = m_mapFed.emplace(nPort, int(nWire));
-    if (!fed.second)
+    const std::vector<SToolWire>& vecWire = m_diagram.vecWire;
+    const long long nFed = m_fed.find(portKey(wire.nTo, wire.nInPort), [&](std::uint32_t w) {
+        return vecWire[w].nTo == wire.nTo && vecWire[w].nInPort == wire.nInPort;
+    });
+    if (nFed >= 0)
         return refuse(tr("%1 feeds input %2 of \"%3\", which wire %4 already feeds")
-                          .arg(where(), QString::number(wire.nInPort), excerpt(target.strId),
-                               QString::number(fed.first->second)));
+                          .arg(where(), QString::number(wire.nInPort), target(), QString::number(nFed + 1)));
+    m_fed.insert(portKey(wire.nTo, wire.nInPort), std::uint32_t(vecWire.size()), [&](std::uint32_t w) {
+        return portKey(vecWire[w].nTo, vecWire[w].nInPort);
+    });
     m_diagram.vecWire.push_back(wire);
     return true;
 }
@@ -518,7 +659,10 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
     m_strSource = strSource;
     m_strError.clear();
 
-    // JSON has no raw NUL, and the parser would take one for the end.
+    // Offsets into the file are kept in 30 bits; the host reads at most 1 GiB.
+    if (std::size_t(baData.size()) > std::size_t(kMaxOffset))
+        return fail(tr("the file is larger than the 1024 MiB that the reader takes"));
+    // JSON has no raw NUL.
     const int nNul = baData.indexOf('\0');
     if (nNul >= 0)
         return fail(tr("invalid JSON at offset %1: a NUL byte").arg(nNul));
@@ -526,15 +670,39 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
     if (std::all_of(baData.constBegin(), baData.constEnd(), isSpace))
         return fail(tr("invalid JSON at offset 0: the file holds no JSON"));
 
-    // The parser keeps its own stack: a deeply nested file cannot exhaust the thread's.
     const char* pBegin = baData.constData();
-    const char* pRead = pBegin;
-    CHandler handler(pBegin, pBegin + baData.size(), &pRead, m_diagram);
-    const SCountingIterator first{pBegin, &pRead};
-    const SCountingIterator last{pBegin + baData.size(), &pRead};
-    if (!nlohmann::json::sax_parse(first, last, &handler)) {
+    const char* pEnd = pBegin + baData.size();
+    m_diagram.setFile(baData);
+    CHandler handler(pBegin, pEnd, m_diagram);
+    CJsonScanner<CHandler> scanner(pBegin, pEnd, handler);
+    const auto eResult = scanner.parse();
+    if (eResult == CJsonScanner<CHandler>::EResult::Stopped) {
         m_diagram = SToolDiagram();
         return fail(handler.error());
+    }
+    if (eResult == CJsonScanner<CHandler>::EResult::Invalid) {
+        m_diagram = SToolDiagram();
+        const SJsonError& error = scanner.error();
+        const QString strAt = QString::number(error.nOffset);
+        switch (error.eKind) {
+        case SJsonError::AtEnd:
+            return fail(tr("invalid JSON at offset %1: the file ends before the JSON does").arg(baData.size()));
+        case SJsonError::NotUtf8:
+            return fail(tr("invalid JSON at offset %1: %2").arg(strAt, tr("a string holds bytes that are not UTF-8")));
+        case SJsonError::Surrogate:
+            return fail(tr("invalid JSON at offset %1: %2")
+                            .arg(strAt, tr("a string holds a \\u escape of half a surrogate pair")));
+        case SJsonError::NumberRange: {
+            const QString strNumber = QString::fromLatin1(error.strWhat.data(), int(std::min<std::size_t>(error.strWhat.size(), 64)));
+            return fail(tr("invalid JSON at offset %1: the number %2 is out of range").arg(strAt, excerpt(strNumber)));
+        }
+        case SJsonError::TooDeep:
+            return fail(tr("invalid JSON at offset %1: nested deeper than %2 levels")
+                            .arg(strAt, QString::number(CJsonScanner<CHandler>::kMaxDepth)));
+        case SJsonError::Syntax:
+            break;
+        }
+        return fail(tr("invalid JSON at offset %1: %2").arg(strAt, QString::fromUtf8(error.strWhat.c_str())));
     }
     if (!handler.finish()) {
         m_diagram = SToolDiagram();
