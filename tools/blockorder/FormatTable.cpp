@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -26,24 +28,62 @@ QString cell(const QString& strText)
     return elideToWidth(escapeControls(strText), kMaxColumn);
 }
 
-// A cell and its width, measured once.
+// A cell as UTF-8 and its width. Printable ASCII, most ids and names, is
+// its own cell and is only cut; anything else goes through the terminal
+// rules. Cells are made again for the rows rather than kept: a table of
+// millions of blocks costs its own size and no more.
 struct SCell
 {
-    QString strText;
-    int nWidth;
+    std::string_view bytes;
+    QByteArray baOwned;
+    int nWidth = 0;
 };
 
-SCell measured(const QString& strText)
+SCell measured(std::string_view bytes)
 {
-    const QString strCell = cell(strText);
-    return {strCell, screenWidth(strCell)};
+    SCell cellOut;
+    const bool bPlain = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+    if (bPlain && int(bytes.size()) <= kMaxColumn) {
+        cellOut.bytes = bytes;
+        cellOut.nWidth = int(bytes.size());
+    } else if (bPlain) {
+        cellOut.baOwned = QByteArray(bytes.data(), kMaxColumn - 1) + "\xE2\x80\xA6";
+        cellOut.bytes = std::string_view(cellOut.baOwned.constData(), std::size_t(cellOut.baOwned.size()));
+        cellOut.nWidth = kMaxColumn;
+    } else {
+        const QString strCell = cell(SToolDiagram::text(bytes));
+        cellOut.baOwned = strCell.toUtf8();
+        cellOut.bytes = std::string_view(cellOut.baOwned.constData(), std::size_t(cellOut.baOwned.size()));
+        cellOut.nWidth = screenWidth(strCell);
+    }
+    return cellOut;
 }
 
-void append(QString& strLine, const SCell& cell, int nColumns)
+void append(QByteArray& baLine, const SCell& cell, int nColumns)
 {
-    strLine += cell.strText;
+    baLine.append(cell.bytes.data(), int(cell.bytes.size()));
     if (cell.nWidth < nColumns)
-        strLine += QString(nColumns - cell.nWidth, QLatin1Char(' '));
+        baLine.append(nColumns - cell.nWidth, ' ');
+}
+
+// QString::trimmed at the end of a row of UTF-8: its last characters that
+// are white space, Unicode's as well as ASCII's, go.
+void chopSpace(QByteArray& baLine, int nFrom)
+{
+    for (;;) {
+        int nEnd = baLine.size();
+        if (nEnd <= nFrom)
+            return;
+        int nStart = nEnd - 1;
+        while (nStart > nFrom && (static_cast<unsigned char>(baLine.at(nStart)) & 0xC0) == 0x80)
+            --nStart;
+        const QString strLast = QString::fromUtf8(baLine.constData() + nStart, nEnd - nStart);
+        if (strLast.isEmpty() || !strLast.at(0).isSpace() || strLast.size() > 2)
+            return;
+        if (strLast.size() == 2 && !QChar::isSpace(QChar::surrogateToUcs4(strLast.at(0), strLast.at(1))))
+            return;
+        baLine.chop(nEnd - nStart);
+    }
 }
 
 } // namespace
@@ -53,10 +93,6 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
     const auto tr = [](const char* pText) { return QCoreApplication::translate("blockorder", pText); };
     QStringList listOut;
     if (result.bOk) {
-        // Each block's cells once: they size the columns and fill the rows.
-        std::vector<SCell> vecId;
-        std::vector<SCell> vecName;
-        std::vector<SCell> vecType;
         const QString strLevel = tr("level");
         const QString strId = tr("id");
         const QString strName = tr("name");
@@ -65,27 +101,39 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
         int nId = screenWidth(strId);
         int nName = screenWidth(strName);
         int nType = screenWidth(strType);
-        for (const SToolBlock& block : diagram.vecBlock) {
-            vecId.push_back(measured(block.strId));
-            vecName.push_back(measured(block.strName));
-            vecType.push_back(measured(block.strType));
-            nId = std::max(nId, vecId.back().nWidth);
-            nName = std::max(nName, vecName.back().nWidth);
-            nType = std::max(nType, vecType.back().nWidth);
+        const std::size_t nBlocks = diagram.blockCount();
+        for (std::size_t b = 0; b < nBlocks; ++b) {
+            nId = std::max(nId, measured(diagram.idBytes(b)).nWidth);
+            nName = std::max(nName, measured(diagram.nameBytes(b)).nWidth);
+            nType = std::max(nType, measured(diagram.typeBytes(b)).nWidth);
         }
         for (const int nValue : result.vecLevel)
             nLevel = std::max(nLevel, int(QString::number(nValue).size()));
-        listOut << (padToWidth(strLevel, nLevel + 1) + padToWidth(strId, nId + 2) + padToWidth(strName, nName + 2) + padToWidth(strType, nType + 2)
-                    + tr("loop")).trimmed();
+        QByteArray baOut = (padToWidth(strLevel, nLevel + 1) + padToWidth(strId, nId + 2) + padToWidth(strName, nName + 2)
+                            + padToWidth(strType, nType + 2) + tr("loop")).trimmed().toUtf8();
+        baOut.reserve(baOut.size() + int(std::min<std::size_t>(nBlocks * std::size_t(nLevel + nId + nName + nType + 8), 1u << 30)));
         for (const int nBlock : result.order()) {
             const std::size_t b = std::size_t(nBlock);
-            QString strLine = padToWidth(QString::number(result.vecLevel[b]), nLevel + 1);
-            append(strLine, vecId[b], nId + 2);
-            append(strLine, vecName[b], nName + 2);
-            append(strLine, vecType[b], nType + 2);
-            strLine += loopMark(result, nBlock);
-            listOut << strLine.trimmed();
+            baOut += '\n';
+            const int nRow = baOut.size();
+            const QByteArray baLevel = QByteArray::number(result.vecLevel[b]);
+            baOut += baLevel;
+            baOut.append(nLevel + 1 - baLevel.size(), ' ');
+            append(baOut, measured(diagram.idBytes(b)), nId + 2);
+            append(baOut, measured(diagram.nameBytes(b)), nName + 2);
+            append(baOut, measured(diagram.typeBytes(b)), nType + 2);
+            baOut += loopMark(result, nBlock).toUtf8();
+            chopSpace(baOut, nRow);
         }
+        QStringList listTail;
+        for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop)
+            listTail << escapeControls(loopLine(diagram, result, nLoop));
+        if (!result.vecLoop.empty())
+            listTail << tr("levels on a loop follow the order in which the walk enters it");
+        for (const QString& strLine : listTail)
+            baOut += '\n' + strLine.toUtf8();
+        baOut += '\n';
+        return baOut;
     } else {
         listOut << tr("refused:");
         for (const SToolError& error : result.vecError)
