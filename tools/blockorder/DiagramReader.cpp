@@ -216,9 +216,9 @@ private:
     bool takeWire(const SEarlyWire& wire, std::size_t nWire);
     long long blockOf(std::string_view id) const;
     std::uint64_t hashOfBlock(std::uint32_t b) const { return hashBytes(m_diagram.idBytes(b), m_nSeed); }
-    std::uint64_t portKey(int nBlock, int nPort) const
+    static std::uint64_t portKey(int nBlock, int nPort)
     {
-        return hashWord((std::uint64_t(unsigned(nBlock)) << 32) | unsigned(nPort), m_nSeed);
+        return (std::uint64_t(unsigned(nBlock)) << 32) | unsigned(nPort);
     }
     QString keyText(std::size_t nQuote) const
     {
@@ -242,7 +242,7 @@ private:
     SEarlyWire m_wire;               // the wire being read
     std::vector<SEarlyWire> m_vecEarlyWire; // wires before "blocks": checked once the blocks are known
     CFlatIndex m_ids;                // blocks by id
-    CFlatIndex m_fed;                // wires by the input port they feed
+    CFlatKeySet m_fed;               // the input ports that wires feed
     QString m_strFaultKey;           // the first faulty property's key, decoded once
 };
 
@@ -256,7 +256,7 @@ bool CHandler::key(std::string_view bytes, std::size_t nQuote, bool bRaw)
         return refuse(tr("the key \"%1\" is repeated in one object at offset %2")
                           .arg(excerpt(text(bytes)), QString::number(nQuote)));
     frame.nKey = nQuote;
-    const auto is = [&](const char* pName) { return bytes == pName; };
+    const auto is = [&](std::string_view name) { return bytes.size() == name.size() && bytes == name; };
     switch (frame.eKind) {
     case EFrame::Root:
         frame.eField = is("blocks") ? EField::Blocks : is("wires") ? EField::Wires : EField::None;
@@ -542,7 +542,7 @@ bool CHandler::finish()
 
 long long CHandler::blockOf(std::string_view id) const
 {
-    return m_ids.find(hashBytes(id, m_nSeed), [&](std::uint32_t b) { return m_diagram.idBytes(b) == id; });
+    return m_ids.find(hashBytes(id, m_nSeed), [&](std::uint32_t b) { return m_diagram.idIs(b, id); });
 }
 
 bool CHandler::takeBlock()
@@ -627,16 +627,17 @@ bool CHandler::takeWire(const SEarlyWire& source, std::size_t nWire)
     if (wire.nOutPort < 0)
         return refuse(tr("%1: \"outPort\" %2 must be at least 0").arg(where(), QString::number(wire.nOutPort)));
 
-    const std::vector<SToolWire>& vecWire = m_diagram.vecWire;
-    const long long nFed = m_fed.find(portKey(wire.nTo, wire.nInPort), [&](std::uint32_t w) {
-        return vecWire[w].nTo == wire.nTo && vecWire[w].nInPort == wire.nInPort;
-    });
-    if (nFed >= 0)
+    if (!m_fed.insert(portKey(wire.nTo, wire.nInPort), m_nSeed)) {
+        // Which wire came first is looked for only now.
+        const std::vector<SToolWire>& vecWire = m_diagram.vecWire;
+        const auto itFed = std::find_if(vecWire.begin(), vecWire.end(), [&](const SToolWire& other) {
+            return other.nTo == wire.nTo && other.nInPort == wire.nInPort;
+        });
+        Q_ASSERT(itFed != vecWire.end());
         return refuse(tr("%1 feeds input %2 of \"%3\", which wire %4 already feeds")
-                          .arg(where(), QString::number(wire.nInPort), target(), QString::number(nFed + 1)));
-    m_fed.insert(portKey(wire.nTo, wire.nInPort), std::uint32_t(vecWire.size()), [&](std::uint32_t w) {
-        return portKey(vecWire[w].nTo, vecWire[w].nInPort);
-    });
+                          .arg(where(), QString::number(wire.nInPort), target(),
+                               QString::number(itFed - vecWire.begin() + 1)));
+    }
     m_diagram.vecWire.push_back(wire);
     return true;
 }
@@ -663,9 +664,9 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
     if (std::size_t(baData.size()) > std::size_t(kMaxOffset))
         return fail(tr("the file is larger than the 1024 MiB that the reader takes"));
     // JSON has no raw NUL.
-    const int nNul = baData.indexOf('\0');
-    if (nNul >= 0)
-        return fail(tr("invalid JSON at offset %1: a NUL byte").arg(nNul));
+    const void* pNul = std::memchr(baData.constData(), '\0', std::size_t(baData.size()));
+    if (pNul != nullptr)
+        return fail(tr("invalid JSON at offset %1: a NUL byte").arg(static_cast<const char*>(pNul) - baData.constData()));
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     if (std::all_of(baData.constBegin(), baData.constEnd(), isSpace))
         return fail(tr("invalid JSON at offset 0: the file holds no JSON"));

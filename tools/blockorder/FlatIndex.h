@@ -120,6 +120,46 @@ private:
     std::size_t m_nSize = 0;
 };
 
+/**
+ * @short A set of 64-bit keys below 2^64-1, held in the slots themselves:
+ * a lookup reads the table and nothing else.
+ */
+class CFlatKeySet
+{
+public:
+    /** @short Adds @p nKey: false when it was there already. */
+    bool insert(std::uint64_t nKey, std::uint64_t nSeed)
+    {
+        Q_ASSERT(nKey != ~std::uint64_t(0));
+        if ((m_nSize + 1) * 4 > m_vecSlot.size() * 3) {
+            std::vector<std::uint64_t> vecOld;
+            vecOld.swap(m_vecSlot);
+            m_vecSlot.assign(vecOld.empty() ? 16 : vecOld.size() * 2, 0);
+            for (const std::uint64_t nSlot : vecOld)
+                if (nSlot != 0)
+                    *find(nSlot - 1, nSeed) = nSlot;
+        }
+        std::uint64_t* pSlot = find(nKey, nSeed);
+        if (*pSlot != 0)
+            return false;
+        *pSlot = nKey + 1;
+        ++m_nSize;
+        return true;
+    }
+
+private:
+    std::uint64_t* find(std::uint64_t nKey, std::uint64_t nSeed)
+    {
+        const std::size_t nMask = m_vecSlot.size() - 1;
+        for (std::size_t i = std::size_t(hashWord(nKey, nSeed)) & nMask;; i = (i + 1) & nMask)
+            if (m_vecSlot[i] == 0 || m_vecSlot[i] == nKey + 1)
+                return &m_vecSlot[i];
+    }
+
+    std::vector<std::uint64_t> m_vecSlot; // 0: empty, else the key + 1
+    std::size_t m_nSize = 0;
+};
+
 } // namespace blockorder
 
 #endif // BLOCKORDER_TOOL_FLATINDEX_H

@@ -54,6 +54,16 @@ std::string_view SToolDiagram::bytes(TextRef ref) const
     return std::string_view(pBegin, std::size_t(static_cast<const char*>(pQuote) - pBegin));
 }
 
+bool SToolDiagram::textIs(TextRef ref, std::string_view bytes) const
+{
+    if (ref == kNoText || (ref & kPooled))
+        return this->bytes(ref) == bytes;
+    const std::size_t nOffset = ref;
+    const std::size_t nSize = std::size_t(m_baFile.size());
+    return nOffset + bytes.size() < nSize && std::memcmp(m_baFile.constData() + nOffset, bytes.data(), bytes.size()) == 0
+        && m_baFile.constData()[nOffset + bytes.size()] == '"';
+}
+
 TextRef SToolDiagram::pool(std::string_view bytes)
 {
     const std::size_t nOffset = m_strPool.size();

@@ -160,6 +160,9 @@ public:
     static QString text(std::string_view bytes);
     /** @short A text's bytes. */
     std::string_view bytes(blockorder::TextRef ref) const;
+    /** @short Whether a text is these bytes (without finding its end first). */
+    bool textIs(blockorder::TextRef ref, std::string_view bytes) const;
+    bool idIs(std::size_t b, std::string_view bytes) const { return textIs(m_vecId[b], bytes); }
 
     // Filled by the reader.
     void setFile(const QByteArray& baFile) { m_baFile = baFile; }
