@@ -195,8 +195,9 @@ private:
     };
     struct SKey
     {
-        std::uint64_t nHash;
-        std::size_t nQuote;
+        std::uint32_t nQuote; // its opening quote
+        std::uint32_t nSize;  // its decoded size
+        bool bRaw;            // no escape: its bytes follow the quote
     };
 
     bool refuse(const QString& strWhy)
@@ -208,13 +209,14 @@ private:
     bool open(EJson eType, std::size_t nOffset);
     bool close();
     EFrame place(EJson eType, std::string_view bytes, std::size_t nQuote, bool bRaw, double d, bool* pOk);
-    bool repeated(SFrame& frame, std::string_view bytes, std::uint64_t nHash, std::size_t nQuote);
+    bool repeated(SFrame& frame, std::string_view bytes, std::size_t nQuote, bool bRaw);
     void rebuildPrints(SFrame& frame, std::size_t nSlots, std::size_t nLimit);
     TextRef keep(std::string_view bytes, std::size_t nQuote, bool bRaw);
     void noteProperty(std::size_t nKey, EJson eType);
     bool takeBlock();
-    bool takeWire(const SEarlyWire& wire, std::size_t nWire);
-    long long blockOf(std::string_view id) const;
+    bool takeWire(const SEarlyWire& wire, std::size_t nWire, bool bHashed);
+    long long blockOf(std::string_view id, std::uint64_t nHash) const;
+    long long endOf(bool bFrom, std::string_view id, std::uint64_t nHash);
     std::uint64_t hashOfBlock(std::uint32_t b) const { return hashBytes(m_diagram.idBytes(b), m_nSeed); }
     static std::uint64_t portKey(int nBlock, int nPort)
     {
@@ -242,6 +244,9 @@ private:
     SEarlyWire m_wire;               // the wire being read
     std::vector<SEarlyWire> m_vecEarlyWire; // wires before "blocks": checked once the blocks are known
     CFlatIndex m_ids;                // blocks by id
+    long long m_aLastEnd[2] = {-1, -1}; // the blocks that the last wire's ends named: the next wire's often do too
+    std::uint64_t m_aEndHash[2] = {0, 0}; // the ends' hashes, made as they are read so that the index is fetched meanwhile
+    std::uint64_t m_nIdHash = 0;      // and the block's id's
     CFlatKeySet m_fed;               // the input ports that wires feed
     QString m_strFaultKey;           // the first faulty property's key, decoded once
 };
@@ -251,8 +256,7 @@ bool CHandler::key(std::string_view bytes, std::size_t nQuote, bool bRaw)
     SFrame& frame = m_vecFrame.back();
     // Keys compare as the parser decoded them; an object keeps hashes and
     // offsets of its keys, not their texts.
-    const std::uint64_t nHash = hashBytes(bytes, m_nSeed);
-    if (repeated(frame, bytes, nHash, nQuote))
+    if (repeated(frame, bytes, nQuote, bRaw))
         return refuse(tr("the key \"%1\" is repeated in one object at offset %2")
                           .arg(excerpt(text(bytes)), QString::number(nQuote)));
     frame.nKey = nQuote;
@@ -277,7 +281,6 @@ bool CHandler::key(std::string_view bytes, std::size_t nQuote, bool bRaw)
         frame.eField = EField::None;
         break;
     }
-    Q_UNUSED(bRaw);
     return true;
 }
 
@@ -285,26 +288,32 @@ bool CHandler::key(std::string_view bytes, std::size_t nQuote, bool bRaw)
 // one; past 16, by a table of the hashes' high halves placed by their low
 // halves, and a match there is confirmed by reading the object's keys again
 // (a seeded 64-bit hash: about once in 10^9 keys for nothing).
-bool CHandler::repeated(SFrame& frame, std::string_view bytes, std::uint64_t nHash, std::size_t nQuote)
+bool CHandler::repeated(SFrame& frame, std::string_view bytes, std::size_t nQuote, bool bRaw)
 {
     constexpr std::size_t kFew = 16;
-    const auto same = [&](std::size_t nOther) {
-        std::string strBuffer;
-        return decodeAt(m_pBegin + nOther, m_pEnd, &strBuffer) == bytes;
-    };
     if (frame.vecPrint.empty()) {
         Q_ASSERT(frame.nKeyBegin + frame.nKeys == m_vecKey.size());
-        for (std::size_t k = frame.nKeyBegin; k < m_vecKey.size(); ++k)
-            if (m_vecKey[k].nHash == nHash && same(m_vecKey[k].nQuote))
+        for (std::size_t k = frame.nKeyBegin; k < m_vecKey.size(); ++k) {
+            const SKey& other = m_vecKey[k];
+            if (other.nSize != bytes.size())
+                continue;
+            if (other.bRaw ? std::memcmp(m_pBegin + other.nQuote + 1, bytes.data(), bytes.size()) == 0
+                           : [&] {
+                                 std::string strBuffer;
+                                 return decodeAt(m_pBegin + other.nQuote, m_pEnd, &strBuffer) == bytes;
+                             }())
                 return true;
+        }
         if (frame.nKeys < kFew) {
-            m_vecKey.push_back({nHash, nQuote});
+            Q_ASSERT(nQuote <= kMaxOffset);
+            m_vecKey.push_back({std::uint32_t(nQuote), std::uint32_t(bytes.size()), bRaw});
             ++frame.nKeys;
             return false;
         }
         m_vecKey.resize(frame.nKeyBegin);
         rebuildPrints(frame, 64, nQuote);
     }
+    const std::uint64_t nHash = hashBytes(bytes, m_nSeed);
     const auto print = [](std::uint64_t n) { return std::max<std::uint32_t>(std::uint32_t(n >> 32), 1); };
     const std::uint32_t nPrint = print(nHash);
     const std::size_t nMask = frame.vecPrint.size() - 1;
@@ -419,7 +428,13 @@ CHandler::EFrame CHandler::place(EJson eType, std::string_view bytes, std::size_
         return EFrame::Block;
     case EFrame::Block:
         switch (frame.eField) {
-        case EField::Id: fill(m_block.id); break;
+        case EField::Id:
+            fill(m_block.id);
+            if (eType == EJson::String) {
+                m_nIdHash = hashBytes(bytes, m_nSeed);
+                m_ids.prefetch(m_nIdHash);
+            }
+            break;
         case EField::Type: fill(m_block.type); break;
         case EField::Name: fill(m_block.name); break;
         case EField::InPorts: fill(m_block.inPorts); break;
@@ -461,6 +476,11 @@ CHandler::EFrame CHandler::place(EJson eType, std::string_view bytes, std::size_
         case EField::To:
             (frame.eField == EField::From ? m_wire.from : m_wire.to) =
                 eType == EJson::String ? keep(bytes, nQuote, bRaw) : kNoText;
+            if (eType == EJson::String && m_bBlocksDone) {
+                const std::uint64_t nHash = hashBytes(bytes, m_nSeed);
+                m_aEndHash[frame.eField == EField::From ? 0 : 1] = nHash;
+                m_ids.prefetch(nHash);
+            }
             break;
         case EField::OutPort:
         case EField::InPort: {
@@ -513,7 +533,7 @@ bool CHandler::close()
         m_bBlocksDone = true;
         // Wires that came first are checked now that the blocks are known.
         for (std::size_t w = 0; w < m_vecEarlyWire.size(); ++w)
-            if (!takeWire(m_vecEarlyWire[w], w + 1))
+            if (!takeWire(m_vecEarlyWire[w], w + 1, false))
                 return false;
         m_vecEarlyWire = std::vector<SEarlyWire>();
         return true;
@@ -522,7 +542,7 @@ bool CHandler::close()
             m_vecEarlyWire.push_back(m_wire);
             return true;
         }
-        return takeWire(m_wire, m_nWires);
+        return takeWire(m_wire, m_nWires, true);
     default:
         return true;
     }
@@ -540,9 +560,9 @@ bool CHandler::finish()
 //  A block and a wire, checked as they close
 // ---------------------------------------------------------------------------
 
-long long CHandler::blockOf(std::string_view id) const
+long long CHandler::blockOf(std::string_view id, std::uint64_t nHash) const
 {
-    return m_ids.find(hashBytes(id, m_nSeed), [&](std::uint32_t b) { return m_diagram.idIs(b, id); });
+    return m_ids.find(nHash, [&](std::uint32_t b) { return m_diagram.idIs(b, id); });
 }
 
 bool CHandler::takeBlock()
@@ -555,7 +575,7 @@ bool CHandler::takeBlock()
         return refuse(tr("%1 needs an \"id\" that is a non-empty string").arg(where()));
     // Ids compare as bytes: the parser has checked that they are UTF-8.
     const std::string_view id = m_diagram.bytes(source.id.text);
-    const long long nSame = blockOf(id);
+    const long long nSame = blockOf(id, m_nIdHash);
     if (nSame >= 0)
         return refuse(tr("%1 repeats the id \"%2\" of block %3")
                           .arg(where(), excerpt(text(id)), QString::number(nSame + 1)));
@@ -591,11 +611,22 @@ bool CHandler::takeBlock()
     extra.nInPorts = nInPorts;
     const bool bExtra = extra.type != kNoText || extra.name != kNoText || nInPorts != 0 || source.bKept;
     m_diagram.addBlock(source.id.text, bExtra ? &extra : nullptr, source.bKept ? &source.kept : nullptr);
-    m_ids.insert(hashBytes(id, m_nSeed), b, [this](std::uint32_t n) { return hashOfBlock(n); });
+    m_ids.insert(m_nIdHash, b, [this](std::uint32_t n) { return hashOfBlock(n); });
     return true;
 }
 
-bool CHandler::takeWire(const SEarlyWire& source, std::size_t nWire)
+// A wire's end: wires come grouped by the block they feed or the block that
+// feeds them, so the block of the last wire is tried before the index.
+long long CHandler::endOf(bool bFrom, std::string_view id, std::uint64_t nHash)
+{
+    long long& nLast = m_aLastEnd[bFrom ? 0 : 1];
+    if (nLast >= 0 && m_diagram.idIs(std::size_t(nLast), id))
+        return nLast;
+    nLast = blockOf(id, nHash);
+    return nLast;
+}
+
+bool CHandler::takeWire(const SEarlyWire& source, std::size_t nWire, bool bHashed)
 {
     const auto where = [&] { return tr("wire %1").arg(nWire); };
     SToolWire wire;
@@ -605,7 +636,7 @@ bool CHandler::takeWire(const SEarlyWire& source, std::size_t nWire)
         if (end == kNoText)
             return refuse(tr("%1: \"%2\" must be the id of a block").arg(where(), QLatin1String(pKey)));
         const std::string_view id = m_diagram.bytes(end);
-        const long long nBlock = blockOf(id);
+        const long long nBlock = endOf(bFrom, id, bHashed ? m_aEndHash[bFrom ? 0 : 1] : hashBytes(id, m_nSeed));
         if (nBlock < 0)
             return refuse(tr("%1: \"%2\" names the unknown block \"%3\"")
                               .arg(where(), QLatin1String(pKey), excerpt(text(id))));

@@ -99,6 +99,13 @@ public:
         ++m_nSize;
     }
 
+    /** @short Asks the processor for the slot where a lookup of @p nHash starts, ahead of it. */
+    void prefetch(std::uint64_t nHash) const
+    {
+        if (!m_vecSlot.empty())
+            __builtin_prefetch(&m_vecSlot[std::size_t(nHash) & (m_vecSlot.size() - 1)]);
+    }
+
     std::size_t size() const { return m_nSize; }
     void clear()
     {

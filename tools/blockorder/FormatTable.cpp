@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 #include <vector>
 
@@ -74,6 +75,13 @@ void chopSpace(QByteArray& baLine, int nFrom)
         int nEnd = baLine.size();
         if (nEnd <= nFrom)
             return;
+        const char cLast = baLine.at(nEnd - 1);
+        if (cLast == ' ') {
+            baLine.chop(1);
+            continue;
+        }
+        if (static_cast<unsigned char>(cLast) < 0x80)
+            return; // the other ASCII white space is written out as escapes
         int nStart = nEnd - 1;
         while (nStart > nFrom && (static_cast<unsigned char>(baLine.at(nStart)) & 0xC0) == 0x80)
             --nStart;
@@ -116,13 +124,15 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
             const std::size_t b = std::size_t(nBlock);
             baOut += '\n';
             const int nRow = baOut.size();
-            const QByteArray baLevel = QByteArray::number(result.vecLevel[b]);
-            baOut += baLevel;
-            baOut.append(nLevel + 1 - baLevel.size(), ' ');
+            char acLevel[16];
+            const int nDigits = int(std::to_chars(acLevel, acLevel + sizeof acLevel, result.vecLevel[b]).ptr - acLevel);
+            baOut.append(acLevel, nDigits);
+            baOut.append(nLevel + 1 - nDigits, ' ');
             append(baOut, measured(diagram.idBytes(b)), nId + 2);
             append(baOut, measured(diagram.nameBytes(b)), nName + 2);
             append(baOut, measured(diagram.typeBytes(b)), nType + 2);
-            baOut += loopMark(result, nBlock).toUtf8();
+            if (result.vecLoopOf[b] >= 0)
+                baOut += loopMark(result, nBlock).toUtf8();
             chopSpace(baOut, nRow);
         }
         QStringList listTail;

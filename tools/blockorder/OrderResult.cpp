@@ -21,10 +21,25 @@ QStringList SOrderOptions::defaultDelayTypes()
 std::vector<int> SOrderResult::order() const
 {
     std::vector<int> vecOrder(vecLevel.size());
-    for (std::size_t i = 0; i < vecOrder.size(); ++i)
-        vecOrder[i] = int(i);
-    std::stable_sort(vecOrder.begin(), vecOrder.end(),
-        [this](int a, int b) { return vecLevel[std::size_t(a)] < vecLevel[std::size_t(b)]; });
+    if (vecLevel.empty())
+        return vecOrder;
+    const auto range = std::minmax_element(vecLevel.begin(), vecLevel.end());
+    const long long nSpan = (long long)*range.second - *range.first;
+    if (nSpan >= (long long)vecLevel.size()) {
+        for (std::size_t i = 0; i < vecOrder.size(); ++i)
+            vecOrder[i] = int(i);
+        std::stable_sort(vecOrder.begin(), vecOrder.end(),
+            [this](int a, int b) { return vecLevel[std::size_t(a)] < vecLevel[std::size_t(b)]; });
+        return vecOrder;
+    }
+    // Levels of a levelled diagram lie within its block count: counted, in linear time.
+    std::vector<int> vecStart(std::size_t(nSpan) + 2, 0);
+    for (const int nLevel : vecLevel)
+        ++vecStart[std::size_t(nLevel - *range.first) + 1];
+    for (std::size_t l = 1; l < vecStart.size(); ++l)
+        vecStart[l] += vecStart[l - 1];
+    for (std::size_t i = 0; i < vecLevel.size(); ++i)
+        vecOrder[std::size_t(vecStart[std::size_t(vecLevel[i] - *range.first)]++)] = int(i);
     return vecOrder;
 }
 
