@@ -247,7 +247,11 @@ private:
     long long m_aLastEnd[2] = {-1, -1}; // the blocks that the last wire's ends named: the next wire's often do too
     std::uint64_t m_aEndHash[2] = {0, 0}; // the ends' hashes, made as they are read so that the index is fetched meanwhile
     std::uint64_t m_nIdHash = 0;      // and the block's id's
-    CFlatKeySet m_fed;               // the input ports that wires feed
+    // The input ports that wires feed: of blocks with at most 64, a bit per
+    // port beside the block's extra, where wires to one block find them
+    // together; of the others, a set of (block, port).
+    std::vector<std::uint64_t> m_vecFedPorts;
+    CFlatKeySet m_fed;
     QString m_strFaultKey;           // the first faulty property's key, decoded once
 };
 
@@ -658,7 +662,20 @@ bool CHandler::takeWire(const SEarlyWire& source, std::size_t nWire, bool bHashe
     if (wire.nOutPort < 0)
         return refuse(tr("%1: \"outPort\" %2 must be at least 0").arg(where(), QString::number(wire.nOutPort)));
 
-    if (!m_fed.insert(portKey(wire.nTo, wire.nInPort), m_nSeed)) {
+    bool bFree;
+    if (nTargetPorts <= 64) {
+        const long long nExtra = m_diagram.extraIndex(std::size_t(wire.nTo));
+        Q_ASSERT(nExtra >= 0); // a block with ports has an extra
+        if (m_vecFedPorts.size() < m_diagram.extraCount())
+            m_vecFedPorts.resize(m_diagram.extraCount(), 0);
+        std::uint64_t& nFed = m_vecFedPorts[std::size_t(nExtra)];
+        const std::uint64_t nBit = std::uint64_t(1) << wire.nInPort;
+        bFree = !(nFed & nBit);
+        nFed |= nBit;
+    } else {
+        bFree = m_fed.insert(portKey(wire.nTo, wire.nInPort), m_nSeed);
+    }
+    if (!bFree) {
         // Which wire came first is looked for only now.
         const std::vector<SToolWire>& vecWire = m_diagram.vecWire;
         const auto itFed = std::find_if(vecWire.begin(), vecWire.end(), [&](const SToolWire& other) {

@@ -103,14 +103,19 @@ void SToolDiagram::shrink()
     vecWire.shrink_to_fit();
 }
 
-const SBlockExtra* SToolDiagram::extra(std::size_t b) const
+long long SToolDiagram::extraIndex(std::size_t b) const
 {
     const std::uint64_t nWord = m_vecHasExtra[b / 64];
     const std::uint64_t nBit = std::uint64_t(1) << (b % 64);
     if (!(nWord & nBit))
-        return nullptr;
-    const std::size_t nRank = m_vecExtraBefore[b / 64] + std::size_t(__builtin_popcountll(nWord & (nBit - 1)));
-    return &m_vecExtra[nRank];
+        return -1;
+    return (long long)(m_vecExtraBefore[b / 64]) + __builtin_popcountll(nWord & (nBit - 1));
+}
+
+const SBlockExtra* SToolDiagram::extra(std::size_t b) const
+{
+    const long long nRank = extraIndex(b);
+    return nRank < 0 ? nullptr : &m_vecExtra[std::size_t(nRank)];
 }
 
 std::string_view SToolDiagram::typeBytes(std::size_t b) const

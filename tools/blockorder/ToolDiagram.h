@@ -146,6 +146,9 @@ public:
     std::string_view typeBytes(std::size_t b) const;
     std::string_view nameBytes(std::size_t b) const;
     int inPorts(std::size_t b) const;
+    /** @short Where a block's extra is among the blocks that have one, or -1. */
+    long long extraIndex(std::size_t b) const;
+    std::size_t extraCount() const { return m_vecExtra.size(); }
     /** @short The kept properties of a block, or null. */
     const blockorder::SKeptProperties* properties(std::size_t b) const;
 
