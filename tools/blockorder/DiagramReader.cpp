@@ -2,15 +2,17 @@
 #include "DiagramReader.h"
 
 #include "FlatIndex.h"
-#include "JsonScanner.h"
 #include "RawDiagram.h"
 
 #include <QVariant>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -18,6 +20,9 @@
 using namespace blockorder;
 
 namespace {
+
+// No diagram nests deeper than four levels; bounded, the frames stay few.
+constexpr std::size_t kMaxDepth = 1000;
 
 QString typeName(EJson eType)
 {
@@ -62,82 +67,103 @@ QString excerpt(const QString& strText)
     return strText.left(nKeep) + QChar(0x2026);
 }
 
-// A string of the file, which the parser has already found valid, decoded
-// again from its opening quote: keys are kept as offsets, not as texts.
-std::string_view decodeAt(const char* pQuote, const char* pEnd, std::string* pBuffer)
+// The parser reads through this iterator, which notes how far it has read,
+// so that a string's or a bracket's place in the file is known when the
+// parser reports it.
+struct SCountingIterator
 {
-    const char* p = pQuote + 1;
-    const char* pPlain = p;
-    while (p < pEnd && *p != '"' && *p != '\\')
-        ++p;
-    if (p < pEnd && *p == '"')
-        return std::string_view(pPlain, std::size_t(p - pPlain));
-    pBuffer->assign(pPlain, std::size_t(p - pPlain));
-    const auto hex = [](const char* q) {
-        std::uint32_t n = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = q[i];
-            n = n * 16 + std::uint32_t(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-        }
-        return n;
-    };
-    while (*p != '"') {
-        if (*p != '\\') {
-            *pBuffer += *p++;
-            continue;
-        }
-        ++p;
-        switch (*p++) {
-        case 'b': *pBuffer += '\b'; break;
-        case 'f': *pBuffer += '\f'; break;
-        case 'n': *pBuffer += '\n'; break;
-        case 'r': *pBuffer += '\r'; break;
-        case 't': *pBuffer += '\t'; break;
-        case 'u': {
-            std::uint32_t n = hex(p);
-            p += 4;
-            if (n >= 0xD800 && n <= 0xDBFF) {
-                n = (n << 10) + hex(p + 2) - 0x35FDC00u;
-                p += 6;
-            }
-            detail::appendUtf8(*pBuffer, n);
-            break;
-        }
-        default: *pBuffer += p[-1]; break; // '"', '\\', '/'
-        }
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    const char* p;
+    const char** ppRead;
+
+    reference operator*() const { return *p; }
+    SCountingIterator& operator++()
+    {
+        *ppRead = ++p;
+        return *this;
     }
-    return *pBuffer;
+    SCountingIterator operator++(int)
+    {
+        SCountingIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const SCountingIterator& other) const { return p == other.p; }
+    bool operator!=(const SCountingIterator& other) const { return p != other.p; }
+};
+
+// A SAX handler that takes nothing: the base of the re-reads below.
+struct SIgnoreAll
+{
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(std::int64_t) { return true; }
+    bool number_unsigned(std::uint64_t) { return true; }
+    bool number_float(double, const std::string&) { return true; }
+    bool string(std::string&) { return true; }
+    bool binary(nlohmann::json::binary_t&) { return true; }
+    bool key(std::string&) { return true; }
+    bool start_object(std::size_t) { return true; }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return true; }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
+
+// The string that opens at @p pQuote, decoded by the parser again: the
+// reader keeps where a key is, not its text.
+std::string stringAt(const char* pQuote, const char* pEnd)
+{
+    struct SOne : SIgnoreAll
+    {
+        std::string* pOut;
+        bool string(std::string& str)
+        {
+            pOut->swap(str);
+            return false;
+        }
+    };
+    std::string strOut;
+    SOne one;
+    one.pOut = &strOut;
+    // Not strict: the parse ends with the string, not at the end of the file.
+    nlohmann::json::sax_parse(pQuote, pEnd, &one, nlohmann::json::input_format_t::json, false);
+    return strOut;
 }
 
-// Calls @p fn with each key of the object that opens at @p pOpen, up to
-// @p pLimit: the file is valid JSON there, so brackets and quotes suffice.
+// Calls @p fn with each key of the object that opens at @p pOpen and is
+// cut at @p pLimit, read again by the parser (which then finds the text
+// cut short and stops), until @p fn returns true.
 template <typename FKey>
-bool forEachKey(const char* pOpen, const char* pLimit, const char* pEnd, FKey fn)
+bool forEachKey(const char* pOpen, const char* pLimit, FKey fn)
 {
-    std::string strBuffer;
-    int nDepth = 0;
-    bool bKey = true;
-    for (const char* p = pOpen + 1; p < pLimit; ++p) {
-        switch (*p) {
-        case '"': {
-            const char* pQuote = p;
-            for (++p; *p != '"'; ++p)
-                if (*p == '\\')
-                    ++p;
-            if (nDepth == 0 && bKey) {
-                if (fn(decodeAt(pQuote, pEnd, &strBuffer), pQuote))
-                    return true;
-                bKey = false;
+    struct SKeys : SIgnoreAll
+    {
+        FKey* pFn;
+        std::size_t nDepth = 0;
+        bool bFound = false;
+        bool key(std::string& str)
+        {
+            if (nDepth == 1 && (*pFn)(str)) {
+                bFound = true;
+                return false;
             }
-            break;
+            return true;
         }
-        case '{': case '[': ++nDepth; break;
-        case '}': case ']': --nDepth; break;
-        case ',': bKey = bKey || nDepth == 0; break;
-        default: break;
-        }
-    }
-    return false;
+        bool start_object(std::size_t) { return ++nDepth, true; }
+        bool end_object() { return --nDepth, true; }
+        bool start_array(std::size_t) { return ++nDepth, true; }
+        bool end_array() { return --nDepth, true; }
+    };
+    SKeys keys;
+    keys.pFn = &fn;
+    nlohmann::json::sax_parse(pOpen, pLimit, &keys);
+    return keys.bFound;
 }
 
 // ---------------------------------------------------------------------------
@@ -152,24 +178,34 @@ class CHandler
     Q_DECLARE_TR_FUNCTIONS(CDiagramReader)
 
 public:
-    CHandler(const char* pBegin, const char* pEnd, SToolDiagram& diagram)
+    CHandler(const char* pBegin, const char* pEnd, const char** ppRead, SToolDiagram& diagram)
         : m_pBegin(pBegin)
         , m_pEnd(pEnd)
+        , m_ppRead(ppRead)
         , m_diagram(diagram)
         , m_nSeed(hashSeed())
     {
     }
 
-    // The parser's events (JsonScanner.h).
+    // The parser's events (nlohmann::json's SAX interface).
     bool null() { return value(EJson::Null, {}, 0, false, 0); }
     bool boolean(bool b) { return value(EJson::Bool, {}, 0, false, b ? 1 : 0); }
-    bool number(double d) { return value(EJson::Number, {}, 0, false, d); }
-    bool string(std::string_view bytes, std::size_t nQuote, bool bRaw) { return value(EJson::String, bytes, nQuote, bRaw, 0); }
-    bool key(std::string_view bytes, std::size_t nQuote, bool bRaw);
-    bool startObject(std::size_t nOffset) { return open(EJson::Object, nOffset); }
-    bool endObject(std::size_t) { return close(); }
-    bool startArray(std::size_t nOffset) { return open(EJson::Array, nOffset); }
-    bool endArray(std::size_t) { return close(); }
+    bool number_integer(std::int64_t n) { return value(EJson::Number, {}, 0, false, double(n)); }
+    bool number_unsigned(std::uint64_t n) { return value(EJson::Number, {}, 0, false, double(n)); }
+    bool number_float(double d, const std::string&) { return value(EJson::Number, {}, 0, false, d); }
+    bool string(std::string& str)
+    {
+        std::size_t nQuote = 0;
+        const bool bRaw = located(str, &nQuote, false);
+        return value(EJson::String, str, nQuote, bRaw, 0);
+    }
+    bool binary(nlohmann::json::binary_t&) { return true; }
+    bool key(std::string& str);
+    bool start_object(std::size_t) { return open(EJson::Object); }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(EJson::Array); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t nPosition, const std::string& strToken, const nlohmann::detail::exception& error);
 
     /** @short After a refusal: what, without the file's name. */
     const QString& error() const { return m_strError; }
@@ -190,14 +226,12 @@ private:
         std::size_t nOpen = 0;        // the offset of its '{' or '['
         std::size_t nKeyBegin = 0;    // its keys on the key stack, while they are few
         std::size_t nKeys = 0;
-        std::size_t nKey = 0;         // the offset of the last key's opening quote
         std::vector<std::uint32_t> vecPrint; // and then: hashes' high halves, by their low bits
     };
     struct SKey
     {
+        std::uint64_t nHash;  // of its decoded bytes
         std::uint32_t nQuote; // its opening quote
-        std::uint32_t nSize;  // its decoded size
-        bool bRaw;            // no escape: its bytes follow the quote
     };
 
     bool refuse(const QString& strWhy)
@@ -205,14 +239,17 @@ private:
         m_strError = strWhy;
         return false;
     }
+    std::size_t readOffset() const { return std::size_t(*m_ppRead - m_pBegin); }
+    bool located(const std::string& str, std::size_t* pQuote, bool bAlways) const;
     bool value(EJson eType, std::string_view bytes, std::size_t nQuote, bool bRaw, double d);
-    bool open(EJson eType, std::size_t nOffset);
+    bool open(EJson eType);
     bool close();
     EFrame place(EJson eType, std::string_view bytes, std::size_t nQuote, bool bRaw, double d, bool* pOk);
-    bool repeated(SFrame& frame, std::string_view bytes, std::size_t nQuote, bool bRaw);
-    void rebuildPrints(SFrame& frame, std::size_t nSlots, std::size_t nLimit);
+    bool repeated(SFrame& frame, const std::string& str, std::size_t nQuote);
+    void rebuildPrints(SFrame& frame, std::size_t nSlots);
+    void placePrint(SFrame& frame, std::uint64_t nHash);
     TextRef keep(std::string_view bytes, std::size_t nQuote, bool bRaw);
-    void noteProperty(std::size_t nKey, EJson eType);
+    void noteProperty(EField eField, EJson eType);
     bool takeBlock();
     bool takeWire(const SEarlyWire& wire, std::size_t nWire, bool bHashed);
     long long blockOf(std::string_view id, std::uint64_t nHash) const;
@@ -222,18 +259,15 @@ private:
     {
         return (std::uint64_t(unsigned(nBlock)) << 32) | unsigned(nPort);
     }
-    QString keyText(std::size_t nQuote) const
-    {
-        std::string strBuffer;
-        return text(decodeAt(m_pBegin + nQuote, m_pEnd, &strBuffer));
-    }
 
     const char* m_pBegin;
     const char* m_pEnd;
+    const char** m_ppRead; // how far the parser has read
     SToolDiagram& m_diagram;
     const std::uint64_t m_nSeed;
     std::vector<SFrame> m_vecFrame;
     std::vector<SKey> m_vecKey; // the keys of the open objects that have few
+    std::string m_strKey;       // the last key of a block's properties
     QString m_strError;
 
     EJson m_eBlocks = EJson::Missing;
@@ -252,19 +286,56 @@ private:
     // together; of the others, a set of (block, port).
     std::vector<std::uint64_t> m_vecFedPorts;
     CFlatKeySet m_fed;
-    QString m_strFaultKey;           // the first faulty property's key, decoded once
+    QString m_strFaultKey;           // the first faulty property's key
 };
 
-bool CHandler::key(std::string_view bytes, std::size_t nQuote, bool bRaw)
+// The string that the parser has just read ends at the last byte read;
+// when its bytes in the file are the decoded ones (no escape), it opens
+// right before them. Otherwise its opening quote, found only if
+// @p bAlways, is the last one before that which no backslash escapes.
+bool CHandler::located(const std::string& str, std::size_t* pQuote, bool bAlways) const
+{
+    const char* pClose = *m_ppRead - 1;
+    Q_ASSERT(pClose >= m_pBegin && *pClose == '"');
+    const std::size_t nSize = str.size();
+    // An escape takes more bytes than what it stands for, so a string whose
+    // decoded bytes fill the span up to a quote, with no backslash among
+    // them, has none.
+    if (std::size_t(pClose - m_pBegin) > nSize) {
+        const char* pOpen = pClose - 1 - nSize;
+        if (*pOpen == '"' && std::memchr(pOpen + 1, '\\', nSize) == nullptr) {
+            *pQuote = std::size_t(pOpen - m_pBegin);
+            return true;
+        }
+    }
+    if (bAlways) {
+        const char* pQuoteAt = pClose;
+        while (pQuoteAt > m_pBegin) {
+            --pQuoteAt;
+            if (*pQuoteAt != '"')
+                continue;
+            const char* pSlash = pQuoteAt;
+            while (pSlash > m_pBegin && pSlash[-1] == '\\')
+                --pSlash;
+            if ((pQuoteAt - pSlash) % 2 == 0)
+                break;
+        }
+        *pQuote = std::size_t(pQuoteAt - m_pBegin);
+    }
+    return false;
+}
+
+bool CHandler::key(std::string& str)
 {
     SFrame& frame = m_vecFrame.back();
+    std::size_t nQuote = 0;
+    located(str, &nQuote, true);
     // Keys compare as the parser decoded them; an object keeps hashes and
     // offsets of its keys, not their texts.
-    if (repeated(frame, bytes, nQuote, bRaw))
+    if (repeated(frame, str, nQuote))
         return refuse(tr("the key \"%1\" is repeated in one object at offset %2")
-                          .arg(excerpt(text(bytes)), QString::number(nQuote)));
-    frame.nKey = nQuote;
-    const auto is = [&](std::string_view name) { return bytes.size() == name.size() && bytes == name; };
+                          .arg(excerpt(text(str)), QString::number(nQuote)));
+    const auto is = [&](std::string_view name) { return str.size() == name.size() && str == name; };
     switch (frame.eKind) {
     case EFrame::Root:
         frame.eField = is("blocks") ? EField::Blocks : is("wires") ? EField::Wires : EField::None;
@@ -276,6 +347,8 @@ bool CHandler::key(std::string_view bytes, std::size_t nQuote, bool bRaw)
     case EFrame::Properties:
         frame.eField = is("InputKeyId") ? EField::InputKey : is("OutputKeyId") ? EField::OutputKey
             : is("delaysOutput") ? EField::Delays : EField::OtherProperty;
+        // Taken over, for a fault the value may show.
+        m_strKey.swap(str);
         break;
     case EFrame::Wire:
         frame.eField = is("from") ? EField::From : is("to") ? EField::To : is("outPort") ? EField::OutPort
@@ -288,71 +361,71 @@ bool CHandler::key(std::string_view bytes, std::size_t nQuote, bool bRaw)
     return true;
 }
 
-// Whether the object already holds the key. Few keys are compared one by
-// one; past 16, by a table of the hashes' high halves placed by their low
-// halves, and a match there is confirmed by reading the object's keys again
-// (a seeded 64-bit hash: about once in 10^9 keys for nothing).
-bool CHandler::repeated(SFrame& frame, std::string_view bytes, std::size_t nQuote, bool bRaw)
+// Whether the object already holds the key. Few keys are kept with their
+// whole hashes and places; past 16, a table holds the hashes' high halves
+// placed by their low halves. A match is confirmed by the parser reading
+// the other key, or the object's keys, again (a seeded 64-bit hash: in the
+// table, about once in 10^8 keys for nothing).
+bool CHandler::repeated(SFrame& frame, const std::string& str, std::size_t nQuote)
 {
     constexpr std::size_t kFew = 16;
+    const std::uint64_t nHash = hashBytes(str, m_nSeed);
     if (frame.vecPrint.empty()) {
         Q_ASSERT(frame.nKeyBegin + frame.nKeys == m_vecKey.size());
-        for (std::size_t k = frame.nKeyBegin; k < m_vecKey.size(); ++k) {
-            const SKey& other = m_vecKey[k];
-            if (other.nSize != bytes.size())
-                continue;
-            if (other.bRaw ? std::memcmp(m_pBegin + other.nQuote + 1, bytes.data(), bytes.size()) == 0
-                           : [&] {
-                                 std::string strBuffer;
-                                 return decodeAt(m_pBegin + other.nQuote, m_pEnd, &strBuffer) == bytes;
-                             }())
+        for (std::size_t k = frame.nKeyBegin; k < m_vecKey.size(); ++k)
+            if (m_vecKey[k].nHash == nHash && stringAt(m_pBegin + m_vecKey[k].nQuote, m_pEnd) == str)
                 return true;
-        }
         if (frame.nKeys < kFew) {
             Q_ASSERT(nQuote <= kMaxOffset);
-            m_vecKey.push_back({std::uint32_t(nQuote), std::uint32_t(bytes.size()), bRaw});
+            m_vecKey.push_back({nHash, std::uint32_t(nQuote)});
             ++frame.nKeys;
             return false;
         }
+        // The few keys' hashes make the table; the list is given back.
+        frame.vecPrint.assign(64, 0);
+        for (std::size_t k = frame.nKeyBegin; k < m_vecKey.size(); ++k)
+            placePrint(frame, m_vecKey[k].nHash);
         m_vecKey.resize(frame.nKeyBegin);
-        rebuildPrints(frame, 64, nQuote);
     }
-    const std::uint64_t nHash = hashBytes(bytes, m_nSeed);
-    const auto print = [](std::uint64_t n) { return std::max<std::uint32_t>(std::uint32_t(n >> 32), 1); };
-    const std::uint32_t nPrint = print(nHash);
+    const std::uint32_t nPrint = std::max<std::uint32_t>(std::uint32_t(nHash >> 32), 1);
     const std::size_t nMask = frame.vecPrint.size() - 1;
-    std::size_t i = std::size_t(nHash) & nMask;
     bool bMaybe = false;
-    for (; frame.vecPrint[i] != 0; i = (i + 1) & nMask)
+    for (std::size_t i = std::size_t(nHash) & nMask; frame.vecPrint[i] != 0; i = (i + 1) & nMask)
         bMaybe = bMaybe || frame.vecPrint[i] == nPrint;
-    if (bMaybe && forEachKey(m_pBegin + frame.nOpen, m_pBegin + nQuote, m_pEnd,
-                             [&](std::string_view other, const char*) { return other == bytes; }))
+    if (bMaybe && forEachKey(m_pBegin + frame.nOpen, m_pBegin + nQuote, [&](const std::string& other) { return other == str; }))
         return true;
-    frame.vecPrint[i] = nPrint;
+    placePrint(frame, nHash);
     ++frame.nKeys;
-    // At most seven eighths full: probes stay short, the table 5 to 9 bytes a key.
+    // At most seven eighths full: probes stay short, the table 4.6 to 9.1 bytes a key.
     if (frame.nKeys * 8 > frame.vecPrint.size() * 7)
-        rebuildPrints(frame, frame.vecPrint.size() * 2, nQuote + 1);
+        rebuildPrints(frame, frame.vecPrint.size() * 2);
     return false;
 }
 
-// The table made anew from the object's keys, read again from the file
-// (the table keeps no hash whole): linear over all the growths.
-void CHandler::rebuildPrints(SFrame& frame, std::size_t nSlots, std::size_t nLimit)
+void CHandler::placePrint(SFrame& frame, std::uint64_t nHash)
+{
+    const std::size_t nMask = frame.vecPrint.size() - 1;
+    std::size_t i = std::size_t(nHash) & nMask;
+    while (frame.vecPrint[i] != 0)
+        i = (i + 1) & nMask;
+    frame.vecPrint[i] = std::max<std::uint32_t>(std::uint32_t(nHash >> 32), 1);
+}
+
+// The table made anew from the object's keys up to the last one read,
+// which the parser reads again from the file (the table keeps no hash
+// whole): the old table goes first, so that the two are never held
+// together, and the re-reads are linear over all the growths.
+void CHandler::rebuildPrints(SFrame& frame, std::size_t nSlots)
 {
     frame.vecPrint = std::vector<std::uint32_t>();
     frame.vecPrint.assign(nSlots, 0);
-    const std::size_t nMask = nSlots - 1;
     std::size_t nKeys = 0;
-    forEachKey(m_pBegin + frame.nOpen, m_pBegin + nLimit, m_pEnd, [&](std::string_view other, const char*) {
-        const std::uint64_t nHash = hashBytes(other, m_nSeed);
-        std::size_t i = std::size_t(nHash) & nMask;
-        while (frame.vecPrint[i] != 0)
-            i = (i + 1) & nMask;
-        frame.vecPrint[i] = std::max<std::uint32_t>(std::uint32_t(nHash >> 32), 1);
+    forEachKey(m_pBegin + frame.nOpen, *m_ppRead, [&](const std::string& other) {
+        placePrint(frame, hashBytes(other, m_nSeed));
         ++nKeys;
         return false;
     });
+    Q_ASSERT(nKeys == frame.nKeys);
     frame.nKeys = nKeys;
 }
 
@@ -369,28 +442,58 @@ TextRef CHandler::keep(std::string_view bytes, std::size_t nQuote, bool bRaw)
 // A property that the host does not use is checked and forgotten; of the
 // faulty ones only the first in key order is kept, so that the fault named
 // does not depend on the order in which the file lists them.
-void CHandler::noteProperty(std::size_t nKey, EJson eType)
+void CHandler::noteProperty(EField eField, EJson eType)
 {
-    std::string strBuffer;
-    const std::string_view key = decodeAt(m_pBegin + nKey, m_pEnd, &strBuffer);
     SRawBlock::EFault eFault = SRawBlock::NoFault;
-    if (key == "delaysOutput") {
+    if (eField == EField::Delays) {
         if (eType != EJson::Bool)
             eFault = SRawBlock::DelaysNotBool;
     } else if (eType != EJson::String && eType != EJson::Number) {
         eFault = SRawBlock::NotStringOrNumber;
-    } else if (key.empty()) {
+    } else if (m_strKey.empty()) {
         eFault = SRawBlock::NoName;
     }
     if (eFault == SRawBlock::NoFault)
         return;
-    const QString strKey = text(key);
+    const QString strKey = text(m_strKey);
     if (m_block.eFault != SRawBlock::NoFault && !(strKey < m_strFaultKey))
         return;
     m_block.eFault = eFault;
-    m_block.nFaultKey = nKey;
     m_block.eFaultType = eType;
     m_strFaultKey = strKey;
+}
+
+bool CHandler::parse_error(std::size_t nPosition, const std::string& strToken, const nlohmann::detail::exception& error)
+{
+    // The parser counts the end of the text as one more character read.
+    const std::size_t nSize = std::size_t(m_pEnd - m_pBegin);
+    if (nPosition > nSize)
+        return refuse(tr("invalid JSON at offset %1: the file ends before the JSON does").arg(QString::number(nSize)));
+    const std::size_t nAt = nPosition > 0 ? nPosition - 1 : 0;
+    QString strWhy = QString::fromUtf8(error.what());
+    if (error.id == 406) {
+        // A number past a double: the parser's message quotes all of it.
+        const QString strNumber = QString::fromLatin1(strToken.data(), int(std::min<std::size_t>(strToken.size(), 64)));
+        const std::size_t nStart = nPosition >= strToken.size() ? nPosition - strToken.size() : 0;
+        return refuse(tr("invalid JSON at offset %1: the number %2 is out of range")
+                          .arg(QString::number(nStart), excerpt(strNumber)));
+    }
+    // "[json.exception...] parse error at line L, column C: what": the
+    // offset says where, so only "what" is kept.
+    const int nColon = strWhy.indexOf(QLatin1String(": "), strWhy.indexOf(QLatin1String("column")));
+    if (nColon >= 0)
+        strWhy = strWhy.mid(nColon + 2);
+    // It also quotes the last token, which may be any length of the file.
+    const int nQuoted = strWhy.indexOf(QLatin1String("; last read: '"));
+    if (nQuoted >= 0) {
+        const int nEnd = strWhy.lastIndexOf(QLatin1Char('\''));
+        strWhy = strWhy.left(nQuoted) + (nEnd > nQuoted + 13 ? strWhy.mid(nEnd + 1) : QString());
+    }
+    if (strWhy.contains(QLatin1String("ill-formed UTF-8")))
+        strWhy = tr("a string holds bytes that are not UTF-8");
+    else if (strWhy.contains(QLatin1String("surrogate")))
+        strWhy = tr("a string holds a \\u escape of half a surrogate pair");
+    return refuse(tr("invalid JSON at offset %1: %2").arg(QString::number(nAt), strWhy));
 }
 
 // Where a value of the top frame goes, if anywhere: records it, and says
@@ -464,7 +567,7 @@ CHandler::EFrame CHandler::place(EJson eType, std::string_view bytes, std::size_
                 pKept->text = keep(bytes, nQuote, bRaw);
             m_block.bKept = true;
         } else {
-            noteProperty(frame.nKey, eType);
+            noteProperty(frame.eField, eType);
         }
         return EFrame::Skip;
     }
@@ -512,8 +615,13 @@ bool CHandler::value(EJson eType, std::string_view bytes, std::size_t nQuote, bo
     return bOk;
 }
 
-bool CHandler::open(EJson eType, std::size_t nOffset)
+bool CHandler::open(EJson eType)
 {
+    // The parser has just read the bracket.
+    const std::size_t nOffset = readOffset() - 1;
+    if (m_vecFrame.size() >= kMaxDepth)
+        return refuse(tr("invalid JSON at offset %1: nested deeper than %2 levels")
+                          .arg(QString::number(nOffset), QString::number(kMaxDepth)));
     bool bOk = true;
     const EFrame eKind = place(eType, {}, 0, false, 0, &bOk);
     SFrame frame;
@@ -711,7 +819,7 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
     // Offsets into the file are kept in 30 bits; the host reads at most 1 GiB.
     if (std::size_t(baData.size()) > std::size_t(kMaxOffset))
         return fail(tr("the file is larger than the 1024 MiB that the reader takes"));
-    // JSON has no raw NUL.
+    // JSON has no raw NUL, and the parser would take one for the end.
     const void* pNul = std::memchr(baData.constData(), '\0', std::size_t(baData.size()));
     if (pNul != nullptr)
         return fail(tr("invalid JSON at offset %1: a NUL byte").arg(static_cast<const char*>(pNul) - baData.constData()));
@@ -719,41 +827,15 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
     if (std::all_of(baData.constBegin(), baData.constEnd(), isSpace))
         return fail(tr("invalid JSON at offset 0: the file holds no JSON"));
 
+    // The parser keeps its own stack: a deeply nested file cannot exhaust the thread's.
     const char* pBegin = baData.constData();
     const char* pEnd = pBegin + baData.size();
+    const char* pRead = pBegin;
     m_diagram.setFile(baData);
-    CHandler handler(pBegin, pEnd, m_diagram);
-    CJsonScanner<CHandler> scanner(pBegin, pEnd, handler);
-    const auto eResult = scanner.parse();
-    if (eResult == CJsonScanner<CHandler>::EResult::Stopped) {
-        m_diagram = SToolDiagram();
-        return fail(handler.error());
-    }
-    if (eResult == CJsonScanner<CHandler>::EResult::Invalid) {
-        m_diagram = SToolDiagram();
-        const SJsonError& error = scanner.error();
-        const QString strAt = QString::number(error.nOffset);
-        switch (error.eKind) {
-        case SJsonError::AtEnd:
-            return fail(tr("invalid JSON at offset %1: the file ends before the JSON does").arg(baData.size()));
-        case SJsonError::NotUtf8:
-            return fail(tr("invalid JSON at offset %1: %2").arg(strAt, tr("a string holds bytes that are not UTF-8")));
-        case SJsonError::Surrogate:
-            return fail(tr("invalid JSON at offset %1: %2")
-                            .arg(strAt, tr("a string holds a \\u escape of half a surrogate pair")));
-        case SJsonError::NumberRange: {
-            const QString strNumber = QString::fromLatin1(error.strWhat.data(), int(std::min<std::size_t>(error.strWhat.size(), 64)));
-            return fail(tr("invalid JSON at offset %1: the number %2 is out of range").arg(strAt, excerpt(strNumber)));
-        }
-        case SJsonError::TooDeep:
-            return fail(tr("invalid JSON at offset %1: nested deeper than %2 levels")
-                            .arg(strAt, QString::number(CJsonScanner<CHandler>::kMaxDepth)));
-        case SJsonError::Syntax:
-            break;
-        }
-        return fail(tr("invalid JSON at offset %1: %2").arg(strAt, QString::fromUtf8(error.strWhat.c_str())));
-    }
-    if (!handler.finish()) {
+    CHandler handler(pBegin, pEnd, &pRead, m_diagram);
+    const SCountingIterator first{pBegin, &pRead};
+    const SCountingIterator last{pEnd, &pRead};
+    if (!nlohmann::json::sax_parse(first, last, &handler) || !handler.finish()) {
         m_diagram = SToolDiagram();
         return fail(handler.error());
     }
