@@ -254,7 +254,6 @@ private:
     bool takeWire(const SEarlyWire& wire, std::size_t nWire, bool bHashed);
     long long blockOf(std::string_view id, std::uint64_t nHash) const;
     long long endOf(bool bFrom, std::string_view id, std::uint64_t nHash);
-    std::uint64_t hashOfBlock(std::uint32_t b) const { return hashBytes(m_diagram.idBytes(b), m_nSeed); }
     static std::uint64_t portKey(int nBlock, int nPort)
     {
         return (std::uint64_t(unsigned(nBlock)) << 32) | unsigned(nPort);
@@ -303,7 +302,11 @@ bool CHandler::located(const std::string& str, std::size_t* pQuote, bool bAlways
     // them, has none.
     if (std::size_t(pClose - m_pBegin) > nSize) {
         const char* pOpen = pClose - 1 - nSize;
-        if (*pOpen == '"' && std::memchr(pOpen + 1, '\\', nSize) == nullptr) {
+        // Most strings are a few bytes: a loop of the compiler's beats a call.
+        bool bPlain = *pOpen == '"';
+        for (const char* p = pOpen + 1; bPlain && p < pClose; ++p)
+            bPlain = *p != '\\';
+        if (bPlain) {
             *pQuote = std::size_t(pOpen - m_pBegin);
             return true;
         }
@@ -335,7 +338,10 @@ bool CHandler::key(std::string& str)
     if (repeated(frame, str, nQuote))
         return refuse(tr("the key \"%1\" is repeated in one object at offset %2")
                           .arg(excerpt(text(str)), QString::number(nQuote)));
-    const auto is = [&](std::string_view name) { return str.size() == name.size() && str == name; };
+    // Compared with each name at its own length, which the compiler unrolls.
+    const auto is = [&](const auto& name) {
+        return str.size() == sizeof(name) - 1 && std::memcmp(str.data(), name, sizeof(name) - 1) == 0;
+    };
     switch (frame.eKind) {
     case EFrame::Root:
         frame.eField = is("blocks") ? EField::Blocks : is("wires") ? EField::Wires : EField::None;
@@ -723,7 +729,7 @@ bool CHandler::takeBlock()
     extra.nInPorts = nInPorts;
     const bool bExtra = extra.type != kNoText || extra.name != kNoText || nInPorts != 0 || source.bKept;
     m_diagram.addBlock(source.id.text, bExtra ? &extra : nullptr, source.bKept ? &source.kept : nullptr);
-    m_ids.insert(m_nIdHash, b, [this](std::uint32_t n) { return hashOfBlock(n); });
+    m_ids.insert(m_nIdHash, b);
     return true;
 }
 

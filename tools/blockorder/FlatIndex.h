@@ -2,8 +2,8 @@
 #ifndef BLOCKORDER_TOOL_FLATINDEX_H
 #define BLOCKORDER_TOOL_FLATINDEX_H
 
-// The diagram reader's indexes: open addressing over 32-bit slots (linear
-// probing, a power-of-two table), so that an index costs 5 to 10 bytes per
+// The diagram reader's indexes: open addressing over 64-bit slots (linear
+// probing, a power-of-two table), so that an index costs 11 to 22 bytes per
 // entry and no allocation per entry; what a slot stands for (a block, a
 // wire) is the caller's, who hashes it and compares it. The hash is seeded
 // per process, so that no file can be made to collide on purpose.
@@ -62,8 +62,11 @@ inline std::uint64_t hashWord(std::uint64_t n, std::uint64_t nSeed)
 /**
  * @short A set of numbers 0..2^32-2 (a block, a wire) found by the caller's
  * hash and equality: @c find(h, equal) gives the number or -1,
- * @c insert(h, number, hashOf) adds one (growing, it asks @c hashOf for the
- * hash of each number it holds).
+ * @c insert(h, number) adds one. Each slot keeps the hash's high half
+ * beside the number, and a number's place follows from that half alone, so
+ * that the table grows without asking for any hash again, and @c equal,
+ * which may have to fetch what a number stands for from far away, is asked
+ * only about numbers whose half matches.
  */
 class CFlatIndex
 {
@@ -74,28 +77,31 @@ public:
         if (m_vecSlot.empty())
             return -1;
         const std::size_t nMask = m_vecSlot.size() - 1;
-        for (std::size_t i = std::size_t(nHash) & nMask;; i = (i + 1) & nMask) {
-            const std::uint32_t nSlot = m_vecSlot[i];
+        const std::uint64_t nPrint = nHash >> 32;
+        for (std::size_t i = home(nPrint);; i = (i + 1) & nMask) {
+            const std::uint64_t nSlot = m_vecSlot[i];
             if (nSlot == 0)
                 return -1;
-            if (equal(nSlot - 1))
-                return nSlot - 1;
+            const auto nValue = std::uint32_t(nSlot) - 1;
+            if ((nSlot >> 32) == nPrint && equal(nValue))
+                return nValue;
         }
     }
 
-    template <typename FHashOf>
-    void insert(std::uint64_t nHash, std::uint32_t nValue, FHashOf hashOf)
+    void insert(std::uint64_t nHash, std::uint32_t nValue)
     {
         Q_ASSERT(nValue < 0xFFFFFFFFu);
         if ((m_nSize + 1) * 4 > m_vecSlot.size() * 3) {
-            std::vector<std::uint32_t> vecOld;
+            std::vector<std::uint64_t> vecOld;
             vecOld.swap(m_vecSlot);
             m_vecSlot.assign(vecOld.empty() ? 16 : vecOld.size() * 2, 0);
-            for (const std::uint32_t nSlot : vecOld)
+            m_nBits = vecOld.empty() ? 4 : m_nBits + 1;
+            Q_ASSERT(m_nBits <= 32);
+            for (const std::uint64_t nSlot : vecOld)
                 if (nSlot != 0)
-                    place(hashOf(nSlot - 1), nSlot);
+                    place(nSlot);
         }
-        place(nHash, nValue + 1);
+        place((nHash >> 32 << 32) | (std::uint64_t(nValue) + 1));
         ++m_nSize;
     }
 
@@ -103,28 +109,32 @@ public:
     void prefetch(std::uint64_t nHash) const
     {
         if (!m_vecSlot.empty())
-            __builtin_prefetch(&m_vecSlot[std::size_t(nHash) & (m_vecSlot.size() - 1)]);
+            __builtin_prefetch(&m_vecSlot[home(nHash >> 32)]);
     }
 
     std::size_t size() const { return m_nSize; }
     void clear()
     {
-        m_vecSlot = std::vector<std::uint32_t>();
+        m_vecSlot = std::vector<std::uint64_t>();
         m_nSize = 0;
+        m_nBits = 0;
     }
 
 private:
-    void place(std::uint64_t nHash, std::uint32_t nSlot)
+    // The half's top bits: a table twice the size splits each place in two.
+    std::size_t home(std::uint64_t nPrint) const { return std::size_t(nPrint >> (32 - m_nBits)); }
+    void place(std::uint64_t nSlot)
     {
         const std::size_t nMask = m_vecSlot.size() - 1;
-        std::size_t i = std::size_t(nHash) & nMask;
+        std::size_t i = home(nSlot >> 32);
         while (m_vecSlot[i] != 0)
             i = (i + 1) & nMask;
         m_vecSlot[i] = nSlot;
     }
 
-    std::vector<std::uint32_t> m_vecSlot; // 0: empty, else the number + 1
+    std::vector<std::uint64_t> m_vecSlot; // 0: empty, else the hash's high half and the number + 1
     std::size_t m_nSize = 0;
+    unsigned m_nBits = 0; // the table has 2^m_nBits slots
 };
 
 /**

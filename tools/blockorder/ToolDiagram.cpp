@@ -47,9 +47,14 @@ std::string_view SToolDiagram::bytes(TextRef ref) const
         return std::string_view(m_strPool.data() + nOffset + 4, nSize);
     }
     Q_ASSERT(nOffset <= std::uint32_t(m_baFile.size()));
-    // A text without escapes ends at its closing quote.
+    // A text without escapes ends at its closing quote; most are short, so
+    // the first bytes are looked at before a call to memchr.
     const char* pBegin = m_baFile.constData() + nOffset;
-    const void* pQuote = std::memchr(pBegin, '"', std::size_t(m_baFile.size()) - nOffset);
+    const char* pEnd = m_baFile.constData() + m_baFile.size();
+    for (const char* p = pBegin; p < pEnd && p < pBegin + 16; ++p)
+        if (*p == '"')
+            return std::string_view(pBegin, std::size_t(p - pBegin));
+    const void* pQuote = std::memchr(pBegin, '"', std::size_t(pEnd - pBegin));
     Q_ASSERT(pQuote != nullptr);
     return std::string_view(pBegin, std::size_t(static_cast<const char*>(pQuote) - pBegin));
 }
