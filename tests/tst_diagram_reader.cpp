@@ -143,3 +143,103 @@ TEST(DiagramReaderTest, IdsMatchAsDecodedWhereverTheWiresAre)
     strMany += "{\"from\":\"s\",\"to\":\"t\",\"inPort\":617}]}";
     EXPECT_EQ(readError(strMany), QStringLiteral("-: wire 1001 feeds input 617 of \"t\", which wire 618 already feeds"));
 }
+
+TEST(DiagramReaderTest, TextsWithEscapesAreKeptAsDecoded)
+{
+    // Written with escapes whose last bytes look like a plain string of the
+    // decoded length: the file's bytes must not be taken for the text.
+    struct SCase
+    {
+        const char* pWritten;
+        const char* pDecoded;
+    };
+    const SCase cases[] = {
+        {R"(\"\"x)", "\"\"x"}, {R"(\"abc)", "\"abc"}, {R"(\\)", "\\"}, {R"(x\\\"y)", "x\\\"y"},
+        {R"(\u0041B)", "AB"}, {R"(\\\\)", "\\\\"}, {R"(\/)", "/"}, {"\xef\xbb\xbf" "A", "\xef\xbb\xbf" "A"},
+        {R"(\ufeffA)", "\xef\xbb\xbf" "A"}, {R"(\ud83d\ude00)", "\xf0\x9f\x98\x80"}, {"plain", "plain"},
+    };
+    for (const SCase& c : cases) {
+        const std::string strText = std::string(R"({"blocks":[{"id":")") + c.pWritten + R"(","type":")" + c.pWritten
+            + R"(","properties":{"InputKeyId":")" + c.pWritten + R"("}}]})";
+        CDiagramReader reader;
+        const QByteArray baData(strText.data(), int(strText.size()));
+        ASSERT_TRUE(reader.read(baData, QStringLiteral("-"))) << reader.errorString().toStdString();
+        const SToolDiagram& diagram = reader.diagram();
+        // U+FEFF is a character like any other, a leading one too.
+        const QString strExpected = SToolDiagram::text(c.pDecoded);
+        EXPECT_EQ(diagram.id(0), strExpected) << c.pWritten;
+        EXPECT_EQ(diagram.type(0), strExpected) << c.pWritten;
+        EXPECT_EQ(diagram.vecBlock[0].mapProperties.value(QStringLiteral("InputKeyId")).toString(), strExpected) << c.pWritten;
+    }
+    EXPECT_EQ(SToolDiagram::text("\xef\xbb\xbf" "A"), QString(QChar(0xFEFF)) + QLatin1Char('A'));
+}
+
+TEST(DiagramReaderTest, RepeatedKeysWithEscapesAreFoundAtTheirQuote)
+{
+    // The repeat's opening quote, found back from where the parser stopped
+    // past backslashes of every parity.
+    struct SCase
+    {
+        const char* pText;
+        const char* pError;
+    };
+    const SCase cases[] = {
+        {R"({"blocks":[],"a\\":1,"a\\":2})", "the key \"a\\\" is repeated in one object at offset 21"},
+        {R"({"blocks":[],"\"":1,"\u0022":2})", "the key \"\"\" is repeated in one object at offset 20"},
+        {R"({"blocks":[],"\\\"":1,"\\\"":2})", "the key \"\\\"\" is repeated in one object at offset 22"},
+        {R"({"blocks":[],"x\\":1,"x\u005c":2})", "the key \"x\\\" is repeated in one object at offset 21"},
+        {R"({"blocks":[],"\"\"":1,"\"\"":2})", "the key \"\"\"\" is repeated in one object at offset 22"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(readError(c.pText), QStringLiteral("-: ") + QString::fromUtf8(c.pError)) << c.pText;
+}
+
+TEST(DiagramReaderTest, FaultsOfTheJsonAreToldAtTheirByte)
+{
+    // What the parser refuses, in the reader's words and at the reader's
+    // offsets; and what it takes, for the reader to check as a diagram.
+    struct SCase
+    {
+        std::string strText;
+        const char* pError; // empty: read
+    };
+    const std::string strHead = R"({"blocks":[],"x":)"; // the value at offset 17
+    const SCase cases[] = {
+        {strHead + "1e400}", "invalid JSON at offset 17: the number 1e400 is out of range"},
+        {strHead + "[0,-1e400]}", "invalid JSON at offset 20: the number -1e400 is out of range"},
+        {strHead + "1e-400}", ""},
+        {strHead + "18446744073709551616}", ""},
+        {strHead + "-9223372036854775809}", ""},
+        {strHead + "\"a\xff\"}", "invalid JSON at offset 19: a string holds bytes that are not UTF-8"},
+        {strHead + "\"a\xc3\"}", "invalid JSON at offset 20: a string holds bytes that are not UTF-8"},
+        {strHead + "\"\xed\xa0\x80\"}", "invalid JSON at offset 19: a string holds bytes that are not UTF-8"},
+        {strHead + "\"\\ud83d\"}", "invalid JSON at offset 24: a string holds a \\u escape of half a surrogate pair"},
+        {strHead + "\"\\ude00\"}", "invalid JSON at offset 23: a string holds a \\u escape of half a surrogate pair"},
+        {strHead + "\"abc", "invalid JSON at offset 21: the file ends before the JSON does"},
+        {strHead + "\"a\nb\"}",
+         "invalid JSON at offset 19: syntax error while parsing value - invalid string: control character U+000A (LF) "
+         "must be escaped to \\u000A or \\n"},
+        {strHead + "tru}", "invalid JSON at offset 20: syntax error while parsing value - invalid literal"},
+        {strHead + "01}", "invalid JSON at offset 18: syntax error while parsing object - unexpected number literal; expected '}'"},
+        {"\xef\xbb\xbf" R"({"blocks":[]})", ""},
+        {"\xef\xbb" R"({"blocks":[]})", "invalid JSON at offset 2: syntax error while parsing value - invalid BOM; must be 0xEF 0xBB 0xBF if given"},
+        {R"({"blocks":[]} {})", "invalid JSON at offset 14: syntax error while parsing value - unexpected '{'; expected end of input"},
+    };
+    for (const SCase& c : cases) {
+        const QString strExpected = *c.pError ? QStringLiteral("-: ") + QString::fromUtf8(c.pError) : QString();
+        EXPECT_EQ(readError(c.strText).toStdString(), strExpected.toStdString()) << c.strText;
+    }
+}
+
+TEST(DiagramReaderTest, NestingIsBoundedAtTheBracketPastTheBound)
+{
+    // The top object is the first level: 999 arrays inside it are read,
+    // 1,000 are refused at the last one's bracket.
+    const std::string strHead = R"({"blocks":[],"x":)";
+    for (const std::size_t nArrays : {std::size_t(999), std::size_t(1000)}) {
+        const std::string strText = strHead + std::string(nArrays, '[') + std::string(nArrays, ']') + "}";
+        const QString strExpected = nArrays < 1000 ? QString()
+            : QStringLiteral("-: invalid JSON at offset %1: nested deeper than 1000 levels").arg(strHead.size() + 999);
+        EXPECT_EQ(readError(strText), strExpected) << nArrays;
+    }
+}
