@@ -253,7 +253,7 @@ private:
     bool takeBlock();
     bool takeWire(const SEarlyWire& wire, std::size_t nWire, bool bHashed);
     long long blockOf(std::string_view id, std::uint64_t nHash) const;
-    long long endOf(bool bFrom, std::string_view id, std::uint64_t nHash);
+    long long endOf(std::string_view id, std::uint64_t nHash);
     static std::uint64_t portKey(int nBlock, int nPort)
     {
         return (std::uint64_t(unsigned(nBlock)) << 32) | unsigned(nPort);
@@ -277,7 +277,16 @@ private:
     SEarlyWire m_wire;               // the wire being read
     std::vector<SEarlyWire> m_vecEarlyWire; // wires before "blocks": checked once the blocks are known
     CFlatIndex m_ids;                // blocks by id
-    long long m_aLastEnd[2] = {-1, -1}; // the blocks that the last wire's ends named: the next wire's often do too
+    // The blocks that recent wires named, by their ids' hashes: wires come
+    // grouped by the blocks they join, and these stay in the cache where the
+    // index's slots are far apart.
+    struct SRecentEnd
+    {
+        std::uint64_t nHash = 0;
+        long long nBlock = -1;
+    };
+    static constexpr std::size_t kRecentEnds = 256;
+    SRecentEnd m_aRecentEnd[kRecentEnds];
     std::uint64_t m_aEndHash[2] = {0, 0}; // the ends' hashes, made as they are read so that the index is fetched meanwhile
     std::uint64_t m_nIdHash = 0;      // and the block's id's
     // The input ports that wires feed: of blocks with at most 64, a bit per
@@ -733,15 +742,17 @@ bool CHandler::takeBlock()
     return true;
 }
 
-// A wire's end: wires come grouped by the block they feed or the block that
-// feeds them, so the block of the last wire is tried before the index.
-long long CHandler::endOf(bool bFrom, std::string_view id, std::uint64_t nHash)
+// A wire's end: the recent ends are tried before the index, a match there
+// confirmed by the id's bytes like any other.
+long long CHandler::endOf(std::string_view id, std::uint64_t nHash)
 {
-    long long& nLast = m_aLastEnd[bFrom ? 0 : 1];
-    if (nLast >= 0 && m_diagram.idIs(std::size_t(nLast), id))
-        return nLast;
-    nLast = blockOf(id, nHash);
-    return nLast;
+    SRecentEnd& recent = m_aRecentEnd[(nHash >> 32) % kRecentEnds];
+    if (recent.nBlock >= 0 && recent.nHash == nHash && m_diagram.idIs(std::size_t(recent.nBlock), id))
+        return recent.nBlock;
+    const long long nBlock = blockOf(id, nHash);
+    if (nBlock >= 0)
+        recent = {nHash, nBlock};
+    return nBlock;
 }
 
 bool CHandler::takeWire(const SEarlyWire& source, std::size_t nWire, bool bHashed)
@@ -754,7 +765,7 @@ bool CHandler::takeWire(const SEarlyWire& source, std::size_t nWire, bool bHashe
         if (end == kNoText)
             return refuse(tr("%1: \"%2\" must be the id of a block").arg(where(), QLatin1String(pKey)));
         const std::string_view id = m_diagram.bytes(end);
-        const long long nBlock = endOf(bFrom, id, bHashed ? m_aEndHash[bFrom ? 0 : 1] : hashBytes(id, m_nSeed));
+        const long long nBlock = endOf(id, bHashed ? m_aEndHash[bFrom ? 0 : 1] : hashBytes(id, m_nSeed));
         if (nBlock < 0)
             return refuse(tr("%1: \"%2\" names the unknown block \"%3\"")
                               .arg(where(), QLatin1String(pKey), excerpt(text(id))));
