@@ -434,12 +434,24 @@ void CHandler::rebuildPrints(SFrame& frame, std::size_t nSlots)
 {
     frame.vecPrint = std::vector<std::uint32_t>();
     frame.vecPrint.assign(nSlots, 0);
+    const std::size_t nMask = nSlots - 1;
+    // A large table's slots are far apart: each key's slot is asked for a
+    // few keys ahead of placing it.
+    constexpr std::size_t kAhead = 16;
+    std::uint64_t aPending[kAhead];
     std::size_t nKeys = 0;
     forEachKey(m_pBegin + frame.nOpen, *m_ppRead, [&](const std::string& other) {
-        placePrint(frame, hashBytes(other, m_nSeed));
+        const std::uint64_t nHash = hashBytes(other, m_nSeed);
+        __builtin_prefetch(&frame.vecPrint[std::size_t(nHash) & nMask], 1);
+        std::uint64_t& nSlot = aPending[nKeys % kAhead];
+        if (nKeys >= kAhead)
+            placePrint(frame, nSlot);
+        nSlot = nHash;
         ++nKeys;
         return false;
     });
+    for (std::size_t k = nKeys > kAhead ? nKeys - kAhead : 0; k < nKeys; ++k)
+        placePrint(frame, aPending[k % kAhead]);
     Q_ASSERT(nKeys == frame.nKeys);
     frame.nKeys = nKeys;
 }
