@@ -16,7 +16,11 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -103,6 +107,16 @@ void orderAlone(benchmark::State& state)
         benchmark::DoNotOptimize(orderDiagram(reader.diagram()).bOk);
 }
 
+void tableAlone(benchmark::State& state)
+{
+    const QByteArray& baFile = file(int(state.range(0)));
+    CDiagramReader reader;
+    reader.read(baFile, QStringLiteral("bench"));
+    const SOrderResult result = orderDiagram(reader.diagram());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(formatTable(reader.diagram(), result).size());
+}
+
 void endToEnd(benchmark::State& state)
 {
     const QByteArray& baFile = file(int(state.range(0)));
@@ -116,11 +130,74 @@ void endToEnd(benchmark::State& state)
     setCounters(state, baFile);
 }
 
+// The thread's CPU time: a share of a machine that others load too is
+// timed by what the run itself spent.
+struct SThreadClock
+{
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<SThreadClock, duration>;
+    static time_point now()
+    {
+        timespec time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return time_point(duration(std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec));
+    }
+};
+
+// The whole run in-process (read, order, the table) and the parser alone
+// with a handler that does nothing, timed by turns in one loop, so that
+// their ratio holds however the machine's load drifts.
+void wholeRunByTurns(benchmark::State& state)
+{
+    const QByteArray& baFile = file(int(state.range(0)));
+    SEmptyHandler handler;
+    using FClock = SThreadClock;
+    FClock::duration parse {};
+    FClock::duration whole {};
+    FClock::duration aPart[3] {}; // read, order, table
+    for (auto _ : state) {
+        const auto t0 = FClock::now();
+        benchmark::DoNotOptimize(nlohmann::json::sax_parse(baFile.constBegin(), baFile.constEnd(), &handler));
+        const auto t1 = FClock::now();
+        {
+            CDiagramReader reader;
+            if (!reader.read(baFile, QStringLiteral("bench")))
+                state.SkipWithError("refused");
+            const auto tRead = FClock::now();
+            const SOrderResult result = orderDiagram(reader.diagram());
+            const auto tOrder = FClock::now();
+            benchmark::DoNotOptimize(formatTable(reader.diagram(), result).size());
+            const auto tTable = FClock::now();
+            aPart[0] += tRead - t1;
+            aPart[1] += tOrder - tRead;
+            aPart[2] += tTable - tOrder;
+        }
+        const auto t2 = FClock::now();
+        parse += t1 - t0;
+        whole += t2 - t1;
+    }
+    const auto ms = [&](FClock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
+    };
+    state.counters["parse_ms"] = ms(parse);
+    state.counters["whole_ms"] = ms(whole);
+    state.counters["ratio"] = ms(whole) / ms(parse);
+    state.counters["read_ms"] = ms(aPart[0]);
+    state.counters["order_ms"] = ms(aPart[1]);
+    state.counters["table_ms"] = ms(aPart[2]);
+}
+
+double minimum(const std::vector<double>& vec) { return *std::min_element(vec.begin(), vec.end()); }
+double maximum(const std::vector<double>& vec) { return *std::max_element(vec.begin(), vec.end()); }
+
 } // namespace
 
+BENCHMARK(wholeRunByTurns)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(5)
+    ->ComputeStatistics("min", minimum)->ComputeStatistics("max", maximum);
 BENCHMARK(parserAlone)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(readerAlone)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(orderAlone)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(tableAlone)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(endToEnd)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

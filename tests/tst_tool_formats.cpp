@@ -59,7 +59,7 @@ TEST(ToolFormatTest, JsonLevelsAscend)
 
 TEST(ToolFormatTest, JsonRefusalKeepsLibraryText)
 {
-    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("json"), example("wiring-errors")});
+    const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-f"), QStringLiteral("json"), example("wiring-errors")});
     ASSERT_EQ(run.nExit, 1);
     const QJsonObject root = parseResult(run.strOut);
     EXPECT_FALSE(root.value(QStringLiteral("ok")).toBool());
@@ -108,7 +108,7 @@ TEST(ToolFormatTest, LevelsPastTheRangeAreRefused)
 
 TEST(ToolFormatTest, TableRefusalOneEntryPerLine)
 {
-    const SRun run = runTool({example("wiring-errors")});
+    const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), example("wiring-errors")});
     ASSERT_EQ(run.nExit, 1);
     EXPECT_EQ(run.strOut, QString::fromUtf8("refused:\n  Feed flow 输入测点未设置\n  Heater controller 未关联所有输入端口\n"
                                             "  Steam valve 输出测点未设置\nfailed blocks: FT201, PID2, TV203\n"));
@@ -254,7 +254,7 @@ TEST(ToolPictureTest, SvgHasOneNodePerBlockTitledByItsId)
     // The wire that the walk cuts is dashed.
     EXPECT_EQ(run.strOut.count(QStringLiteral("stroke-dasharray")), 1);
     // The picture's words follow the language.
-    const SRun chinese = runTool({QStringLiteral("-f"), QStringLiteral("svg"), example("tank-level")});
+    const SRun chinese = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-f"), QStringLiteral("svg"), example("tank-level")});
     EXPECT_TRUE(chinese.strOut.contains(QStringLiteral(">层级 3</text>")));
     EXPECT_TRUE(chinese.strOut.contains(QStringLiteral(">回路 1</text>")));
     EXPECT_FALSE(chinese.strOut.contains(QStringLiteral("level 3")));

@@ -313,7 +313,7 @@ TEST(ToolErrorsTest, NamesThatLookLikeEntriesBlameTheRightBlocks)
         {"id":"A","name":"P","inPorts":0},
         {"id":"Y","name":"P 未关联所有输入端口^Q","inPorts":1},
         {"id":"C","name":"^","type":"output"}]})").toUtf8();
-    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baDiagram);
+    const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baDiagram);
     ASSERT_EQ(run.nExit, 1) << run.strErr.toStdString();
     const QJsonObject root = parseResult(run.strOut);
     const QJsonArray errors = root.value(QStringLiteral("errors")).toArray();

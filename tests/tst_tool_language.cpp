@@ -32,7 +32,7 @@
 TEST(ToolLanguageTest, NewMessagesComeInBothLanguages)
 {
     const QByteArray baAlgebraic = loopDiagram("A:gain B:gain OUT:sink", "A>B:0 B>A:0 B>OUT:0");
-    const SRun zh = runTool({QStringLiteral("-")}, baAlgebraic);
+    const SRun zh = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-")}, baAlgebraic);
     EXPECT_EQ(loopLines(zh.strOut), QString());
     EXPECT_TRUE(zh.strOut.contains(QString::fromUtf8("回路 1，代数环：A → B → A\n"))) << zh.strOut.toStdString();
     EXPECT_EQ(zh.strErr, QString::fromUtf8("blockorder: 警告：回路 1 是代数环：A → B → A\n"));
@@ -40,12 +40,12 @@ TEST(ToolLanguageTest, NewMessagesComeInBothLanguages)
     EXPECT_EQ(loopLines(en.strOut), QStringLiteral("loop 1, algebraic: A → B → A"));
 
     const QByteArray baPort = R"({"blocks":[{"id":"A"},{"id":"B","inPorts":2}],"wires":[{"from":"A","to":"B","inPort":7}]})";
-    EXPECT_EQ(runTool({QStringLiteral("-")}, baPort).strErr,
+    EXPECT_EQ(runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-")}, baPort).strErr,
               QString::fromUtf8("blockorder: -: wire 1：\"inPort\" 7 不是 \"B\" 的输入端口，它有 2 个输入端口\n"));
     EXPECT_EQ(runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baPort).strErr,
               QStringLiteral("blockorder: -: wire 1: \"inPort\" 7 is not an input of \"B\", which has 2 input ports\n"));
 
-    const SRun page = runTool({QStringLiteral("-f"), QStringLiteral("html"), example("tank-level")});
+    const SRun page = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-f"), QStringLiteral("html"), example("tank-level")});
     EXPECT_TRUE(page.strOut.contains(QString::fromUtf8("查找模块"))) << "the page's own words";
     EXPECT_TRUE(page.strOut.contains(QString::fromUtf8("测点"))) << "the panel's words, for the script";
     const SRun pageEn = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("html"),

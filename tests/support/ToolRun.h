@@ -23,9 +23,9 @@ struct SRun
     QString strErr;
 };
 
-// The tool takes its language from the locale: tests run it under a Chinese
-// one, as most of its users do, unless they pass --lang or an environment.
-inline QProcessEnvironment toolEnvironment(const QString& strLang = QStringLiteral("zh_CN.UTF-8"))
+// The tool takes its language from the locale: tests run it under an English
+// one unless they pass --lang or an environment of their own.
+inline QProcessEnvironment toolEnvironment(const QString& strLang = QStringLiteral("en_US.UTF-8"))
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* pName : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})

@@ -1,49 +1,51 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "DiagramReader.h"
 
+#include "ToolText.h"
+#include "WrittenOut.h"
+
+#include "FlatIndex.h"
 #include "RawDiagram.h"
 
-#include <QHash>
 #include <QVariant>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
-#include <initializer_list>
+#include <cstring>
 #include <iterator>
 #include <limits>
-#include <map>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
+
+using namespace blockorder;
 
 namespace {
 
-using SField = SRawField;
+// No diagram nests deeper than four levels; bounded, the frames stay few.
+constexpr std::size_t kMaxDepth = 1000;
 
 QString typeName(EJson eType)
 {
     switch (eType) {
     case EJson::Null: return QStringLiteral("null");
-    case EJson::Bool: return QStringLiteral("a boolean");
-    case EJson::Number: return QStringLiteral("a number");
-    case EJson::String: return QStringLiteral("a string");
-    case EJson::Array: return QStringLiteral("an array");
-    case EJson::Object: return QStringLiteral("an object");
+    case EJson::Bool: return CToolText::tr("a boolean");
+    case EJson::Number: return CToolText::tr("a number");
+    case EJson::String: return CToolText::tr("a string");
+    case EJson::Array: return CToolText::tr("an array");
+    case EJson::Object: return CToolText::tr("an object");
     case EJson::Missing: break;
     }
-    return QStringLiteral("missing");
+    return CToolText::tr("missing");
 }
 
 // JSON numbers are doubles; only whole numbers in int range are ports.
-bool toInt(const SField& field, int* pOut)
+bool toInt(EJson eType, double dValue, int* pOut)
 {
-    if (field.eType != EJson::Number)
+    if (eType != EJson::Number)
         return false;
-    const double dValue = field.dNumber;
     if (std::floor(dValue) != dValue || dValue < double(std::numeric_limits<int>::min())
         || dValue > double(std::numeric_limits<int>::max()))
         return false;
@@ -51,29 +53,27 @@ bool toInt(const SField& field, int* pOut)
     return true;
 }
 
-// UTF-8 as the parser decoded it, every character kept: QString::fromUtf8
-// would drop a leading U+FEFF as a byte-order mark.
-QString text(const std::string& str)
+QString text(std::string_view bytes)
 {
-    if (str.size() >= 3 && str.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        return QChar(0xFEFF) + QString::fromUtf8(str.data() + 3, int(str.size() - 3));
-    return QString::fromUtf8(str.data(), int(str.size()));
+    return SToolDiagram::text(bytes);
 }
 
 // Text from the file quoted in a message, cut to a few dozen characters.
 QString excerpt(const QString& strText)
 {
+    // Written out (WrittenOut.h), as every text from the file is in a message.
     constexpr int kMax = 40;
     if (strText.size() <= kMax)
-        return strText;
+        return writtenOut(strText);
     int nKeep = kMax - 1;
     if (strText.at(nKeep - 1).isHighSurrogate())
         --nKeep;
-    return strText.left(nKeep) + QChar(0x2026);
+    return writtenOut(strText.left(nKeep)) + QChar(0x2026);
 }
 
 // The parser reads through this iterator, which notes how far it has read,
-// so that a key's place in the file is known when the parser reports it.
+// so that a string's or a bracket's place in the file is known when the
+// parser reports it.
 struct SCountingIterator
 {
     using iterator_category = std::input_iterator_tag;
@@ -101,6 +101,75 @@ struct SCountingIterator
     bool operator!=(const SCountingIterator& other) const { return p != other.p; }
 };
 
+// A SAX handler that takes nothing: the base of the re-reads below.
+struct SIgnoreAll
+{
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(std::int64_t) { return true; }
+    bool number_unsigned(std::uint64_t) { return true; }
+    bool number_float(double, const std::string&) { return true; }
+    bool string(std::string&) { return true; }
+    bool binary(nlohmann::json::binary_t&) { return true; }
+    bool key(std::string&) { return true; }
+    bool start_object(std::size_t) { return true; }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return true; }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
+
+// The string that opens at @p pQuote, decoded by the parser again: the
+// reader keeps where a key is, not its text.
+std::string stringAt(const char* pQuote, const char* pEnd)
+{
+    struct SOne : SIgnoreAll
+    {
+        std::string* pOut;
+        bool string(std::string& str)
+        {
+            pOut->swap(str);
+            return false;
+        }
+    };
+    std::string strOut;
+    SOne one;
+    one.pOut = &strOut;
+    // Not strict: the parse ends with the string, not at the end of the file.
+    nlohmann::json::sax_parse(pQuote, pEnd, &one, nlohmann::json::input_format_t::json, false);
+    return strOut;
+}
+
+// Calls @p fn with each key of the object that opens at @p pOpen and is
+// cut at @p pLimit, read again by the parser (which then finds the text
+// cut short and stops), until @p fn returns true.
+template <typename FKey>
+bool forEachKey(const char* pOpen, const char* pLimit, FKey fn)
+{
+    struct SKeys : SIgnoreAll
+    {
+        FKey* pFn;
+        std::size_t nDepth = 0;
+        bool bFound = false;
+        bool key(std::string& str)
+        {
+            if (nDepth == 1 && (*pFn)(str)) {
+                bFound = true;
+                return false;
+            }
+            return true;
+        }
+        bool start_object(std::size_t) { return ++nDepth, true; }
+        bool end_object() { return --nDepth, true; }
+        bool start_array(std::size_t) { return ++nDepth, true; }
+        bool end_array() { return --nDepth, true; }
+    };
+    SKeys keys;
+    keys.pFn = &fn;
+    nlohmann::json::sax_parse(pOpen, pLimit, &keys);
+    return keys.bFound;
+}
+
 // ---------------------------------------------------------------------------
 //  The parser's events, checked as they come: each block and wire is taken
 //  or refused as soon as it closes, so nothing is kept that a diagram does
@@ -110,7 +179,7 @@ struct SCountingIterator
 
 class CHandler
 {
-    Q_DECLARE_TR_FUNCTIONS(CDiagramReader)
+    Q_DECLARE_TR_FUNCTIONS(blockorder) // the host's one context (ToolText.h)
 
 public:
     CHandler(const char* pBegin, const char* pEnd, const char** ppRead, SToolDiagram& diagram)
@@ -118,18 +187,22 @@ public:
         , m_pEnd(pEnd)
         , m_ppRead(ppRead)
         , m_diagram(diagram)
+        , m_nSeed(hashSeed())
     {
-        // About one block per hundred bytes of a diagram file: few rehashes.
-        m_mapIndex.reserve(std::size_t(pEnd - pBegin) / 128);
     }
 
     // The parser's events (nlohmann::json's SAX interface).
-    bool null() { return value(EJson::Null, nullptr, 0); }
-    bool boolean(bool b) { return value(EJson::Bool, nullptr, b ? 1 : 0); }
-    bool number_integer(std::int64_t n) { return value(EJson::Number, nullptr, double(n)); }
-    bool number_unsigned(std::uint64_t n) { return value(EJson::Number, nullptr, double(n)); }
-    bool number_float(double d, const std::string&) { return value(EJson::Number, nullptr, d); }
-    bool string(std::string& str) { return value(EJson::String, &str, 0); }
+    bool null() { return value(EJson::Null, {}, 0, false, 0); }
+    bool boolean(bool b) { return value(EJson::Bool, {}, 0, false, b ? 1 : 0); }
+    bool number_integer(std::int64_t n) { return value(EJson::Number, {}, 0, false, double(n)); }
+    bool number_unsigned(std::uint64_t n) { return value(EJson::Number, {}, 0, false, double(n)); }
+    bool number_float(double d, const std::string&) { return value(EJson::Number, {}, 0, false, d); }
+    bool string(std::string& str)
+    {
+        std::size_t nQuote = 0;
+        const bool bRaw = located(str, &nQuote, false);
+        return value(EJson::String, str, nQuote, bRaw, 0);
+    }
     bool binary(nlohmann::json::binary_t&) { return true; }
     bool key(std::string& str);
     bool start_object(std::size_t) { return open(EJson::Object); }
@@ -144,13 +217,25 @@ public:
     bool finish();
 
 private:
-    enum class EFrame { Root, Blocks, Block, Properties, DelayedInputs, Wires, Wire, Skip };
+    enum class EFrame : std::uint8_t { Root, Blocks, Block, Properties, DelayedInputs, Wires, Wire, Skip };
+    // The fields that a key names; the value that follows goes there.
+    enum class EField : std::uint8_t {
+        None, Blocks, Wires, Id, Type, Name, InPorts, Properties, InputKey, OutputKey, Delays, DelayedInputs, OtherProperty,
+        From, To, OutPort, InPort
+    };
     struct SFrame
     {
-        EFrame eKind;
-        std::string strKey;                   // the key whose value comes next, in an object
-        std::vector<std::string> vecKey;      // the object's keys so far, while they are few
-        std::unordered_set<std::string> setKey; // and then
+        EFrame eKind = EFrame::Skip;
+        EField eField = EField::None;
+        std::size_t nOpen = 0;        // the offset of its '{' or '['
+        std::size_t nKeyBegin = 0;    // its keys on the key stack, while they are few
+        std::size_t nKeys = 0;
+        std::vector<std::uint32_t> vecPrint; // and then: hashes' high halves, by their low bits
+    };
+    struct SKey
+    {
+        std::uint64_t nHash;  // of its decoded bytes
+        std::uint32_t nQuote; // its opening quote
     };
 
     bool refuse(const QString& strWhy)
@@ -158,68 +243,255 @@ private:
         m_strError = strWhy;
         return false;
     }
-    bool value(EJson eType, std::string* pText, double d);
+    std::size_t readOffset() const { return std::size_t(*m_ppRead - m_pBegin); }
+    bool located(const std::string& str, std::size_t* pQuote, bool bAlways) const;
+    bool value(EJson eType, std::string_view bytes, std::size_t nQuote, bool bRaw, double d);
     bool open(EJson eType);
     bool close();
-    EFrame place(EJson eType, std::string* pText, double d, bool* pOk);
+    EFrame place(EJson eType, std::string_view bytes, std::size_t nQuote, bool bRaw, double d, bool* pOk);
+    bool repeated(SFrame& frame, const std::string& str, std::size_t nQuote);
+    void rebuildPrints(SFrame& frame, std::size_t nSlots);
+    void placePrint(SFrame& frame, std::uint64_t nHash);
+    TextRef keep(std::string_view bytes, std::size_t nQuote, bool bRaw);
+    void noteProperty(EField eField, EJson eType);
     bool takeBlock();
-    bool takeWire(const SRawWire& wire, std::size_t nWire);
-    template <typename FWhere>
-    bool readPort(const SField& field, const char* pKey, FWhere where, int* pPort);
+    bool takeWire(const SEarlyWire& wire, std::size_t nWire, bool bHashed);
+    long long blockOf(std::string_view id, std::uint64_t nHash) const;
+    long long endOf(std::string_view id, std::uint64_t nHash);
+    static std::uint64_t portKey(int nBlock, int nPort)
+    {
+        return (std::uint64_t(unsigned(nBlock)) << 32) | unsigned(nPort);
+    }
 
     const char* m_pBegin;
     const char* m_pEnd;
-    const char** m_ppRead;
+    const char** m_ppRead; // how far the parser has read
     SToolDiagram& m_diagram;
+    const std::uint64_t m_nSeed;
     std::vector<SFrame> m_vecFrame;
+    std::vector<SKey> m_vecKey; // the keys of the open objects that have few
+    std::string m_strKey;       // the last key of a block's properties
     QString m_strError;
 
-    EJson m_eRoot = EJson::Missing;
     EJson m_eBlocks = EJson::Missing;
-    EJson m_eWires = EJson::Missing;
     bool m_bBlocksDone = false;      // the "blocks" array has closed
     std::size_t m_nBlocks = 0;       // elements of "blocks" so far
     std::size_t m_nWires = 0;        // elements of "wires" so far
     SRawBlock m_block;               // the block being read
-    SRawWire m_wire;                 // the wire being read
-    std::vector<SRawWire> m_vecEarlyWire; // wires before "blocks": checked at the end
-    std::unordered_map<std::string, int> m_mapIndex; // id, as the parser's bytes -> block
-    std::unordered_map<std::uint64_t, int> m_mapFed; // (block, input port) -> wire
+    SEarlyWire m_wire;               // the wire being read
+    std::vector<SEarlyWire> m_vecEarlyWire; // wires before "blocks": checked once the blocks are known
+    CFlatIndex m_ids;                // blocks by id
+    // The blocks that recent wires named, by their ids' hashes: wires come
+    // grouped by the blocks they join, and these stay in the cache where the
+    // index's slots are far apart.
+    struct SRecentEnd
+    {
+        std::uint64_t nHash = 0;
+        long long nBlock = -1;
+    };
+    static constexpr std::size_t kRecentEnds = 256;
+    SRecentEnd m_aRecentEnd[kRecentEnds];
+    std::uint64_t m_aEndHash[2] = {0, 0}; // the ends' hashes, made as they are read so that the index is fetched meanwhile
+    std::uint64_t m_nIdHash = 0;      // and the block's id's
+    // The input ports that wires feed: of blocks with at most 64, a bit per
+    // port beside the block's extra, where wires to one block find them
+    // together; of the others, a set of (block, port).
+    std::vector<std::uint64_t> m_vecFedPorts;
+    CFlatKeySet m_fed;
+    QString m_strFaultKey;           // the first faulty property's key
 };
+
+// The string that the parser has just read ends at the last byte read;
+// when its bytes in the file are the decoded ones (no escape), it opens
+// right before them. Otherwise its opening quote, found only if
+// @p bAlways, is the last one before that which no backslash escapes.
+bool CHandler::located(const std::string& str, std::size_t* pQuote, bool bAlways) const
+{
+    const char* pClose = *m_ppRead - 1;
+    Q_ASSERT(pClose >= m_pBegin && *pClose == '"');
+    const std::size_t nSize = str.size();
+    // An escape takes more bytes than what it stands for, so a string whose
+    // decoded bytes fill the span up to a quote, with no backslash among
+    // them, has none.
+    if (std::size_t(pClose - m_pBegin) > nSize) {
+        const char* pOpen = pClose - 1 - nSize;
+        // Most strings are a few bytes: a loop of the compiler's beats a call.
+        bool bPlain = *pOpen == '"';
+        for (const char* p = pOpen + 1; bPlain && p < pClose; ++p)
+            bPlain = *p != '\\';
+        if (bPlain) {
+            *pQuote = std::size_t(pOpen - m_pBegin);
+            return true;
+        }
+    }
+    if (bAlways) {
+        const char* pQuoteAt = pClose;
+        while (pQuoteAt > m_pBegin) {
+            --pQuoteAt;
+            if (*pQuoteAt != '"')
+                continue;
+            const char* pSlash = pQuoteAt;
+            while (pSlash > m_pBegin && pSlash[-1] == '\\')
+                --pSlash;
+            if ((pQuoteAt - pSlash) % 2 == 0)
+                break;
+        }
+        *pQuote = std::size_t(pQuoteAt - m_pBegin);
+    }
+    return false;
+}
 
 bool CHandler::key(std::string& str)
 {
     SFrame& frame = m_vecFrame.back();
-    // Keys compare as the parser decoded them, as the fields are read.
-    bool bRepeated;
-    if (frame.setKey.empty() && frame.vecKey.size() < 16) {
-        bRepeated = std::find(frame.vecKey.begin(), frame.vecKey.end(), str) != frame.vecKey.end();
-        if (!bRepeated)
-            frame.vecKey.push_back(str);
-    } else {
-        if (frame.setKey.empty())
-            frame.setKey.insert(frame.vecKey.begin(), frame.vecKey.end());
-        bRepeated = !frame.setKey.insert(str).second;
-    }
-    if (bRepeated) {
-        // The parser has read up to the key's closing quote; its opening
-        // quote is the last one before that which no backslash escapes.
-        const char* pQuote = *m_ppRead - 1;
-        while (pQuote > m_pBegin) {
-            --pQuote;
-            if (*pQuote != '"')
-                continue;
-            const char* pSlash = pQuote;
-            while (pSlash > m_pBegin && pSlash[-1] == '\\')
-                --pSlash;
-            if ((pQuote - pSlash) % 2 == 0)
-                break;
-        }
+    std::size_t nQuote = 0;
+    located(str, &nQuote, true);
+    // Keys compare as the parser decoded them; an object keeps hashes and
+    // offsets of its keys, not their texts.
+    if (repeated(frame, str, nQuote))
         return refuse(tr("the key \"%1\" is repeated in one object at offset %2")
-                          .arg(excerpt(text(str)), QString::number(pQuote - m_pBegin)));
+                          .arg(excerpt(text(str)), QString::number(nQuote)));
+    // Compared with each name at its own length, which the compiler unrolls.
+    const auto is = [&](const auto& name) {
+        return str.size() == sizeof(name) - 1 && std::memcmp(str.data(), name, sizeof(name) - 1) == 0;
+    };
+    switch (frame.eKind) {
+    case EFrame::Root:
+        frame.eField = is("blocks") ? EField::Blocks : is("wires") ? EField::Wires : EField::None;
+        break;
+    case EFrame::Block:
+        frame.eField = is("id") ? EField::Id : is("type") ? EField::Type : is("name") ? EField::Name
+            : is("inPorts") ? EField::InPorts : is("properties") ? EField::Properties : EField::None;
+        break;
+    case EFrame::Properties:
+        frame.eField = is("InputKeyId") ? EField::InputKey : is("OutputKeyId") ? EField::OutputKey
+            : is("delaysOutput") ? EField::Delays : is("delayedInputs") ? EField::DelayedInputs : EField::OtherProperty;
+        // Taken over, for a fault the value may show.
+        m_strKey.swap(str);
+        break;
+    case EFrame::Wire:
+        frame.eField = is("from") ? EField::From : is("to") ? EField::To : is("outPort") ? EField::OutPort
+            : is("inPort") ? EField::InPort : EField::None;
+        break;
+    default:
+        frame.eField = EField::None;
+        break;
     }
-    frame.strKey = str;
     return true;
+}
+
+// Whether the object already holds the key. Few keys are kept with their
+// whole hashes and places; past 16, a table holds the hashes' high halves
+// placed by their low halves. A match is confirmed by the parser reading
+// the other key, or the object's keys, again (a seeded 64-bit hash: in the
+// table, about once in 10^8 keys for nothing).
+bool CHandler::repeated(SFrame& frame, const std::string& str, std::size_t nQuote)
+{
+    constexpr std::size_t kFew = 16;
+    const std::uint64_t nHash = hashBytes(str, m_nSeed);
+    if (frame.vecPrint.empty()) {
+        Q_ASSERT(frame.nKeyBegin + frame.nKeys == m_vecKey.size());
+        for (std::size_t k = frame.nKeyBegin; k < m_vecKey.size(); ++k)
+            if (m_vecKey[k].nHash == nHash && stringAt(m_pBegin + m_vecKey[k].nQuote, m_pEnd) == str)
+                return true;
+        if (frame.nKeys < kFew) {
+            Q_ASSERT(nQuote <= kMaxOffset);
+            m_vecKey.push_back({nHash, std::uint32_t(nQuote)});
+            ++frame.nKeys;
+            return false;
+        }
+        // The few keys' hashes make the table; the list is given back.
+        frame.vecPrint.assign(64, 0);
+        for (std::size_t k = frame.nKeyBegin; k < m_vecKey.size(); ++k)
+            placePrint(frame, m_vecKey[k].nHash);
+        m_vecKey.resize(frame.nKeyBegin);
+    }
+    const std::uint32_t nPrint = std::max<std::uint32_t>(std::uint32_t(nHash >> 32), 1);
+    const std::size_t nMask = frame.vecPrint.size() - 1;
+    bool bMaybe = false;
+    for (std::size_t i = std::size_t(nHash) & nMask; frame.vecPrint[i] != 0; i = (i + 1) & nMask)
+        bMaybe = bMaybe || frame.vecPrint[i] == nPrint;
+    if (bMaybe && forEachKey(m_pBegin + frame.nOpen, m_pBegin + nQuote, [&](const std::string& other) { return other == str; }))
+        return true;
+    placePrint(frame, nHash);
+    ++frame.nKeys;
+    // At most seven eighths full: probes stay short, the table 4.6 to 9.1 bytes a key.
+    if (frame.nKeys * 8 > frame.vecPrint.size() * 7)
+        rebuildPrints(frame, frame.vecPrint.size() * 2);
+    return false;
+}
+
+void CHandler::placePrint(SFrame& frame, std::uint64_t nHash)
+{
+    const std::size_t nMask = frame.vecPrint.size() - 1;
+    std::size_t i = std::size_t(nHash) & nMask;
+    while (frame.vecPrint[i] != 0)
+        i = (i + 1) & nMask;
+    frame.vecPrint[i] = std::max<std::uint32_t>(std::uint32_t(nHash >> 32), 1);
+}
+
+// The table made anew from the object's keys up to the last one read,
+// which the parser reads again from the file (the table keeps no hash
+// whole): the old table goes first, so that the two are never held
+// together, and the re-reads are linear over all the growths.
+void CHandler::rebuildPrints(SFrame& frame, std::size_t nSlots)
+{
+    frame.vecPrint = std::vector<std::uint32_t>();
+    frame.vecPrint.assign(nSlots, 0);
+    const std::size_t nMask = nSlots - 1;
+    // A large table's slots are far apart: each key's slot is asked for a
+    // few keys ahead of placing it.
+    constexpr std::size_t kAhead = 16;
+    std::uint64_t aPending[kAhead];
+    std::size_t nKeys = 0;
+    forEachKey(m_pBegin + frame.nOpen, *m_ppRead, [&](const std::string& other) {
+        const std::uint64_t nHash = hashBytes(other, m_nSeed);
+        __builtin_prefetch(&frame.vecPrint[std::size_t(nHash) & nMask], 1);
+        std::uint64_t& nSlot = aPending[nKeys % kAhead];
+        if (nKeys >= kAhead)
+            placePrint(frame, nSlot);
+        nSlot = nHash;
+        ++nKeys;
+        return false;
+    });
+    for (std::size_t k = nKeys > kAhead ? nKeys - kAhead : 0; k < nKeys; ++k)
+        placePrint(frame, aPending[k % kAhead]);
+    Q_ASSERT(nKeys == frame.nKeys);
+    frame.nKeys = nKeys;
+}
+
+// A text that the diagram keeps: where the file holds it, or decoded in the pool.
+TextRef CHandler::keep(std::string_view bytes, std::size_t nQuote, bool bRaw)
+{
+    if (bRaw) {
+        Q_ASSERT(nQuote + 1 <= kMaxOffset);
+        return TextRef(nQuote + 1);
+    }
+    return m_diagram.pool(bytes);
+}
+
+// A property that the host does not use is checked and forgotten; of the
+// faulty ones only the first in key order is kept, so that the fault named
+// does not depend on the order in which the file lists them.
+void CHandler::noteProperty(EField eField, EJson eType)
+{
+    SRawBlock::EFault eFault = SRawBlock::NoFault;
+    if (eField == EField::Delays) {
+        if (eType != EJson::Bool)
+            eFault = SRawBlock::DelaysNotBool;
+    } else if (eType != EJson::String && eType != EJson::Number) {
+        eFault = SRawBlock::NotStringOrNumber;
+    } else if (m_strKey.empty()) {
+        eFault = SRawBlock::NoName;
+    }
+    if (eFault == SRawBlock::NoFault)
+        return;
+    const QString strKey = text(m_strKey);
+    if (m_block.eFault != SRawBlock::NoFault && !(strKey < m_strFaultKey))
+        return;
+    m_block.eFault = eFault;
+    m_block.eFaultType = eType;
+    m_strFaultKey = strKey;
 }
 
 bool CHandler::parse_error(std::size_t nPosition, const std::string& strToken, const nlohmann::detail::exception& error)
@@ -257,40 +529,29 @@ bool CHandler::parse_error(std::size_t nPosition, const std::string& strToken, c
 
 // Where a value of the top frame goes, if anywhere: records it, and says
 // what frame a container there opens.
-CHandler::EFrame CHandler::place(EJson eType, std::string* pText, double d, bool* pOk)
+CHandler::EFrame CHandler::place(EJson eType, std::string_view bytes, std::size_t nQuote, bool bRaw, double d, bool* pOk)
 {
-    // Texts are taken over as the parser's bytes, decoded only where shown.
-    const auto fill = [&](SField& field) {
+    const auto fill = [&](SRawField& field) {
         field.eType = eType;
-        if (pText != nullptr)
-            field.strRaw.swap(*pText);
+        if (eType == EJson::String)
+            field.text = keep(bytes, nQuote, bRaw);
         field.dNumber = d;
     };
-    const auto named = [](const std::string& strKey, std::initializer_list<std::pair<const char*, SField*>> listField)
-        -> SField* {
-        for (const auto& field : listField)
-            if (strKey == field.first)
-                return field.second;
-        return nullptr;
-    };
     if (m_vecFrame.empty()) {
-        m_eRoot = eType;
         if (eType != EJson::Object)
             *pOk = refuse(tr("the top level must be an object with \"blocks\" and \"wires\""));
         return EFrame::Root;
     }
     SFrame& frame = m_vecFrame.back();
-    const std::string& strKey = frame.strKey;
     switch (frame.eKind) {
     case EFrame::Root:
-        if (strKey == "blocks") {
+        if (frame.eField == EField::Blocks) {
             m_eBlocks = eType;
             if (eType != EJson::Array)
                 *pOk = refuse(tr("\"blocks\" must be an array, not %1").arg(typeName(eType)));
             return EFrame::Blocks;
         }
-        if (strKey == "wires") {
-            m_eWires = eType;
+        if (frame.eField == EField::Wires) {
             if (eType != EJson::Array)
                 *pOk = refuse(tr("\"wires\" must be an array, not %1").arg(typeName(eType)));
             return EFrame::Wires;
@@ -304,33 +565,88 @@ CHandler::EFrame CHandler::place(EJson eType, std::string* pText, double d, bool
         m_block.eType = eType;
         return EFrame::Block;
     case EFrame::Block:
-        if (SField* pField = named(strKey, {{"id", &m_block.id}, {"type", &m_block.type}, {"name", &m_block.name},
-                                            {"inPorts", &m_block.inPorts}}))
-            fill(*pField);
-        else if (strKey == "properties") {
+        switch (frame.eField) {
+        case EField::Id:
+            fill(m_block.id);
+            if (eType == EJson::String) {
+                m_nIdHash = hashBytes(bytes, m_nSeed);
+                m_ids.prefetch(m_nIdHash);
+            }
+            break;
+        case EField::Type: fill(m_block.type); break;
+        case EField::Name: fill(m_block.name); break;
+        case EField::InPorts: fill(m_block.inPorts); break;
+        case EField::Properties:
             m_block.eProperties = eType;
             return eType == EJson::Object ? EFrame::Properties : EFrame::Skip;
+        default: break;
         }
         return EFrame::Skip;
-    case EFrame::Properties:
-        m_block.vecProperty.emplace_back(text(strKey), SField());
-        fill(m_block.vecProperty.back().second);
-        return strKey == "delayedInputs" && eType == EJson::Array ? EFrame::DelayedInputs : EFrame::Skip;
-    case EFrame::DelayedInputs:
-        m_block.vecDelayedInput.emplace_back();
-        fill(m_block.vecDelayedInput.back());
+    case EFrame::Properties: {
+        if (frame.eField == EField::DelayedInputs) {
+            // The host's own property: which input ports do not feed through.
+            m_block.bDelayed = true;
+            m_block.bDelayedBad = eType != EJson::Array;
+            m_block.kept.vecDelayedInput.clear();
+            return eType == EJson::Array ? EFrame::DelayedInputs : EFrame::Skip;
+        }
+        SKeptValue* pKept = frame.eField == EField::InputKey ? &m_block.kept.inputKey
+            : frame.eField == EField::OutputKey              ? &m_block.kept.outputKey
+            : frame.eField == EField::Delays                 ? &m_block.kept.delays
+                                                             : nullptr;
+        const bool bKeptType = frame.eField == EField::Delays ? eType == EJson::Bool
+                                                              : eType == EJson::String || eType == EJson::Number;
+        if (pKept != nullptr && bKeptType) {
+            pKept->eType = eType == EJson::String ? SKeptValue::String
+                : eType == EJson::Number          ? SKeptValue::Number
+                                                  : SKeptValue::Bool;
+            pKept->dNumber = d;
+            if (eType == EJson::String)
+                pKept->text = keep(bytes, nQuote, bRaw);
+            m_block.bKept = true;
+        } else {
+            noteProperty(frame.eField, eType);
+        }
         return EFrame::Skip;
+    }
+    case EFrame::DelayedInputs: {
+        int nPort = 0;
+        if (toInt(eType, d, &nPort))
+            m_block.kept.vecDelayedInput.push_back(nPort);
+        else
+            m_block.bDelayedBad = true;
+        return EFrame::Skip;
+    }
     case EFrame::Wires:
         ++m_nWires;
         if (eType != EJson::Object)
             *pOk = refuse(tr("wire %1 must be an object, not %2").arg(QString::number(m_nWires), typeName(eType)));
-        m_wire = SRawWire();
-        m_wire.eType = eType;
+        m_wire = SEarlyWire();
         return EFrame::Wire;
     case EFrame::Wire:
-        if (SField* pField = named(strKey, {{"from", &m_wire.from}, {"to", &m_wire.to}, {"outPort", &m_wire.outPort},
-                                            {"inPort", &m_wire.inPort}}))
-            fill(*pField);
+        switch (frame.eField) {
+        case EField::From:
+        case EField::To:
+            (frame.eField == EField::From ? m_wire.from : m_wire.to) =
+                eType == EJson::String ? keep(bytes, nQuote, bRaw) : kNoText;
+            if (eType == EJson::String && m_bBlocksDone) {
+                const std::uint64_t nHash = hashBytes(bytes, m_nSeed);
+                m_aEndHash[frame.eField == EField::From ? 0 : 1] = nHash;
+                m_ids.prefetch(nHash);
+            }
+            break;
+        case EField::OutPort:
+        case EField::InPort: {
+            const bool bOut = frame.eField == EField::OutPort;
+            int nPort = 0;
+            if (toInt(eType, d, &nPort))
+                (bOut ? m_wire.nOutPort : m_wire.nInPort) = nPort;
+            else
+                m_wire.nBadPorts |= bOut ? 1 : 2;
+            break;
+        }
+        default: break;
+        }
         return EFrame::Skip;
     case EFrame::Skip:
         break;
@@ -338,29 +654,35 @@ CHandler::EFrame CHandler::place(EJson eType, std::string* pText, double d, bool
     return EFrame::Skip;
 }
 
-bool CHandler::value(EJson eType, std::string* pText, double d)
+bool CHandler::value(EJson eType, std::string_view bytes, std::size_t nQuote, bool bRaw, double d)
 {
     bool bOk = true;
-    place(eType, pText, d, &bOk);
+    place(eType, bytes, nQuote, bRaw, d, &bOk);
     return bOk;
 }
 
 bool CHandler::open(EJson eType)
 {
-    // No diagram nests deeper than four levels; bounded, the frames stay few.
-    constexpr std::size_t kMaxDepth = 1000;
+    // The parser has just read the bracket.
+    const std::size_t nOffset = readOffset() - 1;
     if (m_vecFrame.size() >= kMaxDepth)
         return refuse(tr("invalid JSON at offset %1: nested deeper than %2 levels")
-                          .arg(QString::number(*m_ppRead - m_pBegin - 1), QString::number(kMaxDepth)));
+                          .arg(QString::number(nOffset), QString::number(kMaxDepth)));
     bool bOk = true;
-    const EFrame eKind = place(eType, nullptr, 0, &bOk);
-    m_vecFrame.push_back({eKind, std::string(), {}, {}});
+    const EFrame eKind = place(eType, {}, 0, false, 0, &bOk);
+    SFrame frame;
+    frame.eKind = eKind;
+    frame.nOpen = nOffset;
+    frame.nKeyBegin = m_vecKey.size();
+    m_vecFrame.push_back(std::move(frame));
     return bOk;
 }
 
 bool CHandler::close()
 {
     const EFrame eKind = m_vecFrame.back().eKind;
+    if (m_vecFrame.back().vecPrint.empty())
+        m_vecKey.resize(m_vecFrame.back().nKeyBegin);
     m_vecFrame.pop_back();
     switch (eKind) {
     case EFrame::Block:
@@ -369,16 +691,16 @@ bool CHandler::close()
         m_bBlocksDone = true;
         // Wires that came first are checked now that the blocks are known.
         for (std::size_t w = 0; w < m_vecEarlyWire.size(); ++w)
-            if (!takeWire(m_vecEarlyWire[w], w + 1))
+            if (!takeWire(m_vecEarlyWire[w], w + 1, false))
                 return false;
-        m_vecEarlyWire = std::vector<SRawWire>();
+        m_vecEarlyWire = std::vector<SEarlyWire>();
         return true;
     case EFrame::Wire:
         if (!m_bBlocksDone) {
-            m_vecEarlyWire.push_back(std::move(m_wire));
+            m_vecEarlyWire.push_back(m_wire);
             return true;
         }
-        return takeWire(m_wire, m_nWires);
+        return takeWire(m_wire, m_nWires, true);
     default:
         return true;
     }
@@ -388,6 +710,7 @@ bool CHandler::finish()
 {
     if (m_eBlocks != EJson::Array)
         return refuse(tr("\"blocks\" must be an array, not %1").arg(typeName(m_eBlocks)));
+    m_diagram.shrink();
     return true;
 }
 
@@ -395,128 +718,141 @@ bool CHandler::finish()
 //  A block and a wire, checked as they close
 // ---------------------------------------------------------------------------
 
+long long CHandler::blockOf(std::string_view id, std::uint64_t nHash) const
+{
+    return m_ids.find(nHash, [&](std::uint32_t b) { return m_diagram.idIs(b, id); });
+}
+
 bool CHandler::takeBlock()
 {
-    const SRawBlock& source = m_block;
+    SRawBlock& source = m_block;
     // Made only for a message: most blocks need none.
     const auto where = [&] { return tr("block %1").arg(m_nBlocks); };
-    SToolBlock block;
 
-    if (source.id.eType != EJson::String || source.id.strRaw.empty())
+    if (source.id.eType != EJson::String || m_diagram.bytes(source.id.text).empty())
         return refuse(tr("%1 needs an \"id\" that is a non-empty string").arg(where()));
     // Ids compare as bytes: the parser has checked that they are UTF-8.
-    block.strId = text(source.id.strRaw);
-    const auto itSame = m_mapIndex.find(source.id.strRaw);
-    if (itSame != m_mapIndex.end())
+    const std::string_view id = m_diagram.bytes(source.id.text);
+    const long long nSame = blockOf(id, m_nIdHash);
+    if (nSame >= 0)
         return refuse(tr("%1 repeats the id \"%2\" of block %3")
-                          .arg(where(), excerpt(block.strId), QString::number(itSame->second + 1)));
-    const auto named = [&] { return tr("%1 (\"%2\")").arg(where(), excerpt(block.strId)); };
+                          .arg(where(), excerpt(text(id)), QString::number(nSame + 1)));
+    const auto named = [&] { return tr("%1 (\"%2\")").arg(where(), excerpt(text(id))); };
 
     if (source.type.eType != EJson::Missing && source.type.eType != EJson::String)
         return refuse(tr("%1: \"type\" must be a string").arg(named()));
-    block.strType = text(source.type.strRaw);
-
     if (source.name.eType != EJson::Missing && source.name.eType != EJson::String)
         return refuse(tr("%1: \"name\" must be a string").arg(named()));
-    block.strName = source.name.eType == EJson::String ? text(source.name.strRaw) : block.strId;
-
-    if (source.inPorts.eType != EJson::Missing && (!toInt(source.inPorts, &block.nInPorts) || block.nInPorts < 0))
+    int nInPorts = 0;
+    if (source.inPorts.eType != EJson::Missing
+        && (!toInt(source.inPorts.eType, source.inPorts.dNumber, &nInPorts) || nInPorts < 0))
         return refuse(tr("%1: \"inPorts\" must be a whole number of at least 0").arg(named()));
-
     if (source.eProperties != EJson::Missing && source.eProperties != EJson::Object)
         return refuse(tr("%1: \"properties\" must be an object").arg(named()));
-    // Checked in key order, so that the first fault named does not depend
-    // on the order in which the file lists them.
-    std::vector<const std::pair<QString, SField>*> vecProperty;
-    for (const auto& property : source.vecProperty)
-        vecProperty.push_back(&property);
-    std::sort(vecProperty.begin(), vecProperty.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-    for (const auto* pProperty : vecProperty) {
-        const SField& field = pProperty->second;
-        // The host's own property: whether the block holds its output for a step.
-        if (pProperty->first == QLatin1String("delaysOutput")) {
-            if (field.eType != EJson::Bool)
-                return refuse(tr("%1: property \"delaysOutput\" must be true or false, not %2")
-                                  .arg(named(), typeName(field.eType)));
-            block.mapProperties.insert(pProperty->first, QVariant(field.dNumber != 0));
-            continue;
-        }
-        // And which of its input ports do not feed through within a step.
-        if (pProperty->first == QLatin1String("delayedInputs")) {
-            const auto bad = [&] {
-                return refuse(tr("%1: property \"delayedInputs\" must be an array of input ports, "
-                                 "each a whole number below \"inPorts\" (%2)")
-                                  .arg(named(), QString::number(block.nInPorts)));
-            };
-            if (field.eType != EJson::Array)
-                return bad();
-            for (const SField& port : source.vecDelayedInput) {
-                int nPort = 0;
-                if (!toInt(port, &nPort) || nPort < 0 || nPort >= block.nInPorts)
-                    return bad();
-                block.vecDelayedInput.push_back(nPort);
-            }
-            continue;
-        }
-        if (field.eType != EJson::String && field.eType != EJson::Number)
-            return refuse(tr("%1: property \"%2\" must be a string or a number, not %3")
-                              .arg(named(), excerpt(pProperty->first), typeName(field.eType)));
-        if (pProperty->first.isEmpty())
-            return refuse(tr("%1: a property needs a name").arg(named()));
-        block.mapProperties.insert(pProperty->first,
-            field.eType == EJson::String ? QVariant(text(field.strRaw)) : QVariant(field.dNumber));
+    switch (source.eFault) {
+    case SRawBlock::DelaysNotBool:
+        return refuse(tr("%1: property \"delaysOutput\" must be true or false, not %2")
+                          .arg(named(), typeName(source.eFaultType)));
+    case SRawBlock::NotStringOrNumber:
+        return refuse(tr("%1: property \"%2\" must be a string or a number, not %3")
+                          .arg(named(), excerpt(m_strFaultKey), typeName(source.eFaultType)));
+    case SRawBlock::NoName:
+        return refuse(tr("%1: a property needs a name").arg(named()));
+    case SRawBlock::NoFault:
+        break;
+    }
+    if (source.bDelayed) {
+        bool bBad = source.bDelayedBad;
+        for (const int nPort : source.kept.vecDelayedInput)
+            bBad = bBad || nPort < 0 || nPort >= nInPorts;
+        if (bBad)
+            return refuse(tr("%1: property \"delayedInputs\" must be an array of input ports, "
+                             "each a whole number below \"inPorts\" (%2)")
+                              .arg(named(), QString::number(nInPorts)));
+        if (!source.kept.vecDelayedInput.empty())
+            source.bKept = true;
     }
 
-    m_mapIndex.emplace(source.id.strRaw, int(m_diagram.vecBlock.size()));
-    m_diagram.vecBlock.push_back(std::move(block));
-    m_block = SRawBlock();
+    const auto b = std::uint32_t(m_diagram.blockCount());
+    SBlockExtra extra;
+    extra.type = source.type.eType == EJson::String ? source.type.text : kNoText;
+    extra.name = source.name.eType == EJson::String ? source.name.text : kNoText;
+    extra.nInPorts = nInPorts;
+    const bool bExtra = extra.type != kNoText || extra.name != kNoText || nInPorts != 0 || source.bKept;
+    m_diagram.addBlock(source.id.text, bExtra ? &extra : nullptr, source.bKept ? &source.kept : nullptr);
+    m_ids.insert(m_nIdHash, b);
     return true;
 }
 
-template <typename FWhere>
-bool CHandler::readPort(const SField& field, const char* pKey, FWhere where, int* pPort)
+// A wire's end: the recent ends are tried before the index, a match there
+// confirmed by the id's bytes like any other.
+long long CHandler::endOf(std::string_view id, std::uint64_t nHash)
 {
-    if (field.eType == EJson::Missing)
-        return true;
-    if (!toInt(field, pPort))
-        return refuse(tr("%1: \"%2\" must be a whole number").arg(where(), QLatin1String(pKey)));
-    return true;
+    SRecentEnd& recent = m_aRecentEnd[(nHash >> 32) % kRecentEnds];
+    if (recent.nBlock >= 0 && recent.nHash == nHash && m_diagram.idIs(std::size_t(recent.nBlock), id))
+        return recent.nBlock;
+    const long long nBlock = blockOf(id, nHash);
+    if (nBlock >= 0)
+        recent = {nHash, nBlock};
+    return nBlock;
 }
 
-bool CHandler::takeWire(const SRawWire& source, std::size_t nWire)
+bool CHandler::takeWire(const SEarlyWire& source, std::size_t nWire, bool bHashed)
 {
     const auto where = [&] { return tr("wire %1").arg(nWire); };
     SToolWire wire;
-    for (const char* pKey : {"from", "to"}) {
-        const bool bFrom = qstrcmp(pKey, "from") == 0;
-        const SField& end = bFrom ? source.from : source.to;
-        if (end.eType != EJson::String)
+    for (const bool bFrom : {true, false}) {
+        const char* pKey = bFrom ? "from" : "to";
+        const TextRef end = bFrom ? source.from : source.to;
+        if (end == kNoText)
             return refuse(tr("%1: \"%2\" must be the id of a block").arg(where(), QLatin1String(pKey)));
-        const auto itBlock = m_mapIndex.find(end.strRaw);
-        if (itBlock == m_mapIndex.end())
+        const std::string_view id = m_diagram.bytes(end);
+        const long long nBlock = endOf(id, bHashed ? m_aEndHash[bFrom ? 0 : 1] : hashBytes(id, m_nSeed));
+        if (nBlock < 0)
             return refuse(tr("%1: \"%2\" names the unknown block \"%3\"")
-                              .arg(where(), QLatin1String(pKey), excerpt(text(end.strRaw))));
-        (bFrom ? wire.nFrom : wire.nTo) = itBlock->second;
+                              .arg(where(), QLatin1String(pKey), excerpt(text(id))));
+        (bFrom ? wire.nFrom : wire.nTo) = int(nBlock);
     }
-    if (!readPort(source.outPort, "outPort", where, &wire.nOutPort)
-        || !readPort(source.inPort, "inPort", where, &wire.nInPort))
-        return false;
+    if (source.nBadPorts & 1)
+        return refuse(tr("%1: \"%2\" must be a whole number").arg(where(), QLatin1String("outPort")));
+    if (source.nBadPorts & 2)
+        return refuse(tr("%1: \"%2\" must be a whole number").arg(where(), QLatin1String("inPort")));
+    wire.nOutPort = source.nOutPort;
+    wire.nInPort = source.nInPort;
     // The library counts wired inputs only, so a port outside the block's
     // range would leave one of its own ports unwired and still pass.
-    const SToolBlock& target = m_diagram.vecBlock[std::size_t(wire.nTo)];
-    if (wire.nInPort < 0 || wire.nInPort >= target.nInPorts)
+    const int nTargetPorts = m_diagram.inPorts(std::size_t(wire.nTo));
+    const auto target = [&] { return excerpt(m_diagram.id(std::size_t(wire.nTo))); };
+    if (wire.nInPort < 0 || wire.nInPort >= nTargetPorts)
         return refuse(tr("%1: \"inPort\" %2 is not an input of \"%3\", which has %4 input ports")
-                          .arg(where(), QString::number(wire.nInPort), excerpt(target.strId),
-                               QString::number(target.nInPorts)));
+                          .arg(where(), QString::number(wire.nInPort), target(), QString::number(nTargetPorts)));
     if (wire.nOutPort < 0)
         return refuse(tr("%1: \"outPort\" %2 must be at least 0").arg(where(), QString::number(wire.nOutPort)));
 
-    const std::uint64_t nPort = (std::uint64_t(unsigned(wire.nTo)) << 32) | unsigned(wire.nInPort);
-    const auto fed = m_mapFed.emplace(nPort, int(nWire));
-    if (!fed.second)
+    bool bFree;
+    if (nTargetPorts <= 64) {
+        const long long nExtra = m_diagram.extraIndex(std::size_t(wire.nTo));
+        Q_ASSERT(nExtra >= 0); // a block with ports has an extra
+        if (m_vecFedPorts.size() < m_diagram.extraCount())
+            m_vecFedPorts.resize(m_diagram.extraCount(), 0);
+        std::uint64_t& nFed = m_vecFedPorts[std::size_t(nExtra)];
+        const std::uint64_t nBit = std::uint64_t(1) << wire.nInPort;
+        bFree = !(nFed & nBit);
+        nFed |= nBit;
+    } else {
+        bFree = m_fed.insert(portKey(wire.nTo, wire.nInPort), m_nSeed);
+    }
+    if (!bFree) {
+        // Which wire came first is looked for only now.
+        const std::vector<SToolWire>& vecWire = m_diagram.vecWire;
+        const auto itFed = std::find_if(vecWire.begin(), vecWire.end(), [&](const SToolWire& other) {
+            return other.nTo == wire.nTo && other.nInPort == wire.nInPort;
+        });
+        Q_ASSERT(itFed != vecWire.end());
         return refuse(tr("%1 feeds input %2 of \"%3\", which wire %4 already feeds")
-                          .arg(where(), QString::number(wire.nInPort), excerpt(target.strId),
-                               QString::number(fed.first->second)));
+                          .arg(where(), QString::number(wire.nInPort), target(),
+                               QString::number(itFed - vecWire.begin() + 1)));
+    }
     m_diagram.vecWire.push_back(wire);
     return true;
 }
@@ -539,25 +875,26 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
     m_strSource = strSource;
     m_strError.clear();
 
+    // Offsets into the file are kept in 30 bits; the host reads at most 1 GiB.
+    if (std::size_t(baData.size()) > std::size_t(kMaxOffset))
+        return fail(tr("the file is larger than the 1024 MiB that the reader takes"));
     // JSON has no raw NUL, and the parser would take one for the end.
-    const int nNul = baData.indexOf('\0');
-    if (nNul >= 0)
-        return fail(tr("invalid JSON at offset %1: a NUL byte").arg(nNul));
+    const void* pNul = std::memchr(baData.constData(), '\0', std::size_t(baData.size()));
+    if (pNul != nullptr)
+        return fail(tr("invalid JSON at offset %1: a NUL byte").arg(static_cast<const char*>(pNul) - baData.constData()));
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     if (std::all_of(baData.constBegin(), baData.constEnd(), isSpace))
         return fail(tr("invalid JSON at offset 0: the file holds no JSON"));
 
     // The parser keeps its own stack: a deeply nested file cannot exhaust the thread's.
     const char* pBegin = baData.constData();
+    const char* pEnd = pBegin + baData.size();
     const char* pRead = pBegin;
-    CHandler handler(pBegin, pBegin + baData.size(), &pRead, m_diagram);
+    m_diagram.setFile(baData);
+    CHandler handler(pBegin, pEnd, &pRead, m_diagram);
     const SCountingIterator first{pBegin, &pRead};
-    const SCountingIterator last{pBegin + baData.size(), &pRead};
-    if (!nlohmann::json::sax_parse(first, last, &handler)) {
-        m_diagram = SToolDiagram();
-        return fail(handler.error());
-    }
-    if (!handler.finish()) {
+    const SCountingIterator last{pEnd, &pRead};
+    if (!nlohmann::json::sax_parse(first, last, &handler) || !handler.finish()) {
         m_diagram = SToolDiagram();
         return fail(handler.error());
     }

@@ -7,8 +7,9 @@
 #include <QSet>
 
 #include <algorithm>
-#include <unordered_map>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 QStringList SOrderOptions::defaultDelayTypes()
 {
@@ -18,10 +19,25 @@ QStringList SOrderOptions::defaultDelayTypes()
 std::vector<int> SOrderResult::order() const
 {
     std::vector<int> vecOrder(vecLevel.size());
-    for (std::size_t i = 0; i < vecOrder.size(); ++i)
-        vecOrder[i] = int(i);
-    std::stable_sort(vecOrder.begin(), vecOrder.end(),
-        [this](int a, int b) { return vecLevel[std::size_t(a)] < vecLevel[std::size_t(b)]; });
+    if (vecLevel.empty())
+        return vecOrder;
+    const auto range = std::minmax_element(vecLevel.begin(), vecLevel.end());
+    const long long nSpan = static_cast<long long>(*range.second) - *range.first;
+    if (nSpan >= static_cast<long long>(vecLevel.size())) {
+        for (std::size_t i = 0; i < vecOrder.size(); ++i)
+            vecOrder[i] = int(i);
+        std::stable_sort(vecOrder.begin(), vecOrder.end(),
+            [this](int a, int b) { return vecLevel[std::size_t(a)] < vecLevel[std::size_t(b)]; });
+        return vecOrder;
+    }
+    // Levels of a levelled diagram lie within its block count: counted, in linear time.
+    std::vector<int> vecStart(std::size_t(nSpan) + 2, 0);
+    for (const int nLevel : vecLevel)
+        ++vecStart[std::size_t(nLevel - *range.first) + 1];
+    for (std::size_t l = 1; l < vecStart.size(); ++l)
+        vecStart[l] += vecStart[l - 1];
+    for (std::size_t i = 0; i < vecLevel.size(); ++i)
+        vecOrder[std::size_t(vecStart[std::size_t(vecLevel[i] - *range.first)]++)] = int(i);
     return vecOrder;
 }
 
@@ -36,32 +52,51 @@ namespace {
 std::vector<bool> delayingBlocks(const SToolDiagram& diagram, const SOrderOptions& options)
 {
     std::vector<bool> vecDelays;
-    vecDelays.reserve(diagram.vecBlock.size());
-    for (const SToolBlock& block : diagram.vecBlock) {
-        const auto it = block.mapProperties.constFind(QStringLiteral("delaysOutput"));
-        vecDelays.push_back(it != block.mapProperties.constEnd() ? it.value().toBool()
-                                                                 : options.listDelayTypes.contains(block.strType));
+    vecDelays.reserve(diagram.blockCount());
+    for (std::size_t b = 0; b < diagram.blockCount(); ++b) {
+        const blockorder::SKeptProperties* pKept = diagram.properties(b);
+        vecDelays.push_back(pKept != nullptr && pKept->delays.eType == blockorder::SKeptValue::Bool
+                                ? pKept->delays.dNumber != 0
+                                : options.listDelayTypes.contains(diagram.type(b)));
     }
     return vecDelays;
 }
+
+// Block types are few and repeat: each is made once and shared by its blocks.
+class CTypeTexts
+{
+public:
+    const QString& operator()(std::string_view bytes)
+    {
+        const auto it = m_mapText.find(bytes);
+        if (it != m_mapText.end())
+            return it->second;
+        return m_mapText.emplace(bytes, SToolDiagram::text(bytes)).first->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, QString> m_mapText; // views into the diagram
+};
 
 } // namespace
 
 SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& options)
 {
     std::vector<std::unique_ptr<CBlock>> vecBlock;
-    vecBlock.reserve(diagram.vecBlock.size());
-    for (const SToolBlock& source : diagram.vecBlock) {
+    vecBlock.reserve(diagram.blockCount());
+    CTypeTexts types;
+    for (std::size_t b = 0; b < diagram.blockCount(); ++b) {
         auto pBlock = std::make_unique<CBlock>();
-        pBlock->setBlockType(source.strType);
-        pBlock->setCustomShowName(source.strName);
-        pBlock->setInPortSize(source.nInPorts);
+        pBlock->setBlockType(types(diagram.typeBytes(b)));
+        pBlock->setCustomShowName(diagram.name(b));
+        pBlock->setInPortSize(diagram.inPorts(b));
         // Only what the check reads goes onto the block: setting a dynamic
         // property costs time in proportion to those already set.
-        for (const char* pKey : {"InputKeyId", "OutputKeyId"}) {
-            const auto it = source.mapProperties.constFind(QLatin1String(pKey));
-            if (it != source.mapProperties.constEnd())
-                pBlock->setProperty(pKey, it.value());
+        if (const blockorder::SKeptProperties* pKept = diagram.properties(b)) {
+            if (pKept->inputKey.eType != blockorder::SKeptValue::None)
+                pBlock->setProperty("InputKeyId", diagram.value(pKept->inputKey));
+            if (pKept->outputKey.eType != blockorder::SKeptValue::None)
+                pBlock->setProperty("OutputKeyId", diagram.value(pKept->outputKey));
         }
         vecBlock.push_back(std::move(pBlock));
     }

@@ -1,0 +1,27 @@
+# SPDX-License-Identifier: BSD-3-Clause
+# Writes a diagram file of one shape, measures the peak RSS of the host on
+# it and of the tree alone on the same diagram, and holds the host to the
+# tree's own plus twice the file plus 40 MiB.
+set(file ${WORK_DIR}/memory-${SHAPE}.json)
+execute_process(COMMAND ${SHAPES} write ${SHAPE} ${MEGABYTES} ${file} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "shape_memory write failed: ${rc}")
+endif()
+file(SIZE ${file} bytes)
+execute_process(COMMAND ${SHAPES} tree ${SHAPE} ${MEGABYTES} OUTPUT_VARIABLE tree_kib RESULT_VARIABLE rc
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "shape_memory tree failed: ${rc}")
+endif()
+execute_process(COMMAND ${SHAPES} peak ${TOOL} ${file} OUTPUT_VARIABLE tool_kib ERROR_VARIABLE err RESULT_VARIABLE rc
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+file(REMOVE ${file})
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "blockorder failed on the ${SHAPE} file: ${err}")
+endif()
+math(EXPR bound_kib "${tree_kib} + 2 * ${bytes} / 1024 + 40 * 1024")
+math(EXPR file_kib "${bytes} / 1024")
+message(STATUS "${SHAPE}: file ${file_kib} KiB, tree alone ${tree_kib} KiB, host ${tool_kib} KiB, bound ${bound_kib} KiB")
+if(tool_kib GREATER bound_kib)
+    message(FATAL_ERROR "the host's peak ${tool_kib} KiB is past ${bound_kib} KiB")
+endif()
