@@ -217,13 +217,12 @@ TEST(DiagramReaderTest, FaultsOfTheJsonAreToldAtTheirByte)
         {strHead + "\"\\ude00\"}", "invalid JSON at offset 23: a string holds a \\u escape of half a surrogate pair"},
         {strHead + "\"abc", "invalid JSON at offset 21: the file ends before the JSON does"},
         {strHead + "\"a\nb\"}",
-         "invalid JSON at offset 19: syntax error while parsing value - invalid string: control character U+000A (LF) "
-         "must be escaped to \\u000A or \\n"},
-        {strHead + "tru}", "invalid JSON at offset 20: syntax error while parsing value - invalid literal"},
-        {strHead + "01}", "invalid JSON at offset 18: syntax error while parsing object - unexpected number literal; expected '}'"},
+         "invalid JSON at offset 19: in a value, a control character in a string, where it must be escaped"},
+        {strHead + "tru}", "invalid JSON at offset 20: in a value, a word that is not true, false or null"},
+        {strHead + "01}", "invalid JSON at offset 18: in an object, a number where '}' belongs"},
         {"\xef\xbb\xbf" R"({"blocks":[]})", ""},
-        {"\xef\xbb" R"({"blocks":[]})", "invalid JSON at offset 2: syntax error while parsing value - invalid BOM; must be 0xEF 0xBB 0xBF if given"},
-        {R"({"blocks":[]} {})", "invalid JSON at offset 14: syntax error while parsing value - unexpected '{'; expected end of input"},
+        {"\xef\xbb" R"({"blocks":[]})", "invalid JSON at offset 2: in a value, a byte order mark that is not EF BB BF"},
+        {R"({"blocks":[]} {})", "invalid JSON at offset 14: in a value, '{' where the end of the file belongs"},
     };
     for (const SCase& c : cases) {
         const QString strExpected = *c.pError ? QStringLiteral("-: ") + QString::fromUtf8(c.pError) : QString();

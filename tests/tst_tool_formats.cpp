@@ -110,8 +110,8 @@ TEST(ToolFormatTest, TableRefusalOneEntryPerLine)
 {
     const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), example("wiring-errors")});
     ASSERT_EQ(run.nExit, 1);
-    EXPECT_EQ(run.strOut, QString::fromUtf8("refused:\n  Feed flow 输入测点未设置\n  Heater controller 未关联所有输入端口\n"
-                                            "  Steam valve 输出测点未设置\nfailed blocks: FT201, PID2, TV203\n"));
+    EXPECT_EQ(run.strOut, QString::fromUtf8("已拒绝：\n  Feed flow 输入测点未设置\n  Heater controller 未关联所有输入端口\n"
+                                            "  Steam valve 输出测点未设置\n未通过的模块：FT201, PID2, TV203\n"));
 }
 
 TEST(ToolFormatTest, EnglishMessages)

@@ -41,7 +41,7 @@ TEST(ToolLanguageTest, NewMessagesComeInBothLanguages)
 
     const QByteArray baPort = R"({"blocks":[{"id":"A"},{"id":"B","inPorts":2}],"wires":[{"from":"A","to":"B","inPort":7}]})";
     EXPECT_EQ(runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-")}, baPort).strErr,
-              QString::fromUtf8("blockorder: -: wire 1：\"inPort\" 7 不是 \"B\" 的输入端口，它有 2 个输入端口\n"));
+              QString::fromUtf8("blockorder: -：连线 1：\"inPort\" 7 不是“B”的输入端口，它有 2 个输入端口\n"));
     EXPECT_EQ(runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baPort).strErr,
               QStringLiteral("blockorder: -: wire 1: \"inPort\" 7 is not an input of \"B\", which has 2 input ports\n"));
 
@@ -85,4 +85,47 @@ TEST(ToolLanguageTest, WithoutLangTheLocaleDecides)
     const SRun forced = runProgram(QStringLiteral(BLOCKORDER_TOOL), {QStringLiteral("--lang"), QStringLiteral("zh"), example("wiring-errors")},
                                    QByteArray(), toolEnvironment(QStringLiteral("en_US.UTF-8")));
     EXPECT_TRUE(forced.strOut.contains(QString::fromUtf8("输出测点未设置")));
+}
+
+// Under a Chinese locale nothing the tool says is English, under an English
+// one nothing is Chinese: the table, refusals, hints, the reader's and the
+// usage's errors, the help.
+TEST(ToolLanguageTest, EveryTextInTheLocalesLanguage)
+{
+    const QByteArray baNoRoot = loopDiagram("A:gain B:gain", "A>B:0 B>A:0");
+    const QByteArray baBadJson = R"({"blocks": [{"id": "A", "inPorts": "two"}]})";
+    const QByteArray baSyntax = R"({"blocks": [}")";
+    struct SCase
+    {
+        QStringList listArgs;
+        QByteArray baStdin;
+    };
+    const SCase cases[] = {
+        {{QStringLiteral("-")}, loopDiagram("P:pid D:delay Q:sink", "P>D:0 D>P:0 P>Q:0")},
+        {{example("wiring-errors")}, {}},
+        {{QStringLiteral("-")}, baNoRoot},
+        {{QStringLiteral("-")}, baBadJson},
+        {{QStringLiteral("-")}, baSyntax},
+        {{QStringLiteral("--format"), QStringLiteral("yaml"), example("tank-level")}, {}},
+        {{QStringLiteral("--help")}, {}},
+        {{QStringLiteral("--algebraic-loops"), QStringLiteral("error"), QStringLiteral("-")},
+         loopDiagram("A:gain B:gain OUT:sink", "A>B:0 B>A:0 B>OUT:0")},
+    };
+    const QRegularExpression englishWord(QStringLiteral(
+        "\\b(refused|failed|blocks?|level|loops?|cannot|must|invalid|warning|error|hint|unknown|use|default|output)\\b"));
+    const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+    for (const SCase& c : cases) {
+        const std::string strCase = c.listArgs.join(QLatin1Char(' ')).toStdString();
+        const SRun zh = runProgram(QStringLiteral(BLOCKORDER_TOOL), c.listArgs, c.baStdin, toolEnvironment(QStringLiteral("zh_CN.UTF-8")));
+        // Option names, ids and the file's own keys may be Latin; the words around them may not.
+        QString strZh = zh.strOut + zh.strErr;
+        strZh.remove(QRegularExpression(QStringLiteral("--[a-z-]+|\"[^\"]*\"|“[^”]*”|<[^>]*>")));
+        if (c.listArgs.first() != QLatin1String("--help")) {
+            const QRegularExpressionMatch match = englishWord.match(strZh);
+            EXPECT_FALSE(match.hasMatch()) << strCase << ": \"" << match.captured().toStdString() << "\" in\n" << strZh.toStdString();
+        }
+        EXPECT_TRUE(chinese.match(zh.strOut + zh.strErr).hasMatch()) << strCase;
+        const SRun en = runProgram(QStringLiteral(BLOCKORDER_TOOL), c.listArgs, c.baStdin, toolEnvironment(QStringLiteral("en_US.UTF-8")));
+        EXPECT_FALSE(chinese.match(en.strOut + en.strErr).hasMatch()) << strCase << ":\n" << (en.strOut + en.strErr).toStdString();
+    }
 }

@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en_US">
 <context>
+    <name>CDiagramReader</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>the file is larger than the 1024 MiB that the reader takes</source>
+        <translation>文件超过读取器可接受的 1024 MiB</translation>
+    </message>
+    <message>
+        <source>invalid JSON at offset %1: a NUL byte</source>
+        <translation>JSON 无效（偏移 %1）：含有 NUL 字节</translation>
+    </message>
+    <message>
+        <source>invalid JSON at offset 0: the file holds no JSON</source>
+        <translation>JSON 无效（偏移 0）：文件中没有 JSON</translation>
+    </message>
+</context>
+<context>
     <name>blockorder</name>
     <message>
         <source>the layout took longer than %1 s and was stopped (see --layout-timeout)</source>
@@ -44,20 +63,12 @@
         <translation>无法写入标准输出：%1</translation>
     </message>
     <message>
-        <source>unknown order &quot;%1&quot;: use walk or dataflow</source>
-        <translation>排序方式 &quot;%1&quot; 未知：请用 walk 或 dataflow</translation>
-    </message>
-    <message>
         <source>hint: blocks that delay their output can run first in each step: try --order dataflow</source>
         <translation>提示：延时输出的模块可在每一步中先运行：可试用 --order dataflow</translation>
     </message>
     <message>
         <source>a loop is broken where it feeds an input that does not feed through</source>
         <translation>回路在其进入非直通输入处断开</translation>
-    </message>
-    <message>
-        <source>unknown mode &quot;%1&quot; for --algebraic-loops: use warn, error or ignore</source>
-        <translation>--algebraic-loops 的模式 &quot;%1&quot; 未知：请用 warn、error 或 ignore</translation>
     </message>
     <message>
         <source>--output needs a file name; - writes to standard output (see --help)</source>
@@ -257,32 +268,41 @@
         <comment>report</comment>
         <translation>zh</translation>
     </message>
-</context>
-<context>
-    <name>CDiagramReader</name>
     <message>
-        <source>%1: property &quot;delayedInputs&quot; must be an array of input ports, each a whole number below &quot;inPorts&quot; (%2)</source>
-        <translation>%1：属性 &quot;delayedInputs&quot; 必须是输入端口的数组，每个为小于 &quot;inPorts&quot;（%2）的整数</translation>
+        <source>a boolean</source>
+        <translation>布尔值</translation>
     </message>
     <message>
-        <source>%1: &quot;inPort&quot; %2 is not an input of &quot;%3&quot;, which has %4 input ports</source>
-        <translation>%1：&quot;inPort&quot; %2 不是 &quot;%3&quot; 的输入端口，它有 %4 个输入端口</translation>
+        <source>a number</source>
+        <translation>数字</translation>
     </message>
     <message>
-        <source>%1: &quot;outPort&quot; %2 must be at least 0</source>
-        <translation>%1：&quot;outPort&quot; %2 不能小于 0</translation>
+        <source>a string</source>
+        <translation>字符串</translation>
     </message>
     <message>
-        <source>%1: property &quot;delaysOutput&quot; must be true or false, not %2</source>
-        <translation>%1：属性 &quot;delaysOutput&quot; 必须是 true 或 false，而不是 %2</translation>
+        <source>an array</source>
+        <translation>数组</translation>
     </message>
     <message>
-        <source>invalid JSON at offset %1: nested deeper than %2 levels</source>
-        <translation>无效的 JSON，偏移 %1：嵌套超过 %2 层</translation>
+        <source>an object</source>
+        <translation>对象</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>缺失</translation>
+    </message>
+    <message>
+        <source>the key "%1" is repeated in one object at offset %2</source>
+        <translation>键“%1”在同一对象中重复出现，位于偏移 %2</translation>
+    </message>
+    <message>
+        <source>invalid JSON at offset %1: the file ends before the JSON does</source>
+        <translation>JSON 无效（偏移 %1）：文件在 JSON 结束前就结束了</translation>
     </message>
     <message>
         <source>invalid JSON at offset %1: the number %2 is out of range</source>
-        <translation>无效的 JSON，偏移 %1：数值 %2 超出范围</translation>
+        <translation>JSON 无效（偏移 %1）：数字 %2 超出范围</translation>
     </message>
     <message>
         <source>a string holds bytes that are not UTF-8</source>
@@ -291,6 +311,352 @@
     <message>
         <source>a string holds a \u escape of half a surrogate pair</source>
         <translation>字符串含有半个代理对的 \u 转义</translation>
+    </message>
+    <message>
+        <source>invalid JSON at offset %1: %2</source>
+        <translation>JSON 无效（偏移 %1）：%2</translation>
+    </message>
+    <message>
+        <source>the top level must be an object with "blocks" and "wires"</source>
+        <translation>顶层必须是含有 "blocks" 和 "wires" 的对象</translation>
+    </message>
+    <message>
+        <source>"blocks" must be an array, not %1</source>
+        <translation>"blocks" 必须是数组，而不是%1</translation>
+    </message>
+    <message>
+        <source>"wires" must be an array, not %1</source>
+        <translation>"wires" 必须是数组，而不是%1</translation>
+    </message>
+    <message>
+        <source>block %1 must be an object, not %2</source>
+        <translation>模块 %1 必须是对象，而不是%2</translation>
+    </message>
+    <message>
+        <source>wire %1 must be an object, not %2</source>
+        <translation>连线 %1 必须是对象，而不是%2</translation>
+    </message>
+    <message>
+        <source>invalid JSON at offset %1: nested deeper than %2 levels</source>
+        <translation>JSON 无效（偏移 %1）：嵌套超过 %2 层</translation>
+    </message>
+    <message>
+        <source>block %1</source>
+        <translation>模块 %1</translation>
+    </message>
+    <message>
+        <source>%1 needs an "id" that is a non-empty string</source>
+        <translation>%1 需要一个非空字符串的 "id"</translation>
+    </message>
+    <message>
+        <source>%1 repeats the id "%2" of block %3</source>
+        <translation>%1 重复了模块 %3 的 id“%2”</translation>
+    </message>
+    <message>
+        <source>%1 ("%2")</source>
+        <translation>%1（“%2”）</translation>
+    </message>
+    <message>
+        <source>%1: "type" must be a string</source>
+        <translation>%1："type" 必须是字符串</translation>
+    </message>
+    <message>
+        <source>%1: "name" must be a string</source>
+        <translation>%1："name" 必须是字符串</translation>
+    </message>
+    <message>
+        <source>%1: "inPorts" must be a whole number of at least 0</source>
+        <translation>%1："inPorts" 必须是不小于 0 的整数</translation>
+    </message>
+    <message>
+        <source>%1: "properties" must be an object</source>
+        <translation>%1："properties" 必须是对象</translation>
+    </message>
+    <message>
+        <source>%1: property "delaysOutput" must be true or false, not %2</source>
+        <translation>%1：属性 "delaysOutput" 必须是 true 或 false，而不是%2</translation>
+    </message>
+    <message>
+        <source>%1: property "%2" must be a string or a number, not %3</source>
+        <translation>%1：属性“%2”必须是字符串或数字，而不是%3</translation>
+    </message>
+    <message>
+        <source>%1: a property needs a name</source>
+        <translation>%1：属性需要名称</translation>
+    </message>
+    <message>
+        <source>%1: property "delayedInputs" must be an array of input ports, each a whole number below "inPorts" (%2)</source>
+        <translation>%1：属性 "delayedInputs" 必须是输入端口的数组，每个端口是小于 "inPorts"（%2）的整数</translation>
+    </message>
+    <message>
+        <source>wire %1</source>
+        <translation>连线 %1</translation>
+    </message>
+    <message>
+        <source>%1: "%2" must be the id of a block</source>
+        <translation>%1："%2" 必须是某个模块的 id</translation>
+    </message>
+    <message>
+        <source>%1: "%2" names the unknown block "%3"</source>
+        <translation>%1："%2" 指向未知模块“%3”</translation>
+    </message>
+    <message>
+        <source>%1: "%2" must be a whole number</source>
+        <translation>%1："%2" 必须是整数</translation>
+    </message>
+    <message>
+        <source>%1: "inPort" %2 is not an input of "%3", which has %4 input ports</source>
+        <translation>%1："inPort" %2 不是“%3”的输入端口，它有 %4 个输入端口</translation>
+    </message>
+    <message>
+        <source>%1: "outPort" %2 must be at least 0</source>
+        <translation>%1："outPort" %2 必须不小于 0</translation>
+    </message>
+    <message>
+        <source>%1 feeds input %2 of "%3", which wire %4 already feeds</source>
+        <translation>%1 连接到“%3”的输入 %2，而连线 %4 已连接该输入</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>cannot read %1: the file is larger than the %2 MiB that the reader takes</source>
+        <translation>无法读取 %1：文件超过读取器可接受的 %2 MiB</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: cannot make a file in %2: %3</source>
+        <translation>无法写入 %1：无法在 %2 中创建文件：%3</translation>
+    </message>
+    <message>
+        <source>levels on a loop follow the order in which the walk enters it</source>
+        <translation>回路上的层级取决于遍历进入回路的顺序</translation>
+    </message>
+    <message>
+        <source>level</source>
+        <translation>层级</translation>
+    </message>
+    <message>
+        <source>id</source>
+        <translation>id</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>loop</source>
+        <translation>回路</translation>
+    </message>
+    <message>
+        <source>refused:</source>
+        <translation>已拒绝：</translation>
+    </message>
+    <message>
+        <source>failed blocks: </source>
+        <translation>未通过的模块：</translation>
+    </message>
+    <message>
+        <source>hint: the walk that gives the levels starts at the blocks that feed nothing, and every block here feeds another: wire an output block at the end of a signal path, or try --order dataflow</source>
+        <translation>提示：计算层级的遍历从不连接任何模块的模块开始，而这里每个模块都连接着别的模块：请在信号路径末端接一个输出模块，或尝试 --order dataflow</translation>
+    </message>
+    <message>
+        <source>error: loop %1 is algebraic: %2</source>
+        <translation>错误：回路 %1 是代数环：%2</translation>
+    </message>
+    <message>
+        <source>Output format</source>
+        <translation>输出格式</translation>
+    </message>
+    <message>
+        <source>unknown format "%1": use %2</source>
+        <translation>未知格式“%1”：请使用 %2</translation>
+    </message>
+    <message>
+        <source>drawn by Graphviz's library</source>
+        <translation>由 Graphviz 库绘制</translation>
+    </message>
+    <message>
+        <source>one self-contained page: the picture, the table, the loops and errors, a search</source>
+        <translation>一个自包含的页面：图、表、回路与错误、搜索</translation>
+    </message>
+    <message>
+        <source>How to level</source>
+        <translation>分层方式</translation>
+    </message>
+    <message>
+        <source>unknown order "%1": use %2</source>
+        <translation>未知分层方式“%1”：请使用 %2</translation>
+    </message>
+    <message>
+        <source>the library's check: levels from the walk upstream from the root blocks</source>
+        <translation>库的检查：从根模块向上游遍历得到的层级</translation>
+    </message>
+    <message>
+        <source>the order of one step: inputs of delaying blocks do not constrain it; an algebraic loop refuses the diagram</source>
+        <translation>单步执行顺序：延时模块的输入不约束顺序；代数环会使图被拒绝</translation>
+    </message>
+    <message>
+        <source>Feedback loops without a delaying block</source>
+        <translation>没有延时模块的反馈回路</translation>
+    </message>
+    <message>
+        <source>unknown mode "%1" for --algebraic-loops: use %2</source>
+        <translation>--algebraic-loops 的未知模式“%1”：请使用 %2</translation>
+    </message>
+    <message>
+        <source>one line each on standard error</source>
+        <translation>每个回路在标准错误输出一行</translation>
+    </message>
+    <message>
+        <source>exit 1</source>
+        <translation>以 1 退出</translation>
+    </message>
+    <message>
+        <source>%1 or %2</source>
+        <translation>%1 或 %2</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>%1: %2.</source>
+        <translation>%1：%2。</translation>
+    </message>
+    <message>
+        <source>unknown language "%1": use zh or en</source>
+        <translation>未知语言“%1”：请使用 zh 或 en</translation>
+    </message>
+    <message>
+        <source>Orders the blocks of a diagram file by their dependencies.
+Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
+        <translation>按依赖关系为图文件中的模块排序。
+退出状态：0 已分层，1 被检查拒绝，2 用法或输入错误。</translation>
+    </message>
+    <message>
+        <source>Language of the messages: zh or en (default: zh where the locale's language is Chinese, en otherwise).</source>
+        <translation>消息语言：zh 或 en（默认：区域设置的语言为中文时为 zh，否则为 en）。</translation>
+    </message>
+    <message>
+        <source>Write the result to FILE instead of standard output.</source>
+        <translation>将结果写入 FILE，而不是标准输出。</translation>
+    </message>
+    <message>
+        <source>Block types that hold their output for a step, comma-separated (default: %1); a block's property "delaysOutput" overrides its type.</source>
+        <translation>将输出保持一步的模块类型，以逗号分隔（默认：%1）；模块的属性 "delaysOutput" 优先于其类型。</translation>
+    </message>
+    <message>
+        <source>Seconds the picture's layout may take before it is stopped (default %1).</source>
+        <translation>图的布局在被停止前可用的秒数（默认 %1）。</translation>
+    </message>
+    <message>
+        <source>Megabytes of memory the picture's layout may take (default %1).</source>
+        <translation>图的布局可用的内存兆字节数（默认 %1）。</translation>
+    </message>
+    <message>
+        <source>The diagram file (JSON); - reads standard input.</source>
+        <translation>图文件（JSON）；- 表示读取标准输入。</translation>
+    </message>
+    <message>
+        <source> (see --help)</source>
+        <translation>（见 --help）</translation>
+    </message>
+    <message>
+        <source>expected one diagram file (see --help)</source>
+        <translation>需要一个图文件（见 --help）</translation>
+    </message>
+    <message>
+        <source>the diagram file name is empty</source>
+        <translation>图文件名为空</translation>
+    </message>
+    <message>
+        <source>the end of the file</source>
+        <translation>文件结尾</translation>
+    </message>
+    <message>
+        <source>'[', '{' or a value</source>
+        <translation>'['、'{' 或一个值</translation>
+    </message>
+    <message>
+        <source>true</source>
+        <translation>true</translation>
+    </message>
+    <message>
+        <source>false</source>
+        <translation>false</translation>
+    </message>
+    <message>
+        <source>null</source>
+        <translation>null</translation>
+    </message>
+    <message>
+        <source>something that is no JSON</source>
+        <translation>不是 JSON 的内容</translation>
+    </message>
+    <message>
+        <source>a value</source>
+        <translation>值</translation>
+    </message>
+    <message>
+        <source>an object's key</source>
+        <translation>对象的键</translation>
+    </message>
+    <message>
+        <source>the ':' after a key</source>
+        <translation>键后的 ':'</translation>
+    </message>
+    <message>
+        <source>a word that is not true, false or null</source>
+        <translation>不是 true、false 或 null 的词</translation>
+    </message>
+    <message>
+        <source>a string without its closing quote</source>
+        <translation>缺少结尾引号的字符串</translation>
+    </message>
+    <message>
+        <source>a backslash before a character that it cannot escape</source>
+        <translation>反斜杠后跟着无法转义的字符</translation>
+    </message>
+    <message>
+        <source>a \u escape without its 4 hex digits</source>
+        <translation>缺少 4 位十六进制数字的 \u 转义</translation>
+    </message>
+    <message>
+        <source>a control character in a string, where it must be escaped</source>
+        <translation>字符串中有控制字符，必须转义</translation>
+    </message>
+    <message>
+        <source>a byte order mark that is not EF BB BF</source>
+        <translation>不是 EF BB BF 的字节顺序标记</translation>
+    </message>
+    <message>
+        <source>a number not written as JSON writes numbers</source>
+        <translation>不符合 JSON 写法的数字</translation>
+    </message>
+    <message>
+        <source>a string that JSON does not allow</source>
+        <translation>JSON 不允许的字符串</translation>
+    </message>
+    <message>
+        <source>%1 where %2 belongs</source>
+        <translation>此处应为%2，却是%1</translation>
+    </message>
+    <message>
+        <source>in %1, %2</source>
+        <translation>在%1中，%2</translation>
+    </message>
+    <message>
+        <source>loop %1</source>
+        <translation>回路 %1</translation>
     </message>
 </context>
 </TS>

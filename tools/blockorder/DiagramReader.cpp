@@ -41,6 +41,76 @@ QString typeName(EJson eType)
     return CToolText::tr("missing");
 }
 
+// The parser's names of tokens, in the reader's words; punctuation stays.
+QString tokenInOwnWords(QString strToken)
+{
+    static const char* const kTokens[][2] = {
+        {"end of input", QT_TRANSLATE_NOOP("blockorder", "the end of the file")},
+        {"'[', '{', or a literal", QT_TRANSLATE_NOOP("blockorder", "'[', '{' or a value")},
+        {"string literal", QT_TRANSLATE_NOOP("blockorder", "a string")},
+        {"number literal", QT_TRANSLATE_NOOP("blockorder", "a number")},
+        {"true literal", QT_TRANSLATE_NOOP("blockorder", "true")},
+        {"false literal", QT_TRANSLATE_NOOP("blockorder", "false")},
+        {"null literal", QT_TRANSLATE_NOOP("blockorder", "null")},
+        {"<parse error>", QT_TRANSLATE_NOOP("blockorder", "something that is no JSON")},
+    };
+    strToken = strToken.trimmed();
+    for (const auto& token : kTokens)
+        if (strToken == QLatin1String(token[0]))
+            return CToolText::tr(token[1]);
+    return strToken;
+}
+
+// nlohmann's "syntax error while parsing CONTEXT - unexpected A; expected B"
+// and its lexer's commonest faults, in the reader's words; anything else
+// as the parser says it.
+QString syntaxInOwnWords(const QString& strWhy)
+{
+    static const char* const kContexts[][2] = {
+        {"value", QT_TRANSLATE_NOOP("blockorder", "a value")},
+        {"object key", QT_TRANSLATE_NOOP("blockorder", "an object's key")},
+        {"object separator", QT_TRANSLATE_NOOP("blockorder", "the ':' after a key")},
+        {"object", QT_TRANSLATE_NOOP("blockorder", "an object")},
+        {"array", QT_TRANSLATE_NOOP("blockorder", "an array")},
+    };
+    static const char* const kLexer[][2] = {
+        {"invalid literal", QT_TRANSLATE_NOOP("blockorder", "a word that is not true, false or null")},
+        {"invalid string: missing closing quote", QT_TRANSLATE_NOOP("blockorder", "a string without its closing quote")},
+        {"invalid string: forbidden character after backslash", QT_TRANSLATE_NOOP("blockorder", "a backslash before a character that it cannot escape")},
+        {"invalid string: '\\u' must be followed by 4 hex digits", QT_TRANSLATE_NOOP("blockorder", "a \\u escape without its 4 hex digits")},
+        {"invalid string: control character", QT_TRANSLATE_NOOP("blockorder", "a control character in a string, where it must be escaped")},
+        {"invalid BOM", QT_TRANSLATE_NOOP("blockorder", "a byte order mark that is not EF BB BF")},
+        {"invalid number", QT_TRANSLATE_NOOP("blockorder", "a number not written as JSON writes numbers")},
+        {"invalid string", QT_TRANSLATE_NOOP("blockorder", "a string that JSON does not allow")},
+    };
+    const QLatin1String kSyntax("syntax error while parsing ");
+    if (!strWhy.startsWith(kSyntax))
+        return strWhy;
+    const int nDash = strWhy.indexOf(QLatin1String(" - "), kSyntax.size());
+    if (nDash < 0)
+        return strWhy;
+    QString strContext = strWhy.mid(kSyntax.size(), nDash - kSyntax.size());
+    for (const auto& context : kContexts)
+        if (strContext == QLatin1String(context[0]))
+            strContext = CToolText::tr(context[1]);
+    QString strDetail = strWhy.mid(nDash + 3);
+    QString strExpected;
+    const int nExpected = strDetail.indexOf(QLatin1String("; expected "));
+    if (nExpected > 0) {
+        strExpected = tokenInOwnWords(strDetail.mid(nExpected + 11));
+        strDetail.truncate(nExpected);
+    }
+    if (strDetail.startsWith(QLatin1String("unexpected ")))
+        strDetail = tokenInOwnWords(strDetail.mid(11));
+    else
+        for (const auto& lexer : kLexer)
+            if (strDetail.startsWith(QLatin1String(lexer[0])))
+                strDetail = CToolText::tr(lexer[1]);
+    if (!strExpected.isEmpty())
+        strDetail = CToolText::tr("%1 where %2 belongs").arg(strDetail, strExpected);
+    return CToolText::tr("in %1, %2").arg(strContext, strDetail);
+}
+
 // JSON numbers are doubles; only whole numbers in int range are ports.
 bool toInt(EJson eType, double dValue, int* pOut)
 {
@@ -524,6 +594,8 @@ bool CHandler::parse_error(std::size_t nPosition, const std::string& strToken, c
         strWhy = tr("a string holds bytes that are not UTF-8");
     else if (strWhy.contains(QLatin1String("surrogate")))
         strWhy = tr("a string holds a \\u escape of half a surrogate pair");
+    else
+        strWhy = syntaxInOwnWords(strWhy);
     return refuse(tr("invalid JSON at offset %1: %2").arg(QString::number(nAt), strWhy));
 }
 

@@ -17,7 +17,7 @@ namespace {
 QString loopMark(const SOrderResult& result, int nBlock)
 {
     const int nLoop = result.vecLoopOf[std::size_t(nBlock)];
-    return nLoop < 0 ? QString() : QStringLiteral("loop %1").arg(nLoop + 1);
+    return nLoop < 0 ? QString() : CToolText::tr("loop %1").arg(nLoop + 1);
 }
 
 // Columns are as wide as their longest cell, in screen columns, and stay
