@@ -58,7 +58,8 @@ TEST(DiagramReaderTest, RepeatedKeysAreFoundInObjectsOfEverySize)
                 const std::string strObject = keys(nKeys, nRepeat, strHead.size(), &nAt);
                 const std::string strText = strHead + strObject + (std::string(pPlace) == "root" ? "}" : "}]}");
                 const QString strExpected = nRepeat < 0 ? QString()
-                    : QStringLiteral("-: the key \"k%1\" is repeated in one object at offset %2").arg(nRepeat).arg(nAt);
+                    : QStringLiteral("-: the key \"k%1\" is repeated in one object at offset %2 (line 1, column %3)")
+                          .arg(QString::number(nRepeat), QString::number(nAt), QString::number(nAt + 1));
                 EXPECT_EQ(readError(strText), strExpected) << pPlace << " " << nKeys << " keys, repeat " << nRepeat;
             }
         }
@@ -184,11 +185,11 @@ TEST(DiagramReaderTest, RepeatedKeysWithEscapesAreFoundAtTheirQuote)
         const char* pError;
     };
     const SCase cases[] = {
-        {R"({"blocks":[],"a\\":1,"a\\":2})", "the key \"a\\\\\" is repeated in one object at offset 21"}, // written out
-        {R"({"blocks":[],"\"":1,"\u0022":2})", "the key \"\"\" is repeated in one object at offset 20"},
-        {R"({"blocks":[],"\\\"":1,"\\\"":2})", "the key \"\\\\\"\" is repeated in one object at offset 22"},
-        {R"({"blocks":[],"x\\":1,"x\u005c":2})", "the key \"x\\\\\" is repeated in one object at offset 21"},
-        {R"({"blocks":[],"\"\"":1,"\"\"":2})", "the key \"\"\"\" is repeated in one object at offset 22"},
+        {R"({"blocks":[],"a\\":1,"a\\":2})", "the key \"a\\\\\" is repeated in one object at offset 21 (line 1, column 22)"}, // written out
+        {R"({"blocks":[],"\"":1,"\u0022":2})", "the key \"\"\" is repeated in one object at offset 20 (line 1, column 21)"},
+        {R"({"blocks":[],"\\\"":1,"\\\"":2})", "the key \"\\\\\"\" is repeated in one object at offset 22 (line 1, column 23)"},
+        {R"({"blocks":[],"x\\":1,"x\u005c":2})", "the key \"x\\\\\" is repeated in one object at offset 21 (line 1, column 22)"},
+        {R"({"blocks":[],"\"\"":1,"\"\"":2})", "the key \"\"\"\" is repeated in one object at offset 22 (line 1, column 23)"},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(readError(c.pText), QStringLiteral("-: ") + QString::fromUtf8(c.pError)) << c.pText;
@@ -205,24 +206,24 @@ TEST(DiagramReaderTest, FaultsOfTheJsonAreToldAtTheirByte)
     };
     const std::string strHead = R"({"blocks":[],"x":)"; // the value at offset 17
     const SCase cases[] = {
-        {strHead + "1e400}", "invalid JSON at offset 17: the number 1e400 is out of range"},
-        {strHead + "[0,-1e400]}", "invalid JSON at offset 20: the number -1e400 is out of range"},
+        {strHead + "1e400}", "invalid JSON at offset 17 (line 1, column 18): the number 1e400 is out of range"},
+        {strHead + "[0,-1e400]}", "invalid JSON at offset 20 (line 1, column 21): the number -1e400 is out of range"},
         {strHead + "1e-400}", ""},
         {strHead + "18446744073709551616}", ""},
         {strHead + "-9223372036854775809}", ""},
-        {strHead + "\"a\xff\"}", "invalid JSON at offset 19: a string holds bytes that are not UTF-8"},
-        {strHead + "\"a\xc3\"}", "invalid JSON at offset 20: a string holds bytes that are not UTF-8"},
-        {strHead + "\"\xed\xa0\x80\"}", "invalid JSON at offset 19: a string holds bytes that are not UTF-8"},
-        {strHead + "\"\\ud83d\"}", "invalid JSON at offset 24: a string holds a \\u escape of half a surrogate pair"},
-        {strHead + "\"\\ude00\"}", "invalid JSON at offset 23: a string holds a \\u escape of half a surrogate pair"},
-        {strHead + "\"abc", "invalid JSON at offset 21: the file ends before the JSON does"},
+        {strHead + "\"a\xff\"}", "invalid JSON at offset 19 (line 1, column 20): a string holds bytes that are not UTF-8"},
+        {strHead + "\"a\xc3\"}", "invalid JSON at offset 20 (line 1, column 21): a string holds bytes that are not UTF-8"},
+        {strHead + "\"\xed\xa0\x80\"}", "invalid JSON at offset 19 (line 1, column 20): a string holds bytes that are not UTF-8"},
+        {strHead + "\"\\ud83d\"}", "invalid JSON at offset 24 (line 1, column 25): a string holds a \\u escape of half a surrogate pair"},
+        {strHead + "\"\\ude00\"}", "invalid JSON at offset 23 (line 1, column 24): a string holds a \\u escape of half a surrogate pair"},
+        {strHead + "\"abc", "invalid JSON at offset 21 (line 1, column 22): the file ends before the JSON does"},
         {strHead + "\"a\nb\"}",
-         "invalid JSON at offset 19: in a value, a control character in a string, where it must be escaped"},
-        {strHead + "tru}", "invalid JSON at offset 20: in a value, a word that is not true, false or null"},
-        {strHead + "01}", "invalid JSON at offset 18: in an object, a number where '}' belongs"},
+         "invalid JSON at offset 19 (line 1, column 20): in a value, a control character in a string, where it must be escaped"},
+        {strHead + "tru}", "invalid JSON at offset 20 (line 1, column 21): in a value, a word that is not true, false or null"},
+        {strHead + "01}", "invalid JSON at offset 18 (line 1, column 19): in an object, a number where '}' belongs"},
         {"\xef\xbb\xbf" R"({"blocks":[]})", ""},
-        {"\xef\xbb" R"({"blocks":[]})", "invalid JSON at offset 2: in a value, a byte order mark that is not EF BB BF"},
-        {R"({"blocks":[]} {})", "invalid JSON at offset 14: in a value, '{' where the end of the file belongs"},
+        {"\xef\xbb" R"({"blocks":[]})", "invalid JSON at offset 2 (line 1, column 2): in a value, a byte order mark that is not EF BB BF"},
+        {R"({"blocks":[]} {})", "invalid JSON at offset 14 (line 1, column 15): in a value, '{' where the end of the file belongs"},
     };
     for (const SCase& c : cases) {
         const QString strExpected = *c.pError ? QStringLiteral("-: ") + QString::fromUtf8(c.pError) : QString();
@@ -238,7 +239,8 @@ TEST(DiagramReaderTest, NestingIsBoundedAtTheBracketPastTheBound)
     for (const std::size_t nArrays : {std::size_t(999), std::size_t(1000)}) {
         const std::string strText = strHead + std::string(nArrays, '[') + std::string(nArrays, ']') + "}";
         const QString strExpected = nArrays < 1000 ? QString()
-            : QStringLiteral("-: invalid JSON at offset %1: nested deeper than 1000 levels").arg(strHead.size() + 999);
+            : QStringLiteral("-: invalid JSON at offset %1 (line 1, column %2): nested deeper than 1000 levels")
+                  .arg(QString::number(strHead.size() + 999), QString::number(strHead.size() + 1000));
         EXPECT_EQ(readError(strText), strExpected) << nArrays;
     }
 }

@@ -108,11 +108,11 @@ TEST_P(ToolBadInputTest, RefusedWithOneMessage)
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToolBadInputTest,
     ::testing::Values(
-        SBadInputRow{"Empty", "", "invalid JSON at offset 0: the file holds no JSON", true},
-        SBadInputRow{"Malformed", "{\"blocks\": [", "invalid JSON at offset 12: the file ends before the JSON does", true},
+        SBadInputRow{"Empty", "", "invalid JSON at offset 0 (line 1, column 1): the file holds no JSON", true},
+        SBadInputRow{"Malformed", "{\"blocks\": [", "invalid JSON at offset 12 (line 1, column 13): the file ends before the JSON does", true},
         SBadInputRow{"MissingComma", "{\"blocks\": [] \"wires\": []}",
-            "invalid JSON at offset 20: in an object, a string where '}' belongs", true},
-        SBadInputRow{"TrailingText", "{\"blocks\": []} x", "invalid JSON at offset 15: in a value, a word that is not true, false or null where the end of the file belongs", true},
+            "invalid JSON at offset 20 (line 1, column 21): in an object, a string where '}' belongs", true},
+        SBadInputRow{"TrailingText", "{\"blocks\": []} x", "invalid JSON at offset 15 (line 1, column 16): in a value, a word that is not true, false or null where the end of the file belongs", true},
 
         SBadInputRow{"DelayedInputsNotArray", "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": 1}}]}",
             "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below \"inPorts\" (2)", true},
@@ -150,11 +150,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolBadInputTest,
         SBadInputRow{"WirePortNotNumber", "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"from\": \"A\", \"to\": \"A\", \"inPort\": \"0\"}]}",
             "wire 1: \"inPort\" must be a whole number", true},
         SBadInputRow{"RepeatedKey", "{\"blocks\": [{\"id\": \"A\", \"id\": \"B\"}]}",
-            "the key \"id\" is repeated in one object at offset 24"},
+            "the key \"id\" is repeated in one object at offset 24 (line 1, column 25)"},
         SBadInputRow{"RepeatedKeyWrittenWithAnEscape", "{\"blocks\": [{\"id\": \"A\", \"n\\u0061me\": \"x\", \"name\": \"y\"}]}",
-            "the key \"name\" is repeated in one object at offset 42"},
+            "the key \"name\" is repeated in one object at offset 42 (line 1, column 43)"},
         SBadInputRow{"RepeatedTopLevelKey", "{\"blocks\": [], \"blocks\": []}",
-            "the key \"blocks\" is repeated in one object at offset 15"},
+            "the key \"blocks\" is repeated in one object at offset 15 (line 1, column 16)"},
         SBadInputRow{"InputFedTwice",
             "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\"}, {\"id\": \"C\", \"inPorts\": 1}], \"wires\": ["
             "{\"from\": \"A\", \"to\": \"C\", \"inPort\": 0}, {\"from\": \"B\", \"to\": \"C\", \"inPort\": 0}]}",
@@ -263,7 +263,7 @@ TEST(ToolUsageMoreTest, NulBytesAndDeepNestingAreRefusedCleanly)
     const SRun nul = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, QByteArray("{\"blocks\": []}\0{}", 17));
     EXPECT_EQ(nul.nExit, 2);
     EXPECT_EQ(nul.strErr,
-        QStringLiteral("blockorder: -: invalid JSON at offset 14: a NUL byte\n"));
+        QStringLiteral("blockorder: -: invalid JSON at offset 14 (line 1, column 15): a NUL byte\n"));
     // A top level that is no object is refused at its first byte, however it goes on.
     const SRun array = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, QByteArray(1000000, '['));
     EXPECT_EQ(array.nExit, 2);
@@ -271,7 +271,7 @@ TEST(ToolUsageMoreTest, NulBytesAndDeepNestingAreRefusedCleanly)
     // Nesting is bounded, so neither the stack nor the memory grows with it.
     const SRun deep = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, "{\"blocks\": [], \"x\": " + QByteArray(1000000, '['));
     EXPECT_EQ(deep.nExit, 2);
-    EXPECT_EQ(deep.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 1019: nested deeper than 1000 levels\n"));
+    EXPECT_EQ(deep.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 1019 (line 1, column 1020): nested deeper than 1000 levels\n"));
     const SRun deepObjects = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, "{\"blocks\": [{\"id\": \"A\", \"p\": " + QByteArray("{\"a\":").repeated(2000));
     EXPECT_EQ(deepObjects.nExit, 2);
     EXPECT_TRUE(deepObjects.strErr.endsWith(QStringLiteral(": nested deeper than 1000 levels\n"))) << deepObjects.strErr.toStdString();
@@ -454,8 +454,8 @@ TEST(ToolReaderTest, PlaceholdersInTheFileStayText)
     };
     const SCase cases[] = {
         {R"({"blocks":[{"id":"%1"},{"id":"%2"},{"id":"%1"}]})", "block 3 repeats the id \"%1\" of block 1"},
-        {R"({"blocks":[{"id":"%2","id":"x"}]})", "the key \"id\" is repeated in one object at offset 22"},
-        {R"({"blocks":[{"id":"A","%1":0,"%1":1}]})", "the key \"%1\" is repeated in one object at offset 28"},
+        {R"({"blocks":[{"id":"%2","id":"x"}]})", "the key \"id\" is repeated in one object at offset 22 (line 1, column 23)"},
+        {R"({"blocks":[{"id":"A","%1":0,"%1":1}]})", "the key \"%1\" is repeated in one object at offset 28 (line 1, column 29)"},
         {R"({"blocks":[{"id":"%1","properties":{"%2":true}}]})",
          "block 1 (\"%1\"): property \"%2\" must be a string or a number, not a boolean"},
         {R"({"blocks":[{"id":"%1"}],"wires":[{"from":"%1","to":"%2"}]})", "wire 1: \"to\" names the unknown block \"%2\""},
@@ -479,9 +479,9 @@ TEST(ToolReaderTest, NumbersAndBytesGetTheReadersOwnWords)
     const QByteArray baLong = "{\"blocks\":[{\"id\":\"A\",\"inPorts\":1" + QByteArray(2000000, '0') + "}]}";
     const SRun huge = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baLong);
     EXPECT_EQ(huge.nExit, 2);
-    EXPECT_EQ(huge.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 31: the number ") + QStringLiteral("1")
+    EXPECT_EQ(huge.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 31 (line 1, column 32): the number ") + QStringLiteral("1")
                                + QString(38, QLatin1Char('0')) + QChar(0x2026) + QStringLiteral(" is out of range\n"));
     const SRun utf8 = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, QByteArray("{\"blocks\":[{\"\xff\":1,\"\xfe\":2}]}"));
-    EXPECT_EQ(utf8.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 13: a string holds bytes that are not UTF-8\n"));
+    EXPECT_EQ(utf8.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 13 (line 1, column 14): a string holds bytes that are not UTF-8\n"));
 }
 

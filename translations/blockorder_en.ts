@@ -12,11 +12,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>invalid JSON at offset %1: a NUL byte</source>
+        <source>invalid JSON at %1: a NUL byte</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>invalid JSON at offset 0: the file holds no JSON</source>
+        <source>invalid JSON at %1: the file holds no JSON</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -98,27 +98,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the key &quot;%1&quot; is repeated in one object at offset %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>invalid JSON at offset %1: the file ends before the JSON does</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>invalid JSON at offset %1: the number %2 is out of range</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>a string holds bytes that are not UTF-8</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>a string holds a \u escape of half a surrogate pair</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>invalid JSON at offset %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -139,10 +123,6 @@
     </message>
     <message>
         <source>wire %1 must be an object, not %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>invalid JSON at offset %1: nested deeper than %2 levels</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -678,6 +658,30 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     </message>
     <message>
         <source>loop %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>offset %1 (line %2, column %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key &quot;%1&quot; is repeated in one object at %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid JSON at %1: the file ends before the JSON does</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid JSON at %1: the number %2 is out of range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid JSON at %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid JSON at %1: nested deeper than %2 levels</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -12,12 +12,12 @@
         <translation>文件超过读取器可接受的 1024 MiB</translation>
     </message>
     <message>
-        <source>invalid JSON at offset %1: a NUL byte</source>
-        <translation>JSON 无效（偏移 %1）：含有 NUL 字节</translation>
+        <source>invalid JSON at %1: a NUL byte</source>
+        <translation>JSON 无效（%1）：含有 NUL 字节</translation>
     </message>
     <message>
-        <source>invalid JSON at offset 0: the file holds no JSON</source>
-        <translation>JSON 无效（偏移 0）：文件中没有 JSON</translation>
+        <source>invalid JSON at %1: the file holds no JSON</source>
+        <translation>JSON 无效（%1）：文件中没有 JSON</translation>
     </message>
 </context>
 <context>
@@ -293,28 +293,12 @@
         <translation>缺失</translation>
     </message>
     <message>
-        <source>the key "%1" is repeated in one object at offset %2</source>
-        <translation>键“%1”在同一对象中重复出现，位于偏移 %2</translation>
-    </message>
-    <message>
-        <source>invalid JSON at offset %1: the file ends before the JSON does</source>
-        <translation>JSON 无效（偏移 %1）：文件在 JSON 结束前就结束了</translation>
-    </message>
-    <message>
-        <source>invalid JSON at offset %1: the number %2 is out of range</source>
-        <translation>JSON 无效（偏移 %1）：数字 %2 超出范围</translation>
-    </message>
-    <message>
         <source>a string holds bytes that are not UTF-8</source>
         <translation>字符串含有不是 UTF-8 的字节</translation>
     </message>
     <message>
         <source>a string holds a \u escape of half a surrogate pair</source>
         <translation>字符串含有半个代理对的 \u 转义</translation>
-    </message>
-    <message>
-        <source>invalid JSON at offset %1: %2</source>
-        <translation>JSON 无效（偏移 %1）：%2</translation>
     </message>
     <message>
         <source>the top level must be an object with "blocks" and "wires"</source>
@@ -335,10 +319,6 @@
     <message>
         <source>wire %1 must be an object, not %2</source>
         <translation>连线 %1 必须是对象，而不是%2</translation>
-    </message>
-    <message>
-        <source>invalid JSON at offset %1: nested deeper than %2 levels</source>
-        <translation>JSON 无效（偏移 %1）：嵌套超过 %2 层</translation>
     </message>
     <message>
         <source>block %1</source>
@@ -657,6 +637,30 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     <message>
         <source>loop %1</source>
         <translation>回路 %1</translation>
+    </message>
+    <message>
+        <source>offset %1 (line %2, column %3)</source>
+        <translation>偏移 %1（第 %2 行，第 %3 列）</translation>
+    </message>
+    <message>
+        <source>the key "%1" is repeated in one object at %2</source>
+        <translation>键“%1”在同一对象中重复出现，位于%2</translation>
+    </message>
+    <message>
+        <source>invalid JSON at %1: the file ends before the JSON does</source>
+        <translation>JSON 无效（%1）：文件在 JSON 结束前就结束了</translation>
+    </message>
+    <message>
+        <source>invalid JSON at %1: the number %2 is out of range</source>
+        <translation>JSON 无效（%1）：数字 %2 超出范围</translation>
+    </message>
+    <message>
+        <source>invalid JSON at %1: %2</source>
+        <translation>JSON 无效（%1）：%2</translation>
+    </message>
+    <message>
+        <source>invalid JSON at %1: nested deeper than %2 levels</source>
+        <translation>JSON 无效（%1）：嵌套超过 %2 层</translation>
     </message>
 </context>
 </TS>

@@ -41,6 +41,24 @@ QString typeName(EJson eType)
     return CToolText::tr("missing");
 }
 
+// "offset N (line L, column C)" of a byte of the file: lines counted from
+// 1 at each line feed, columns in characters from 1.
+QString placeOf(const char* pBegin, std::size_t nOffset)
+{
+    std::size_t nLine = 1;
+    std::size_t nColumn = 1;
+    for (const char* p = pBegin; p != pBegin + nOffset; ++p) {
+        if (*p == '\n') {
+            ++nLine;
+            nColumn = 1;
+        } else if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) {
+            ++nColumn;
+        }
+    }
+    return CToolText::tr("offset %1 (line %2, column %3)")
+        .arg(QString::number(nOffset), QString::number(nLine), QString::number(nColumn));
+}
+
 // The parser's names of tokens, in the reader's words; punctuation stays.
 QString tokenInOwnWords(QString strToken)
 {
@@ -419,8 +437,8 @@ bool CHandler::key(std::string& str)
     // Keys compare as the parser decoded them; an object keeps hashes and
     // offsets of its keys, not their texts.
     if (repeated(frame, str, nQuote))
-        return refuse(tr("the key \"%1\" is repeated in one object at offset %2")
-                          .arg(excerpt(text(str)), QString::number(nQuote)));
+        return refuse(tr("the key \"%1\" is repeated in one object at %2")
+                          .arg(excerpt(text(str)), placeOf(m_pBegin, nQuote)));
     // Compared with each name at its own length, which the compiler unrolls.
     const auto is = [&](const auto& name) {
         return str.size() == sizeof(name) - 1 && std::memcmp(str.data(), name, sizeof(name) - 1) == 0;
@@ -569,15 +587,15 @@ bool CHandler::parse_error(std::size_t nPosition, const std::string& strToken, c
     // The parser counts the end of the text as one more character read.
     const std::size_t nSize = std::size_t(m_pEnd - m_pBegin);
     if (nPosition > nSize)
-        return refuse(tr("invalid JSON at offset %1: the file ends before the JSON does").arg(QString::number(nSize)));
+        return refuse(tr("invalid JSON at %1: the file ends before the JSON does").arg(placeOf(m_pBegin, nSize)));
     const std::size_t nAt = nPosition > 0 ? nPosition - 1 : 0;
     QString strWhy = QString::fromUtf8(error.what());
     if (error.id == 406) {
         // A number past a double: the parser's message quotes all of it.
         const QString strNumber = QString::fromLatin1(strToken.data(), int(std::min<std::size_t>(strToken.size(), 64)));
         const std::size_t nStart = nPosition >= strToken.size() ? nPosition - strToken.size() : 0;
-        return refuse(tr("invalid JSON at offset %1: the number %2 is out of range")
-                          .arg(QString::number(nStart), excerpt(strNumber)));
+        return refuse(tr("invalid JSON at %1: the number %2 is out of range")
+                          .arg(placeOf(m_pBegin, nStart), excerpt(strNumber)));
     }
     // "[json.exception...] parse error at line L, column C: what": the
     // offset says where, so only "what" is kept.
@@ -596,7 +614,7 @@ bool CHandler::parse_error(std::size_t nPosition, const std::string& strToken, c
         strWhy = tr("a string holds a \\u escape of half a surrogate pair");
     else
         strWhy = syntaxInOwnWords(strWhy);
-    return refuse(tr("invalid JSON at offset %1: %2").arg(QString::number(nAt), strWhy));
+    return refuse(tr("invalid JSON at %1: %2").arg(placeOf(m_pBegin, nAt), strWhy));
 }
 
 // Where a value of the top frame goes, if anywhere: records it, and says
@@ -738,8 +756,8 @@ bool CHandler::open(EJson eType)
     // The parser has just read the bracket.
     const std::size_t nOffset = readOffset() - 1;
     if (m_vecFrame.size() >= kMaxDepth)
-        return refuse(tr("invalid JSON at offset %1: nested deeper than %2 levels")
-                          .arg(QString::number(nOffset), QString::number(kMaxDepth)));
+        return refuse(tr("invalid JSON at %1: nested deeper than %2 levels")
+                          .arg(placeOf(m_pBegin, nOffset), QString::number(kMaxDepth)));
     bool bOk = true;
     const EFrame eKind = place(eType, {}, 0, false, 0, &bOk);
     SFrame frame;
@@ -953,10 +971,11 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
     // JSON has no raw NUL, and the parser would take one for the end.
     const void* pNul = std::memchr(baData.constData(), '\0', std::size_t(baData.size()));
     if (pNul != nullptr)
-        return fail(tr("invalid JSON at offset %1: a NUL byte").arg(static_cast<const char*>(pNul) - baData.constData()));
+        return fail(tr("invalid JSON at %1: a NUL byte")
+                        .arg(placeOf(baData.constData(), std::size_t(static_cast<const char*>(pNul) - baData.constData()))));
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     if (std::all_of(baData.constBegin(), baData.constEnd(), isSpace))
-        return fail(tr("invalid JSON at offset 0: the file holds no JSON"));
+        return fail(tr("invalid JSON at %1: the file holds no JSON").arg(placeOf(baData.constData(), 0)));
 
     // The parser keeps its own stack: a deeply nested file cannot exhaust the thread's.
     const char* pBegin = baData.constData();
