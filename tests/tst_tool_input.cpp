@@ -485,3 +485,41 @@ TEST(ToolReaderTest, NumbersAndBytesGetTheReadersOwnWords)
     EXPECT_EQ(utf8.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 13 (line 1, column 14): a string holds bytes that are not UTF-8\n"));
 }
 
+
+// ---------------------------------------------------------------------------
+//  Typos: a wire's keys are a closed set, a block's near misses are warned of
+// ---------------------------------------------------------------------------
+
+TEST(ToolTypoTest, WireKeysAreClosedAndSlipsOfKnownKeysAreNamed)
+{
+    struct SRow
+    {
+        const char* pName;
+        QByteArray baDiagram;
+        QStringList listArgs;
+        int nExit;
+        QString strErr;
+    };
+    const QByteArray baBlocks = R"("blocks":[{"id":"A"},{"id":"B","inPorts":1)";
+    const SRow rows[] = {
+        {"WireKeySlip", "{" + baBlocks + R"(}],"wires":[{"from":"A","to":"B","inport":0}]})", {}, 2,
+         QStringLiteral("blockorder: -: wire 1: unknown key \"inport\"; did you mean \"inPort\"?\n")},
+        {"WireKeyUnknown", "{" + baBlocks + R"(}],"wires":[{"from":"A","to":"B","colour":"red"}]})", {}, 2,
+         QStringLiteral("blockorder: -: wire 1: unknown key \"colour\"; a wire has \"from\", \"to\", \"outPort\" and \"inPort\"\n")},
+        {"BlockKeySlip", "{" + baBlocks + R"(,"Type":"gain"}],"wires":[{"from":"A","to":"B"}]})", {}, 0,
+         QStringLiteral("blockorder: warning: block 2: the key \"Type\" is not read; did you mean \"type\"?\n")},
+        {"PropertySlip", "{" + baBlocks + R"(,"properties":{"OutputKeyID":"FV-1"}}],"wires":[{"from":"A","to":"B"}]})", {}, 0,
+         QStringLiteral("blockorder: warning: block 2: the property \"OutputKeyID\" is not read; did you mean \"OutputKeyId\"?\n")},
+        {"EditorsOwnKeysPass", "{" + baBlocks + R"(,"x":12,"layout":{"w":3},"properties":{"colour":"red"}}],"wires":[{"from":"A","to":"B"}]})",
+         {}, 0, QString()},
+        {"DelayTypeOfNoBlock", "{" + baBlocks + R"(,"type":"gain"}],"wires":[{"from":"A","to":"B"}]})",
+         {QStringLiteral("--delay-types"), QStringLiteral("gain, z1")}, 0,
+         QStringLiteral("blockorder: warning: --delay-types names \"z1\", which is the type of no block\n")},
+    };
+    for (const SRow& row : rows) {
+        const SRun run = runTool(QStringList{QStringLiteral("--lang"), QStringLiteral("en")} + row.listArgs + QStringList{QStringLiteral("-")},
+                                 row.baDiagram);
+        EXPECT_EQ(run.nExit, row.nExit) << row.pName << ": " << run.strErr.toStdString();
+        EXPECT_EQ(run.strErr, row.strErr) << row.pName;
+    }
+}

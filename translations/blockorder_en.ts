@@ -2,25 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
-    <name>CDiagramReader</name>
-    <message>
-        <source>%1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the file is larger than the 1024 MiB that the reader takes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>invalid JSON at %1: a NUL byte</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>invalid JSON at %1: the file holds no JSON</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>QObject</name>
     <message>
         <source> 输入测点未设置</source>
@@ -682,6 +663,46 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     </message>
     <message>
         <source>invalid JSON at %1: nested deeper than %2 levels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>block %1: the key &quot;%2&quot; is not read; did you mean &quot;%3&quot;?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>block %1: the property &quot;%2&quot; is not read; did you mean &quot;%3&quot;?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>wire %1: unknown key &quot;%2&quot;; did you mean &quot;%3&quot;?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>wire %1: unknown key &quot;%2&quot;; a wire has &quot;from&quot;, &quot;to&quot;, &quot;outPort&quot; and &quot;inPort&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is larger than the 1024 MiB that the reader takes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid JSON at %1: a NUL byte</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid JSON at %1: the file holds no JSON</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--delay-types names &quot;%1&quot;, which is the type of no block</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2,25 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en_US">
 <context>
-    <name>CDiagramReader</name>
-    <message>
-        <source>%1: %2</source>
-        <translation>%1：%2</translation>
-    </message>
-    <message>
-        <source>the file is larger than the 1024 MiB that the reader takes</source>
-        <translation>文件超过读取器可接受的 1024 MiB</translation>
-    </message>
-    <message>
-        <source>invalid JSON at %1: a NUL byte</source>
-        <translation>JSON 无效（%1）：含有 NUL 字节</translation>
-    </message>
-    <message>
-        <source>invalid JSON at %1: the file holds no JSON</source>
-        <translation>JSON 无效（%1）：文件中没有 JSON</translation>
-    </message>
-</context>
-<context>
     <name>blockorder</name>
     <message>
         <source>the layout took longer than %1 s and was stopped (see --layout-timeout)</source>
@@ -661,6 +642,46 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     <message>
         <source>invalid JSON at %1: nested deeper than %2 levels</source>
         <translation>JSON 无效（%1）：嵌套超过 %2 层</translation>
+    </message>
+    <message>
+        <source>block %1: the key "%2" is not read; did you mean "%3"?</source>
+        <translation>模块 %1：不读取键“%2”；是否想写“%3”？</translation>
+    </message>
+    <message>
+        <source>block %1: the property "%2" is not read; did you mean "%3"?</source>
+        <translation>模块 %1：不读取属性“%2”；是否想写“%3”？</translation>
+    </message>
+    <message>
+        <source>wire %1: unknown key "%2"; did you mean "%3"?</source>
+        <translation>连线 %1：未知键“%2”；是否想写“%3”？</translation>
+    </message>
+    <message>
+        <source>wire %1: unknown key "%2"; a wire has "from", "to", "outPort" and "inPort"</source>
+        <translation>连线 %1：未知键“%2”；连线只有 "from"、"to"、"outPort" 和 "inPort"</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>the file is larger than the 1024 MiB that the reader takes</source>
+        <translation>文件超过读取器可接受的 1024 MiB</translation>
+    </message>
+    <message>
+        <source>invalid JSON at %1: a NUL byte</source>
+        <translation>JSON 无效（%1）：含有 NUL 字节</translation>
+    </message>
+    <message>
+        <source>invalid JSON at %1: the file holds no JSON</source>
+        <translation>JSON 无效（%1）：文件中没有 JSON</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>警告：%1</translation>
+    </message>
+    <message>
+        <source>--delay-types names "%1", which is the type of no block</source>
+        <translation>--delay-types 指定了“%1”，但没有模块是这种类型</translation>
     </message>
 </context>
 </TS>

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -57,6 +58,37 @@ QString placeOf(const char* pBegin, std::size_t nOffset)
     }
     return CToolText::tr("offset %1 (line %2, column %3)")
         .arg(QString::number(nOffset), QString::number(nLine), QString::number(nColumn));
+}
+
+// Whether @p strKey is @p pName typed with one slip: another case, or one
+// letter more, less or other (Levenshtein distance 1, case aside).
+bool isNearMiss(const std::string& strKey, const char* pName)
+{
+    const QString strA = QString::fromUtf8(strKey.data(), int(strKey.size())).toLower();
+    const QString strB = QString::fromLatin1(pName).toLower();
+    if (strA == strB)
+        return strKey != pName;
+    const int nA = strA.size();
+    const int nB = strB.size();
+    if (std::abs(nA - nB) > 1)
+        return false;
+    int i = 0;
+    while (i < nA && i < nB && strA.at(i) == strB.at(i))
+        ++i;
+    // Past the first difference, the rest must agree after one edit.
+    return nA == nB ? strA.mid(i + 1) == strB.mid(i + 1)
+         : nA > nB  ? strA.mid(i + 1) == strB.mid(i)
+                    : strA.mid(i) == strB.mid(i + 1);
+}
+
+// The known key that @p strKey is a slip of, or null.
+template <std::size_t N>
+const char* nearMiss(const std::string& strKey, const char* const (&names)[N])
+{
+    for (const char* pName : names)
+        if (isNearMiss(strKey, pName))
+            return pName;
+    return nullptr;
 }
 
 // The parser's names of tokens, in the reader's words; punctuation stays.
@@ -301,6 +333,8 @@ public:
 
     /** @short After a refusal: what, without the file's name. */
     const QString& error() const { return m_strError; }
+    /** @short What was read but looks like a slip. */
+    const QStringList& warnings() const { return m_listWarning; }
     /** @short After the whole file was read: the checks that need all of it. */
     bool finish();
 
@@ -360,6 +394,7 @@ private:
     std::vector<SKey> m_vecKey; // the keys of the open objects that have few
     std::string m_strKey;       // the last key of a block's properties
     QString m_strError;
+    QStringList m_listWarning;
 
     EJson m_eBlocks = EJson::Missing;
     bool m_bBlocksDone = false;      // the "blocks" array has closed
@@ -450,16 +485,40 @@ bool CHandler::key(std::string& str)
     case EFrame::Block:
         frame.eField = is("id") ? EField::Id : is("type") ? EField::Type : is("name") ? EField::Name
             : is("inPorts") ? EField::InPorts : is("properties") ? EField::Properties : EField::None;
+        // A block may carry keys of its own (an editor's layout); one that
+        // is a slip of a known key is most likely a typo.
+        if (frame.eField == EField::None) {
+            static const char* const kBlockKeys[] = {"id", "type", "name", "inPorts", "properties"};
+            if (const char* pNear = nearMiss(str, kBlockKeys))
+                m_listWarning << tr("block %1: the key \"%2\" is not read; did you mean \"%3\"?")
+                                     .arg(QString::number(m_nBlocks), excerpt(text(str)), QLatin1String(pNear));
+        }
         break;
     case EFrame::Properties:
         frame.eField = is("InputKeyId") ? EField::InputKey : is("OutputKeyId") ? EField::OutputKey
             : is("delaysOutput") ? EField::Delays : is("delayedInputs") ? EField::DelayedInputs : EField::OtherProperty;
+        if (frame.eField == EField::OtherProperty) {
+            static const char* const kPropertyKeys[] = {"InputKeyId", "OutputKeyId", "delaysOutput", "delayedInputs"};
+            if (const char* pNear = nearMiss(str, kPropertyKeys))
+                m_listWarning << tr("block %1: the property \"%2\" is not read; did you mean \"%3\"?")
+                                     .arg(QString::number(m_nBlocks), excerpt(text(str)), QLatin1String(pNear));
+        }
         // Taken over, for a fault the value may show.
         m_strKey.swap(str);
         break;
     case EFrame::Wire:
         frame.eField = is("from") ? EField::From : is("to") ? EField::To : is("outPort") ? EField::OutPort
             : is("inPort") ? EField::InPort : EField::None;
+        // A wire has these four keys and no other: a typo would move it.
+        if (frame.eField == EField::None) {
+            static const char* const kWireKeys[] = {"from", "to", "outPort", "inPort"};
+            const char* pNear = nearMiss(str, kWireKeys);
+            return refuse(pNear != nullptr
+                    ? tr("wire %1: unknown key \"%2\"; did you mean \"%3\"?")
+                          .arg(QString::number(m_nWires), excerpt(text(str)), QLatin1String(pNear))
+                    : tr("wire %1: unknown key \"%2\"; a wire has \"from\", \"to\", \"outPort\" and \"inPort\"")
+                          .arg(QString::number(m_nWires), excerpt(text(str))));
+        }
         break;
     default:
         frame.eField = EField::None;
@@ -964,6 +1023,7 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
     m_diagram = SToolDiagram();
     m_strSource = strSource;
     m_strError.clear();
+    m_listWarning.clear();
 
     // Offsets into the file are kept in 30 bits; the host reads at most 1 GiB.
     if (std::size_t(baData.size()) > std::size_t(kMaxOffset))
@@ -989,5 +1049,6 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
         m_diagram = SToolDiagram();
         return fail(handler.error());
     }
+    m_listWarning = handler.warnings();
     return true;
 }

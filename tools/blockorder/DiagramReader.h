@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -22,7 +23,7 @@
  */
 class CDiagramReader
 {
-    Q_DECLARE_TR_FUNCTIONS(CDiagramReader)
+    Q_DECLARE_TR_FUNCTIONS(blockorder) // the host's one context (ToolText.h)
 
 public:
     /**
@@ -34,6 +35,8 @@ public:
 
     const SToolDiagram& diagram() const { return m_diagram; }
     QString errorString() const { return m_strError; }
+    /** @short After a read: keys that look like a slip of one the tool reads, one line each. */
+    const QStringList& warnings() const { return m_listWarning; }
 
 private:
     bool fail(const QString& strWhat);
@@ -41,6 +44,7 @@ private:
     SToolDiagram m_diagram;
     QString m_strSource;
     QString m_strError;
+    QStringList m_listWarning;
 };
 
 #endif // BLOCKORDER_TOOL_DIAGRAMREADER_H

@@ -297,8 +297,10 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
     if (!pickValue(orderChoice(), argumentText(parser.value(orderOption)), &nValue, pError))
         return kBadUsage;
     pOptions->order.eOrder = EOrder(nValue);
-    if (parser.isSet(delayOption))
+    if (parser.isSet(delayOption)) {
         pOptions->order.listDelayTypes = delayTypes(argumentText(parser.value(delayOption)));
+        pOptions->bDelayTypesGiven = true;
+    }
     if (parser.isSet(outputOption) && parser.value(outputOption).isEmpty()) {
         *pError = CToolText::tr("--output needs a file name; - writes to standard output (see --help)");
         return kBadUsage;

@@ -24,6 +24,7 @@ struct SToolOptions
     QString strLang;                  // "zh" or "en"
     EAlgebraicLoops eAlgebraic = EAlgebraicLoops::Warn;
     SOrderOptions order;              // the order, and which types delay
+    bool bDelayTypesGiven = false;    // --delay-types was given
     SLayoutLimits layout;
     QByteArray baInput;               // the diagram's name as given; "-": standard input
     QByteArray baOutput = "-";        // the result's; "-": standard output

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSet>
 #include <QTranslator>
 
 #include <cstdio>
@@ -45,6 +46,27 @@ bool loadTranslation(QTranslator& translator, const QString& strName)
         if (translator.load(strName, QDir::cleanPath(strDir)))
             return QCoreApplication::installTranslator(&translator);
     return false;
+}
+
+void sayWarning(const QString& strWarning)
+{
+    std::fprintf(stderr, "blockorder: %s\n", oneLine(CToolText::tr("warning: %1").arg(strWarning)).toLocal8Bit().constData());
+}
+
+// The delaying types that the user named and that no block has: a typo, or
+// a diagram of another vocabulary.
+QStringList unusedDelayTypes(const SToolDiagram& diagram, const SToolOptions& options)
+{
+    if (!options.bDelayTypesGiven)
+        return {};
+    QSet<QString> setType;
+    for (std::size_t b = 0; b < diagram.blockCount(); ++b)
+        setType.insert(diagram.type(b));
+    QStringList listUnused;
+    for (const QString& strType : options.order.listDelayTypes)
+        if (!setType.contains(strType))
+            listUnused << strType;
+    return listUnused;
 }
 
 // One line per algebraic loop: the levels stand, but no order of its blocks
@@ -122,6 +144,10 @@ int run(int argc, char** argv)
     if (!reader.read(baData, writtenOut(displayName(options.baInput))))
         return complain(reader.errorString());
     const SToolDiagram& diagram = reader.diagram();
+    for (const QString& strWarning : reader.warnings())
+        sayWarning(strWarning);
+    for (const QString& strType : unusedDelayTypes(diagram, options))
+        sayWarning(CToolText::tr("--delay-types names \"%1\", which is the type of no block").arg(writtenOut(strType)));
     const SOrderResult result = orderDiagram(diagram, options.order);
     QByteArray baOut;
     if (!format(diagram, result, options, &baOut, &strError))
