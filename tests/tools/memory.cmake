@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # Writes a diagram file of one shape, measures the peak RSS of the host on
 # it and of the tree alone on the same diagram, and holds the host to the
-# tree's own plus twice the file plus 40 MiB.
+# tree's own plus twice the file plus 40 MiB (unless BOUND is off).
 set(file ${WORK_DIR}/memory-${SHAPE}.json)
 execute_process(COMMAND ${SHAPES} write ${SHAPE} ${MEGABYTES} ${file} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -22,6 +22,9 @@ endif()
 math(EXPR bound_kib "${tree_kib} + 2 * ${bytes} / 1024 + 40 * 1024")
 math(EXPR file_kib "${bytes} / 1024")
 message(STATUS "${SHAPE}: file ${file_kib} KiB, tree alone ${tree_kib} KiB, host ${tool_kib} KiB, bound ${bound_kib} KiB")
-if(tool_kib GREATER bound_kib)
+if(NOT DEFINED BOUND OR BOUND)
+    set(BOUND ON)
+endif()
+if(BOUND AND tool_kib GREATER bound_kib)
     message(FATAL_ERROR "the host's peak ${tool_kib} KiB is past ${bound_kib} KiB")
 endif()
