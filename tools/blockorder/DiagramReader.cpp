@@ -140,6 +140,8 @@ public:
 
     /** @short After a refusal: what, without the file's name. */
     const QString& error() const { return m_strError; }
+    /** @short After a refusal: the byte at fault, or the last one read. */
+    std::ptrdiff_t errorOffset() const { return m_nErrorAt; }
     /** @short After the whole file was read: the checks that need all of it. */
     bool finish();
 
@@ -153,9 +155,12 @@ private:
         std::unordered_set<std::string> setKey; // and then
     };
 
-    bool refuse(const QString& strWhy)
+    // Without @p nAt the refusal is at the last byte read: a value's
+    // last byte or the closing bracket of the element refused.
+    bool refuse(const QString& strWhy, std::ptrdiff_t nAt = -1)
     {
         m_strError = strWhy;
+        m_nErrorAt = nAt >= 0 ? nAt : std::max<std::ptrdiff_t>(*m_ppRead - m_pBegin - 1, 0);
         return false;
     }
     bool value(EJson eType, std::string* pText, double d);
@@ -173,6 +178,7 @@ private:
     SToolDiagram& m_diagram;
     std::vector<SFrame> m_vecFrame;
     QString m_strError;
+    std::ptrdiff_t m_nErrorAt = 0;
 
     EJson m_eRoot = EJson::Missing;
     EJson m_eBlocks = EJson::Missing;
@@ -216,7 +222,7 @@ bool CHandler::key(std::string& str)
                 break;
         }
         return refuse(tr("the key \"%1\" is repeated in one object at offset %2")
-                          .arg(excerpt(text(str)), QString::number(pQuote - m_pBegin)));
+                          .arg(excerpt(text(str)), QString::number(pQuote - m_pBegin)), pQuote - m_pBegin);
     }
     frame.strKey = str;
     return true;
@@ -227,7 +233,8 @@ bool CHandler::parse_error(std::size_t nPosition, const std::string& strToken, c
     // The parser counts the end of the text as one more character read.
     const std::size_t nSize = std::size_t(m_pEnd - m_pBegin);
     if (nPosition > nSize)
-        return refuse(tr("invalid JSON at offset %1: the file ends before the JSON does").arg(QString::number(nSize)));
+        return refuse(tr("invalid JSON at offset %1: the file ends before the JSON does").arg(QString::number(nSize)),
+                      std::ptrdiff_t(nSize));
     const std::size_t nAt = nPosition > 0 ? nPosition - 1 : 0;
     QString strWhy = QString::fromUtf8(error.what());
     if (error.id == 406) {
@@ -235,7 +242,7 @@ bool CHandler::parse_error(std::size_t nPosition, const std::string& strToken, c
         const QString strNumber = QString::fromLatin1(strToken.data(), int(std::min<std::size_t>(strToken.size(), 64)));
         const std::size_t nStart = nPosition >= strToken.size() ? nPosition - strToken.size() : 0;
         return refuse(tr("invalid JSON at offset %1: the number %2 is out of range")
-                          .arg(QString::number(nStart), excerpt(strNumber)));
+                          .arg(QString::number(nStart), excerpt(strNumber)), std::ptrdiff_t(nStart));
     }
     // "[json.exception...] parse error at line L, column C: what": the
     // offset says where, so only "what" is kept.
@@ -252,7 +259,7 @@ bool CHandler::parse_error(std::size_t nPosition, const std::string& strToken, c
         strWhy = tr("a string holds bytes that are not UTF-8");
     else if (strWhy.contains(QLatin1String("surrogate")))
         strWhy = tr("a string holds a \\u escape of half a surrogate pair");
-    return refuse(tr("invalid JSON at offset %1: %2").arg(QString::number(nAt), strWhy));
+    return refuse(tr("invalid JSON at offset %1: %2").arg(QString::number(nAt), strWhy), std::ptrdiff_t(nAt));
 }
 
 // Where a value of the top frame goes, if anywhere: records it, and says
@@ -347,7 +354,8 @@ bool CHandler::open(EJson eType)
     constexpr std::size_t kMaxDepth = 1000;
     if (m_vecFrame.size() >= kMaxDepth)
         return refuse(tr("invalid JSON at offset %1: nested deeper than %2 levels")
-                          .arg(QString::number(*m_ppRead - m_pBegin - 1), QString::number(kMaxDepth)));
+                          .arg(QString::number(*m_ppRead - m_pBegin - 1), QString::number(kMaxDepth)),
+                      *m_ppRead - m_pBegin - 1);
     bool bOk = true;
     const EFrame eKind = place(eType, nullptr, 0, &bOk);
     m_vecFrame.push_back({eKind, std::string(), {}, {}});
@@ -506,9 +514,10 @@ bool CHandler::takeWire(const SRawWire& source, std::size_t nWire)
 //  One pass over the file
 // ---------------------------------------------------------------------------
 
-bool CDiagramReader::fail(const QString& strWhat)
+bool CDiagramReader::fail(const QString& strWhat, qint64 nOffset)
 {
     m_strError = tr("%1: %2").arg(m_strSource, strWhat);
+    m_nErrorOffset = nOffset;
     return false;
 }
 
@@ -517,14 +526,15 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
     m_diagram = SToolDiagram();
     m_strSource = strSource;
     m_strError.clear();
+    m_nErrorOffset = -1;
 
     // JSON has no raw NUL, and the parser would take one for the end.
     const int nNul = baData.indexOf('\0');
     if (nNul >= 0)
-        return fail(tr("invalid JSON at offset %1: a NUL byte").arg(nNul));
+        return fail(tr("invalid JSON at offset %1: a NUL byte").arg(nNul), nNul);
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     if (std::all_of(baData.constBegin(), baData.constEnd(), isSpace))
-        return fail(tr("invalid JSON at offset 0: the file holds no JSON"));
+        return fail(tr("invalid JSON at offset 0: the file holds no JSON"), 0);
 
     // The parser keeps its own stack: a deeply nested file cannot exhaust the thread's.
     const char* pBegin = baData.constData();
@@ -534,11 +544,11 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
     const SCountingIterator last{pBegin + baData.size(), &pRead};
     if (!nlohmann::json::sax_parse(first, last, &handler)) {
         m_diagram = SToolDiagram();
-        return fail(handler.error());
+        return fail(handler.error(), handler.errorOffset());
     }
     if (!handler.finish()) {
         m_diagram = SToolDiagram();
-        return fail(handler.error());
+        return fail(handler.error(), handler.errorOffset());
     }
     return true;
 }

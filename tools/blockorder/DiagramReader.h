@@ -34,13 +34,16 @@ public:
 
     const SToolDiagram& diagram() const { return m_diagram; }
     QString errorString() const { return m_strError; }
+    /** @short After a failed read: the byte offset at fault (the last byte read for an element refused). */
+    qint64 errorOffset() const { return m_nErrorOffset; }
 
 private:
-    bool fail(const QString& strWhat);
+    bool fail(const QString& strWhat, qint64 nOffset);
 
     SToolDiagram m_diagram;
     QString m_strSource;
     QString m_strError;
+    qint64 m_nErrorOffset = -1;
 };
 
 #endif // BLOCKORDER_TOOL_DIAGRAMREADER_H

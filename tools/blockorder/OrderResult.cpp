@@ -49,7 +49,7 @@ std::vector<bool> delayingBlocks(const SToolDiagram& diagram, const SOrderOption
 
 } // namespace
 
-SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& options)
+SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& options, CTree* pTree)
 {
     std::vector<std::unique_ptr<CBlock>> vecBlock;
     vecBlock.reserve(diagram.vecBlock.size());
@@ -94,7 +94,8 @@ SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& opti
         return vecOut;
     };
 
-    CTree* pTree = CTree::instance();
+    if (pTree == nullptr)
+        pTree = CTree::instance();
     pTree->Init();
     for (const auto& pBlock : vecBlock)
         pTree->AddNode(pBlock.get());

@@ -61,11 +61,15 @@ struct SOrderResult
     bool hasAlgebraicLoop() const;
 };
 
+class CTree;
+
 /**
  * @short Orders @p diagram through the library, as a host would: one block
  * object per block, Init, every block, every wire, CheckConnection; then
  * the library's findings and loops, with the loops told algebraic or not.
+ * @param pTree the tree to work on (emptied before and after); the singleton when null.
  */
-SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& options = SOrderOptions());
+SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& options = SOrderOptions(),
+                          CTree* pTree = nullptr);
 
 #endif // BLOCKORDER_TOOL_ORDERRESULT_H

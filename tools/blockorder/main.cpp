@@ -7,11 +7,10 @@
 #include "OrderResult.h"
 #include "ResultFormat.h"
 #include "TerminalText.h"
+#include "Translation.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
-#include <QLocale>
 #include <QTranslator>
 
 #include <cerrno>
@@ -42,13 +41,6 @@ QStringList translationDirs()
             QStringLiteral(BLOCKORDER_QM_INSTALL_DIR)};
 }
 
-bool loadTranslation(QTranslator& translator, const QString& strName)
-{
-    for (const QString& strDir : translationDirs())
-        if (translator.load(strName, QDir::cleanPath(strDir)))
-            return QCoreApplication::installTranslator(&translator);
-    return false;
-}
 
 // The command line as the parser sees it: each byte one Latin-1 character,
 // so that nothing is lost to a decoding and two different names never look
@@ -70,15 +62,6 @@ QByteArray argumentBytes(const QString& strValue)
 QString argumentText(const QString& strValue)
 {
     return QString::fromLocal8Bit(strValue.toLatin1());
-}
-
-// The messages' language from the locale as Qt reads it (LANGUAGE, LC_ALL,
-// LC_MESSAGES, LANG): Chinese for zh*, English otherwise, the C locale included.
-QString localeLanguage()
-{
-    const QStringList listLanguages = QLocale::system().uiLanguages();
-    return !listLanguages.isEmpty() && listLanguages.first().startsWith(QLatin1String("zh")) ? QStringLiteral("zh")
-                                                                                             : QStringLiteral("en");
 }
 
 // Help that Qt prints through stdio and then exits with: a failed write
@@ -182,11 +165,9 @@ int run(int argc, char** argv)
     const QString strLang = parser.isSet(langOption) ? argumentText(parser.value(langOption)) : localeLanguage();
     if (strLang != QLatin1String("zh") && strLang != QLatin1String("en"))
         return complain(QStringLiteral("unknown language \"%1\": use zh or en").arg(strLang));
-    // The library's messages are Chinese at the source and the tool's own
-    // English: each language's file translates the other side.
     QTranslator translator;
-    const QString strFile = strLang == QLatin1String("en") ? QStringLiteral("blockorder_en") : QStringLiteral("blockorder_zh");
-    if (!loadTranslation(translator, strFile))
+    const QString strFile = translationFile(strLang);
+    if (!loadTranslation(translator, strFile, translationDirs()) || !QCoreApplication::installTranslator(&translator))
         return complain(QStringLiteral("cannot find the translation %1.qm in %2")
                             .arg(strFile, translationDirs().join(QStringLiteral(", "))));
 
