@@ -345,6 +345,10 @@ bool CHandler::value(EJson eType, std::string* pText, double d)
 {
     bool bOk = true;
     place(eType, pText, d, &bOk);
+    // The parser has read one byte past a number, unless it ended the file.
+    const char* pRead = *m_ppRead;
+    if (!bOk && eType == EJson::Number && pRead - m_pBegin >= 2 && (pRead[-1] < '0' || pRead[-1] > '9'))
+        m_nErrorAt = pRead - m_pBegin - 2;
     return bOk;
 }
 
