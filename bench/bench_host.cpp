@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The command-line host on generated diagram files, beside the JSON parser
 // alone with a handler that does nothing: read, order and write the table,
-// each and all together.
+// each and all together; and the check alone on a given file, for the
+// comparison with the Python module (bench/bench_python.py).
 #include "DiagramHost.h"
 #include "Generators.h"
 
@@ -9,6 +10,10 @@
 #include "OrderResult.h"
 #include "ResultFormat.h"
 
+#include <CBlock.h>
+#include <CTree.h>
+
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +22,8 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -115,6 +122,80 @@ void endToEnd(benchmark::State& state)
     }
     setCounters(state, baFile);
 }
+
+// The check alone on the diagram file that BLOCKORDER_BENCH_DIAGRAM names,
+// its blocks made with every property of the file, as bench/bench_python.py
+// builds the same file's Tree from Python: the C++ side of that comparison.
+struct SBuiltTree
+{
+    std::vector<std::unique_ptr<CBlock>> vecBlock;
+    std::unique_ptr<CTree> pTree;
+};
+
+SBuiltTree buildTree(const SToolDiagram& diagram)
+{
+    SBuiltTree built;
+    for (const SToolBlock& source : diagram.vecBlock) {
+        auto pBlock = std::make_unique<CBlock>();
+        pBlock->setBlockType(source.strType);
+        pBlock->setCustomShowName(source.strName);
+        pBlock->setInPortSize(source.nInPorts);
+        for (auto it = source.mapProperties.constBegin(); it != source.mapProperties.constEnd(); ++it)
+            pBlock->setProperty(it.key().toUtf8().constData(), it.value());
+        built.vecBlock.push_back(std::move(pBlock));
+    }
+    built.pTree = std::make_unique<CTree>(*CTree::instance());
+    built.pTree->Init();
+    for (const auto& pBlock : built.vecBlock)
+        built.pTree->AddNode(pBlock.get());
+    for (const SToolWire& wire : diagram.vecWire)
+        built.pTree->AddConnnection(built.vecBlock[std::size_t(wire.nTo)].get(),
+                                    built.vecBlock[std::size_t(wire.nFrom)].get(), wire.nInPort, wire.nOutPort);
+    return built;
+}
+
+const SToolDiagram& fileDiagram()
+{
+    static CDiagramReader* const s_pReader = [] {
+        auto* pReader = new CDiagramReader;
+        QFile file(QFile::decodeName(qgetenv("BLOCKORDER_BENCH_DIAGRAM")));
+        if (!file.open(QIODevice::ReadOnly) || !pReader->read(file.readAll(), file.fileName()))
+            qFatal("cannot read the diagram that BLOCKORDER_BENCH_DIAGRAM names");
+        return pReader;
+    }();
+    return s_pReader->diagram();
+}
+
+void fileCheckFirst(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        SBuiltTree built = buildTree(fileDiagram());
+        QSet<CBlock*> setErr;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(built.pTree->CheckConnection(setErr));
+        state.PauseTiming();
+        built = SBuiltTree();
+        state.ResumeTiming();
+    }
+}
+
+void fileCheckRepeated(benchmark::State& state)
+{
+    SBuiltTree built = buildTree(fileDiagram());
+    QSet<CBlock*> setErr;
+    built.pTree->CheckConnection(setErr);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(built.pTree->CheckConnection(setErr));
+}
+
+const bool s_bFileBenchmarks = [] {
+    if (qEnvironmentVariableIsEmpty("BLOCKORDER_BENCH_DIAGRAM"))
+        return false;
+    benchmark::RegisterBenchmark("FileCheckFirst", fileCheckFirst)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("FileCheckRepeated", fileCheckRepeated)->Unit(benchmark::kMillisecond)->Iterations(20);
+    return true;
+}();
 
 } // namespace
 

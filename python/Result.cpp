@@ -4,8 +4,10 @@
 #include "Result.h"
 
 #include "Language.h"
+#include "Picture.h"
 #include "ResultFormat.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace blockorder {
@@ -34,16 +36,37 @@ QByteArray formatted(const CResult& result, FFormat format)
     return baOut;
 }
 
-// The picture, or the reason why there is none.
+// The picture, or the reason why there is none; laid out in a child process.
 bool picture(const CResult& result, QByteArray* pSvg, QString* pError)
 {
     bool bDrawn = false;
     {
         py::gil_scoped_release release;
         const CLanguageLock lock(result.lang());
-        bDrawn = formatSvg(result.diagram(), result.result(), pSvg, pError);
+        bDrawn = madeInChild([&](QByteArray* pOut, QString* pWhy) {
+            return formatSvg(result.diagram(), result.result(), pOut, pWhy);
+        }, pSvg, pError);
     }
     return bDrawn;
+}
+
+// The page, whose picture is laid out as above.
+QByteArray page(const CResult& result)
+{
+    QByteArray baPage;
+    QString strError;
+    bool bMade = false;
+    {
+        py::gil_scoped_release release;
+        const CLanguageLock lock(result.lang());
+        bMade = madeInChild([&](QByteArray* pOut, QString*) {
+            *pOut = formatHtml(result.diagram(), result.result());
+            return true;
+        }, &baPage, &strError);
+    }
+    if (!bMade)
+        throw std::runtime_error(strError.toStdString());
+    return baPage;
 }
 
 py::str svg(const CResult& result)
@@ -56,7 +79,7 @@ py::str svg(const CResult& result)
 }
 
 py::str table(const CResult& result) { return toPython(formatted(result, formatTable)); }
-py::str html(const CResult& result) { return toPython(formatted(result, formatHtml)); }
+py::str html(const CResult& result) { return toPython(page(result)); }
 py::str dot(const CResult& result)
 {
     return toPython(formatted(result, [](const SToolDiagram& diagram, const SOrderResult& order) {
@@ -109,7 +132,7 @@ Raises ValueError when the diagram is too large to draw or Graphviz fails.
     cls.def("_repr_html_", [](const CResult& result) {
         // The page in a frame of its own, so that its styles and scripts
         // stay out of the notebook's.
-        const QString strPage = QString::fromUtf8(formatted(result, formatHtml));
+        const QString strPage = QString::fromUtf8(page(result));
         return toPython(QStringLiteral("<iframe srcdoc=\"%1\" sandbox=\"allow-scripts\" "
                                        "style=\"width: 100%; height: 36em; border: 0\"></iframe>")
                             .arg(strPage.toHtmlEscaped()));
