@@ -168,6 +168,13 @@ const SToolDiagram& fileDiagram()
 
 void fileCheckFirst(benchmark::State& state)
 {
+    // Once untimed, so that the heap has grown as in a process that has
+    // checked before, as the Python side's has.
+    {
+        SBuiltTree built = buildTree(fileDiagram());
+        QSet<CBlock*> setErr;
+        built.pTree->CheckConnection(setErr);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         SBuiltTree built = buildTree(fileDiagram());

@@ -142,10 +142,11 @@ Raises ValueError when the diagram is too large to draw or Graphviz fails.
         if (!mapping.contains(objKey))
             throw py::key_error(py::repr(objKey).cast<std::string>());
         return mapping[objKey];
-    });
-    cls.def("__len__", [](CResult& result) { return result.mapping().size(); });
-    cls.def("__iter__", [](CResult& result) { return py::iter(result.mapping()); });
-    cls.def("__contains__", [](CResult& result, const py::object& objKey) { return result.mapping().contains(objKey); });
+    }, "The value of a key of the JSON result; KeyError for a key it does not have.");
+    cls.def("__len__", [](CResult& result) { return result.mapping().size(); }, "The number of keys.");
+    cls.def("__iter__", [](CResult& result) { return py::iter(result.mapping()); }, "The keys, in the JSON's order.");
+    cls.def("__contains__", [](CResult& result, const py::object& objKey) { return result.mapping().contains(objKey); },
+            "Whether the JSON result has the key.");
     cls.def("keys", [](CResult& result) { return result.mapping().attr("keys")(); }, "The keys of the JSON result.");
     cls.def("values", [](CResult& result) { return result.mapping().attr("values")(); }, "Its values.");
     cls.def("items", [](CResult& result) { return result.mapping().attr("items")(); }, "Its items.");
@@ -158,7 +159,7 @@ Raises ValueError when the diagram is too large to draw or Graphviz fails.
         if (py::isinstance<py::dict>(objOther))
             return py::bool_(result.mapping().equal(objOther));
         return py::reinterpret_borrow<py::object>(Py_NotImplemented);
-    });
+    }, "Equal to a Result or a dict with the same contents.");
     cls.def("__repr__", [](const CResult& result) {
         const SOrderResult& order = result.result();
         return QStringLiteral("<blockorder.Result ok=%1 blocks=%2 wires=%3 loops=%4>")
@@ -166,7 +167,7 @@ Raises ValueError when the diagram is too large to draw or Graphviz fails.
                  QString::number(result.diagram().vecBlock.size()), QString::number(result.diagram().vecWire.size()),
                  QString::number(order.vecLoop.size()))
             .toStdString();
-    });
+    }, "The result's size at a glance.");
     py::module_::import("collections.abc").attr("Mapping").attr("register")(cls);
 }
 

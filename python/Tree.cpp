@@ -380,7 +380,7 @@ level that the last check of a tree holding it wrote.
         "The properties as a new dict; assigning a dict replaces them all.");
     block.def("set_property", &setProperty, py::arg("name"), py::arg("value"),
         "Sets one property (a str, int, float or bool); None removes it.");
-    block.def("__repr__", &blockRepr);
+    block.def("__repr__", &blockRepr, "The block's type, name, input ports and level.");
 
     py::class_<SWire>(module, "Wire", "A wire of a feedback loop: output out_port of src feeds input in_port of dst.")
         .def_readonly("src", &SWire::src, "The block that feeds.")
@@ -389,11 +389,11 @@ level that the last check of a tree holding it wrote.
         .def_readonly("in_port", &SWire::in_port, "Its input port.")
         .def("__eq__", [](const SWire& a, const SWire& b) {
             return a.src.is(b.src) && a.dst.is(b.dst) && a.out_port == b.out_port && a.in_port == b.in_port;
-        })
+        }, "The same blocks and ports.")
         .def("__repr__", [](const SWire& w) {
             return "Wire(" + py::repr(w.src).cast<std::string>() + ", " + std::to_string(w.out_port) + ", "
                 + py::repr(w.dst).cast<std::string>() + ", " + std::to_string(w.in_port) + ")";
-        });
+        }, "The wire's ends.");
 
     py::class_<SFinding>(module, "Finding", "One entry of the last check's error text, as data.")
         .def_readonly("code", &SFinding::code, R"doc(
@@ -407,7 +407,7 @@ What failed, as the JSON result names it: "input-point-unset",
         .def_readonly("wired_ports", &SFinding::wired_ports, "inputs-unwired only: the wired input ports, ascending.")
         .def("__repr__", [](const SFinding& f) {
             return "Finding(" + f.code + ", " + py::repr(f.text).cast<std::string>() + ")";
-        });
+        }, "The code and the text.");
 
     py::class_<SLoop>(module, "FeedbackLoop", "A feedback loop: blocks each of which feeds every other through the loop's wires.")
         .def_readonly("blocks", &SLoop::blocks, "Its blocks, in the order they were added.")
@@ -416,7 +416,8 @@ What failed, as the JSON result names it: "input-point-unset",
         .def_readonly("cycle", &SLoop::cycle, "A shortest cycle through entry, wire by wire (Wire).")
         .def_readonly("cut_wires", &SLoop::cut_wires, "The wires that the walk does not follow on some path (Wire).")
         .def_readonly("exact", &SLoop::exact, "False where the walk's states could not say it exactly; cut_wires is then empty.")
-        .def("__repr__", [](const SLoop& l) { return "<FeedbackLoop of " + std::to_string(l.blocks.size()) + " blocks>"; });
+        .def("__repr__", [](const SLoop& l) { return "<FeedbackLoop of " + std::to_string(l.blocks.size()) + " blocks>"; },
+             "The loop's size.");
 
     py::class_<CTreeHandle> tree(module, "Tree", R"doc(
 A diagram to check: blocks added with add(), wires with connect(), then
@@ -456,7 +457,8 @@ roots. Runs without the GIL.
 The feedback loops of the diagram as it stands (FeedbackLoop), ordered by
 their first block; checked or not. Runs without the GIL.
 )doc");
-    tree.def("__repr__", [](const CTreeHandle& t) { return "<blockorder.Tree of " + std::to_string(t.size()) + " nodes>"; });
+    tree.def("__repr__", [](const CTreeHandle& t) { return "<blockorder.Tree of " + std::to_string(t.size()) + " nodes>"; },
+             "The tree's size.");
 }
 
 } // namespace python

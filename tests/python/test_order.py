@@ -7,6 +7,7 @@ import os
 import pathlib
 import subprocess
 import sys
+import threading
 
 import pytest
 
@@ -161,3 +162,26 @@ def test_without_lang_the_locale_decides_as_for_the_program(locale, expect):
     done = subprocess.run([sys.executable, "-c", line, path], capture_output=True, env=env, check=True)
     assert done.stdout == out
     assert expect in json.loads(out)["message"]
+
+
+def test_threads_order_at_once_each_in_its_language():
+    paths = example_paths()
+    expected = {(path, lang): blockorder.order(path, lang=lang, algebraic_loops="ignore").to_json()
+                for path in paths for lang in ("zh", "en")}
+    failures = []
+    start = threading.Barrier(4)
+
+    def run(lang):
+        start.wait()
+        for _ in range(15):
+            for path in paths:
+                got = blockorder.order(path, lang=lang, algebraic_loops="ignore").to_json()
+                if got != expected[(path, lang)]:
+                    failures.append((path, lang))
+
+    threads = [threading.Thread(target=run, args=(lang,)) for lang in ("zh", "en", "zh", "en")]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert failures == []
