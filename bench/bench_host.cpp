@@ -132,22 +132,30 @@ struct SBuiltTree
     std::unique_ptr<CTree> pTree;
 };
 
+// Texts copied, not shared with the reader's, and each block added as it is
+// made: a host's blocks hold their own texts, as the Python side's do.
+QString ownCopy(const QString& strText)
+{
+    return QString(strText.constData(), strText.size());
+}
+
 SBuiltTree buildTree(const SToolDiagram& diagram)
 {
     SBuiltTree built;
-    for (const SToolBlock& source : diagram.vecBlock) {
-        auto pBlock = std::make_unique<CBlock>();
-        pBlock->setBlockType(source.strType);
-        pBlock->setCustomShowName(source.strName);
-        pBlock->setInPortSize(source.nInPorts);
-        for (auto it = source.mapProperties.constBegin(); it != source.mapProperties.constEnd(); ++it)
-            pBlock->setProperty(it.key().toUtf8().constData(), it.value());
-        built.vecBlock.push_back(std::move(pBlock));
-    }
     built.pTree = std::make_unique<CTree>(*CTree::instance());
     built.pTree->Init();
-    for (const auto& pBlock : built.vecBlock)
+    for (const SToolBlock& source : diagram.vecBlock) {
+        auto pBlock = std::make_unique<CBlock>();
+        pBlock->setBlockType(ownCopy(source.strType));
+        pBlock->setCustomShowName(ownCopy(source.strName));
+        pBlock->setInPortSize(source.nInPorts);
+        for (auto it = source.mapProperties.constBegin(); it != source.mapProperties.constEnd(); ++it)
+            pBlock->setProperty(it.key().toUtf8().constData(), it.value().userType() == QMetaType::QString
+                                                                   ? QVariant(ownCopy(it.value().toString()))
+                                                                   : it.value());
         built.pTree->AddNode(pBlock.get());
+        built.vecBlock.push_back(std::move(pBlock));
+    }
     for (const SToolWire& wire : diagram.vecWire)
         built.pTree->AddConnnection(built.vecBlock[std::size_t(wire.nTo)].get(),
                                     built.vecBlock[std::size_t(wire.nFrom)].get(), wire.nInPort, wire.nOutPort);
