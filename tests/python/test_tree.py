@@ -229,3 +229,15 @@ def test_a_check_runs_without_the_gil_and_refuses_changes_meanwhile():
     # This thread ran while the check did, and every change was refused.
     assert spins > 100 and refusals == {"block", "add", "other tree"}
     assert blocks["B199999"].level > 0
+
+
+@pytest.mark.parametrize("call,error", [
+    (lambda: blockorder.Tree(lang="de"), ValueError),
+    (lambda: blockorder.Tree().check(order="fastest"), ValueError),
+    (lambda: blockorder.Tree().add(None), TypeError),
+    (lambda: blockorder.Tree().connect(blockorder.Block(), "B"), TypeError),
+    (lambda: blockorder.Tree().connect(blockorder.Block(), blockorder.Block(), 2 ** 40), TypeError),
+])
+def test_bad_arguments_are_refused(call, error):
+    with pytest.raises(error):
+        call()
