@@ -197,6 +197,10 @@ void fileCheckFirst(benchmark::State& state)
 
 void fileCheckRepeated(benchmark::State& state)
 {
+    // A first tree takes the holes that reading left in the heap, so that
+    // the blocks measured lie together, as the Python side's do (scattered
+    // through those holes, the same check takes about 1.6 times as long).
+    const SBuiltTree filler = buildTree(fileDiagram());
     SBuiltTree built = buildTree(fileDiagram());
     QSet<CBlock*> setErr;
     built.pTree->CheckConnection(setErr);
