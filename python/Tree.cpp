@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QVariant>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
@@ -27,16 +28,29 @@ namespace python {
 
 namespace {
 
-/** @short A block, and how many running checks hold it (read and written with the GIL). */
+class CBlockHandle;
+class CTreeHandle;
+
+// The trees whose check is running: few at a time, touched with the GIL
+// held. A check marks nothing per block, so it costs no more than the
+// library's; a change to a block looks here instead.
+std::vector<const CTreeHandle*>& runningTrees()
+{
+    static auto* const s_pRunning = new std::vector<const CTreeHandle*>; // never destroyed: no work at exit
+    return *s_pRunning;
+}
+
+bool heldByRunningTree(const CBlockHandle& block);
+
+/** @short A block of the module's. */
 class CBlockHandle
 {
 public:
     CBlock m_block;
-    int m_nRunning = 0;
 
     void ensureIdle() const
     {
-        if (m_nRunning > 0)
+        if (!runningTrees().empty() && heldByRunningTree(*this))
             throw std::runtime_error("the block is in a tree whose check is running");
     }
 };
@@ -254,6 +268,7 @@ public:
     py::list failed() const { return m_failed.attr("copy")(); }
     py::list findings() const { return m_findings.attr("copy")(); }
     const QString& lang() const { return m_strLang; }
+    bool holds(const CBlock& block) const { return find(block) != nullptr; }
 
 private:
     // Marks the tree and its blocks as checked for the life of a check;
@@ -265,17 +280,18 @@ private:
             : m_tree(tree)
         {
             tree.ensureIdle();
-            for (const CBlockHandle* pBlock : tree.m_vecBlock)
-                if (pBlock->m_nRunning > 0)
-                    throw std::runtime_error("a block of this tree is in another tree whose check is running");
+            // Looked through only while another check runs.
+            for (const CTreeHandle* pOther : runningTrees())
+                for (const CBlockHandle* pBlock : tree.m_vecBlock)
+                    if (pOther->holds(pBlock->m_block))
+                        throw std::runtime_error("a block of this tree is in another tree whose check is running");
+            runningTrees().push_back(&tree);
             tree.m_bRunning = true;
-            for (CBlockHandle* pBlock : tree.m_vecBlock)
-                ++pBlock->m_nRunning;
         }
         ~CRunning()
         {
-            for (CBlockHandle* pBlock : m_tree.m_vecBlock)
-                --pBlock->m_nRunning;
+            std::vector<const CTreeHandle*>& vecRunning = runningTrees();
+            vecRunning.erase(std::find(vecRunning.begin(), vecRunning.end(), &m_tree));
             m_tree.m_bRunning = false;
         }
         CRunning(const CRunning&) = delete;
@@ -291,15 +307,20 @@ private:
             throw std::runtime_error("the tree's check is running on another thread");
     }
 
+    // Where the tree holds a block first, if it does; the index grows as blocks are added.
+    const std::size_t* find(const CBlock& block) const
+    {
+        for (; m_nIndexed < m_vecBlock.size(); ++m_nIndexed)
+            m_mapIndex.emplace(&m_vecBlock[m_nIndexed]->m_block, m_nIndexed);
+        const auto it = m_mapIndex.find(&block);
+        return it == m_mapIndex.end() ? nullptr : &it->second;
+    }
+
     // The Python block of a block of this tree; None for one it no longer holds.
     py::object object(const CBlock* pBlock)
     {
-        if (pBlock == nullptr)
-            return py::none();
-        for (; m_nIndexed < m_vecBlock.size(); ++m_nIndexed)
-            m_mapIndex.emplace(&m_vecBlock[m_nIndexed]->m_block, m_nIndexed);
-        const auto it = m_mapIndex.find(pBlock);
-        return it == m_mapIndex.end() ? py::object(py::none()) : m_vecObject[it->second];
+        const std::size_t* pAt = pBlock == nullptr ? nullptr : find(*pBlock);
+        return pAt == nullptr ? py::object(py::none()) : m_vecObject[*pAt];
     }
 
     // The last check's failing blocks and entries, kept as they were then.
@@ -328,12 +349,20 @@ private:
     QString m_strLang;
     std::vector<py::object> m_vecObject;  // every block added, once per add: keeps them alive
     std::vector<CBlockHandle*> m_vecBlock; // the same blocks, to mark without reference counts
-    std::unordered_map<const CBlock*, std::size_t> m_mapIndex; // the first m_nIndexed of them
-    std::size_t m_nIndexed = 0;
+    mutable std::unordered_map<const CBlock*, std::size_t> m_mapIndex; // the first m_nIndexed of them
+    mutable std::size_t m_nIndexed = 0;
     bool m_bRunning = false;
     py::list m_failed;
     py::list m_findings;
 };
+
+bool heldByRunningTree(const CBlockHandle& block)
+{
+    for (const CTreeHandle* pTree : runningTrees())
+        if (pTree->holds(block.m_block))
+            return true;
+    return false;
+}
 
 std::string blockRepr(CBlockHandle& block)
 {
