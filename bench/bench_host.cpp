@@ -176,12 +176,13 @@ const SToolDiagram& fileDiagram()
 
 void fileCheckFirst(benchmark::State& state)
 {
-    // Once untimed, so that the heap has grown as in a process that has
-    // checked before, as the Python side's has.
+    // Once untimed and kept: the heap has grown as in a process that has
+    // checked before, as the Python side's has, and this tree takes the
+    // holes that reading left, so that the blocks measured lie together.
+    const SBuiltTree filler = buildTree(fileDiagram());
     {
-        SBuiltTree built = buildTree(fileDiagram());
         QSet<CBlock*> setErr;
-        built.pTree->CheckConnection(setErr);
+        filler.pTree->CheckConnection(setErr);
     }
     for (auto _ : state) {
         state.PauseTiming();
