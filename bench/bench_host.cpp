@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The command-line host on generated diagram files, beside the JSON parser
 // alone with a handler that does nothing: read, order and write the table,
-// each and all together.
+// each and all together; and the check alone on a given file, for the
+// comparison with the Python module (bench/bench_python.py).
 #include "DiagramHost.h"
 #include "Generators.h"
 
@@ -9,6 +10,10 @@
 #include "OrderResult.h"
 #include "ResultFormat.h"
 
+#include <CBlock.h>
+#include <CTree.h>
+
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +25,7 @@
 #include <chrono>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -189,6 +195,99 @@ void wholeRunByTurns(benchmark::State& state)
 
 double minimum(const std::vector<double>& vec) { return *std::min_element(vec.begin(), vec.end()); }
 double maximum(const std::vector<double>& vec) { return *std::max_element(vec.begin(), vec.end()); }
+// The check alone on the diagram file that BLOCKORDER_BENCH_DIAGRAM names,
+// its blocks made with every property of the file, as bench/bench_python.py
+// builds the same file's Tree from Python: the C++ side of that comparison.
+struct SBuiltTree
+{
+    std::vector<std::unique_ptr<CBlock>> vecBlock;
+    std::unique_ptr<CTree> pTree;
+};
+
+// Texts copied, not shared with the reader's, and each block added as it is
+// made: a host's blocks hold their own texts, as the Python side's do.
+QString ownCopy(const QString& strText)
+{
+    return QString(strText.constData(), strText.size());
+}
+
+SBuiltTree buildTree(const SToolDiagram& diagram)
+{
+    SBuiltTree built;
+    built.pTree = std::make_unique<CTree>(*CTree::instance());
+    built.pTree->Init();
+    for (const SToolBlock& source : diagram.vecBlock) {
+        auto pBlock = std::make_unique<CBlock>();
+        pBlock->setBlockType(ownCopy(source.strType));
+        pBlock->setCustomShowName(ownCopy(source.strName));
+        pBlock->setInPortSize(source.nInPorts);
+        for (auto it = source.mapProperties.constBegin(); it != source.mapProperties.constEnd(); ++it)
+            pBlock->setProperty(it.key().toUtf8().constData(), it.value().userType() == QMetaType::QString
+                                                                   ? QVariant(ownCopy(it.value().toString()))
+                                                                   : it.value());
+        built.pTree->AddNode(pBlock.get());
+        built.vecBlock.push_back(std::move(pBlock));
+    }
+    for (const SToolWire& wire : diagram.vecWire)
+        built.pTree->AddConnnection(built.vecBlock[std::size_t(wire.nTo)].get(),
+                                    built.vecBlock[std::size_t(wire.nFrom)].get(), wire.nInPort, wire.nOutPort);
+    return built;
+}
+
+const SToolDiagram& fileDiagram()
+{
+    static CDiagramReader* const s_pReader = [] {
+        auto* pReader = new CDiagramReader;
+        QFile file(QFile::decodeName(qgetenv("BLOCKORDER_BENCH_DIAGRAM")));
+        if (!file.open(QIODevice::ReadOnly) || !pReader->read(file.readAll(), file.fileName()))
+            qFatal("cannot read the diagram that BLOCKORDER_BENCH_DIAGRAM names");
+        return pReader;
+    }();
+    return s_pReader->diagram();
+}
+
+void fileCheckFirst(benchmark::State& state)
+{
+    // Once untimed and kept: the heap has grown as in a process that has
+    // checked before, as the Python side's has, and this tree takes the
+    // holes that reading left, so that the blocks measured lie together.
+    const SBuiltTree filler = buildTree(fileDiagram());
+    {
+        QSet<CBlock*> setErr;
+        filler.pTree->CheckConnection(setErr);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        SBuiltTree built = buildTree(fileDiagram());
+        QSet<CBlock*> setErr;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(built.pTree->CheckConnection(setErr));
+        state.PauseTiming();
+        built = SBuiltTree();
+        state.ResumeTiming();
+    }
+}
+
+void fileCheckRepeated(benchmark::State& state)
+{
+    // A first tree takes the holes that reading left in the heap, so that
+    // the blocks measured lie together, as the Python side's do (scattered
+    // through those holes, the same check takes about 1.6 times as long).
+    const SBuiltTree filler = buildTree(fileDiagram());
+    SBuiltTree built = buildTree(fileDiagram());
+    QSet<CBlock*> setErr;
+    built.pTree->CheckConnection(setErr);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(built.pTree->CheckConnection(setErr));
+}
+
+const bool s_bFileBenchmarks = [] {
+    if (qEnvironmentVariableIsEmpty("BLOCKORDER_BENCH_DIAGRAM"))
+        return false;
+    benchmark::RegisterBenchmark("FileCheckFirst", fileCheckFirst)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("FileCheckRepeated", fileCheckRepeated)->Unit(benchmark::kMillisecond)->Iterations(20);
+    return true;
+}();
 
 } // namespace
 

@@ -333,6 +333,7 @@ public:
 
     /** @short After a refusal: what, without the file's name. */
     const QString& error() const { return m_strError; }
+    std::size_t errorOffset() const { return m_nErrorOffset; }
     /** @short What was read but looks like a slip. */
     const QStringList& warnings() const { return m_listWarning; }
     /** @short After the whole file was read: the checks that need all of it. */
@@ -360,9 +361,12 @@ private:
         std::uint32_t nQuote; // its opening quote
     };
 
-    bool refuse(const QString& strWhy)
+    // The byte at fault: where a message names one, else the last byte read.
+    bool refuse(const QString& strWhy, std::size_t nAt = std::size_t(-1))
     {
         m_strError = strWhy;
+        const std::size_t nRead = readOffset() - (m_bPastNumber ? 1 : 0);
+        m_nErrorOffset = nAt != std::size_t(-1) ? nAt : nRead > 0 ? nRead - 1 : 0;
         return false;
     }
     std::size_t readOffset() const { return std::size_t(*m_ppRead - m_pBegin); }
@@ -394,6 +398,8 @@ private:
     std::vector<SKey> m_vecKey; // the keys of the open objects that have few
     std::string m_strKey;       // the last key of a block's properties
     QString m_strError;
+    std::size_t m_nErrorOffset = 0;
+    bool m_bPastNumber = false; // while a number's value is placed
     QStringList m_listWarning;
 
     EJson m_eBlocks = EJson::Missing;
@@ -473,7 +479,7 @@ bool CHandler::key(std::string& str)
     // offsets of its keys, not their texts.
     if (repeated(frame, str, nQuote))
         return refuse(tr("the key \"%1\" is repeated in one object at %2")
-                          .arg(excerpt(text(str)), placeOf(m_pBegin, nQuote)));
+                          .arg(excerpt(text(str)), placeOf(m_pBegin, nQuote)), nQuote);
     // Compared with each name at its own length, which the compiler unrolls.
     const auto is = [&](const auto& name) {
         return str.size() == sizeof(name) - 1 && std::memcmp(str.data(), name, sizeof(name) - 1) == 0;
@@ -646,7 +652,7 @@ bool CHandler::parse_error(std::size_t nPosition, const std::string& strToken, c
     // The parser counts the end of the text as one more character read.
     const std::size_t nSize = std::size_t(m_pEnd - m_pBegin);
     if (nPosition > nSize)
-        return refuse(tr("invalid JSON at %1: the file ends before the JSON does").arg(placeOf(m_pBegin, nSize)));
+        return refuse(tr("invalid JSON at %1: the file ends before the JSON does").arg(placeOf(m_pBegin, nSize)), nSize);
     const std::size_t nAt = nPosition > 0 ? nPosition - 1 : 0;
     QString strWhy = QString::fromUtf8(error.what());
     if (error.id == 406) {
@@ -654,7 +660,7 @@ bool CHandler::parse_error(std::size_t nPosition, const std::string& strToken, c
         const QString strNumber = QString::fromLatin1(strToken.data(), int(std::min<std::size_t>(strToken.size(), 64)));
         const std::size_t nStart = nPosition >= strToken.size() ? nPosition - strToken.size() : 0;
         return refuse(tr("invalid JSON at %1: the number %2 is out of range")
-                          .arg(placeOf(m_pBegin, nStart), excerpt(strNumber)));
+                          .arg(placeOf(m_pBegin, nStart), excerpt(strNumber)), nStart);
     }
     // "[json.exception...] parse error at line L, column C: what": the
     // offset says where, so only "what" is kept.
@@ -673,7 +679,7 @@ bool CHandler::parse_error(std::size_t nPosition, const std::string& strToken, c
         strWhy = tr("a string holds a \\u escape of half a surrogate pair");
     else
         strWhy = syntaxInOwnWords(strWhy);
-    return refuse(tr("invalid JSON at %1: %2").arg(placeOf(m_pBegin, nAt), strWhy));
+    return refuse(tr("invalid JSON at %1: %2").arg(placeOf(m_pBegin, nAt), strWhy), nAt);
 }
 
 // Where a value of the top frame goes, if anywhere: records it, and says
@@ -805,8 +811,12 @@ CHandler::EFrame CHandler::place(EJson eType, std::string_view bytes, std::size_
 
 bool CHandler::value(EJson eType, std::string_view bytes, std::size_t nQuote, bool bRaw, double d)
 {
+    // The parser has read one byte past a number, to see that it ended: a
+    // refusal of the value points at its last byte all the same.
+    m_bPastNumber = eType == EJson::Number;
     bool bOk = true;
     place(eType, bytes, nQuote, bRaw, d, &bOk);
+    m_bPastNumber = false;
     return bOk;
 }
 
@@ -816,7 +826,7 @@ bool CHandler::open(EJson eType)
     const std::size_t nOffset = readOffset() - 1;
     if (m_vecFrame.size() >= kMaxDepth)
         return refuse(tr("invalid JSON at %1: nested deeper than %2 levels")
-                          .arg(placeOf(m_pBegin, nOffset), QString::number(kMaxDepth)));
+                          .arg(placeOf(m_pBegin, nOffset), QString::number(kMaxDepth)), nOffset);
     bool bOk = true;
     const EFrame eKind = place(eType, {}, 0, false, 0, &bOk);
     SFrame frame;
@@ -1012,8 +1022,9 @@ bool CHandler::takeWire(const SEarlyWire& source, std::size_t nWire, bool bHashe
 //  One pass over the file
 // ---------------------------------------------------------------------------
 
-bool CDiagramReader::fail(const QString& strWhat)
+bool CDiagramReader::fail(const QString& strWhat, qint64 nOffset)
 {
+    m_nErrorOffset = nOffset;
     m_strError = tr("%1: %2").arg(m_strSource, strWhat);
     return false;
 }
@@ -1027,15 +1038,16 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
 
     // Offsets into the file are kept in 30 bits; the host reads at most 1 GiB.
     if (std::size_t(baData.size()) > std::size_t(kMaxOffset))
-        return fail(tr("the file is larger than the 1024 MiB that the reader takes"));
+        return fail(tr("the file is larger than the 1024 MiB that the reader takes"), -1);
     // JSON has no raw NUL, and the parser would take one for the end.
     const void* pNul = std::memchr(baData.constData(), '\0', std::size_t(baData.size()));
     if (pNul != nullptr)
         return fail(tr("invalid JSON at %1: a NUL byte")
-                        .arg(placeOf(baData.constData(), std::size_t(static_cast<const char*>(pNul) - baData.constData()))));
+                        .arg(placeOf(baData.constData(), std::size_t(static_cast<const char*>(pNul) - baData.constData()))),
+                    static_cast<const char*>(pNul) - baData.constData());
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     if (std::all_of(baData.constBegin(), baData.constEnd(), isSpace))
-        return fail(tr("invalid JSON at %1: the file holds no JSON").arg(placeOf(baData.constData(), 0)));
+        return fail(tr("invalid JSON at %1: the file holds no JSON").arg(placeOf(baData.constData(), 0)), 0);
 
     // The parser keeps its own stack: a deeply nested file cannot exhaust the thread's.
     const char* pBegin = baData.constData();
@@ -1047,7 +1059,7 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
     const SCountingIterator last{pEnd, &pRead};
     if (!nlohmann::json::sax_parse(first, last, &handler) || !handler.finish()) {
         m_diagram = SToolDiagram();
-        return fail(handler.error());
+        return fail(handler.error(), qint64(handler.errorOffset()));
     }
     m_listWarning = handler.warnings();
     return true;

@@ -37,14 +37,17 @@ public:
     QString errorString() const { return m_strError; }
     /** @short After a read: keys that look like a slip of one the tool reads, one line each. */
     const QStringList& warnings() const { return m_listWarning; }
+    /** @short After a failed read: the byte offset at fault (the last byte read for an element refused). */
+    qint64 errorOffset() const { return m_nErrorOffset; }
 
 private:
-    bool fail(const QString& strWhat);
+    bool fail(const QString& strWhat, qint64 nOffset);
 
     SToolDiagram m_diagram;
     QString m_strSource;
     QString m_strError;
     QStringList m_listWarning;
+    qint64 m_nErrorOffset = -1;
 };
 
 #endif // BLOCKORDER_TOOL_DIAGRAMREADER_H

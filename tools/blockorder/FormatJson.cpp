@@ -46,6 +46,11 @@ QJsonArray wireObjects(const SToolDiagram& diagram, const std::vector<int>& vecW
 
 } // namespace
 
+const char* findingCode(SCheckFinding::EKind eKind)
+{
+    return codeOf(eKind);
+}
+
 QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result)
 {
     QJsonObject root;

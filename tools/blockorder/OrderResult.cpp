@@ -80,7 +80,7 @@ private:
 
 } // namespace
 
-SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& options)
+SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& options, CTree* pTree)
 {
     std::vector<std::unique_ptr<CBlock>> vecBlock;
     vecBlock.reserve(diagram.blockCount());
@@ -127,7 +127,8 @@ SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& opti
         return vecOut;
     };
 
-    CTree* pTree = CTree::instance();
+    if (pTree == nullptr)
+        pTree = CTree::instance();
     pTree->Init();
     for (const auto& pBlock : vecBlock)
         pTree->AddNode(pBlock.get());

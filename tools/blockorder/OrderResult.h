@@ -72,12 +72,16 @@ struct SOrderResult
     bool hasAlgebraicLoop() const;
 };
 
+class CTree;
+
 /**
  * @short Orders @p diagram through the library, as a host would: one block
  * object per block, Init, every block, every wire, the inputs that do not
  * feed through, CheckConnection or CheckDataflow; then the library's
  * findings and loops as it reports them.
+ * @param pTree the tree to work on (emptied before and after); the singleton when null.
  */
-SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& options = SOrderOptions());
+SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& options = SOrderOptions(),
+                          CTree* pTree = nullptr);
 
 #endif // BLOCKORDER_TOOL_ORDERRESULT_H

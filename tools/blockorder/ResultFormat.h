@@ -13,6 +13,9 @@
 /** @short Rows by level, or the error entries and failing blocks; loops listed. */
 QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result);
 
+/** @short The code that the JSON result gives a finding of @p eKind ("inputs-unwired", ...). */
+const char* findingCode(SCheckFinding::EKind eKind);
+
 /** @short The result as one JSON object. */
 QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result);
 

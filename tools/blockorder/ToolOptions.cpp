@@ -5,10 +5,10 @@
 
 #include "FileIo.h"
 #include "ToolText.h"
+#include "Translation.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QLocale>
 
 #include <algorithm>
 #include <cerrno>
@@ -149,15 +149,6 @@ QByteArray argumentBytes(const QString& strValue)
 QString argumentText(const QString& strValue)
 {
     return QString::fromLocal8Bit(strValue.toLatin1());
-}
-
-// The messages' language from the locale as Qt reads it (LANGUAGE, LC_ALL,
-// LC_MESSAGES, LANG): Chinese for zh*, English otherwise, the C locale included.
-QString localeLanguage()
-{
-    const QStringList listLanguages = QLocale::system().uiLanguages();
-    return !listLanguages.isEmpty() && listLanguages.first().startsWith(QLatin1String("zh")) ? QStringLiteral("zh")
-                                                                                             : QStringLiteral("en");
 }
 
 // Help that Qt prints through stdio and then exits with: a failed write

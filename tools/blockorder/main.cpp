@@ -9,6 +9,7 @@
 #include "TerminalText.h"
 #include "ToolOptions.h"
 #include "ToolText.h"
+#include "Translation.h"
 #include "WrittenOut.h"
 
 #include <QCoreApplication>
@@ -38,14 +39,6 @@ QStringList translationDirs()
     return {strApp + QStringLiteral("/../share/blockorder/translations"),
             strApp + QStringLiteral("/../../translations"),
             QStringLiteral(BLOCKORDER_QM_INSTALL_DIR)};
-}
-
-bool loadTranslation(QTranslator& translator, const QString& strName)
-{
-    for (const QString& strDir : translationDirs())
-        if (translator.load(strName, QDir::cleanPath(strDir)))
-            return QCoreApplication::installTranslator(&translator);
-    return false;
 }
 
 void sayWarning(const QString& strWarning)
@@ -125,8 +118,8 @@ int run(int argc, char** argv)
     // English: each language's file translates the other side.
     QTranslator translator;
     const auto useLanguage = [&translator](const QString& strLang, QString* pError) {
-        const QString strFile = strLang == QLatin1String("en") ? QStringLiteral("blockorder_en") : QStringLiteral("blockorder_zh");
-        if (loadTranslation(translator, strFile))
+        const QString strFile = translationFile(strLang);
+        if (loadTranslation(translator, strFile, translationDirs()) && QCoreApplication::installTranslator(&translator))
             return true;
         *pError = QStringLiteral("cannot find the translation %1.qm in %2").arg(strFile, translationDirs().join(QStringLiteral(", ")));
         return false;

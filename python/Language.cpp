@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The application object and the one installed translation of the module.
+#include "Language.h"
+
+#include "Translation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTranslator>
+
+#include <clocale>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+#include <dlfcn.h>
+
+namespace blockorder {
+namespace python {
+
+namespace {
+
+struct SInstalled
+{
+    std::shared_mutex mutex;
+    QString strLang;                       // empty: none installed yet
+    std::unique_ptr<QTranslator> pTranslator;
+};
+
+SInstalled& installed()
+{
+    static SInstalled* const s_pInstalled = new SInstalled; // never destroyed: no work at exit
+    return *s_pInstalled;
+}
+
+// Beside the module in the build tree, in the install layout relative to
+// the module, and the configured install prefix.
+QStringList translationDirs()
+{
+    Dl_info info{};
+    QString strHere;
+    if (dladdr(reinterpret_cast<void*>(&translationDirs), &info) != 0 && info.dli_fname != nullptr)
+        strHere = QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+    return {strHere + QStringLiteral("/" BLOCKORDER_PY_QM_RELATIVE_DIR), strHere + QStringLiteral("/../translations"),
+            QStringLiteral(BLOCKORDER_QM_INSTALL_DIR)};
+}
+
+// Under the exclusive lock.
+void install(SInstalled& state, const QString& strLang)
+{
+    auto pTranslator = std::make_unique<QTranslator>();
+    const QString strFile = translationFile(strLang);
+    const QStringList listDirs = translationDirs();
+    if (!loadTranslation(*pTranslator, strFile, listDirs))
+        throw std::runtime_error(QStringLiteral("cannot find the translation %1.qm in %2")
+                                     .arg(strFile, listDirs.join(QStringLiteral(", ")))
+                                     .toStdString());
+    // Nothing else in the process translates through the module's
+    // translator, so replacing it under the lock is safe.
+    if (state.pTranslator)
+        QCoreApplication::removeTranslator(state.pTranslator.get());
+    QCoreApplication::installTranslator(pTranslator.get());
+    state.pTranslator = std::move(pTranslator);
+    state.strLang = strLang;
+}
+
+} // namespace
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    // Qt sets every locale category from the environment; Python's
+    // number formatting and the C library keep what they had.
+    const std::string strLocale = std::setlocale(LC_ALL, nullptr);
+    static int s_nArgc = 1;
+    static char s_szName[] = "python";
+    static char* s_apArgv[] = {s_szName, nullptr};
+    new QCoreApplication(s_nArgc, s_apArgv); // lives as long as the process
+    std::setlocale(LC_ALL, strLocale.c_str());
+}
+
+CLanguageLock::CLanguageLock(const QString& strLang)
+{
+    Q_ASSERT(QCoreApplication::instance() != nullptr);
+    SInstalled& state = installed();
+    for (;;) {
+        std::shared_lock<std::shared_mutex> lock(state.mutex);
+        if (state.strLang == strLang) {
+            m_lock = std::move(lock);
+            return;
+        }
+        lock.unlock();
+        const std::unique_lock<std::shared_mutex> exclusive(state.mutex);
+        if (state.strLang != strLang)
+            install(state, strLang);
+    }
+}
+
+} // namespace python
+} // namespace blockorder

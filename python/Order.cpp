@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// order(): the program's run in-process. The same reader, the same ordering
+// through the library and the same formats; only the arguments come from
+// Python and the algebraic loops are a warning or an exception.
+#include "Bindings.h"
+#include "FreshTree.h"
+#include "Input.h"
+#include "Language.h"
+#include "Result.h"
+
+#include "LoopText.h"
+#include "OrderResult.h"
+#include "Translation.h"
+
+#include <memory>
+#include <utility>
+
+namespace blockorder {
+namespace python {
+
+namespace {
+
+// How each value of order= sets the options: a mode of SOrderOptions is one more row.
+struct SOrderMode
+{
+    const char* pName;
+    void (*pApply)(SOrderOptions& options);
+};
+constexpr SOrderMode kOrderModes[] = {
+    {"walk", [](SOrderOptions& options) { options.eOrder = EOrder::Walk; }},
+    {"dataflow", [](SOrderOptions& options) { options.eOrder = EOrder::Dataflow; }},
+};
+
+SOrderOptions orderOptions(const std::string& strOrder, const py::object& objDelayTypes)
+{
+    SOrderOptions options;
+    const SOrderMode* pMode = nullptr;
+    QStringList listNames;
+    for (const SOrderMode& mode : kOrderModes) {
+        listNames << QLatin1String(mode.pName);
+        if (strOrder == mode.pName)
+            pMode = &mode;
+    }
+    if (pMode == nullptr)
+        throw py::value_error(QStringLiteral("unknown order \"%1\": use %2")
+                                  .arg(toQString(strOrder), listNames.join(QStringLiteral(", ")))
+                                  .toStdString());
+    pMode->pApply(options);
+    // As --delay-types takes them: a comma-separated str, or any iterable of str.
+    if (py::isinstance<py::str>(objDelayTypes))
+        options.listDelayTypes = toQString(objDelayTypes.cast<std::string>()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    else if (!objDelayTypes.is_none()) {
+        options.listDelayTypes.clear();
+        for (const py::handle objType : objDelayTypes) {
+            if (!py::isinstance<py::str>(objType))
+                throw py::type_error("delay_types must be a str or an iterable of str");
+            options.listDelayTypes << toQString(objType.cast<std::string>());
+        }
+    }
+    return options;
+}
+
+py::object order(const py::handle& objDiagram, const std::string& strOrder, const py::object& objDelayTypes,
+                 const std::string& strAlgebraic, const py::object& objLang)
+{
+    const SOrderOptions options = orderOptions(strOrder, objDelayTypes);
+    if (strAlgebraic != "warn" && strAlgebraic != "error" && strAlgebraic != "ignore")
+        throw py::value_error("unknown mode \"" + strAlgebraic + "\" for algebraic_loops: use warn, error or ignore");
+    const QString strLang = languageArgument(objLang);
+    const SDiagramInput input = diagramInput(objDiagram);
+
+    auto pReader = std::make_unique<CDiagramReader>();
+    const std::unique_ptr<CTree> pTree = freshTree();
+    bool bRead = false;
+    SOrderResult result;
+    QStringList listAlgebraic;
+    {
+        py::gil_scoped_release release;
+        const CLanguageLock lock(strLang);
+        bRead = pReader->read(input.baData, input.strSource);
+        if (bRead) {
+            result = orderDiagram(pReader->diagram(), options, pTree.get());
+            for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop)
+                if (result.vecLoop[nLoop].bAlgebraic)
+                    listAlgebraic << loopLine(pReader->diagram(), result, nLoop);
+        }
+    }
+    if (!bRead)
+        raiseDiagramError(input, pReader->errorString(), pReader->errorOffset());
+
+    py::object objResult = py::cast(CResult(std::move(pReader), std::move(result), strLang));
+    if (strAlgebraic == "warn") {
+        for (const QString& strLine : listAlgebraic)
+            if (PyErr_WarnEx(errorTypes().pAlgebraicLoopWarning, strLine.toUtf8().constData(), 1) != 0)
+                throw py::error_already_set();
+    } else if (strAlgebraic == "error" && !listAlgebraic.isEmpty()) {
+        PyObject* pType = errorTypes().pAlgebraicLoopError;
+        py::object objError = py::reinterpret_borrow<py::object>(pType)(toPython(listAlgebraic.join(QLatin1Char('\n'))));
+        objError.attr("result") = objResult;
+        PyErr_SetObject(pType, objError.ptr());
+        throw py::error_already_set();
+    }
+    return objResult;
+}
+
+} // namespace
+
+QString languageArgument(const py::object& objLang)
+{
+    if (objLang.is_none())
+        return localeLanguage();
+    const std::string strLang = py::str(objLang).cast<std::string>();
+    if (!py::isinstance<py::str>(objLang) || (strLang != "zh" && strLang != "en"))
+        throw py::value_error("unknown language " + py::repr(objLang).cast<std::string>() + ": use \"zh\" or \"en\"");
+    return toQString(strLang);
+}
+
+void defineOrder(py::module_& module)
+{
+    module.def("order", &order, py::arg("diagram"), py::kw_only(), py::arg("order") = "walk",
+               py::arg("delay_types") = py::none(), py::arg("algebraic_loops") = "warn", py::arg("lang") = py::none(),
+               R"doc(
+Orders a diagram as the ``blockorder`` program does and returns its Result.
+
+diagram: a dict in the file format; JSON text (a str that begins with "{"
+    or "[" after white space); or a path (any other str, bytes, or an
+    os.PathLike; bytes are the name's exact bytes).
+order: how levels are given: "walk" (the library's walk from the roots).
+delay_types: the block types that hold their output for a step, as an
+    iterable of str or a comma-separated str (as --delay-types); None for
+    the default ("delay", "unitdelay", "memory"). A block's property
+    "delaysOutput" overrides its type.
+algebraic_loops: "warn" (an AlgebraicLoopWarning per algebraic loop),
+    "error" (AlgebraicLoopError, which carries the result) or "ignore".
+lang: "zh" or "en" for the messages; None follows the locale as the
+    program does (Chinese for zh*, English otherwise).
+
+A diagram that the check refuses is a Result too, with result["ok"] false.
+Raises DiagramError when the diagram cannot be read (the reader's message,
+with offset, line and column for text and files), OSError when a file
+cannot be opened, ValueError for an unknown option value.
+The GIL is released while the diagram is read and ordered.
+)doc");
+}
+
+} // namespace python
+} // namespace blockorder

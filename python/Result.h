@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#ifndef BLOCKORDER_PYTHON_RESULT_H
+#define BLOCKORDER_PYTHON_RESULT_H
+
+// The Python face of one ordered diagram: the program's result type, read
+// through the program's own formats, so that what Python sees is what the
+// program prints, byte for byte.
+
+#include "Bindings.h"
+
+#include "DiagramReader.h"
+#include "OrderResult.h"
+
+#include <memory>
+
+namespace blockorder {
+namespace python {
+
+class CResult
+{
+public:
+    CResult(std::unique_ptr<CDiagramReader> pReader, SOrderResult result, QString strLang);
+
+    const SToolDiagram& diagram() const { return m_pReader->diagram(); }
+    const SOrderResult& result() const { return m_result; }
+    const QString& lang() const { return m_strLang; }
+
+    /** @short The JSON result as the program writes it; made once. */
+    py::str json();
+    /** @short That JSON parsed: the mapping's contents; made once. */
+    const py::dict& mapping();
+
+private:
+    std::unique_ptr<CDiagramReader> m_pReader; // holds the diagram
+    SOrderResult m_result;
+    QString m_strLang;                         // the language of every text
+    py::object m_objJson;
+    py::dict m_mapping;
+    bool m_bParsed = false;
+};
+
+} // namespace python
+} // namespace blockorder
+
+#endif // BLOCKORDER_PYTHON_RESULT_H

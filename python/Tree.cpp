@@ -1,0 +1,495 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// Block and Tree: the library's own interface for programs that build their
+// diagrams in Python. A Tree holds a reference to every block added to it,
+// so a block lives while a tree can reach it; a check runs without the GIL,
+// and while it runs its tree and blocks refuse changes from other threads.
+#include "Bindings.h"
+#include "FreshTree.h"
+#include "Language.h"
+
+#include "ResultFormat.h"
+
+#include <CBlock.h>
+#include <CTree.h>
+
+#include <pybind11/stl.h>
+
+#include <QSet>
+#include <QVariant>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+namespace blockorder {
+namespace python {
+
+namespace {
+
+class CBlockHandle;
+class CTreeHandle;
+
+// The trees whose check is running: few at a time, touched with the GIL
+// held. A check marks nothing per block, so it costs no more than the
+// library's; a change to a block looks here instead.
+std::vector<const CTreeHandle*>& runningTrees()
+{
+    static auto* const s_pRunning = new std::vector<const CTreeHandle*>; // never destroyed: no work at exit
+    return *s_pRunning;
+}
+
+bool heldByRunningTree(const CBlockHandle& block);
+
+/** @short A block of the module's. */
+class CBlockHandle
+{
+public:
+    CBlock m_block;
+
+    void ensureIdle() const
+    {
+        if (!runningTrees().empty() && heldByRunningTree(*this))
+            throw std::runtime_error("the block is in a tree whose check is running");
+    }
+};
+
+py::object fromVariant(const QVariant& var)
+{
+    switch (var.userType()) {
+    case QMetaType::Bool: return py::bool_(var.toBool());
+    case QMetaType::Int:
+    case QMetaType::LongLong: return py::int_(var.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: return py::int_(var.toULongLong());
+    case QMetaType::Double: return py::float_(var.toDouble());
+    default: return toPython(var.toString());
+    }
+}
+
+QVariant toVariant(const py::handle& objValue)
+{
+    if (py::isinstance<py::bool_>(objValue))
+        return QVariant(objValue.cast<bool>());
+    if (py::isinstance<py::int_>(objValue)) {
+        int nOverflow = 0;
+        const long long nValue = PyLong_AsLongLongAndOverflow(objValue.ptr(), &nOverflow);
+        if (nOverflow != 0)
+            throw std::overflow_error("a property's int must fit in 64 bits");
+        return QVariant(nValue);
+    }
+    if (py::isinstance<py::float_>(objValue))
+        return QVariant(objValue.cast<double>());
+    if (py::isinstance<py::str>(objValue))
+        return QVariant(toQString(objValue.cast<std::string>()));
+    throw py::type_error("a property is a str, an int, a float or a bool, not "
+                         + py::str(py::type::handle_of(objValue).attr("__name__")).cast<std::string>());
+}
+
+void setProperty(CBlockHandle& block, const std::string& strName, const py::object& objValue)
+{
+    block.ensureIdle();
+    if (strName.empty())
+        throw py::value_error("a property needs a name");
+    // None removes the property, as an invalid value does in Qt.
+    block.m_block.setProperty(strName.c_str(), objValue.is_none() ? QVariant() : toVariant(objValue));
+}
+
+py::dict properties(const CBlockHandle& block)
+{
+    py::dict dict;
+    for (const QByteArray& baName : block.m_block.dynamicPropertyNames())
+        dict[toPython(baName)] = fromVariant(block.m_block.property(baName.constData()));
+    return dict;
+}
+
+void setProperties(CBlockHandle& block, const py::dict& dict)
+{
+    block.ensureIdle();
+    // All converted before any is set, so a bad value changes nothing.
+    std::vector<std::pair<std::string, QVariant>> vecNew;
+    for (const auto& item : dict) {
+        if (!py::isinstance<py::str>(item.first))
+            throw py::type_error("property names are str");
+        vecNew.emplace_back(item.first.cast<std::string>(),
+                            item.second.is_none() ? QVariant() : toVariant(item.second));
+        if (vecNew.back().first.empty())
+            throw py::value_error("a property needs a name");
+    }
+    for (const QByteArray& baName : block.m_block.dynamicPropertyNames())
+        block.m_block.setProperty(baName.constData(), QVariant());
+    for (const auto& property : vecNew)
+        block.m_block.setProperty(property.first.c_str(), property.second);
+}
+
+/** @short A wire of a feedback loop: output out_port of src feeds input in_port of dst. */
+struct SWire
+{
+    py::object src;
+    int out_port = 0;
+    py::object dst;
+    int in_port = 0;
+};
+
+/** @short One entry of the last check's error text, as data. */
+struct SFinding
+{
+    std::string code;
+    py::object block;
+    py::str text;
+    int in_ports = 0;
+    std::vector<int> wired_ports;
+};
+
+/** @short A feedback loop of the diagram as it stands. */
+struct SLoop
+{
+    py::list blocks;
+    py::object entry;
+    bool entered = false;
+    py::list cycle;
+    py::list cut_wires;
+    bool exact = true;
+};
+
+// How each value of order= checks a tree: a check of CTree's is one more row.
+struct SCheckMode
+{
+    const char* pName;
+    bool (*pCheck)(CTree& tree, QSet<CBlock*>& setErr);
+};
+constexpr SCheckMode kCheckModes[] = {
+    {"walk", [](CTree& tree, QSet<CBlock*>& setErr) { return tree.CheckConnection(setErr); }},
+    {"dataflow", [](CTree& tree, QSet<CBlock*>& setErr) { return tree.CheckDataflow(setErr); }},
+};
+
+class CTreeHandle
+{
+public:
+    explicit CTreeHandle(QString strLang)
+        : m_pTree(freshTree())
+        , m_strLang(std::move(strLang))
+    {
+    }
+
+    void add(const py::object& objBlock)
+    {
+        ensureIdle();
+        CBlockHandle& block = objBlock.cast<CBlockHandle&>();
+        // Held first, so that a failed allocation leaves the tree and the lists alike.
+        m_vecObject.push_back(objBlock);
+        try {
+            m_vecBlock.push_back(&block);
+            const bool bAdded = m_pTree->AddNode(&block.m_block);
+            Q_ASSERT(bAdded);
+            (void)bAdded;
+        } catch (...) {
+            if (m_vecBlock.size() == m_vecObject.size())
+                m_vecBlock.pop_back();
+            m_vecObject.pop_back();
+            throw;
+        }
+    }
+
+    bool connect(CBlockHandle& dst, CBlockHandle& src, int nInPort, int nOutPort)
+    {
+        ensureIdle();
+        return m_pTree->AddConnnection(&dst.m_block, &src.m_block, nInPort, nOutPort);
+    }
+
+    bool check(const std::string& strOrder)
+    {
+        const SCheckMode* pMode = nullptr;
+        for (const SCheckMode& mode : kCheckModes)
+            if (strOrder == mode.pName)
+                pMode = &mode;
+        if (pMode == nullptr)
+            throw py::value_error("unknown order \"" + strOrder + "\": use walk");
+        QSet<CBlock*> setErr;
+        bool bOk = false;
+        {
+            const CRunning running(*this);
+            py::gil_scoped_release release;
+            const CLanguageLock lock(m_strLang);
+            bOk = pMode->pCheck(*m_pTree, setErr);
+        }
+        keepFindings(setErr);
+        return bOk;
+    }
+
+    py::list feedbackLoops()
+    {
+        QVector<SFeedbackLoop> vecLoop;
+        {
+            const CRunning running(*this);
+            py::gil_scoped_release release;
+            vecLoop = m_pTree->getFeedbackLoops();
+        }
+        const auto wires = [this](const QVector<SLoopWire>& vecWire) {
+            py::list list;
+            for (const SLoopWire& wire : vecWire)
+                list.append(py::cast(SWire{object(wire.pSrcBlock), wire.nOutPort, object(wire.pDstBlock), wire.nInPort}));
+            return list;
+        };
+        py::list list;
+        for (const SFeedbackLoop& loop : vecLoop) {
+            SLoop out;
+            for (CBlock* pBlock : loop.vecBlock)
+                out.blocks.append(object(pBlock));
+            out.entry = object(loop.pEntryBlock);
+            out.entered = loop.bEntered;
+            out.cycle = wires(loop.vecCycle);
+            out.cut_wires = wires(loop.vecCutWire);
+            out.exact = loop.bExact;
+            list.append(py::cast(std::move(out)));
+        }
+        return list;
+    }
+
+    void clear()
+    {
+        ensureIdle();
+        m_pTree->Init();
+        m_vecObject.clear();
+        m_vecBlock.clear();
+        m_mapIndex.clear();
+    }
+
+    py::list blocks() const
+    {
+        py::list list;
+        for (const py::object& obj : m_vecObject)
+            list.append(obj);
+        return list;
+    }
+
+    std::size_t size() const { return m_vecObject.size(); }
+    QString message() const { return m_pTree->getErrMsg(); }
+    py::list failed() const { return m_failed.attr("copy")(); }
+    py::list findings() const { return m_findings.attr("copy")(); }
+    const QString& lang() const { return m_strLang; }
+    bool holds(const CBlock& block) const { return find(block) != nullptr; }
+
+private:
+    // Marks the tree and its blocks as checked for the life of a check;
+    // made and destroyed with the GIL held.
+    class CRunning
+    {
+    public:
+        explicit CRunning(CTreeHandle& tree)
+            : m_tree(tree)
+        {
+            tree.ensureIdle();
+            // Looked through only while another check runs.
+            for (const CTreeHandle* pOther : runningTrees())
+                for (const CBlockHandle* pBlock : tree.m_vecBlock)
+                    if (pOther->holds(pBlock->m_block))
+                        throw std::runtime_error("a block of this tree is in another tree whose check is running");
+            runningTrees().push_back(&tree);
+            tree.m_bRunning = true;
+        }
+        ~CRunning()
+        {
+            std::vector<const CTreeHandle*>& vecRunning = runningTrees();
+            vecRunning.erase(std::find(vecRunning.begin(), vecRunning.end(), &m_tree));
+            m_tree.m_bRunning = false;
+        }
+        CRunning(const CRunning&) = delete;
+        CRunning& operator=(const CRunning&) = delete;
+
+    private:
+        CTreeHandle& m_tree;
+    };
+
+    void ensureIdle() const
+    {
+        if (m_bRunning)
+            throw std::runtime_error("the tree's check is running on another thread");
+    }
+
+    // Where the tree holds a block first, if it does; the index grows as blocks are added.
+    const std::size_t* find(const CBlock& block) const
+    {
+        for (; m_nIndexed < m_vecBlock.size(); ++m_nIndexed)
+            m_mapIndex.emplace(&m_vecBlock[m_nIndexed]->m_block, m_nIndexed);
+        const auto it = m_mapIndex.find(&block);
+        return it == m_mapIndex.end() ? nullptr : &it->second;
+    }
+
+    // The Python block of a block of this tree; None for one it no longer holds.
+    py::object object(const CBlock* pBlock)
+    {
+        const std::size_t* pAt = pBlock == nullptr ? nullptr : find(*pBlock);
+        return pAt == nullptr ? py::object(py::none()) : m_vecObject[*pAt];
+    }
+
+    // The last check's failing blocks and entries, kept as they were then.
+    void keepFindings(const QSet<CBlock*>& setErr)
+    {
+        m_failed = py::list();
+        if (!setErr.isEmpty()) {
+            QSet<const CBlock*> setSeen;
+            for (std::size_t b = 0; b < m_vecBlock.size(); ++b) {
+                const CBlock* pBlock = &m_vecBlock[b]->m_block;
+                if (setErr.contains(const_cast<CBlock*>(pBlock)) && !setSeen.contains(pBlock)) {
+                    setSeen.insert(pBlock);
+                    m_failed.append(m_vecObject[b]);
+                }
+            }
+        }
+        m_findings = py::list();
+        for (const SCheckFinding& finding : m_pTree->getFindings())
+            m_findings.append(py::cast(SFinding{findingCode(finding.eKind), object(finding.pBlock),
+                                                toPython(finding.strText), finding.nInPorts,
+                                                std::vector<int>(finding.vecWiredPorts.begin(),
+                                                                 finding.vecWiredPorts.end())}));
+    }
+
+    std::unique_ptr<CTree> m_pTree;
+    QString m_strLang;
+    std::vector<py::object> m_vecObject;  // every block added, once per add: keeps them alive
+    std::vector<CBlockHandle*> m_vecBlock; // the same blocks, to mark without reference counts
+    mutable std::unordered_map<const CBlock*, std::size_t> m_mapIndex; // the first m_nIndexed of them
+    mutable std::size_t m_nIndexed = 0;
+    bool m_bRunning = false;
+    py::list m_failed;
+    py::list m_findings;
+};
+
+bool heldByRunningTree(const CBlockHandle& block)
+{
+    for (const CTreeHandle* pTree : runningTrees())
+        if (pTree->holds(block.m_block))
+            return true;
+    return false;
+}
+
+std::string blockRepr(CBlockHandle& block)
+{
+    return "Block(type=" + py::repr(toPython(block.m_block.getBlockType())).cast<std::string>()
+        + ", name=" + py::repr(toPython(block.m_block.getCustomShowName())).cast<std::string>()
+        + ", in_ports=" + std::to_string(block.m_block.getInPortSize())
+        + ", level=" + std::to_string(block.m_block.getLevelInTree()) + ")";
+}
+
+} // namespace
+
+void defineTree(py::module_& module)
+{
+    py::class_<CBlockHandle> block(module, "Block", R"doc(
+A block of a diagram, as the library sees it: a type name, a display name,
+the number of input ports that must be wired, named properties (the
+measurement points "InputKeyId" and "OutputKeyId" among them), and the
+level that the last check of a tree holding it wrote.
+)doc");
+    block.def(py::init([](const std::string& strType, const std::string& strName, int nInPorts,
+                          const py::object& objProperties) {
+                  auto pBlock = std::make_unique<CBlockHandle>();
+                  pBlock->m_block.setBlockType(toQString(strType));
+                  pBlock->m_block.setCustomShowName(toQString(strName));
+                  pBlock->m_block.setInPortSize(nInPorts);
+                  if (!objProperties.is_none())
+                      setProperties(*pBlock, objProperties.cast<py::dict>());
+                  return pBlock;
+              }),
+              py::arg("type") = "", py::arg("name") = "", py::arg("in_ports") = 0, py::arg("properties") = py::none(),
+              "A block of the given type, display name, input-port count and properties (a dict).");
+    block.def_property("type", [](CBlockHandle& b) { return toPython(b.m_block.getBlockType()); },
+        [](CBlockHandle& b, const std::string& strType) { b.ensureIdle(); b.m_block.setBlockType(toQString(strType)); },
+        "The type name (\"input\", \"output\", \"pid\", ...), compared exactly.");
+    block.def_property("name", [](CBlockHandle& b) { return toPython(b.m_block.getCustomShowName()); },
+        [](CBlockHandle& b, const std::string& strName) { b.ensureIdle(); b.m_block.setCustomShowName(toQString(strName)); },
+        "The display name, used in the error text.");
+    block.def_property("in_ports", [](CBlockHandle& b) { return b.m_block.getInPortSize(); },
+        [](CBlockHandle& b, int nInPorts) { b.ensureIdle(); b.m_block.setInPortSize(nInPorts); },
+        "The number of input ports that must be wired.");
+    block.def_property_readonly("level", [](const CBlockHandle& b) { b.ensureIdle(); return b.m_block.getLevelInTree(); },
+        "The level that the last check wrote (0 before any, and after a refused level pass).");
+    block.def_property("properties", &properties, &setProperties,
+        "The properties as a new dict; assigning a dict replaces them all.");
+    block.def("set_property", &setProperty, py::arg("name"), py::arg("value"),
+        "Sets one property (a str, int, float or bool); None removes it.");
+    block.def("__repr__", &blockRepr, "The block's type, name, input ports and level.");
+
+    py::class_<SWire>(module, "Wire", "A wire of a feedback loop: output out_port of src feeds input in_port of dst.")
+        .def_readonly("src", &SWire::src, "The block that feeds.")
+        .def_readonly("out_port", &SWire::out_port, "Its output port.")
+        .def_readonly("dst", &SWire::dst, "The block fed.")
+        .def_readonly("in_port", &SWire::in_port, "Its input port.")
+        .def("__eq__", [](const SWire& a, const SWire& b) {
+            return a.src.is(b.src) && a.dst.is(b.dst) && a.out_port == b.out_port && a.in_port == b.in_port;
+        }, "The same blocks and ports.")
+        .def("__repr__", [](const SWire& w) {
+            return "Wire(" + py::repr(w.src).cast<std::string>() + ", " + std::to_string(w.out_port) + ", "
+                + py::repr(w.dst).cast<std::string>() + ", " + std::to_string(w.in_port) + ")";
+        }, "The wire's ends.");
+
+    py::class_<SFinding>(module, "Finding", "One entry of the last check's error text, as data.")
+        .def_readonly("code", &SFinding::code, R"doc(
+What failed, as the JSON result names it: "input-point-unset",
+"output-point-unset", "inputs-unwired", "no-root", "levels-out-of-range",
+"levels-not-computable".
+)doc")
+        .def_readonly("block", &SFinding::block, "The block at fault; None for the tree-wide kinds.")
+        .def_readonly("text", &SFinding::text, "The entry exactly as in the error text, its closing \"^\" included.")
+        .def_readonly("in_ports", &SFinding::in_ports, "inputs-unwired only: the block's declared input-port count.")
+        .def_readonly("wired_ports", &SFinding::wired_ports, "inputs-unwired only: the wired input ports, ascending.")
+        .def("__repr__", [](const SFinding& f) {
+            return "Finding(" + f.code + ", " + py::repr(f.text).cast<std::string>() + ")";
+        }, "The code and the text.");
+
+    py::class_<SLoop>(module, "FeedbackLoop", "A feedback loop: blocks each of which feeds every other through the loop's wires.")
+        .def_readonly("blocks", &SLoop::blocks, "Its blocks, in the order they were added.")
+        .def_readonly("entry", &SLoop::entry, "Where the walk from the roots first enters it (its first block if no walk does).")
+        .def_readonly("entered", &SLoop::entered, "Whether a walk from a root enters it at all.")
+        .def_readonly("cycle", &SLoop::cycle, "A shortest cycle through entry, wire by wire (Wire).")
+        .def_readonly("cut_wires", &SLoop::cut_wires, "The wires that the walk does not follow on some path (Wire).")
+        .def_readonly("exact", &SLoop::exact, "False where the walk's states could not say it exactly; cut_wires is then empty.")
+        .def("__repr__", [](const SLoop& l) { return "<FeedbackLoop of " + std::to_string(l.blocks.size()) + " blocks>"; },
+             "The loop's size.");
+
+    py::class_<CTreeHandle> tree(module, "Tree", R"doc(
+A diagram to check: blocks added with add(), wires with connect(), then
+check(). Each Tree is a tree of its own, independent of every other (and of
+the C++ singleton). A Tree holds every block added to it, so a block lives
+at least as long as a tree holds it. Trees that share no block may be
+checked on different threads at once; the GIL is released while a check
+runs, and the tree and its blocks refuse changes until it ends.
+)doc");
+    tree.def(py::init([](const py::object& objLang) { return std::make_unique<CTreeHandle>(languageArgument(objLang)); }),
+             py::kw_only(), py::arg("lang") = py::none(),
+             "An empty tree; lang (\"zh\" or \"en\", None: from the locale) is the language of its messages.");
+    tree.def("add", &CTreeHandle::add, py::arg("block"),
+             "Adds a node for block (a block added twice gets two nodes).");
+    tree.def("connect", &CTreeHandle::connect, py::arg("dst"), py::arg("src"), py::arg("in_port") = 0, py::arg("out_port") = 0,
+             R"doc(
+Records that input in_port of dst is fed by output out_port of src (src may
+be dst). False when either block has not been added or the input is
+already fed; a block added twice is wired at its first node.
+)doc");
+    tree.def("check", &CTreeHandle::check, py::kw_only(), py::arg("order") = "walk", R"doc(
+Checks the diagram and, when it is clean, writes every block's level.
+True when every check passed and a root was found; otherwise message,
+findings and failed say why. order: "walk", the library's walk from the
+roots. Runs without the GIL.
+)doc");
+    tree.def("clear", &CTreeHandle::clear, "Removes every node and lets go of the blocks; message and findings stay.");
+    tree.def_property_readonly("blocks", &CTreeHandle::blocks, "The blocks, once per add, in the order added.");
+    tree.def("__len__", &CTreeHandle::size, "The number of nodes.");
+    tree.def_property_readonly("lang", [](const CTreeHandle& t) { return toPython(t.lang()); }, "The language of the messages.");
+    tree.def_property_readonly("message", [](const CTreeHandle& t) { return toPython(t.message()); },
+        "The last check's error text: one entry per failed check, each closed by \"^\"; empty after success.");
+    tree.def_property_readonly("failed", &CTreeHandle::failed,
+        "The blocks that failed the last check, in the order added, each once.");
+    tree.def_property_readonly("findings", &CTreeHandle::findings, "The last check's entries (Finding), in the order of message.");
+    tree.def_property_readonly("feedback_loops", &CTreeHandle::feedbackLoops, R"doc(
+The feedback loops of the diagram as it stands (FeedbackLoop), ordered by
+their first block; checked or not. Runs without the GIL.
+)doc");
+    tree.def("__repr__", [](const CTreeHandle& t) { return "<blockorder.Tree of " + std::to_string(t.size()) + " nodes>"; },
+             "The tree's size.");
+}
+
+} // namespace python
+} // namespace blockorder
