@@ -14,13 +14,14 @@ namespace {
 
 bool isOneOf(const QString& strType, QLatin1String first, QLatin1String second)
 {
-    return (strType.size() == first.size() && strType == first) || (strType.size() == second.size() && strType == second);
+    return (strType.size() == first.size() && strType == first)
+        || (strType.size() == second.size() && strType == second);
 }
 
 } // namespace
 
-CContractFloor::CContractFloor(const SDiagram& diagram, const CDiagramHost& host, ELevels eLevels,
-                               const std::vector<char>* pDelayed)
+CContractFloor::CContractFloor(
+    const SDiagram& diagram, const CDiagramHost& host, ELevels eLevels, const std::vector<char>* pDelayed)
     : m_eLevels(eLevels)
 {
     const std::size_t nBlocks = diagram.vecBlock.size();

@@ -30,7 +30,7 @@ public:
      *        (the dataflow order); null for none.
      */
     CContractFloor(const SDiagram& diagram, const CDiagramHost& host, ELevels eLevels,
-                   const std::vector<char>* pDelayed = nullptr);
+        const std::vector<char>* pDelayed = nullptr);
 
     /** @return whether every block passed the calls' checks. */
     bool run();
@@ -41,10 +41,10 @@ private:
 
     ELevels m_eLevels;
     std::vector<CBlock*> m_vecBlock;
-    std::vector<int> m_vecWired;     // block -> wired inputs
-    std::vector<int> m_vecOutStart;  // block -> its targets in m_vecOut (Kahn)
+    std::vector<int> m_vecWired; // block -> wired inputs
+    std::vector<int> m_vecOutStart; // block -> its targets in m_vecOut (Kahn)
     std::vector<int> m_vecOut;
-    std::vector<int> m_vecInStart;   // block -> its sources in m_vecIn, ports ascending (walk)
+    std::vector<int> m_vecInStart; // block -> its sources in m_vecIn, ports ascending (walk)
     std::vector<int> m_vecIn;
     std::vector<int> m_vecRoot;
     std::vector<int> m_vecInDegree;

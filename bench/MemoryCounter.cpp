@@ -48,9 +48,27 @@ std::size_t MemoryCounter::peakSinceReset()
 
 // The benchmarks run on one thread; Qt's own allocations use malloc directly
 // and are not counted, the tree's containers all go through these.
-void* operator new(std::size_t nSize) { return allocate(nSize); }
-void* operator new[](std::size_t nSize) { return allocate(nSize); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void* operator new(std::size_t nSize)
+{
+    return allocate(nSize);
+}
+void* operator new[](std::size_t nSize)
+{
+    return allocate(nSize);
+}
+void operator delete(void* p) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p) noexcept
+{
+    release(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    release(p);
+}

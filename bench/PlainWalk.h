@@ -33,10 +33,10 @@ private:
         long long nLevel;
     };
 
-    std::vector<int> m_vecBlockOf;           // node -> block
-    std::vector<std::vector<int>> m_vecSrc;  // node -> source nodes, ports ascending
+    std::vector<int> m_vecBlockOf; // node -> block
+    std::vector<std::vector<int>> m_vecSrc; // node -> source nodes, ports ascending
     std::vector<int> m_vecRoot;
-    std::vector<long long> m_vecLevel;       // block -> level
+    std::vector<long long> m_vecLevel; // block -> level
     std::vector<char> m_vecOnPath;
     std::vector<SFrame> m_vecStack;
     long long m_nVisits = 0;

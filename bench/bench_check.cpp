@@ -176,8 +176,8 @@ void runRatio(benchmark::State& state, bool bEdit, const std::string& strKey, co
     CFloorPass floor(diagram.diagram);
     QSet<CBlock*> setErr;
     using FClock = std::chrono::steady_clock;
-    FClock::duration library {};
-    FClock::duration floorTime {};
+    FClock::duration library{};
+    FClock::duration floorTime{};
     for (auto _ : state) {
         if (bEdit) {
             vecExtra.push_back(std::make_unique<CBlock>());
@@ -219,8 +219,8 @@ std::unique_ptr<CBlock> addEdit(CTree& tree, EEdit eEdit, const SBuilt& diagram,
     return pBlock;
 }
 
-void runContractRatio(benchmark::State& state, EEdit eEdit, const std::string& strKey, const FMake& make,
-                      CContractFloor::ELevels eLevels)
+void runContractRatio(
+    benchmark::State& state, EEdit eEdit, const std::string& strKey, const FMake& make, CContractFloor::ELevels eLevels)
 {
     const bool bEdit = eEdit != EEdit::None;
     const SBuilt& diagram = built(strKey, int(state.range(0)), make);
@@ -236,8 +236,8 @@ void runContractRatio(benchmark::State& state, EEdit eEdit, const std::string& s
         tree.CheckConnection(setErr);
     }
     using FClock = std::chrono::steady_clock;
-    FClock::duration library {};
-    FClock::duration floorTime {};
+    FClock::duration library{};
+    FClock::duration floorTime{};
     bool bOk = true;
     for (auto _ : state) {
         if (bEdit)
@@ -313,8 +313,8 @@ void runEditsAgainstRepeated(benchmark::State& state, const std::string& strKey,
     CTree tree(*CTree::instance());
     QSet<CBlock*> setErr;
     using FClock = std::chrono::steady_clock;
-    FClock::duration edited {};
-    FClock::duration repeated {};
+    FClock::duration edited{};
+    FClock::duration repeated{};
     bool bOk = tree.CheckConnection(setErr);
     for (auto _ : state) {
         const auto t0 = FClock::now();
@@ -440,15 +440,17 @@ void runFloor(benchmark::State& state, const FMake& make)
 // ---------------------------------------------------------------------------
 
 // Every family with its blocks bound as a host's are.
-template <SDiagram (*make)(int)>
-SDiagram bound(int nSize)
+template <SDiagram (*make)(int)> SDiagram bound(int nSize)
 {
     SDiagram diagram = make(nSize);
     bindPoints(diagram);
     return diagram;
 }
 
-SDiagram dag(int nBlocks) { return makeDag(nBlocks, 3 * nBlocks, 7u); }
+SDiagram dag(int nBlocks)
+{
+    return makeDag(nBlocks, 3 * nBlocks, 7u);
+}
 // The same wires, entered block by block, as a host that wires each block's
 // inputs in turn would; the tree's map entries then lie close together.
 SDiagram dagByBlock(int nBlocks)
@@ -460,19 +462,31 @@ SDiagram dagByBlock(int nBlocks)
 }
 // Loops next to the roots; loops far upstream make every path below them
 // walked path by path (the known limit).
-SDiagram loops(int nBlocks) { return makeLoopsNearRoots(nBlocks, 3 * nBlocks, 7u); }
-SDiagram diamonds(int nBlocks) { return makeDiamonds((nBlocks - 1) / 3); }
-SDiagram diamondsBelowLoop(int nBlocks) { return makeDiamondsBelowLoop((nBlocks - 2) / 3); }
-SDiagram fan(int nBlocks) { return makeFan(nBlocks - 2); }
+SDiagram loops(int nBlocks)
+{
+    return makeLoopsNearRoots(nBlocks, 3 * nBlocks, 7u);
+}
+SDiagram diamonds(int nBlocks)
+{
+    return makeDiamonds((nBlocks - 1) / 3);
+}
+SDiagram diamondsBelowLoop(int nBlocks)
+{
+    return makeDiamondsBelowLoop((nBlocks - 2) / 3);
+}
+SDiagram fan(int nBlocks)
+{
+    return makeFan(nBlocks - 2);
+}
 
-void registerFamily(const char* pName, FMake make, const std::vector<int64_t>& vecSizes,
-                    const std::vector<int64_t>& vecWalkSizes)
+void registerFamily(
+    const char* pName, FMake make, const std::vector<int64_t>& vecSizes, const std::vector<int64_t>& vecWalkSizes)
 {
     const std::string strName = pName;
-    auto* pLib = benchmark::RegisterBenchmark(("Library/" + strName).c_str(),
-        [=](benchmark::State& state) { runLibraryCheck(state, strName, make); });
-    auto* pFloor = benchmark::RegisterBenchmark(("Floor/" + strName).c_str(),
-        [=](benchmark::State& state) { runFloor(state, make); });
+    auto* pLib = benchmark::RegisterBenchmark(
+        ("Library/" + strName).c_str(), [=](benchmark::State& state) { runLibraryCheck(state, strName, make); });
+    auto* pFloor = benchmark::RegisterBenchmark(
+        ("Floor/" + strName).c_str(), [=](benchmark::State& state) { runFloor(state, make); });
     for (const int64_t nSize : vecSizes) {
         pLib->Arg(nSize);
         pFloor->Arg(nSize);
@@ -482,8 +496,8 @@ void registerFamily(const char* pName, FMake make, const std::vector<int64_t>& v
     // The walk only where it finishes; it has no linear fit to report.
     if (vecWalkSizes.empty())
         return;
-    auto* pWalk = benchmark::RegisterBenchmark(("Walk/" + strName).c_str(),
-        [=](benchmark::State& state) { runReference(state, make); });
+    auto* pWalk = benchmark::RegisterBenchmark(
+        ("Walk/" + strName).c_str(), [=](benchmark::State& state) { runReference(state, make); });
     for (const int64_t nSize : vecWalkSizes)
         pWalk->Arg(nSize);
     pWalk->Unit(benchmark::kMicrosecond);
@@ -492,8 +506,8 @@ void registerFamily(const char* pName, FMake make, const std::vector<int64_t>& v
 // Feedback loops where the walk would repeat itself: the repeated check,
 // the first check after an edit (the structure made anew), and the walk as
 // written where it finishes.
-void registerFeedback(const char* pName, FMake make, const std::vector<int64_t>& vecSizes,
-                      const std::vector<int64_t>& vecWalkSizes)
+void registerFeedback(
+    const char* pName, FMake make, const std::vector<int64_t>& vecSizes, const std::vector<int64_t>& vecWalkSizes)
 {
     const std::string strName = pName;
     auto* pLib = benchmark::RegisterBenchmark(("LoopsLibrary/" + strName).c_str(),
@@ -512,26 +526,65 @@ void registerFeedback(const char* pName, FMake make, const std::vector<int64_t>&
     pWire->Unit(benchmark::kMillisecond)->Iterations(3);
     if (vecWalkSizes.empty())
         return;
-    auto* pWalk = benchmark::RegisterBenchmark(("LoopsPlainWalk/" + strName).c_str(),
-        [=](benchmark::State& state) { runPlainWalk(state, make); });
+    auto* pWalk = benchmark::RegisterBenchmark(
+        ("LoopsPlainWalk/" + strName).c_str(), [=](benchmark::State& state) { runPlainWalk(state, make); });
     for (const int64_t nSize : vecWalkSizes)
         pWalk->Arg(nSize);
     pWalk->Unit(benchmark::kMillisecond);
 }
 
-SDiagram pairsBelowCycle(int nPairs) { return makePairsBelowCycle(nPairs); }
-SDiagram cascadedSplitMerge(int nStages) { return makeCascadedLoops(nStages, true); }
-SDiagram cascadedLoops(int nStages) { return makeCascadedLoops(nStages, false); }
-SDiagram loopEvery50(int nBlocks) { return makeLoops(nBlocks, 3 * nBlocks, 50, 7u); }
-SDiagram loopEvery200(int nBlocks) { return makeLoops(nBlocks, 3 * nBlocks, 200, 7u); }
-SDiagram coupledPlant(int nBlocks) { return makeCoupledPlant(nBlocks); }
-SDiagram denseRegion(int nPairs) { return makeDenseRegionBelowPairs(12, 3, nPairs, 7u); }
-SDiagram plant(int nBlocks) { return makePlant(nBlocks, 7u); }
-SDiagram completeGroup(int nBlocks) { return makeCompleteGroup(nBlocks); }
-SDiagram grid(int nSide) { return makeGrid(nSide); }
-SDiagram mimo(int nLoops) { return makeMimoPlant(nLoops); }
-SDiagram chainedLoopsBelowPairs(int nLoops) { return makeChainedLoopsBelowPairs(nLoops, 20); }
-SDiagram ringBelowPairs(int nRing) { return makeRingBelowPairs(nRing, 20); }
+SDiagram pairsBelowCycle(int nPairs)
+{
+    return makePairsBelowCycle(nPairs);
+}
+SDiagram cascadedSplitMerge(int nStages)
+{
+    return makeCascadedLoops(nStages, true);
+}
+SDiagram cascadedLoops(int nStages)
+{
+    return makeCascadedLoops(nStages, false);
+}
+SDiagram loopEvery50(int nBlocks)
+{
+    return makeLoops(nBlocks, 3 * nBlocks, 50, 7u);
+}
+SDiagram loopEvery200(int nBlocks)
+{
+    return makeLoops(nBlocks, 3 * nBlocks, 200, 7u);
+}
+SDiagram coupledPlant(int nBlocks)
+{
+    return makeCoupledPlant(nBlocks);
+}
+SDiagram denseRegion(int nPairs)
+{
+    return makeDenseRegionBelowPairs(12, 3, nPairs, 7u);
+}
+SDiagram plant(int nBlocks)
+{
+    return makePlant(nBlocks, 7u);
+}
+SDiagram completeGroup(int nBlocks)
+{
+    return makeCompleteGroup(nBlocks);
+}
+SDiagram grid(int nSide)
+{
+    return makeGrid(nSide);
+}
+SDiagram mimo(int nLoops)
+{
+    return makeMimoPlant(nLoops);
+}
+SDiagram chainedLoopsBelowPairs(int nLoops)
+{
+    return makeChainedLoopsBelowPairs(nLoops, 20);
+}
+SDiagram ringBelowPairs(int nRing)
+{
+    return makeRingBelowPairs(nRing, 20);
+}
 // ---------------------------------------------------------------------------
 //  The dataflow order
 // ---------------------------------------------------------------------------
@@ -543,7 +596,7 @@ std::vector<char> delayedBlocks(const SDiagram& diagram)
     std::vector<char> vecDelayed;
     for (const SBlockPlan& block : diagram.vecBlock)
         vecDelayed.push_back(block.strType == QLatin1String("delay") || block.strType == QLatin1String("unitdelay")
-                             || block.strType == QLatin1String("memory"));
+            || block.strType == QLatin1String("memory"));
     return vecDelayed;
 }
 
@@ -568,8 +621,8 @@ void runDataflowRatio(benchmark::State& state, bool bWired, const std::string& s
     for (std::size_t b = 0; b < vecDelayed.size(); ++b)
         nMax = std::max(nMax, diagram.pHost->block(int(b))->getLevelInTree());
     using FClock = std::chrono::steady_clock;
-    FClock::duration library {};
-    FClock::duration floorTime {};
+    FClock::duration library{};
+    FClock::duration floorTime{};
     for (auto _ : state) {
         if (bWired) {
             vecExtra.push_back(std::make_unique<CBlock>());
@@ -597,14 +650,17 @@ void runDataflowRatio(benchmark::State& state, bool bWired, const std::string& s
     state.counters["max_level"] = nMax;
 }
 
-SDiagram controlPlant(int nBlocks) { return makeControlPlant(nBlocks, 10, 7u); }
+SDiagram controlPlant(int nBlocks)
+{
+    return makeControlPlant(nBlocks, 10, 7u);
+}
 
 // The shapes of process-control applications that a walk over states must
 // answer, each at its full size: first check after building, fresh tree.
 void registerFirstCheck(const char* pName, FMake make, const std::vector<int64_t>& vecSizes)
 {
-    auto* p = benchmark::RegisterBenchmark((std::string("FirstCheck/") + pName).c_str(),
-        [=](benchmark::State& state) { runFirstCheck(state, make); });
+    auto* p = benchmark::RegisterBenchmark(
+        (std::string("FirstCheck/") + pName).c_str(), [=](benchmark::State& state) { runFirstCheck(state, make); });
     for (const int64_t nSize : vecSizes)
         p->Arg(nSize);
     p->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -624,13 +680,29 @@ int main(int argc, char** argv)
     registerFamily("diamonds_below_loop", bound<diamondsBelowLoop>, {32, 38, 44, 1001, 2000, 3002}, {32, 38, 44});
 
     benchmark::RegisterBenchmark("Build/dag", [](benchmark::State& state) { runBuild(state, bound<dag>, false); })
-        ->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oAuto);
-    benchmark::RegisterBenchmark("Build/dag_by_block", [](benchmark::State& state) { runBuild(state, bound<dagByBlock>, false); })
-        ->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oAuto);
-    benchmark::RegisterBenchmark("BuildAndCheck/dag_by_block", [](benchmark::State& state) { runBuild(state, bound<dagByBlock>, true); })
-        ->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("BuildAndCheck/dag", [](benchmark::State& state) { runBuild(state, bound<dag>, true); })
-        ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+        ->Arg(10000)
+        ->Arg(30000)
+        ->Arg(100000)
+        ->Unit(benchmark::kMillisecond)
+        ->Complexity(benchmark::oAuto);
+    benchmark::RegisterBenchmark(
+        "Build/dag_by_block", [](benchmark::State& state) { runBuild(state, bound<dagByBlock>, false); })
+        ->Arg(10000)
+        ->Arg(30000)
+        ->Arg(100000)
+        ->Unit(benchmark::kMillisecond)
+        ->Complexity(benchmark::oAuto);
+    benchmark::RegisterBenchmark(
+        "BuildAndCheck/dag_by_block", [](benchmark::State& state) { runBuild(state, bound<dagByBlock>, true); })
+        ->Arg(1000000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark(
+        "BuildAndCheck/dag", [](benchmark::State& state) { runBuild(state, bound<dag>, true); })
+        ->Arg(100000)
+        ->Arg(1000000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
 
     registerFeedback("pairs_below_cycle", bound<pairsBelowCycle>, {12, 28, 1000}, {12, 16});
     registerFeedback("cascaded_split_merge", bound<cascadedSplitMerge>, {12, 28, 1000}, {12, 16});
@@ -646,88 +718,118 @@ int main(int argc, char** argv)
     registerFeedback("chained_loops_below_pairs", bound<chainedLoopsBelowPairs>, {60, 70}, {});
     registerFeedback("ring_below_pairs", bound<ringBelowPairs>, {64, 65}, {});
 
-    registerFirstCheck("four_block_loops_feeding_body", [](int nBody) {
-        SDiagram diagram = makeLoopsFeedingBody(50, 4, nBody, 7u);
-        bindPoints(diagram);
-        return diagram;
-    }, {1000});
-    registerFirstCheck("two_block_loops_feeding_body", [](int nBody) {
-        SDiagram diagram = makeLoopsFeedingBody(30, 2, nBody, 7u);
-        bindPoints(diagram);
-        return diagram;
-    }, {10000});
-    registerFirstCheck("hundred_loops_feeding_body", [](int nBody) {
-        SDiagram diagram = makeLoopsFeedingBody(100, 3, nBody, 7u);
-        bindPoints(diagram);
-        return diagram;
-    }, {1000});
-    registerFirstCheck("loops_above_chain", [](int nChain) {
-        SDiagram diagram = makeLoopsAboveChain(10, nChain);
-        bindPoints(diagram);
-        return diagram;
-    }, {50000});
-    registerFirstCheck("loop_above_chain", [](int nChain) {
-        SDiagram diagram = makeLoopsAboveChain(1, nChain);
-        bindPoints(diagram);
-        return diagram;
-    }, {1000000});
-    registerFirstCheck("complete_group_above_chain", [](int nChain) {
-        SDiagram diagram = makeCompleteGroupAndChain(12, nChain, true);
-        bindPoints(diagram);
-        return diagram;
-    }, {100000});
-    registerFirstCheck("complete_group_below_chain", [](int nChain) {
-        SDiagram diagram = makeCompleteGroupAndChain(12, nChain, false);
-        bindPoints(diagram);
-        return diagram;
-    }, {100000});
+    registerFirstCheck("four_block_loops_feeding_body",
+        [](int nBody) {
+            SDiagram diagram = makeLoopsFeedingBody(50, 4, nBody, 7u);
+            bindPoints(diagram);
+            return diagram;
+        },
+        {1000});
+    registerFirstCheck("two_block_loops_feeding_body",
+        [](int nBody) {
+            SDiagram diagram = makeLoopsFeedingBody(30, 2, nBody, 7u);
+            bindPoints(diagram);
+            return diagram;
+        },
+        {10000});
+    registerFirstCheck("hundred_loops_feeding_body",
+        [](int nBody) {
+            SDiagram diagram = makeLoopsFeedingBody(100, 3, nBody, 7u);
+            bindPoints(diagram);
+            return diagram;
+        },
+        {1000});
+    registerFirstCheck("loops_above_chain",
+        [](int nChain) {
+            SDiagram diagram = makeLoopsAboveChain(10, nChain);
+            bindPoints(diagram);
+            return diagram;
+        },
+        {50000});
+    registerFirstCheck("loop_above_chain",
+        [](int nChain) {
+            SDiagram diagram = makeLoopsAboveChain(1, nChain);
+            bindPoints(diagram);
+            return diagram;
+        },
+        {1000000});
+    registerFirstCheck("complete_group_above_chain",
+        [](int nChain) {
+            SDiagram diagram = makeCompleteGroupAndChain(12, nChain, true);
+            bindPoints(diagram);
+            return diagram;
+        },
+        {100000});
+    registerFirstCheck("complete_group_below_chain",
+        [](int nChain) {
+            SDiagram diagram = makeCompleteGroupAndChain(12, nChain, false);
+            bindPoints(diagram);
+            return diagram;
+        },
+        {100000});
     registerFirstCheck("ring_below_pairs", bound<ringBelowPairs>, {128, 129});
-    registerFirstCheck("ring_below_14_pairs", [](int nRing) {
-        SDiagram diagram = makeRingBelowPairs(nRing, 14);
-        bindPoints(diagram);
-        return diagram;
-    }, {2000});
+    registerFirstCheck("ring_below_14_pairs",
+        [](int nRing) {
+            SDiagram diagram = makeRingBelowPairs(nRing, 14);
+            bindPoints(diagram);
+            return diagram;
+        },
+        {2000});
     registerFirstCheck("coupled_plant", bound<coupledPlant>, {128, 129});
-    registerFirstCheck("coupled_plant_read_every_2", [](int nBlocks) {
-        SDiagram diagram = makeCoupledPlantReadEvery(nBlocks, 2);
-        bindPoints(diagram);
-        return diagram;
-    }, {129});
-    registerFirstCheck("coupled_plant_read_every_2_below_20_pairs", [](int nBlocks) {
-        SDiagram diagram = makeCoupledPlantReadEvery(nBlocks, 2);
-        appendPairsBelow(diagram, int(diagram.vecBlock.size()) - 1, 20);
-        bindPoints(diagram);
-        return diagram;
-    }, {128, 129});
+    registerFirstCheck("coupled_plant_read_every_2",
+        [](int nBlocks) {
+            SDiagram diagram = makeCoupledPlantReadEvery(nBlocks, 2);
+            bindPoints(diagram);
+            return diagram;
+        },
+        {129});
+    registerFirstCheck("coupled_plant_read_every_2_below_20_pairs",
+        [](int nBlocks) {
+            SDiagram diagram = makeCoupledPlantReadEvery(nBlocks, 2);
+            appendPairsBelow(diagram, int(diagram.vecBlock.size()) - 1, 20);
+            bindPoints(diagram);
+            return diagram;
+        },
+        {128, 129});
     registerFirstCheck("chained_loops_below_pairs", bound<chainedLoopsBelowPairs>, {126, 127, 129, 200});
-    registerFirstCheck("complete_groups_side_by_side", [](int nGroups) {
-        SDiagram diagram = makeCompleteGroupsSideBySide(nGroups, 12);
-        bindPoints(diagram);
-        return diagram;
-    }, {10, 20});
+    registerFirstCheck("complete_groups_side_by_side",
+        [](int nGroups) {
+            SDiagram diagram = makeCompleteGroupsSideBySide(nGroups, 12);
+            bindPoints(diagram);
+            return diagram;
+        },
+        {10, 20});
     registerFirstCheck("mimo_plant", bound<mimo>, {9, 10});
-    registerFirstCheck("cascaded_loops_above_10_pairs", [](int nStages) {
-        SDiagram diagram = makeCascadedLoops(nStages, false);
-        appendPairsBelow(diagram, int(diagram.vecBlock.size()) - 1, 10);
-        bindPoints(diagram);
-        return diagram;
-    }, {200});
+    registerFirstCheck("cascaded_loops_above_10_pairs",
+        [](int nStages) {
+            SDiagram diagram = makeCascadedLoops(nStages, false);
+            appendPairsBelow(diagram, int(diagram.vecBlock.size()) - 1, 10);
+            bindPoints(diagram);
+            return diagram;
+        },
+        {200});
     // Refused, within the bounds: what no budget counted before.
-    registerFirstCheck("loops_fanned_into_body", [](int nBody) {
-        SDiagram diagram = makeLoopsFeedingBody(127, 2, nBody, 7u);
-        bindPoints(diagram);
-        return diagram;
-    }, {1000000});
-    registerFirstCheck("complete_group_repeated_wires", [](int nRepeat) {
-        SDiagram diagram = makeCompleteGroupRepeated(16, nRepeat);
-        bindPoints(diagram);
-        return diagram;
-    }, {12});
-    registerFirstCheck("ring_through_complete_core", [](int nRing) {
-        SDiagram diagram = makeRingThroughCore(nRing, 16);
-        bindPoints(diagram);
-        return diagram;
-    }, {128, 129});
+    registerFirstCheck("loops_fanned_into_body",
+        [](int nBody) {
+            SDiagram diagram = makeLoopsFeedingBody(127, 2, nBody, 7u);
+            bindPoints(diagram);
+            return diagram;
+        },
+        {1000000});
+    registerFirstCheck("complete_group_repeated_wires",
+        [](int nRepeat) {
+            SDiagram diagram = makeCompleteGroupRepeated(16, nRepeat);
+            bindPoints(diagram);
+            return diagram;
+        },
+        {12});
+    registerFirstCheck("ring_through_complete_core",
+        [](int nRing) {
+            SDiagram diagram = makeRingThroughCore(nRing, 16);
+            bindPoints(diagram);
+            return diagram;
+        },
+        {128, 129});
 
     // The check against what any check must do (the contract floor), by turns.
     const std::pair<EEdit, const char*> edits[] = {{EEdit::None, "ContractFloorRepeated/"},
@@ -736,20 +838,41 @@ int main(int argc, char** argv)
         const EEdit eEdit = edit.first;
         const bool bEdit = eEdit != EEdit::None;
         benchmark::RegisterBenchmark((edit.second + std::string("plant")).c_str(),
-            [=](benchmark::State& state) { runContractRatio(state, eEdit, "plant", plant, CContractFloor::ELevels::Kahn); })
-            ->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(bEdit ? 20 : 100)->Unit(benchmark::kMillisecond);
+            [=](benchmark::State& state) {
+                runContractRatio(state, eEdit, "plant", plant, CContractFloor::ELevels::Kahn);
+            })
+            ->Arg(10000)
+            ->Arg(100000)
+            ->Arg(1000000)
+            ->Iterations(bEdit ? 20 : 100)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((edit.second + std::string("cascaded_loops")).c_str(),
-            [=](benchmark::State& state) { runContractRatio(state, eEdit, "cascaded_loops", bound<cascadedLoops>, CContractFloor::ELevels::PlainWalk); })
-            ->Arg(25000)->Iterations(bEdit ? 20 : 100)->Unit(benchmark::kMillisecond);
+            [=](benchmark::State& state) {
+                runContractRatio(
+                    state, eEdit, "cascaded_loops", bound<cascadedLoops>, CContractFloor::ELevels::PlainWalk);
+            })
+            ->Arg(25000)
+            ->Iterations(bEdit ? 20 : 100)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((edit.second + std::string("coupled_plant")).c_str(),
-            [=](benchmark::State& state) { runContractRatio(state, eEdit, "coupled_plant", bound<coupledPlant>, CContractFloor::ELevels::PlainWalk); })
-            ->Arg(2000)->Iterations(bEdit ? 5 : 20)->Unit(benchmark::kMillisecond);
+            [=](benchmark::State& state) {
+                runContractRatio(
+                    state, eEdit, "coupled_plant", bound<coupledPlant>, CContractFloor::ELevels::PlainWalk);
+            })
+            ->Arg(2000)
+            ->Iterations(bEdit ? 5 : 20)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("KeptMemory/plant", [](benchmark::State& state) { runKeptMemory(state, plant); })
-        ->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("EditsAgainstRepeated/plant",
-        [](benchmark::State& state) { runEditsAgainstRepeated(state, "plant", plant); })
-        ->Arg(100000)->Iterations(1000)->Unit(benchmark::kMillisecond);
+        ->Arg(100000)
+        ->Arg(1000000)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        "EditsAgainstRepeated/plant", [](benchmark::State& state) { runEditsAgainstRepeated(state, "plant", plant); })
+        ->Arg(100000)
+        ->Iterations(1000)
+        ->Unit(benchmark::kMillisecond);
 
     // The dataflow order against its floor, by turns: plant-like diagrams,
     // and control plants with 10 loops each closed through a unit delay.
@@ -757,10 +880,18 @@ int main(int argc, char** argv)
         const std::string strRoute = bWired ? "DataflowFirstAfterWire/" : "DataflowRepeated/";
         benchmark::RegisterBenchmark((strRoute + "plant").c_str(),
             [=](benchmark::State& state) { runDataflowRatio(state, bWired, "plant", plant); })
-            ->Arg(100000)->Arg(1000000)->Iterations(bWired ? 20 : 100)->Unit(benchmark::kMillisecond);
+            ->Arg(100000)
+            ->Arg(1000000)
+            ->Iterations(bWired ? 20 : 100)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((strRoute + "control_plant").c_str(),
             [=](benchmark::State& state) { runDataflowRatio(state, bWired, "control_plant", controlPlant); })
-            ->Arg(200)->Arg(700)->Arg(1000)->Arg(20000)->Iterations(bWired ? 200 : 1000)->Unit(benchmark::kMillisecond);
+            ->Arg(200)
+            ->Arg(700)
+            ->Arg(1000)
+            ->Arg(20000)
+            ->Iterations(bWired ? 200 : 1000)
+            ->Unit(benchmark::kMillisecond);
     }
 
     // Edits and copies on the two 30,000-wire acyclic families.
@@ -769,8 +900,8 @@ int main(int argc, char** argv)
         const auto make = family.second;
         auto* pEdit = benchmark::RegisterBenchmark(("FirstAfterEdit/" + strName).c_str(),
             [=](benchmark::State& state) { runFirstAfterEdit(state, strName, make); });
-        auto* pCopy = benchmark::RegisterBenchmark(("FirstOfCopy/" + strName).c_str(),
-            [=](benchmark::State& state) { runFirstOfCopy(state, strName, make); });
+        auto* pCopy = benchmark::RegisterBenchmark(
+            ("FirstOfCopy/" + strName).c_str(), [=](benchmark::State& state) { runFirstOfCopy(state, strName, make); });
         for (const int64_t nSize : vecSizes) {
             pEdit->Arg(nSize);
             pCopy->Arg(nSize);
@@ -780,7 +911,9 @@ int main(int argc, char** argv)
         for (const bool bEdit : {false, true})
             benchmark::RegisterBenchmark(((bEdit ? "RatioAfterEdit/" : "RatioRepeated/") + strName).c_str(),
                 [=](benchmark::State& state) { runRatio(state, bEdit, strName, make); })
-                ->Arg(10000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+                ->Arg(10000)
+                ->Iterations(300)
+                ->Unit(benchmark::kMicrosecond);
     }
 
     benchmark::Initialize(&argc, argv);

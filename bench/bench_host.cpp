@@ -38,7 +38,7 @@ QByteArray diagramFile(int nBlocks)
     for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b) {
         const SBlockPlan& plan = diagram.vecBlock[b];
         QJsonObject block{{"id", QStringLiteral("B%1").arg(b)}, {"type", plan.strType},
-                          {"name", QStringLiteral("block %1").arg(b)}, {"inPorts", plan.nInPorts}};
+            {"name", QStringLiteral("block %1").arg(b)}, {"inPorts", plan.nInPorts}};
         if (plan.varInputKey.isValid())
             block.insert("properties", QJsonObject{{"InputKeyId", plan.varInputKey.toString()}});
         if (plan.varOutputKey.isValid())
@@ -48,7 +48,7 @@ QByteArray diagramFile(int nBlocks)
     QJsonArray wires;
     for (const SWirePlan& wire : diagram.vecWire)
         wires.append(QJsonObject{{"from", QStringLiteral("B%1").arg(wire.nSrc)}, {"outPort", wire.nOutPort},
-                                 {"to", QStringLiteral("B%1").arg(wire.nDst)}, {"inPort", wire.nInPort}});
+            {"to", QStringLiteral("B%1").arg(wire.nDst)}, {"inPort", wire.nInPort}});
     return QJsonDocument(QJsonObject{{"blocks", blocks}, {"wires", wires}}).toJson(QJsonDocument::Compact);
 }
 
@@ -158,9 +158,9 @@ void wholeRunByTurns(benchmark::State& state)
     const QByteArray& baFile = file(int(state.range(0)));
     SEmptyHandler handler;
     using FClock = SThreadClock;
-    FClock::duration parse {};
-    FClock::duration whole {};
-    FClock::duration aPart[3] {}; // read, order, table
+    FClock::duration parse{};
+    FClock::duration whole{};
+    FClock::duration aPart[3]{}; // read, order, table
     for (auto _ : state) {
         const auto t0 = FClock::now();
         benchmark::DoNotOptimize(nlohmann::json::sax_parse(baFile.constBegin(), baFile.constEnd(), &handler));
@@ -193,8 +193,14 @@ void wholeRunByTurns(benchmark::State& state)
     state.counters["table_ms"] = ms(aPart[2]);
 }
 
-double minimum(const std::vector<double>& vec) { return *std::min_element(vec.begin(), vec.end()); }
-double maximum(const std::vector<double>& vec) { return *std::max_element(vec.begin(), vec.end()); }
+double minimum(const std::vector<double>& vec)
+{
+    return *std::min_element(vec.begin(), vec.end());
+}
+double maximum(const std::vector<double>& vec)
+{
+    return *std::max_element(vec.begin(), vec.end());
+}
 // The check alone on the diagram file that BLOCKORDER_BENCH_DIAGRAM names,
 // its blocks made with every property of the file, as bench/bench_python.py
 // builds the same file's Tree from Python: the C++ side of that comparison.
@@ -222,15 +228,14 @@ SBuiltTree buildTree(const SToolDiagram& diagram)
         pBlock->setCustomShowName(ownCopy(source.strName));
         pBlock->setInPortSize(source.nInPorts);
         for (auto it = source.mapProperties.constBegin(); it != source.mapProperties.constEnd(); ++it)
-            pBlock->setProperty(it.key().toUtf8().constData(), it.value().userType() == QMetaType::QString
-                                                                   ? QVariant(ownCopy(it.value().toString()))
-                                                                   : it.value());
+            pBlock->setProperty(it.key().toUtf8().constData(),
+                it.value().userType() == QMetaType::QString ? QVariant(ownCopy(it.value().toString())) : it.value());
         built.pTree->AddNode(pBlock.get());
         built.vecBlock.push_back(std::move(pBlock));
     }
     for (const SToolWire& wire : diagram.vecWire)
         built.pTree->AddConnnection(built.vecBlock[std::size_t(wire.nTo)].get(),
-                                    built.vecBlock[std::size_t(wire.nFrom)].get(), wire.nInPort, wire.nOutPort);
+            built.vecBlock[std::size_t(wire.nFrom)].get(), wire.nInPort, wire.nOutPort);
     return built;
 }
 
@@ -291,8 +296,13 @@ const bool s_bFileBenchmarks = [] {
 
 } // namespace
 
-BENCHMARK(wholeRunByTurns)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(5)
-    ->ComputeStatistics("min", minimum)->ComputeStatistics("max", maximum);
+BENCHMARK(wholeRunByTurns)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minimum)
+    ->ComputeStatistics("max", maximum);
 BENCHMARK(parserAlone)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(readerAlone)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(orderAlone)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);

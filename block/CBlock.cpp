@@ -3,8 +3,7 @@
 
 CBlock::CBlock(QObject* parent)
     : QObject(parent)
-{
-}
+{ }
 
 CBlock::~CBlock() = default;
 

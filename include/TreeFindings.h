@@ -32,13 +32,13 @@ struct SCheckFinding
 {
     /** @short What failed. */
     enum EKind {
-        InputPointUnset,    ///< a block of type "input" or "inputf" without "InputKeyId"
-        OutputPointUnset,   ///< a block of type "output" or "outputf" without "OutputKeyId"
-        InputsUnwired,      ///< a block whose wired inputs do not match its port count
-        NoRoot,             ///< every block feeds another: the level pass has nowhere to start
-        LevelsOutOfRange,   ///< some level would not fit an int
+        InputPointUnset, ///< a block of type "input" or "inputf" without "InputKeyId"
+        OutputPointUnset, ///< a block of type "output" or "outputf" without "OutputKeyId"
+        InputsUnwired, ///< a block whose wired inputs do not match its port count
+        NoRoot, ///< every block feeds another: the level pass has nowhere to start
+        LevelsOutOfRange, ///< some level would not fit an int
         LevelsNotComputable, ///< the level pass would take too long
-        AlgebraicLoop       ///< CheckDataflow(): blocks that feed each other within one step
+        AlgebraicLoop ///< CheckDataflow(): blocks that feed each other within one step
     };
 
     EKind eKind = InputPointUnset;

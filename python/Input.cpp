@@ -14,8 +14,8 @@ namespace python {
 
 namespace {
 
-[[noreturn]] void raise(const QString& strMessage, const py::object& objOffset, const py::object& objLine,
-                        const py::object& objColumn)
+[[noreturn]] void raise(
+    const QString& strMessage, const py::object& objOffset, const py::object& objLine, const py::object& objColumn)
 {
     PyObject* pType = errorTypes().pDiagramError;
     py::object objError = py::reinterpret_borrow<py::object>(pType)(toPython(strMessage));
@@ -31,7 +31,7 @@ namespace {
 {
     raise(QStringLiteral("%1: the diagram is larger than the %2 MiB that the reader takes")
               .arg(strSource, QString::number(kMaxInput >> 20)),
-          py::none(), py::none(), py::none());
+        py::none(), py::none(), py::none());
 }
 
 SDiagramInput fromBytes(py::bytes objData, const QString& strSource, bool bPositions)
@@ -61,9 +61,8 @@ SDiagramInput diagramInput(const py::handle& objDiagram)
         try {
             // Plain ASCII: non-ASCII text as \u escapes, which the reader
             // decodes as it decodes a file's (lone surrogates refused).
-            objText = py::module_::import("json").attr("dumps")(
-                objDiagram, py::arg("ensure_ascii") = true, py::arg("allow_nan") = false,
-                py::arg("separators") = py::make_tuple(",", ":"));
+            objText = py::module_::import("json").attr("dumps")(objDiagram, py::arg("ensure_ascii") = true,
+                py::arg("allow_nan") = false, py::arg("separators") = py::make_tuple(",", ":"));
         } catch (py::error_already_set& error) {
             if (!error.matches(PyExc_TypeError) && !error.matches(PyExc_ValueError)
                 && !error.matches(PyExc_RecursionError))
@@ -80,7 +79,7 @@ SDiagramInput diagramInput(const py::handle& objDiagram)
             return fromBytes(objText.attr("encode")("utf-8", "surrogatepass"), QStringLiteral("<string>"), true);
     } else if (!py::isinstance<py::bytes>(objDiagram) && !py::isinstance(objDiagram, os.attr("PathLike"))) {
         throw py::type_error("diagram must be a dict, JSON text, or a path (str, bytes or os.PathLike), not "
-                             + py::str(py::type::handle_of(objDiagram).attr("__name__")).cast<std::string>());
+            + py::str(py::type::handle_of(objDiagram).attr("__name__")).cast<std::string>());
     }
     // A path: its bytes name it in messages as in the program's.
     const py::bytes objName = os.attr("fsencode")(objDiagram);

@@ -15,10 +15,10 @@ namespace python {
 
 struct SDiagramInput
 {
-    py::bytes objData;        // owns the bytes
-    QByteArray baData;        // a view of objData, for the reader
-    QString strSource;        // the name in messages
-    bool bPositions = false;  // offsets point into text the caller gave
+    py::bytes objData; // owns the bytes
+    QByteArray baData; // a view of objData, for the reader
+    QString strSource; // the name in messages
+    bool bPositions = false; // offsets point into text the caller gave
 };
 
 /**

@@ -25,7 +25,7 @@ namespace {
 struct SInstalled
 {
     std::shared_mutex mutex;
-    QString strLang;                       // empty: none installed yet
+    QString strLang; // empty: none installed yet
     std::unique_ptr<QTranslator> pTranslator;
 };
 
@@ -44,7 +44,7 @@ QStringList translationDirs()
     if (dladdr(reinterpret_cast<void*>(&translationDirs), &info) != 0 && info.dli_fname != nullptr)
         strHere = QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
     return {strHere + QStringLiteral("/" BLOCKORDER_PY_QM_RELATIVE_DIR), strHere + QStringLiteral("/../translations"),
-            QStringLiteral(BLOCKORDER_QM_INSTALL_DIR)};
+        QStringLiteral(BLOCKORDER_QM_INSTALL_DIR)};
 }
 
 // Under the exclusive lock.

@@ -25,8 +25,10 @@ void defineErrors(py::module_& module)
     };
     SErrorTypes& types = errorTypes();
     types.pDiagramError = make("DiagramError",
-        "A diagram that cannot be read: message is the reader's; offset (bytes), line and column (from 1, in characters)\n"
-        "say where in the text or file, and are None for a dict.", PyExc_ValueError);
+        "A diagram that cannot be read: message is the reader's; offset (bytes), line and column (from 1, in "
+        "characters)\n"
+        "say where in the text or file, and are None for a dict.",
+        PyExc_ValueError);
     for (const char* pName : {"message", "offset", "line", "column"})
         py::handle(types.pDiagramError).attr(pName) = py::none();
     types.pAlgebraicLoopError = make("AlgebraicLoopError",

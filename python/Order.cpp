@@ -48,7 +48,8 @@ SOrderOptions orderOptions(const std::string& strOrder, const py::object& objDel
     pMode->pApply(options);
     // As --delay-types takes them: a comma-separated str, or any iterable of str.
     if (py::isinstance<py::str>(objDelayTypes))
-        options.listDelayTypes = toQString(objDelayTypes.cast<std::string>()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        options.listDelayTypes =
+            toQString(objDelayTypes.cast<std::string>()).split(QLatin1Char(','), Qt::SkipEmptyParts);
     else if (!objDelayTypes.is_none()) {
         options.listDelayTypes.clear();
         for (const py::handle objType : objDelayTypes) {
@@ -61,7 +62,7 @@ SOrderOptions orderOptions(const std::string& strOrder, const py::object& objDel
 }
 
 py::object order(const py::handle& objDiagram, const std::string& strOrder, const py::object& objDelayTypes,
-                 const std::string& strAlgebraic, const py::object& objLang)
+    const std::string& strAlgebraic, const py::object& objLang)
 {
     const SOrderOptions options = orderOptions(strOrder, objDelayTypes);
     if (strAlgebraic != "warn" && strAlgebraic != "error" && strAlgebraic != "ignore")
@@ -95,7 +96,8 @@ py::object order(const py::handle& objDiagram, const std::string& strOrder, cons
                 throw py::error_already_set();
     } else if (strAlgebraic == "error" && !listAlgebraic.isEmpty()) {
         PyObject* pType = errorTypes().pAlgebraicLoopError;
-        py::object objError = py::reinterpret_borrow<py::object>(pType)(toPython(listAlgebraic.join(QLatin1Char('\n'))));
+        py::object objError =
+            py::reinterpret_borrow<py::object>(pType)(toPython(listAlgebraic.join(QLatin1Char('\n'))));
         objError.attr("result") = objResult;
         PyErr_SetObject(pType, objError.ptr());
         throw py::error_already_set();
@@ -118,8 +120,8 @@ QString languageArgument(const py::object& objLang)
 void defineOrder(py::module_& module)
 {
     module.def("order", &order, py::arg("diagram"), py::kw_only(), py::arg("order") = "walk",
-               py::arg("delay_types") = py::none(), py::arg("algebraic_loops") = "warn", py::arg("lang") = py::none(),
-               R"doc(
+        py::arg("delay_types") = py::none(), py::arg("algebraic_loops") = "warn", py::arg("lang") = py::none(),
+        R"doc(
 Orders a diagram as the ``blockorder`` program does and returns its Result.
 
 diagram: a dict in the file format; JSON text (a str that begins with "{"

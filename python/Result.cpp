@@ -24,8 +24,7 @@ CResult::CResult(std::unique_ptr<CDiagramReader> pReader, SOrderResult result, Q
 namespace {
 
 // One of the program's formats, made without the GIL in the result's language.
-template <typename FFormat>
-QByteArray formatted(const CResult& result, FFormat format)
+template <typename FFormat> QByteArray formatted(const CResult& result, FFormat format)
 {
     QByteArray baOut;
     {
@@ -62,13 +61,18 @@ py::str svg(const CResult& result)
     return toPython(baSvg);
 }
 
-py::str table(const CResult& result) { return toPython(formatted(result, formatTable)); }
-py::str html(const CResult& result) { return toPython(page(result)); }
+py::str table(const CResult& result)
+{
+    return toPython(formatted(result, formatTable));
+}
+py::str html(const CResult& result)
+{
+    return toPython(page(result));
+}
 py::str dot(const CResult& result)
 {
-    return toPython(formatted(result, [](const SToolDiagram& diagram, const SOrderResult& order) {
-        return formatDot(diagram, order);
-    }));
+    return toPython(formatted(
+        result, [](const SToolDiagram& diagram, const SOrderResult& order) { return formatDot(diagram, order); }));
 }
 
 } // namespace
@@ -99,7 +103,7 @@ ordered in. The mapping's values are parsed once from to_json(); changing
 one changes only what this mapping returns, never the formats.
 )doc");
     cls.def("to_json", &CResult::json,
-            "The JSON result, exactly as ``blockorder --format json`` writes it for the same diagram and options.");
+        "The JSON result, exactly as ``blockorder --format json`` writes it for the same diagram and options.");
     cls.def("table", &table, "The table, as ``blockorder --format table`` prints it.");
     cls.def("dot", &dot, "The Graphviz graph, as ``blockorder --format dot`` writes it.");
     cls.def("svg", &svg, R"doc(
@@ -108,50 +112,74 @@ The picture as SVG, as ``blockorder --format svg`` draws it.
 Raises ValueError when the diagram is too large to draw or Graphviz fails.
 )doc");
     cls.def("html", &html, "The self-contained report page, as ``blockorder --format html`` writes it.");
-    cls.def("_repr_svg_", [](const CResult& result) -> py::object {
-        QByteArray baSvg;
-        QString strError;
-        return picture(result, &baSvg, &strError) ? py::object(toPython(baSvg)) : py::object(py::none());
-    }, "The picture for a notebook; None when there is none, so that the notebook shows something else.");
-    cls.def("_repr_html_", [](const CResult& result) {
-        // The page in a frame of its own, so that its styles and scripts
-        // stay out of the notebook's.
-        const QString strPage = QString::fromUtf8(page(result));
-        return toPython(QStringLiteral("<iframe srcdoc=\"%1\" sandbox=\"allow-scripts\" "
-                                       "style=\"width: 100%; height: 36em; border: 0\"></iframe>")
-                            .arg(strPage.toHtmlEscaped()));
-    }, "The report page for a notebook, in an iframe of its own.");
-    cls.def("__getitem__", [](CResult& result, const py::object& objKey) -> py::object {
-        const py::dict& mapping = result.mapping();
-        if (!mapping.contains(objKey))
-            throw py::key_error(py::repr(objKey).cast<std::string>());
-        return mapping[objKey];
-    }, "The value of a key of the JSON result; KeyError for a key it does not have.");
-    cls.def("__len__", [](CResult& result) { return result.mapping().size(); }, "The number of keys.");
-    cls.def("__iter__", [](CResult& result) { return py::iter(result.mapping()); }, "The keys, in the JSON's order.");
-    cls.def("__contains__", [](CResult& result, const py::object& objKey) { return result.mapping().contains(objKey); },
-            "Whether the JSON result has the key.");
-    cls.def("keys", [](CResult& result) { return result.mapping().attr("keys")(); }, "The keys of the JSON result.");
-    cls.def("values", [](CResult& result) { return result.mapping().attr("values")(); }, "Its values.");
-    cls.def("items", [](CResult& result) { return result.mapping().attr("items")(); }, "Its items.");
-    cls.def("get", [](CResult& result, const py::object& objKey, const py::object& objDefault) {
-        return result.mapping().attr("get")(objKey, objDefault);
-    }, py::arg("key"), py::arg("default") = py::none(), "The value for key, or default.");
-    cls.def("__eq__", [](CResult& result, const py::object& objOther) -> py::object {
-        if (py::isinstance<CResult>(objOther))
-            return py::bool_(result.mapping().equal(objOther.cast<CResult&>().mapping()));
-        if (py::isinstance<py::dict>(objOther))
-            return py::bool_(result.mapping().equal(objOther));
-        return py::reinterpret_borrow<py::object>(Py_NotImplemented);
-    }, "Equal to a Result or a dict with the same contents.");
-    cls.def("__repr__", [](const CResult& result) {
-        const SOrderResult& order = result.result();
-        return QStringLiteral("<blockorder.Result ok=%1 blocks=%2 wires=%3 loops=%4>")
-            .arg(order.bOk ? QStringLiteral("True") : QStringLiteral("False"),
-                 QString::number(result.diagram().vecBlock.size()), QString::number(result.diagram().vecWire.size()),
-                 QString::number(order.vecLoop.size()))
-            .toStdString();
-    }, "The result's size at a glance.");
+    cls.def(
+        "_repr_svg_",
+        [](const CResult& result) -> py::object {
+            QByteArray baSvg;
+            QString strError;
+            return picture(result, &baSvg, &strError) ? py::object(toPython(baSvg)) : py::object(py::none());
+        },
+        "The picture for a notebook; None when there is none, so that the notebook shows something else.");
+    cls.def(
+        "_repr_html_",
+        [](const CResult& result) {
+            // The page in a frame of its own, so that its styles and scripts
+            // stay out of the notebook's.
+            const QString strPage = QString::fromUtf8(page(result));
+            return toPython(QStringLiteral("<iframe srcdoc=\"%1\" sandbox=\"allow-scripts\" "
+                                           "style=\"width: 100%; height: 36em; border: 0\"></iframe>")
+                                .arg(strPage.toHtmlEscaped()));
+        },
+        "The report page for a notebook, in an iframe of its own.");
+    cls.def(
+        "__getitem__",
+        [](CResult& result, const py::object& objKey) -> py::object {
+            const py::dict& mapping = result.mapping();
+            if (!mapping.contains(objKey))
+                throw py::key_error(py::repr(objKey).cast<std::string>());
+            return mapping[objKey];
+        },
+        "The value of a key of the JSON result; KeyError for a key it does not have.");
+    cls.def(
+        "__len__", [](CResult& result) { return result.mapping().size(); }, "The number of keys.");
+    cls.def(
+        "__iter__", [](CResult& result) { return py::iter(result.mapping()); }, "The keys, in the JSON's order.");
+    cls.def(
+        "__contains__", [](CResult& result, const py::object& objKey) { return result.mapping().contains(objKey); },
+        "Whether the JSON result has the key.");
+    cls.def(
+        "keys", [](CResult& result) { return result.mapping().attr("keys")(); }, "The keys of the JSON result.");
+    cls.def(
+        "values", [](CResult& result) { return result.mapping().attr("values")(); }, "Its values.");
+    cls.def(
+        "items", [](CResult& result) { return result.mapping().attr("items")(); }, "Its items.");
+    cls.def(
+        "get",
+        [](CResult& result, const py::object& objKey, const py::object& objDefault) {
+            return result.mapping().attr("get")(objKey, objDefault);
+        },
+        py::arg("key"), py::arg("default") = py::none(), "The value for key, or default.");
+    cls.def(
+        "__eq__",
+        [](CResult& result, const py::object& objOther) -> py::object {
+            if (py::isinstance<CResult>(objOther))
+                return py::bool_(result.mapping().equal(objOther.cast<CResult&>().mapping()));
+            if (py::isinstance<py::dict>(objOther))
+                return py::bool_(result.mapping().equal(objOther));
+            return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+        },
+        "Equal to a Result or a dict with the same contents.");
+    cls.def(
+        "__repr__",
+        [](const CResult& result) {
+            const SOrderResult& order = result.result();
+            return QStringLiteral("<blockorder.Result ok=%1 blocks=%2 wires=%3 loops=%4>")
+                .arg(order.bOk ? QStringLiteral("True") : QStringLiteral("False"),
+                    QString::number(result.diagram().vecBlock.size()), QString::number(result.diagram().vecWire.size()),
+                    QString::number(order.vecLoop.size()))
+                .toStdString();
+        },
+        "The result's size at a glance.");
     py::module_::import("collections.abc").attr("Mapping").attr("register")(cls);
 }
 

@@ -33,7 +33,7 @@ public:
 private:
     std::unique_ptr<CDiagramReader> m_pReader; // holds the diagram
     SOrderResult m_result;
-    QString m_strLang;                         // the language of every text
+    QString m_strLang; // the language of every text
     py::object m_objJson;
     py::dict m_mapping;
     bool m_bParsed = false;

@@ -84,7 +84,7 @@ QVariant toVariant(const py::handle& objValue)
     if (py::isinstance<py::str>(objValue))
         return QVariant(toQString(objValue.cast<std::string>()));
     throw py::type_error("a property is a str, an int, a float or a bool, not "
-                         + py::str(py::type::handle_of(objValue).attr("__name__")).cast<std::string>());
+        + py::str(py::type::handle_of(objValue).attr("__name__")).cast<std::string>());
 }
 
 void setProperty(CBlockHandle& block, const std::string& strName, const py::object& objValue)
@@ -112,8 +112,8 @@ void setProperties(CBlockHandle& block, const py::dict& dict)
     for (const auto& item : dict) {
         if (!py::isinstance<py::str>(item.first))
             throw py::type_error("property names are str");
-        vecNew.emplace_back(item.first.cast<std::string>(),
-                            item.second.is_none() ? QVariant() : toVariant(item.second));
+        vecNew.emplace_back(
+            item.first.cast<std::string>(), item.second.is_none() ? QVariant() : toVariant(item.second));
         if (vecNew.back().first.empty())
             throw py::value_error("a property needs a name");
     }
@@ -170,8 +170,7 @@ public:
     explicit CTreeHandle(QString strLang)
         : m_pTree(freshTree())
         , m_strLang(std::move(strLang))
-    {
-    }
+    { }
 
     void add(const py::object& objBlock)
     {
@@ -229,7 +228,8 @@ public:
         const auto wires = [this](const QVector<SLoopWire>& vecWire) {
             py::list list;
             for (const SLoopWire& wire : vecWire)
-                list.append(py::cast(SWire{object(wire.pSrcBlock), wire.nOutPort, object(wire.pDstBlock), wire.nInPort}));
+                list.append(
+                    py::cast(SWire{object(wire.pSrcBlock), wire.nOutPort, object(wire.pDstBlock), wire.nInPort}));
             return list;
         };
         py::list list;
@@ -340,15 +340,14 @@ private:
         }
         m_findings = py::list();
         for (const SCheckFinding& finding : m_pTree->getFindings())
-            m_findings.append(py::cast(SFinding{findingCode(finding.eKind), object(finding.pBlock),
-                                                toPython(finding.strText), finding.nInPorts,
-                                                std::vector<int>(finding.vecWiredPorts.begin(),
-                                                                 finding.vecWiredPorts.end())}));
+            m_findings.append(
+                py::cast(SFinding{findingCode(finding.eKind), object(finding.pBlock), toPython(finding.strText),
+                    finding.nInPorts, std::vector<int>(finding.vecWiredPorts.begin(), finding.vecWiredPorts.end())}));
     }
 
     std::unique_ptr<CTree> m_pTree;
     QString m_strLang;
-    std::vector<py::object> m_vecObject;  // every block added, once per add: keeps them alive
+    std::vector<py::object> m_vecObject; // every block added, once per add: keeps them alive
     std::vector<CBlockHandle*> m_vecBlock; // the same blocks, to mark without reference counts
     mutable std::unordered_map<const CBlock*, std::size_t> m_mapIndex; // the first m_nIndexed of them
     mutable std::size_t m_nIndexed = 0;
@@ -384,30 +383,47 @@ measurement points "InputKeyId" and "OutputKeyId" among them), and the
 level that the last check of a tree holding it wrote.
 )doc");
     block.def(py::init([](const std::string& strType, const std::string& strName, int nInPorts,
-                          const py::object& objProperties) {
-                  auto pBlock = std::make_unique<CBlockHandle>();
-                  pBlock->m_block.setBlockType(toQString(strType));
-                  pBlock->m_block.setCustomShowName(toQString(strName));
-                  pBlock->m_block.setInPortSize(nInPorts);
-                  if (!objProperties.is_none())
-                      setProperties(*pBlock, objProperties.cast<py::dict>());
-                  return pBlock;
-              }),
-              py::arg("type") = "", py::arg("name") = "", py::arg("in_ports") = 0, py::arg("properties") = py::none(),
-              "A block of the given type, display name, input-port count and properties (a dict).");
-    block.def_property("type", [](CBlockHandle& b) { return toPython(b.m_block.getBlockType()); },
-        [](CBlockHandle& b, const std::string& strType) { b.ensureIdle(); b.m_block.setBlockType(toQString(strType)); },
+                           const py::object& objProperties) {
+        auto pBlock = std::make_unique<CBlockHandle>();
+        pBlock->m_block.setBlockType(toQString(strType));
+        pBlock->m_block.setCustomShowName(toQString(strName));
+        pBlock->m_block.setInPortSize(nInPorts);
+        if (!objProperties.is_none())
+            setProperties(*pBlock, objProperties.cast<py::dict>());
+        return pBlock;
+    }),
+        py::arg("type") = "", py::arg("name") = "", py::arg("in_ports") = 0, py::arg("properties") = py::none(),
+        "A block of the given type, display name, input-port count and properties (a dict).");
+    block.def_property(
+        "type", [](CBlockHandle& b) { return toPython(b.m_block.getBlockType()); },
+        [](CBlockHandle& b, const std::string& strType) {
+            b.ensureIdle();
+            b.m_block.setBlockType(toQString(strType));
+        },
         "The type name (\"input\", \"output\", \"pid\", ...), compared exactly.");
-    block.def_property("name", [](CBlockHandle& b) { return toPython(b.m_block.getCustomShowName()); },
-        [](CBlockHandle& b, const std::string& strName) { b.ensureIdle(); b.m_block.setCustomShowName(toQString(strName)); },
+    block.def_property(
+        "name", [](CBlockHandle& b) { return toPython(b.m_block.getCustomShowName()); },
+        [](CBlockHandle& b, const std::string& strName) {
+            b.ensureIdle();
+            b.m_block.setCustomShowName(toQString(strName));
+        },
         "The display name, used in the error text.");
-    block.def_property("in_ports", [](CBlockHandle& b) { return b.m_block.getInPortSize(); },
-        [](CBlockHandle& b, int nInPorts) { b.ensureIdle(); b.m_block.setInPortSize(nInPorts); },
+    block.def_property(
+        "in_ports", [](CBlockHandle& b) { return b.m_block.getInPortSize(); },
+        [](CBlockHandle& b, int nInPorts) {
+            b.ensureIdle();
+            b.m_block.setInPortSize(nInPorts);
+        },
         "The number of input ports that must be wired.");
-    block.def_property_readonly("level", [](const CBlockHandle& b) { b.ensureIdle(); return b.m_block.getLevelInTree(); },
+    block.def_property_readonly(
+        "level",
+        [](const CBlockHandle& b) {
+            b.ensureIdle();
+            return b.m_block.getLevelInTree();
+        },
         "The level that the last check wrote (0 before any, and after a refused level pass).");
-    block.def_property("properties", &properties, &setProperties,
-        "The properties as a new dict; assigning a dict replaces them all.");
+    block.def_property(
+        "properties", &properties, &setProperties, "The properties as a new dict; assigning a dict replaces them all.");
     block.def("set_property", &setProperty, py::arg("name"), py::arg("value"),
         "Sets one property (a str, int, float or bool); None removes it.");
     block.def("__repr__", &blockRepr, "The block's type, name, input ports and level.");
@@ -417,13 +433,19 @@ level that the last check of a tree holding it wrote.
         .def_readonly("out_port", &SWire::out_port, "Its output port.")
         .def_readonly("dst", &SWire::dst, "The block fed.")
         .def_readonly("in_port", &SWire::in_port, "Its input port.")
-        .def("__eq__", [](const SWire& a, const SWire& b) {
-            return a.src.is(b.src) && a.dst.is(b.dst) && a.out_port == b.out_port && a.in_port == b.in_port;
-        }, "The same blocks and ports.")
-        .def("__repr__", [](const SWire& w) {
-            return "Wire(" + py::repr(w.src).cast<std::string>() + ", " + std::to_string(w.out_port) + ", "
-                + py::repr(w.dst).cast<std::string>() + ", " + std::to_string(w.in_port) + ")";
-        }, "The wire's ends.");
+        .def(
+            "__eq__",
+            [](const SWire& a, const SWire& b) {
+                return a.src.is(b.src) && a.dst.is(b.dst) && a.out_port == b.out_port && a.in_port == b.in_port;
+            },
+            "The same blocks and ports.")
+        .def(
+            "__repr__",
+            [](const SWire& w) {
+                return "Wire(" + py::repr(w.src).cast<std::string>() + ", " + std::to_string(w.out_port) + ", "
+                    + py::repr(w.dst).cast<std::string>() + ", " + std::to_string(w.in_port) + ")";
+            },
+            "The wire's ends.");
 
     py::class_<SFinding>(module, "Finding", "One entry of the last check's error text, as data.")
         .def_readonly("code", &SFinding::code, R"doc(
@@ -435,19 +457,25 @@ What failed, as the JSON result names it: "input-point-unset",
         .def_readonly("text", &SFinding::text, "The entry exactly as in the error text, its closing \"^\" included.")
         .def_readonly("in_ports", &SFinding::in_ports, "inputs-unwired only: the block's declared input-port count.")
         .def_readonly("wired_ports", &SFinding::wired_ports, "inputs-unwired only: the wired input ports, ascending.")
-        .def("__repr__", [](const SFinding& f) {
-            return "Finding(" + f.code + ", " + py::repr(f.text).cast<std::string>() + ")";
-        }, "The code and the text.");
+        .def(
+            "__repr__",
+            [](const SFinding& f) { return "Finding(" + f.code + ", " + py::repr(f.text).cast<std::string>() + ")"; },
+            "The code and the text.");
 
-    py::class_<SLoop>(module, "FeedbackLoop", "A feedback loop: blocks each of which feeds every other through the loop's wires.")
+    py::class_<SLoop>(
+        module, "FeedbackLoop", "A feedback loop: blocks each of which feeds every other through the loop's wires.")
         .def_readonly("blocks", &SLoop::blocks, "Its blocks, in the order they were added.")
-        .def_readonly("entry", &SLoop::entry, "Where the walk from the roots first enters it (its first block if no walk does).")
+        .def_readonly(
+            "entry", &SLoop::entry, "Where the walk from the roots first enters it (its first block if no walk does).")
         .def_readonly("entered", &SLoop::entered, "Whether a walk from a root enters it at all.")
         .def_readonly("cycle", &SLoop::cycle, "A shortest cycle through entry, wire by wire (Wire).")
         .def_readonly("cut_wires", &SLoop::cut_wires, "The wires that the walk does not follow on some path (Wire).")
-        .def_readonly("exact", &SLoop::exact, "False where the walk's states could not say it exactly; cut_wires is then empty.")
-        .def("__repr__", [](const SLoop& l) { return "<FeedbackLoop of " + std::to_string(l.blocks.size()) + " blocks>"; },
-             "The loop's size.");
+        .def_readonly(
+            "exact", &SLoop::exact, "False where the walk's states could not say it exactly; cut_wires is then empty.")
+        .def(
+            "__repr__",
+            [](const SLoop& l) { return "<FeedbackLoop of " + std::to_string(l.blocks.size()) + " blocks>"; },
+            "The loop's size.");
 
     py::class_<CTreeHandle> tree(module, "Tree", R"doc(
 A diagram to check: blocks added with add(), wires with connect(), then
@@ -457,13 +485,14 @@ at least as long as a tree holds it. Trees that share no block may be
 checked on different threads at once; the GIL is released while a check
 runs, and the tree and its blocks refuse changes until it ends.
 )doc");
-    tree.def(py::init([](const py::object& objLang) { return std::make_unique<CTreeHandle>(languageArgument(objLang)); }),
-             py::kw_only(), py::arg("lang") = py::none(),
-             "An empty tree; lang (\"zh\" or \"en\", None: from the locale) is the language of its messages.");
-    tree.def("add", &CTreeHandle::add, py::arg("block"),
-             "Adds a node for block (a block added twice gets two nodes).");
-    tree.def("connect", &CTreeHandle::connect, py::arg("dst"), py::arg("src"), py::arg("in_port") = 0, py::arg("out_port") = 0,
-             R"doc(
+    tree.def(
+        py::init([](const py::object& objLang) { return std::make_unique<CTreeHandle>(languageArgument(objLang)); }),
+        py::kw_only(), py::arg("lang") = py::none(),
+        "An empty tree; lang (\"zh\" or \"en\", None: from the locale) is the language of its messages.");
+    tree.def("add", &CTreeHandle::add, py::arg("block"), "Adds a node for block (a block added twice gets two nodes).");
+    tree.def("connect", &CTreeHandle::connect, py::arg("dst"), py::arg("src"), py::arg("in_port") = 0,
+        py::arg("out_port") = 0,
+        R"doc(
 Records that input in_port of dst is fed by output out_port of src (src may
 be dst). False when either block has not been added or the input is
 already fed; a block added twice is wired at its first node.
@@ -477,18 +506,22 @@ roots. Runs without the GIL.
     tree.def("clear", &CTreeHandle::clear, "Removes every node and lets go of the blocks; message and findings stay.");
     tree.def_property_readonly("blocks", &CTreeHandle::blocks, "The blocks, once per add, in the order added.");
     tree.def("__len__", &CTreeHandle::size, "The number of nodes.");
-    tree.def_property_readonly("lang", [](const CTreeHandle& t) { return toPython(t.lang()); }, "The language of the messages.");
-    tree.def_property_readonly("message", [](const CTreeHandle& t) { return toPython(t.message()); },
+    tree.def_property_readonly(
+        "lang", [](const CTreeHandle& t) { return toPython(t.lang()); }, "The language of the messages.");
+    tree.def_property_readonly(
+        "message", [](const CTreeHandle& t) { return toPython(t.message()); },
         "The last check's error text: one entry per failed check, each closed by \"^\"; empty after success.");
-    tree.def_property_readonly("failed", &CTreeHandle::failed,
-        "The blocks that failed the last check, in the order added, each once.");
-    tree.def_property_readonly("findings", &CTreeHandle::findings, "The last check's entries (Finding), in the order of message.");
+    tree.def_property_readonly(
+        "failed", &CTreeHandle::failed, "The blocks that failed the last check, in the order added, each once.");
+    tree.def_property_readonly(
+        "findings", &CTreeHandle::findings, "The last check's entries (Finding), in the order of message.");
     tree.def_property_readonly("feedback_loops", &CTreeHandle::feedbackLoops, R"doc(
 The feedback loops of the diagram as it stands (FeedbackLoop), ordered by
 their first block; checked or not. Runs without the GIL.
 )doc");
-    tree.def("__repr__", [](const CTreeHandle& t) { return "<blockorder.Tree of " + std::to_string(t.size()) + " nodes>"; },
-             "The tree's size.");
+    tree.def(
+        "__repr__", [](const CTreeHandle& t) { return "<blockorder.Tree of " + std::to_string(t.size()) + " nodes>"; },
+        "The tree's size.");
 }
 
 } // namespace python

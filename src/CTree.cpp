@@ -15,8 +15,8 @@ namespace {
 
 // Copied input maps still point into the source tree; point them at the
 // copy's nodes instead, which sit at the same positions of the copied list.
-void rebindNodes(const std::list<STreeNode>& listFrom, std::list<STreeNode>& listTo,
-                 std::map<int, std::list<STreeNode*>>& mapBranch)
+void rebindNodes(
+    const std::list<STreeNode>& listFrom, std::list<STreeNode>& listTo, std::map<int, std::list<STreeNode*>>& mapBranch)
 {
     CPtrIndex index(listFrom.size());
     std::vector<STreeNode*> vecTo;

@@ -10,10 +10,8 @@ using namespace blockorder;
 
 namespace {
 const char* const kNoRoot = "Can not find root node, can not create tree, please add Ref module";
-const char* const kOutOfRange =
-    "Levels exceed the supported range: too many parallel paths through a feedback loop";
-const char* const kTooLarge =
-    "Levels can not be computed: too many paths through feedback loops";
+const char* const kOutOfRange = "Levels exceed the supported range: too many parallel paths through a feedback loop";
+const char* const kTooLarge = "Levels can not be computed: too many paths through feedback loops";
 } // namespace
 
 bool CTree::sortTree()
@@ -55,4 +53,4 @@ bool CTree::sortTree()
 }
 
 // Part of the exported interface only: CLevelPass::run() walks from each root.
-void CTree::calcTreeLevel(STreeNode*, int, int) {}
+void CTree::calcTreeLevel(STreeNode*, int, int) { }

@@ -44,7 +44,8 @@ QVector<SFeedbackLoop> describeDataflowLoops(const CTreeRecord& record, const CD
     for (int b = 0; b < nBlocks; ++b)
         vecAll[std::size_t(b)] = b;
     SGroupScratch groups(nBlocks);
-    const int nGroups = findGroups(graph, vecAll, [](int) { return true; }, groups);
+    const int nGroups = findGroups(
+        graph, vecAll, [](int) { return true; }, groups);
     const std::vector<int> vecGroup = groups.vecGroup;
     std::vector<std::vector<int>> vecMembers(static_cast<std::size_t>(nGroups));
     std::vector<char> vecSelf(std::size_t(nGroups), 0);
@@ -91,8 +92,8 @@ QVector<SFeedbackLoop> describeDataflowLoops(const CTreeRecord& record, const CD
         const std::vector<int> vecOn = nodesOnCycles(graph, vecBlock, constraining, inner);
         loop.bAlgebraic = !vecOn.empty();
         if (loop.bAlgebraic)
-            loop.vecAlgebraicCycle = wiresOf(
-                shortestCycle(graph, vecOn, constraining, cycles, nSearched, loop.bAlgebraicCycleShortest));
+            loop.vecAlgebraicCycle =
+                wiresOf(shortestCycle(graph, vecOn, constraining, cycles, nSearched, loop.bAlgebraicCycleShortest));
 
         // Late wires by the block they feed, then its node and the port.
         std::vector<std::tuple<int, int, int, int>> vecLate; // block, node, port, wire

@@ -46,8 +46,8 @@ SLoopWire recordWire(const CTreeRecord& record, int nWire)
 namespace {
 
 // The algebraic loops among the blocks that Kahn left (vecPending > 0).
-std::vector<SDataflowPlan::SLoop> findLoops(const CTreeRecord& record, const CDelayedInputs& delays,
-                                            const std::vector<int>& vecPending)
+std::vector<SDataflowPlan::SLoop> findLoops(
+    const CTreeRecord& record, const CDelayedInputs& delays, const std::vector<int>& vecPending)
 {
     const std::vector<SRecordWire>& vecWire = record.wires();
     const std::vector<int>& vecBlockOf = record.blockOf();
@@ -86,7 +86,8 @@ std::vector<SDataflowPlan::SLoop> findLoops(const CTreeRecord& record, const CDe
         if (left(b))
             vecLeft.push_back(b);
     SGroupScratch groups(nBlocks);
-    const int nGroups = findGroups(graph, vecLeft, [](int) { return true; }, groups);
+    const int nGroups = findGroups(
+        graph, vecLeft, [](int) { return true; }, groups);
     const std::vector<int>& vecGroup = groups.vecGroup;
     std::vector<int> vecSize(std::size_t(nGroups), 0);
     std::vector<char> vecSelf(std::size_t(nGroups), 0);
@@ -215,7 +216,9 @@ bool SDataflowPlan::appendBlocks(const CTreeRecord& record, const CDelayedInputs
     }
     std::sort(vecNew.begin(), vecNew.end());
     std::vector<int> vecAdded(nBlocks - nOld, 1);
-    const auto levelOf = [&](int b) { return std::size_t(b) < nOld ? vecLevel[std::size_t(b)] : vecAdded[std::size_t(b) - nOld]; };
+    const auto levelOf = [&](int b) {
+        return std::size_t(b) < nOld ? vecLevel[std::size_t(b)] : vecAdded[std::size_t(b) - nOld];
+    };
     for (const auto& wire : vecNew) {
         if (wire.second >= wire.first)
             return false; // fed by itself or by a block levelled after it

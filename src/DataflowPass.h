@@ -48,7 +48,7 @@ struct SDataflowPlan
     std::vector<int> vecLevel; // block -> its level; only when bLevelled
     int nMaxLevel = 0;
     std::vector<SLoop> vecLoop; // when not levelled: ordered by their first block
-    std::size_t nNodes = 0;     // the record's nodes and wires taken in
+    std::size_t nNodes = 0; // the record's nodes and wires taken in
     std::size_t nWires = 0;
 };
 

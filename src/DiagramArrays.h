@@ -22,13 +22,13 @@ struct SDiagramArrays
 {
     int nNodes = 0;
     int nBlocks = 0;
-    std::vector<CBlock*> vecBlock;  // block -> the host's pointer
-    std::vector<int> vecBlockOf;    // node -> block
-    std::vector<int> vecNodeCount;  // block -> number of its nodes
-    std::vector<int> vecInStart;    // node -> first of its sources in vecSrc
-    std::vector<int> vecSrc;        // source nodes, input ports ascending
-    std::vector<int> vecRoot;       // nodes whose block feeds nothing, list order
-    std::vector<char> vecPlain;     // node -> plain
+    std::vector<CBlock*> vecBlock; // block -> the host's pointer
+    std::vector<int> vecBlockOf; // node -> block
+    std::vector<int> vecNodeCount; // block -> number of its nodes
+    std::vector<int> vecInStart; // node -> first of its sources in vecSrc
+    std::vector<int> vecSrc; // source nodes, input ports ascending
+    std::vector<int> vecRoot; // nodes whose block feeds nothing, list order
+    std::vector<char> vecPlain; // node -> plain
     std::vector<int> vecPlainOrder;
 };
 

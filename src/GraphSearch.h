@@ -23,7 +23,7 @@ constexpr long long kCycleSearchSteps = 20000000;
 struct SGraphView
 {
     const int* pStart = nullptr; // node -> its first entry; one more than nodes
-    const int* pTo = nullptr;    // entry -> the node it leads to
+    const int* pTo = nullptr; // entry -> the node it leads to
 };
 
 /**
@@ -36,8 +36,7 @@ struct SGroupScratch
         : vecIndex(std::size_t(nNodes), -1)
         , vecLow(std::size_t(nNodes), -1)
         , vecGroup(std::size_t(nNodes), -1)
-    {
-    }
+    { }
     void reset()
     {
         for (const int v : vecVisited)
@@ -126,11 +125,10 @@ struct SCycleScratch
         : vecDepth(std::size_t(nNodes), -1)
         , vecParent(std::size_t(nNodes), -1)
         , vecFrom(std::size_t(nNodes), -1)
-    {
-    }
+    { }
     std::vector<int> vecDepth;
     std::vector<int> vecParent; // node -> the entry that reached it
-    std::vector<int> vecFrom;   // node -> the node whose entry that is
+    std::vector<int> vecFrom; // node -> the node whose entry that is
 };
 
 /**
@@ -144,8 +142,8 @@ struct SCycleScratch
  * @param nSteps counts the entries looked at.
  */
 template <typename FEntry>
-std::vector<int> shortestCycleThrough(SGraphView graph, int nStart, FEntry bEntry, int nBound, SCycleScratch& scratch,
-                                      long long& nSteps)
+std::vector<int> shortestCycleThrough(
+    SGraphView graph, int nStart, FEntry bEntry, int nBound, SCycleScratch& scratch, long long& nSteps)
 {
     std::vector<int> vecQueue{nStart};
     scratch.vecDepth[std::size_t(nStart)] = 0;
@@ -197,8 +195,8 @@ std::vector<int> shortestCycleThrough(SGraphView graph, int nStart, FEntry bEntr
  * @return as shortestCycleThrough(); empty when there is no cycle.
  */
 template <typename FEntry>
-std::vector<int> shortestCycle(SGraphView graph, const std::vector<int>& vecNodes, FEntry bEntry, SCycleScratch& scratch,
-                               long long& nSteps, bool& bShortest)
+std::vector<int> shortestCycle(SGraphView graph, const std::vector<int>& vecNodes, FEntry bEntry,
+    SCycleScratch& scratch, long long& nSteps, bool& bShortest)
 {
     std::vector<int> vecBest;
     bShortest = true;
@@ -223,7 +221,8 @@ std::vector<int> shortestCycle(SGraphView graph, const std::vector<int>& vecNode
  * order of @p vecNodes. Empty when there is no such cycle.
  */
 template <typename FEntry>
-std::vector<int> nodesOnCycles(SGraphView graph, const std::vector<int>& vecNodes, FEntry bEntry, SGroupScratch& scratch)
+std::vector<int> nodesOnCycles(
+    SGraphView graph, const std::vector<int>& vecNodes, FEntry bEntry, SGroupScratch& scratch)
 {
     const int nGroups = findGroups(graph, vecNodes, bEntry, scratch);
     std::vector<int> vecSize(std::size_t(nGroups), 0);

@@ -13,8 +13,7 @@ namespace {
 
 // n copies of a value in room kept from earlier passes; room grows by
 // doubling, so that a diagram growing by a block per check reallocates rarely.
-template <typename T>
-void refill(std::vector<T>& vec, std::size_t n, T value)
+template <typename T> void refill(std::vector<T>& vec, std::size_t n, T value)
 {
     if (vec.capacity() < n)
         vec.reserve(std::max(n, 2 * vec.capacity()));
@@ -86,7 +85,8 @@ void CLevelPass::enter(int nRef, std::int64_t nFrom)
     if (visit.nBlockCoord == CWalkGraph::kSummaryVisit) {
         const std::vector<int>& vecCoord = m_pWalk->summaryCoords(nRef);
         m_nWork += std::int64_t(vecCoord.size() * vecCoord.size());
-        if (!m_pWalk->summary(nRef).apply(m_vecCoord.data(), vecCoord, nFrom + m_pWalk->summaryShift(nRef), m_vecScratch))
+        if (!m_pWalk->summary(nRef).apply(
+                m_vecCoord.data(), vecCoord, nFrom + m_pWalk->summaryShift(nRef), m_vecScratch))
             m_result = EResult::OutOfRange;
         return;
     }

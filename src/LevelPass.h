@@ -18,16 +18,16 @@ struct SPassBuffers
     /** @short One visit on the walk's stack. */
     struct SFrame
     {
-        int nRef;            // a state, or CWalkGraph::largeRef() of a node of a large group
-        int nNext;           // next child, or next input of the node
-        int nEnd;            // past the last child or input
+        int nRef; // a state, or CWalkGraph::largeRef() of a node of a large group
+        int nNext; // next child, or next input of the node
+        int nEnd; // past the last child or input
         std::int64_t nLevel; // the level this visit passes on
     };
 
-    std::vector<std::int64_t> vecLevel;   // per block
-    std::vector<std::int64_t> vecEntry;   // per node
-    std::vector<std::int64_t> vecCoord;   // per walk coordinate
-    std::vector<char> vecOnPath;          // per node: of a large group, on the path; all 0 between passes
+    std::vector<std::int64_t> vecLevel; // per block
+    std::vector<std::int64_t> vecEntry; // per node
+    std::vector<std::int64_t> vecCoord; // per walk coordinate
+    std::vector<char> vecOnPath; // per node: of a large group, on the path; all 0 between passes
     std::vector<SFrame> vecStack;
     std::vector<std::int64_t> vecScratch;
 };
@@ -78,7 +78,6 @@ public:
 
     /** @short Stores level 0 in every block, as a failed pass leaves it. */
     void clear();
-
 
 private:
     using SFrame = SPassBuffers::SFrame;

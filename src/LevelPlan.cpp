@@ -32,8 +32,8 @@ SLevelPlan::SLevelPlan(const CTreeRecord& record, CWalkGraph::ESummaries eSummar
             // instead: kept where that lets their entries be summarised (a
             // walk over states steps slower than one with path marks);
             // either way the walk goes on from the work of both.
-            auto pWide = std::make_unique<const CWalkGraph>(*this, eSummaries, limits, &vecWide, pWalk->work(),
-                                                            pWalk->bytes());
+            auto pWide =
+                std::make_unique<const CWalkGraph>(*this, eSummaries, limits, &vecWide, pWalk->work(), pWalk->bytes());
             nWalkWork = pWide->work();
             if (pWide->status() == CWalkGraph::EStatus::Ok && pWide->summarisesAny(vecWide))
                 pWalk = std::move(pWide);
@@ -48,8 +48,7 @@ SLevelPlan::SLevelPlan(const CTreeRecord& record, CWalkGraph::ESummaries eSummar
 namespace {
 
 // Room for nMore beyond the size, doubling, so that appends stay linear.
-template <typename T>
-void makeRoom(std::vector<T>& vec, std::size_t nMore)
+template <typename T> void makeRoom(std::vector<T>& vec, std::size_t nMore)
 {
     if (vec.capacity() < vec.size() + nMore)
         vec.reserve(std::max(vec.size() + nMore, 2 * vec.capacity()));
@@ -76,10 +75,13 @@ bool SLevelPlan::appendNodes(const CTreeRecord& record)
     // feed something, made aside: what may throw happens here.
     std::vector<int> vecStart;
     std::vector<int> vecSource;
-    groupByKey(nMore, [&](auto add) {
-        for (std::size_t w = nWires; w < vecWire.size(); ++w)
-            add(vecWire[w].nDst - nNodes, int(w));
-    }, vecStart, vecSource);
+    groupByKey(
+        nMore,
+        [&](auto add) {
+            for (std::size_t w = nWires; w < vecWire.size(); ++w)
+                add(vecWire[w].nDst - nNodes, int(w));
+        },
+        vecStart, vecSource);
     std::vector<int> vecFedRoot;
     for (std::size_t w = nWires; w < vecWire.size(); ++w) {
         const int nSrc = vecWire[w].nSrc;
@@ -108,9 +110,8 @@ bool SLevelPlan::appendNodes(const CTreeRecord& record)
         // Wires of one node by port: a handful, sorted in place.
         const auto itBegin = vecSource.begin() + vecStart[i];
         const auto itEnd = vecSource.begin() + vecStart[i + 1];
-        std::sort(itBegin, itEnd, [&](int a, int b) {
-            return vecWire[std::size_t(a)].nInPort < vecWire[std::size_t(b)].nInPort;
-        });
+        std::sort(itBegin, itEnd,
+            [&](int a, int b) { return vecWire[std::size_t(a)].nInPort < vecWire[std::size_t(b)].nInPort; });
         for (auto it = itBegin; it != itEnd; ++it)
             vecSrc.push_back(vecWire[std::size_t(*it)].nSrc);
         vecInStart.push_back(int(vecSrc.size()));
@@ -145,10 +146,13 @@ bool SLevelPlan::appendNodes(const CTreeRecord& record)
 void SLevelPlan::groupSources(const CTreeRecord& record)
 {
     const std::vector<SRecordWire>& vecWire = record.wires();
-    groupByKey(std::size_t(nNodes), [&](auto add) {
-        for (const SRecordWire& wire : vecWire)
-            add(wire.nDst, wire.nSrc);
-    }, vecInStart, vecSrc);
+    groupByKey(
+        std::size_t(nNodes),
+        [&](auto add) {
+            for (const SRecordWire& wire : vecWire)
+                add(wire.nDst, wire.nSrc);
+        },
+        vecInStart, vecSrc);
     // The grouping keeps each node's wires in the order they were made;
     // hosts mostly wire ports in ascending order, so sorting is rare.
     if (!record.portsAscending())
@@ -160,10 +164,13 @@ void SLevelPlan::sortByPort(const CTreeRecord& record)
     // The same grouping of the ports lines up with the sources.
     std::vector<int> vecPortStart;
     std::vector<int> vecPort;
-    groupByKey(std::size_t(nNodes), [&](auto add) {
-        for (const SRecordWire& wire : record.wires())
-            add(wire.nDst, wire.nInPort);
-    }, vecPortStart, vecPort);
+    groupByKey(
+        std::size_t(nNodes),
+        [&](auto add) {
+            for (const SRecordWire& wire : record.wires())
+                add(wire.nDst, wire.nInPort);
+        },
+        vecPortStart, vecPort);
     std::vector<std::pair<int, int>> vecInput;
     for (std::size_t n = 0; n < std::size_t(nNodes); ++n) {
         const int nBegin = vecInStart[n];

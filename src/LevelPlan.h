@@ -26,8 +26,8 @@ class CTreeRecord;
 struct SLevelPlan : SDiagramArrays
 {
     explicit SLevelPlan(const CTreeRecord& record,
-                        CWalkGraph::ESummaries eSummaries = CWalkGraph::ESummaries::WhereCheaper,
-                        SWalkLimits walkLimits = SWalkLimits());
+        CWalkGraph::ESummaries eSummaries = CWalkGraph::ESummaries::WhereCheaper,
+        SWalkLimits walkLimits = SWalkLimits());
 
     /**
      * @short Takes in what @p record gained since this plan was made from

@@ -26,8 +26,7 @@ public:
         , m_bLevelled(bLevelled)
         , m_walk(*plan.pWalk)
         , m_bStates(m_walk.status() != CWalkGraph::EStatus::TooLarge)
-    {
-    }
+    { }
 
     QVector<SFeedbackLoop> run();
 
@@ -51,11 +50,11 @@ private:
     const CWalkGraph& m_walk;
     const bool m_bStates; // the walk's states are all known
 
-    std::vector<int> m_vecEntry;       // group -> the node where the walk first enters it, or -1
+    std::vector<int> m_vecEntry; // group -> the node where the walk first enters it, or -1
     std::vector<char> m_vecEntryExact; // group -> its entry was met in the walk's own order
-    std::vector<char> m_vecCut;        // edge -> some walk does not follow it
-    std::vector<int> m_vecPort;        // edge -> the input port it feeds
-    std::vector<int> m_vecDst;         // edge -> the node it feeds
+    std::vector<char> m_vecCut; // edge -> some walk does not follow it
+    std::vector<int> m_vecPort; // edge -> the input port it feeds
+    std::vector<int> m_vecDst; // edge -> the node it feeds
     std::unique_ptr<SCycleScratch> m_pCycles;
     std::unique_ptr<SGroupScratch> m_pGroups;
     long long m_nSearched = 0; // one budget for every loop's algebraic cycle
@@ -223,7 +222,8 @@ void CLoopReport::findPorts()
     m_vecDst.assign(m_plan.vecSrc.size(), 0);
     for (int v = 0; v < m_plan.nNodes; ++v) {
         const STreeNode* pNode = m_record.node(v);
-        Q_ASSERT(int(pNode->mapInput.size()) == m_plan.vecInStart[std::size_t(v) + 1] - m_plan.vecInStart[std::size_t(v)]);
+        Q_ASSERT(
+            int(pNode->mapInput.size()) == m_plan.vecInStart[std::size_t(v) + 1] - m_plan.vecInStart[std::size_t(v)]);
         int e = m_plan.vecInStart[std::size_t(v)];
         for (const auto& entry : pNode->mapInput) {
             m_vecPort[std::size_t(e)] = entry.first;
@@ -244,8 +244,8 @@ void CLoopReport::tellAlgebraic(SFeedbackLoop& loop, const std::vector<int>& vec
     loop.bAlgebraic = !vecOn.empty();
     if (!loop.bAlgebraic)
         return;
-    for (const int e : blockorder::shortestCycle(graph, vecOn, constraining, *m_pCycles, m_nSearched,
-                                                 loop.bAlgebraicCycleShortest))
+    for (const int e :
+        blockorder::shortestCycle(graph, vecOn, constraining, *m_pCycles, m_nSearched, loop.bAlgebraicCycleShortest))
         loop.vecAlgebraicCycle.append(wire(e));
 }
 
@@ -308,7 +308,8 @@ QVector<SFeedbackLoop> CLoopReport::run()
     std::vector<int> vecNodes;
     for (int g = 0; g < nGroups; ++g)
         if (isLoop(g))
-            vecByFirst.emplace_back(*std::min_element(m_walk.groupNodes(g), m_walk.groupNodes(g) + m_walk.groupSize(g)), g);
+            vecByFirst.emplace_back(
+                *std::min_element(m_walk.groupNodes(g), m_walk.groupNodes(g) + m_walk.groupSize(g)), g);
     std::sort(vecByFirst.begin(), vecByFirst.end());
 
     QVector<SFeedbackLoop> vecLoop;
@@ -347,8 +348,8 @@ QVector<SFeedbackLoop> CLoopReport::run()
 
 } // namespace
 
-QVector<SFeedbackLoop> describeLoops(const SLevelPlan& plan, const CTreeRecord& record, const CDelayedInputs& delays,
-                                     bool bLevelled)
+QVector<SFeedbackLoop> describeLoops(
+    const SLevelPlan& plan, const CTreeRecord& record, const CDelayedInputs& delays, bool bLevelled)
 {
     if (!plan.pWalk)
         return {};

@@ -27,8 +27,8 @@ struct SLevelPlan;
  *        the wires (its nodes' input maps).
  * @param bLevelled whether the blocks hold the walk's levels of @p plan.
  */
-QVector<SFeedbackLoop> describeLoops(const SLevelPlan& plan, const CTreeRecord& record, const CDelayedInputs& delays,
-                                     bool bLevelled);
+QVector<SFeedbackLoop> describeLoops(
+    const SLevelPlan& plan, const CTreeRecord& record, const CDelayedInputs& delays, bool bLevelled);
 
 } // namespace blockorder
 

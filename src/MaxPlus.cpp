@@ -11,7 +11,8 @@ namespace {
 
 // Folds c + row into the accumulating row; c is a finite cell, and a sum
 // with kNone stays negative, to be cleaned up once per row.
-inline void maxPlusRow(std::int64_t* pInto, std::int64_t nCell, const std::int64_t* pFrom, int nLow, int nHigh, int nParam)
+inline void maxPlusRow(
+    std::int64_t* pInto, std::int64_t nCell, const std::int64_t* pFrom, int nLow, int nHigh, int nParam)
 {
     for (int k = nLow; k < nHigh; ++k)
         pInto[k] = std::max(pInto[k], nCell + pFrom[k]);
@@ -88,8 +89,8 @@ bool CMaxPlusMap::then(const CMaxPlusMap& child, const std::vector<int>& vecAt, 
     return true;
 }
 
-bool CMaxPlusMap::thenWithSnapshot(const CMaxPlusMap& child, const std::vector<int>& vecAt, int nSnap,
-                                   std::int64_t nChildShift)
+bool CMaxPlusMap::thenWithSnapshot(
+    const CMaxPlusMap& child, const std::vector<int>& vecAt, int nSnap, std::int64_t nChildShift)
 {
     return then(child, vecAt, nChildShift, [&](std::int64_t nParam, std::int64_t*, const auto& fold) {
         if (nParam >= 0)
@@ -107,7 +108,7 @@ bool CMaxPlusMap::thenShifted(const CMaxPlusMap& child, const std::vector<int>& 
 }
 
 bool CMaxPlusMap::apply(std::int64_t* pLevel, const std::vector<int>& vecCoord, std::int64_t nT,
-                        std::vector<std::int64_t>& vecScratch) const
+    std::vector<std::int64_t>& vecScratch) const
 {
     vecScratch.resize(std::size_t(m_nDim));
     for (int i = 0; i < m_nDim; ++i) {

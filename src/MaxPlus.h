@@ -49,8 +49,8 @@ public:
      * @param vecAt the position in this map of each of the child's coordinates.
      * @return false when a cell would reach kLimit; the map is then unusable.
      */
-    bool thenWithSnapshot(const CMaxPlusMap& child, const std::vector<int>& vecAt, int nSnap,
-                          std::int64_t nChildShift = 0);
+    bool thenWithSnapshot(
+        const CMaxPlusMap& child, const std::vector<int>& vecAt, int nSnap, std::int64_t nChildShift = 0);
 
     /**
      * @short this := child(this(x, T), T + 1 + nChildShift).
@@ -64,7 +64,7 @@ public:
      * @return false when a level would reach kLimit; levels are then unchanged.
      */
     bool apply(std::int64_t* pLevel, const std::vector<int>& vecCoord, std::int64_t nT,
-               std::vector<std::int64_t>& vecScratch) const;
+        std::vector<std::int64_t>& vecScratch) const;
 
 private:
     std::size_t index(int i, int j) const { return std::size_t(i) * std::size_t(m_nDim + 1) + std::size_t(j); }

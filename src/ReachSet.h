@@ -16,10 +16,22 @@ namespace reach {
 
 using Word = std::uint64_t;
 
-inline int words(int nBits) { return (nBits + 63) / 64; }
-inline bool has(const Word* p, int n) { return (p[n >> 6] >> unsigned(n & 63)) & 1; }
-inline void add(Word* p, int n) { p[n >> 6] |= Word(1) << unsigned(n & 63); }
-inline void drop(Word* p, int n) { p[n >> 6] &= ~(Word(1) << unsigned(n & 63)); }
+inline int words(int nBits)
+{
+    return (nBits + 63) / 64;
+}
+inline bool has(const Word* p, int n)
+{
+    return (p[n >> 6] >> unsigned(n & 63)) & 1;
+}
+inline void add(Word* p, int n)
+{
+    p[n >> 6] |= Word(1) << unsigned(n & 63);
+}
+inline void drop(Word* p, int n)
+{
+    p[n >> 6] &= ~(Word(1) << unsigned(n & 63));
+}
 
 inline int count(const Word* p, int nWords)
 {

@@ -11,8 +11,7 @@ namespace blockorder {
 namespace {
 
 // Amortised doubling, done ahead so that the append itself cannot fail.
-template <typename T>
-void makeRoom(std::vector<T>& vec)
+template <typename T> void makeRoom(std::vector<T>& vec)
 {
     if (vec.size() == vec.capacity())
         vec.reserve(std::max<std::size_t>(16, vec.capacity() * 2));

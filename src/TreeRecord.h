@@ -101,9 +101,9 @@ private:
     // that tell nodes from blocks stay empty: most diagrams never need them.
     bool m_bOneNodeEach = true;
     std::vector<CBlock*> m_vecNodeBlock;
-    std::vector<int> m_vecNextSame;  // node -> the next node of its block, or -1
+    std::vector<int> m_vecNextSame; // node -> the next node of its block, or -1
     std::vector<int> m_vecFirstNode; // block -> its first node
-    std::vector<int> m_vecLastNode;  // block -> its last node
+    std::vector<int> m_vecLastNode; // block -> its last node
     std::vector<STreeNode*> m_vecNodePtr;
     std::vector<int> m_vecBlockOf;
     std::vector<int> m_vecWired;

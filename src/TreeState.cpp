@@ -18,8 +18,7 @@ CTreeState::CTreeState(const CTreeState& other)
     , m_nDataflowDelays(other.m_nDataflowDelays)
     , m_eOrder(other.m_eOrder)
     , m_nWalkLevelledRevision(other.m_nWalkLevelledRevision)
-{
-}
+{ }
 
 CTreeState::~CTreeState() = default;
 

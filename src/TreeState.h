@@ -13,7 +13,6 @@
 
 namespace blockorder {
 
-
 /**
  * @short Everything a tree keeps beside its exported members: the record
  * of its wiring, the level plan made from it, the room its passes reuse,
@@ -83,14 +82,14 @@ private:
     CTreeRecord m_record;
     std::shared_ptr<SLevelPlan> m_pPlan; // shared with copies; changed only while unshared
     std::uint64_t m_nPlanRevision = 0; // the record's revision that m_pPlan was made from
-    int m_nRefusal = 0;                   // CLevelPass::EResult, 0 for none
+    int m_nRefusal = 0; // CLevelPass::EResult, 0 for none
     std::uint64_t m_nRefusalRevision = ~std::uint64_t(0);
     QVector<SCheckFinding> m_vecFinding;
     SPassBuffers m_buffers; // not copied: room only
     CDelayedInputs m_delays;
     std::shared_ptr<SDataflowPlan> m_pDataflow; // shared with copies; changed only while unshared
     std::uint64_t m_nDataflowRevision = ~std::uint64_t(0); // the record's revision it was made from
-    std::uint64_t m_nDataflowDelays = 0;                   // and the delays' revision
+    std::uint64_t m_nDataflowDelays = 0; // and the delays' revision
     EOrder m_eOrder = EOrder::Walk;
     std::uint64_t m_nWalkLevelledRevision = ~std::uint64_t(0);
 };

@@ -41,13 +41,13 @@ std::uint64_t addCost(std::uint64_t a, std::uint64_t b)
 } // namespace
 
 CWalkGraph::CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const SWalkLimits& limits,
-                       const std::vector<char>* pWide, std::int64_t nWorkBefore, std::int64_t nBytesBefore)
+    const std::vector<char>* pWide, std::int64_t nWorkBefore, std::int64_t nBytesBefore)
     : m_limits(limits)
     , m_nWork(nWorkBefore)
     , m_nBytes(nBytesBefore)
 {
     if (!charge(EStage::Coordinates, 16 * std::int64_t(plan.nNodes) + std::int64_t(plan.vecSrc.size()),
-                kNodeBytes * std::int64_t(plan.nNodes)))
+            kNodeBytes * std::int64_t(plan.nNodes)))
         return;
     findGroups(plan, pWide);
     if (!charge(EStage::Coordinates, std::int64_t(m_vecInGroupWord.size()), 8 * std::int64_t(m_vecInGroupWord.size())))
@@ -87,8 +87,10 @@ void CWalkGraph::makeVisits()
     for (const SState& state : m_vecState) {
         const bool bStateful = kind(state.nNode) == EKind::Stateful;
         m_vecVisit.push_back({state.nChildBegin, state.nChildEnd,
-                              state.bSummary ? kSummaryVisit : bStateful ? blockCoord(state.nNode) : kNoCoord,
-                              bStateful ? snapCoord(state.nNode) : kNoCoord});
+            state.bSummary  ? kSummaryVisit
+                : bStateful ? blockCoord(state.nNode)
+                            : kNoCoord,
+            bStateful ? snapCoord(state.nNode) : kNoCoord});
     }
 }
 
@@ -160,7 +162,8 @@ void CWalkGraph::findGroups(const SDiagramArrays& plan, const std::vector<char>*
 
     m_vecMarked.assign(std::size_t(nGroups), 0);
     for (int g = 0; g < nGroups; ++g)
-        m_vecMarked[std::size_t(g)] = char(groupSize(g) > kMaxSmallGroup && !(pWide != nullptr && (*pWide)[std::size_t(g)]));
+        m_vecMarked[std::size_t(g)] =
+            char(groupSize(g) > kMaxSmallGroup && !(pWide != nullptr && (*pWide)[std::size_t(g)]));
 
     // Sources inside the same group walked over states, as bits, where the
     // group takes a few words; self-wires are left out, since a node always
@@ -250,14 +253,16 @@ bool CWalkGraph::findUpstreamCoords(const SDiagramArrays& plan)
         // A group of one free node that reads one group only shares its list.
         int nOnly = -1;
         bool bOneSource = groupSize(g) == 1 && kind(pNode[0]) == EKind::Free;
-        for (int e = plan.vecInStart[std::size_t(pNode[0])]; bOneSource && e < plan.vecInStart[std::size_t(pNode[0]) + 1]; ++e) {
+        for (int e = plan.vecInStart[std::size_t(pNode[0])];
+             bOneSource && e < plan.vecInStart[std::size_t(pNode[0]) + 1]; ++e) {
             const int nUp = m_vecGroup[std::size_t(plan.vecSrc[std::size_t(e)])];
             if (nUp < 0 || nUp == g)
                 continue;
             bOneSource = nOnly < 0 || nOnly == nUp;
             nOnly = nUp;
         }
-        if (!charge(EStage::Coordinates, 4 + plan.vecInStart[std::size_t(pNode[0]) + 1] - plan.vecInStart[std::size_t(pNode[0])]))
+        if (!charge(EStage::Coordinates,
+                4 + plan.vecInStart[std::size_t(pNode[0]) + 1] - plan.vecInStart[std::size_t(pNode[0])]))
             return false;
         if (bOneSource && !bLarge) {
             m_vecUpId[std::size_t(g)] = nOnly < 0 ? kNoCoord : m_vecUpId[std::size_t(nOnly)];
@@ -332,7 +337,8 @@ int CWalkGraph::findState(int nNode, const reach::Word* pReach)
         SSlot& slot = m_vecSlot[i];
         if (slot.nState >= 0) {
             if (slot.nHash == nHash && slot.nNode == nNode && slot.nFirst == pReach[0]
-                && (nWords <= 1 || std::equal(pReach + 1, pReach + nWords, reachOf(m_vecState[std::size_t(slot.nState)]) + 1)))
+                && (nWords <= 1
+                    || std::equal(pReach + 1, pReach + nWords, reachOf(m_vecState[std::size_t(slot.nState)]) + 1)))
                 return slot.nState;
             continue;
         }
@@ -453,7 +459,8 @@ void CWalkGraph::expand(const SDiagramArrays& plan, int nState)
     const bool bStateful = kind(nNode) == EKind::Stateful;
     if (bStateful) {
         const int nWords = reachWords(nGroup);
-        m_vecAllowed.assign(reachOf(m_vecState[std::size_t(nState)]), reachOf(m_vecState[std::size_t(nState)]) + nWords);
+        m_vecAllowed.assign(
+            reachOf(m_vecState[std::size_t(nState)]), reachOf(m_vecState[std::size_t(nState)]) + nWords);
         reach::drop(m_vecAllowed.data(), m_vecLocal[std::size_t(nNode)]);
         m_nWork += nWords;
     }
@@ -499,7 +506,7 @@ bool CWalkGraph::discover(const SDiagramArrays& plan)
         const std::int64_t nLookUp = kInputWork + (bMisses ? kMissWork : 0);
         const std::int64_t nStore = kStateWork + (bMisses ? 2 * kMissWork : 0);
         return charge(EStage::States, nStore * nNewStates + nLookUp * nNewChildren + nNewWords,
-                      kStateBytes * nNewStates + 4 * nNewChildren + 8 * nNewWords);
+            kStateBytes * nNewStates + 4 * nNewChildren + 8 * nNewWords);
     };
     while (nExpanded < m_vecPending.size() || !m_vecLargePending.empty()) {
         if (!chargeNew())
@@ -541,7 +548,8 @@ bool CWalkGraph::discover(const SDiagramArrays& plan)
             const int nSrc = plan.vecSrc[std::size_t(e)];
             if (nSrc == nNode || kind(nSrc) == EKind::Plain)
                 continue;
-            m_vecLargeRef.push_back(m_vecGroup[std::size_t(nSrc)] == nGroup ? largeRef(nSrc) : m_vecEntry[std::size_t(nSrc)]);
+            m_vecLargeRef.push_back(
+                m_vecGroup[std::size_t(nSrc)] == nGroup ? largeRef(nSrc) : m_vecEntry[std::size_t(nSrc)]);
         }
     }
     m_vecLargeStart[std::size_t(plan.nNodes)] = int(m_vecLargeRef.size());
@@ -613,15 +621,14 @@ void CWalkGraph::choose(ESummaries eSummaries)
     if (!vecEnters.empty()) {
         m_vecWideWanted.assign(std::size_t(groupCount()), 0);
         for (int g = 0; g < groupCount(); ++g)
-            m_vecWideWanted[std::size_t(g)] = char(!isLargeGroup(g) ? groupSize(g) > kMaxSmallGroup : vecEnters[std::size_t(g)] > 0);
+            m_vecWideWanted[std::size_t(g)] =
+                char(!isLargeGroup(g) ? groupSize(g) > kMaxSmallGroup : vecEnters[std::size_t(g)] > 0);
     }
 
     // One visit walked costs its visits below; one applied through a
     // summary costs dim^2, and making the summary (inputs + 1) * dim^3.
     // Cells are counted a quarter, as their loops run four at a time.
-    const auto mul = [](std::uint64_t a, std::uint64_t b) {
-        return (b != 0 && a > kCostCap / b) ? kCostCap : a * b;
-    };
+    const auto mul = [](std::uint64_t a, std::uint64_t b) { return (b != 0 && a > kCostCap / b) ? kCostCap : a * b; };
     std::vector<std::uint64_t> vecCost(std::size_t(nStates), 0); // one visit, given the choices below it
     for (const int s : vecOrder) {
         SState& state = m_vecState[std::size_t(s)];
@@ -637,7 +644,8 @@ void CWalkGraph::choose(ESummaries eSummaries)
             const std::uint64_t nOwn = std::uint64_t(m_vecOwnCoords[std::size_t(nGroup)]);
             const std::uint64_t nDim = upCoords(nGroup).size() - nOwn
                 + nOwn * std::uint64_t(state.nReach < 0 ? 0 : reach::count(reachOf(state), reachWords(nGroup)))
-                    / std::uint64_t(groupSize(nGroup)) + 1;
+                    / std::uint64_t(groupSize(nGroup))
+                + 1;
             const std::uint64_t nInputs = std::uint64_t(state.nChildEnd - state.nChildBegin);
             const std::uint64_t nVisits = vecVisits[std::size_t(s)];
             const std::uint64_t nApply = std::max<std::uint64_t>(1, nDim * nDim / 4);
@@ -744,7 +752,8 @@ bool CWalkGraph::summarise()
     };
     const auto bytesOf = [](const SSummary& summary) {
         // The cells, the row ranges and the coordinates.
-        return 8 * std::int64_t(summary.map.dim()) * (summary.map.dim() + 1) + 12 * std::int64_t(summary.map.dim()) + 96;
+        return 8 * std::int64_t(summary.map.dim()) * (summary.map.dim() + 1) + 12 * std::int64_t(summary.map.dim())
+            + 96;
     };
     // A map shared along a chain is freed with its last holder.
     const auto read = [&](int nChild) {
@@ -767,7 +776,8 @@ bool CWalkGraph::summarise()
         std::vector<char> vecDone(std::size_t(nStates), 0);
         std::vector<std::pair<int, int>> vecStack; // a state, its next input
         for (const int nStart : m_vecOrder) {
-            if (!vecKeep[std::size_t(nStart)] || !m_vecState[std::size_t(nStart)].bSummary || vecDone[std::size_t(nStart)])
+            if (!vecKeep[std::size_t(nStart)] || !m_vecState[std::size_t(nStart)].bSummary
+                || vecDone[std::size_t(nStart)])
                 continue;
             vecDone[std::size_t(nStart)] = 1;
             vecStack.emplace_back(nStart, m_vecState[std::size_t(nStart)].nChildBegin);

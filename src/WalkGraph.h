@@ -70,7 +70,7 @@ public:
     enum class EStatus {
         Ok,
         OutOfRange, // some summary already holds a level past int
-        TooLarge,   // more states, work or memory than SWalkLimits allows
+        TooLarge, // more states, work or memory than SWalkLimits allows
     };
     enum class EKind : char { Plain, Free, Stateful };
     /** @short Where making the graph went past its limits, if it did. */
@@ -94,10 +94,10 @@ public:
     struct SState
     {
         int nNode;
-        int nReach;           // R, of the group's local numbers: its words' start, or -1 (free)
-        int nChildBegin;      // into children()
+        int nReach; // R, of the group's local numbers: its words' start, or -1 (free)
+        int nChildBegin; // into children()
         int nChildEnd;
-        bool bSummary;        // applied through summary(), never walked
+        bool bSummary; // applied through summary(), never walked
     };
 
     /**
@@ -107,8 +107,7 @@ public:
      * @param nBytesBefore memory held for this plan meanwhile, charged first.
      */
     CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const SWalkLimits& limits,
-               const std::vector<char>* pWide = nullptr, std::int64_t nWorkBefore = 0,
-               std::int64_t nBytesBefore = 0);
+        const std::vector<char>* pWide = nullptr, std::int64_t nWorkBefore = 0, std::int64_t nBytesBefore = 0);
 
     /** @short Whether some state of a group walked over states got a summary, of those in @p vecGroups. */
     bool summarisesAny(const std::vector<char>& vecGroups) const;
@@ -137,7 +136,10 @@ public:
     /** @short A node's number within its group: its bit in a state's R. */
     int localIndex(int nNode) const { return m_vecLocal[std::size_t(nNode)]; }
     const int* groupNodes(int nGroup) const { return m_vecGroupNode.data() + m_vecGroupStart[std::size_t(nGroup)]; }
-    int groupSize(int nGroup) const { return m_vecGroupStart[std::size_t(nGroup) + 1] - m_vecGroupStart[std::size_t(nGroup)]; }
+    int groupSize(int nGroup) const
+    {
+        return m_vecGroupStart[std::size_t(nGroup) + 1] - m_vecGroupStart[std::size_t(nGroup)];
+    }
     /** @short Walked with path marks, not over states. */
     bool isLargeGroup(int nGroup) const { return m_vecMarked[std::size_t(nGroup)] != 0; }
     /** @short Whether @p nLocal is in the R of state @p nState. */
@@ -230,23 +232,23 @@ private:
     EStatus m_status = EStatus::Ok;
     EStage m_eRefusedIn = EStage::None;
     SWalkLimits m_limits;
-    std::int64_t m_nWork = 0;  // work so far, counted against m_limits.nMaxWork
+    std::int64_t m_nWork = 0; // work so far, counted against m_limits.nMaxWork
     std::int64_t m_nBytes = 0; // memory held now, counted against m_limits.nMaxBytes
     std::int64_t m_arrWorkThrough[4] = {};
     std::int64_t m_arrPeakBytes[4] = {};
     std::vector<char> m_vecKind; // EKind, as char: no library type in an exported template
-    std::vector<int> m_vecGroup;      // node -> group, -1 for plain nodes
-    std::vector<int> m_vecLocal;      // node -> its number within its group
+    std::vector<int> m_vecGroup; // node -> group, -1 for plain nodes
+    std::vector<int> m_vecLocal; // node -> its number within its group
     std::vector<int> m_vecGroupStart; // group -> first of its nodes in m_vecGroupNode
     std::vector<int> m_vecGroupNode;
-    std::vector<char> m_vecMarked;       // group -> walked with path marks
+    std::vector<char> m_vecMarked; // group -> walked with path marks
     std::vector<char> m_vecWideWanted;
     // Node -> its sources in its group as local numbers, at m_vecInGroupWord
     // [m_vecInGroupAt[node] ...], for groups of a few words; wider ones are
     // searched along the wires.
     std::vector<int> m_vecInGroupAt;
     std::vector<reach::Word> m_vecInGroupWord;
-    std::vector<reach::Word> m_vecWord;  // the states' R, each as wide as its group
+    std::vector<reach::Word> m_vecWord; // the states' R, each as wide as its group
     // Scratch of expand() and reachable(): R less the node, the set found, the front.
     std::vector<reach::Word> m_vecAllowed;
     std::vector<reach::Word> m_vecSeen;
@@ -255,23 +257,26 @@ private:
 
     int m_nCoords = 0;
     std::vector<int> m_vecBlockCoord; // block -> coordinate, or kNoCoord
-    std::vector<int> m_vecNodeSnap;   // node -> its own snapshot coordinate, or kNoCoord
-    std::vector<int> m_vecSnapCoord;  // node -> its snapshot, or its block's coordinate
+    std::vector<int> m_vecNodeSnap; // node -> its own snapshot coordinate, or kNoCoord
+    std::vector<int> m_vecSnapCoord; // node -> its snapshot, or its block's coordinate
     // Group -> the coordinates at or upstream of it, sorted: an index into
     // m_vecUpList, shared by a group without coordinates of its own that
     // reads one group only (a chain); kNoCoord when too many.
     std::vector<int> m_vecUpId;
     std::vector<std::vector<int>> m_vecUpList;
-    const std::vector<int>& upCoords(int nGroup) const { return m_vecUpList[std::size_t(m_vecUpId[std::size_t(nGroup)])]; }
+    const std::vector<int>& upCoords(int nGroup) const
+    {
+        return m_vecUpList[std::size_t(m_vecUpId[std::size_t(nGroup)])];
+    }
     bool upLarge(int nGroup) const { return m_vecUpId[std::size_t(nGroup)] == kNoCoord; }
 
-    std::vector<int> m_vecEntry;       // node -> its state from outside its group
+    std::vector<int> m_vecEntry; // node -> its state from outside its group
     std::vector<SState> m_vecState;
-    std::vector<int> m_vecChild;       // per state, in input-port order
-    std::vector<int> m_vecPending;     // states not yet expanded
-    std::vector<char> m_vecLargeSeen;  // large group -> its exits are known
+    std::vector<int> m_vecChild; // per state, in input-port order
+    std::vector<int> m_vecPending; // states not yet expanded
+    std::vector<char> m_vecLargeSeen; // large group -> its exits are known
     std::vector<int> m_vecLargePending;
-    std::vector<int> m_vecLargeStart;  // node -> first of its inputs in m_vecLargeRef
+    std::vector<int> m_vecLargeStart; // node -> first of its inputs in m_vecLargeRef
     std::vector<int> m_vecLargeRef;
     struct SSummary
     {
@@ -279,14 +284,14 @@ private:
         std::vector<int> vecCoord;
     };
     std::vector<std::shared_ptr<SSummary>> m_vecSummary; // per state while kept; shared along a chain
-    std::vector<std::int64_t> m_vecShift;                // per state: its chain's length above the map
-    std::vector<char> m_vecCoordDrop;              // per coordinate, scratch of stateCoords()
-    std::vector<char> m_vecCoordShared;            // per coordinate: a block's, raised in several groups
-    std::vector<int> m_vecOwnCoords;               // group -> its own coordinates, counted
+    std::vector<std::int64_t> m_vecShift; // per state: its chain's length above the map
+    std::vector<char> m_vecCoordDrop; // per coordinate, scratch of stateCoords()
+    std::vector<char> m_vecCoordShared; // per coordinate: a block's, raised in several groups
+    std::vector<int> m_vecOwnCoords; // group -> its own coordinates, counted
     std::vector<SVisit> m_vecVisit;
-    std::vector<int> m_vecOrder;       // states, inputs before the states that read them
-    std::vector<int> m_vecRootEntry;   // states the roots' walks start from
-    std::vector<int> m_vecLargeExit;   // states entered from large groups
+    std::vector<int> m_vecOrder; // states, inputs before the states that read them
+    std::vector<int> m_vecRootEntry; // states the roots' walks start from
+    std::vector<int> m_vecLargeExit; // states entered from large groups
     int m_nSummaries = 0;
 
     // (node, R) -> state, for stateful nodes of small groups: open
@@ -294,7 +299,7 @@ private:
     struct SSlot
     {
         std::uint64_t nHash; // of the node and R, kept for when the index doubles
-        reach::Word nFirst;  // R's first word, compared before the rest
+        reach::Word nFirst; // R's first word, compared before the rest
         int nNode;
         int nState; // -1: empty
     };

@@ -28,8 +28,7 @@ void* allocate(std::size_t nSize)
 
 // Runs @p call with the n-th allocation failing, for n = 1, 2, ... until the
 // call succeeds; @p verify runs after each failure. Returns the failures seen.
-template <typename FCall, typename FVerify>
-int failEachAllocation(FCall call, FVerify verify)
+template <typename FCall, typename FVerify> int failEachAllocation(FCall call, FVerify verify)
 {
     for (long n = 1; n < 100000; ++n) {
         g_nFailAt = n;
@@ -53,20 +52,36 @@ int failEachAllocation(FCall call, FVerify verify)
 
 } // namespace
 
-void* operator new(std::size_t nSize) { return allocate(nSize); }
-void* operator new[](std::size_t nSize) { return allocate(nSize); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t nSize)
+{
+    return allocate(nSize);
+}
+void* operator new[](std::size_t nSize)
+{
+    return allocate(nSize);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 TEST(AllocFailureTest, FirstInstanceRecordsNothingOnFailure)
 {
     CTree::destoryInstance();
     CTree* pTree = nullptr;
-    const int nFailures = failEachAllocation([&] { pTree = CTree::instance(); }, [&] {
-        EXPECT_EQ(pTree, nullptr);
-    });
+    const int nFailures = failEachAllocation([&] { pTree = CTree::instance(); }, [&] { EXPECT_EQ(pTree, nullptr); });
     EXPECT_GE(nFailures, 1);
     ASSERT_NE(pTree, nullptr);
     EXPECT_EQ(CTree::instance(), pTree);
@@ -79,15 +94,15 @@ TEST_F(CAllocTreeTest, AddNodeAndConnectionLeaveTreeAsItWas)
 {
     addNodes("A");
     setPorts("B", 1);
-    const int nNodeFailures = failEachAllocation([&] { m_pTree->AddNode(block("B")); }, [&] {
-        EXPECT_FALSE(wire("A", "B", 0)) << "B must have no node";
-    });
+    const int nNodeFailures = failEachAllocation(
+        [&] { m_pTree->AddNode(block("B")); }, [&] { EXPECT_FALSE(wire("A", "B", 0)) << "B must have no node"; });
     EXPECT_GE(nNodeFailures, 1);
 
-    const int nWireFailures = failEachAllocation([&] { EXPECT_TRUE(wire("A", "B", 0)); }, [&] {
-        EXPECT_FALSE(check());
-        EXPECT_EQ(m_pTree->getErrMsg(), "B" + msgUnwired() + "^") << "no entry may have been added";
-    });
+    const int nWireFailures = failEachAllocation([&] { EXPECT_TRUE(wire("A", "B", 0)); },
+        [&] {
+            EXPECT_FALSE(check());
+            EXPECT_EQ(m_pTree->getErrMsg(), "B" + msgUnwired() + "^") << "no entry may have been added";
+        });
     EXPECT_GE(nWireFailures, 1);
     ASSERT_TRUE(check());
     EXPECT_EQ(levels("A B"), "A=1 B=2");
@@ -96,8 +111,7 @@ TEST_F(CAllocTreeTest, AddNodeAndConnectionLeaveTreeAsItWas)
 // The tree's compact record grows by doubling, so only some additions
 // allocate; these sizes are past such steps for nodes, blocks and wires.
 class CAllocGrowthTest : public CTreeFixture, public ::testing::WithParamInterface<int>
-{
-};
+{ };
 
 TEST_P(CAllocGrowthTest, AdditionsThatGrowTheRecordFailWhole)
 {
@@ -115,15 +129,17 @@ TEST_P(CAllocGrowthTest, AdditionsThatGrowTheRecordFailWhole)
     const QString strLast = listNames.last();
 
     setPorts("X", 1);
-    const int nNodeFailures = failEachAllocation([&] { m_pTree->AddNode(block("X")); }, [&] {
-        EXPECT_FALSE(wire(strLast, "X", 0)) << "X must have no node";
-        EXPECT_TRUE(check() || m_pTree->getErrMsg() == "X" + msgUnwired() + "^");
-    });
+    const int nNodeFailures = failEachAllocation([&] { m_pTree->AddNode(block("X")); },
+        [&] {
+            EXPECT_FALSE(wire(strLast, "X", 0)) << "X must have no node";
+            EXPECT_TRUE(check() || m_pTree->getErrMsg() == "X" + msgUnwired() + "^");
+        });
     EXPECT_GE(nNodeFailures, 1);
-    const int nWireFailures = failEachAllocation([&] { EXPECT_TRUE(wire(strLast, "X", 0)); }, [&] {
-        EXPECT_FALSE(check());
-        EXPECT_EQ(m_pTree->getErrMsg(), "X" + msgUnwired() + "^") << "no entry may have been added";
-    });
+    const int nWireFailures = failEachAllocation([&] { EXPECT_TRUE(wire(strLast, "X", 0)); },
+        [&] {
+            EXPECT_FALSE(check());
+            EXPECT_EQ(m_pTree->getErrMsg(), "X" + msgUnwired() + "^") << "no entry may have been added";
+        });
     EXPECT_GE(nWireFailures, 1);
     ASSERT_TRUE(check());
     EXPECT_EQ(levels(strLast + " X"), QStringLiteral("%1=%2 X=%3").arg(strLast).arg(nBefore).arg(nBefore + 1));
@@ -233,12 +249,13 @@ TEST_F(CAllocTreeTest, FirstCheckAfterChangeFailingHalfWayThenSucceeds)
             // Only the check itself under injection: the failures must fall in it,
             // not in the test's own reading of the outcome after the levels are stored.
             QSet<CBlock*> setErr;
-            const int nFailures = failEachAllocation([&] { EXPECT_TRUE(m_pTree->CheckConnection(setErr)); }, [&] {
-                EXPECT_EQ(host.block(nExtra)->getLevelInTree(), 0) << "levels are stored only when the pass ends";
-            });
+            const int nFailures = failEachAllocation([&] { EXPECT_TRUE(m_pTree->CheckConnection(setErr)); },
+                [&] {
+                    EXPECT_EQ(host.block(nExtra)->getLevelInTree(), 0) << "levels are stored only when the pass ends";
+                });
             EXPECT_GE(nFailures, 1) << named.first;
             std::printf("[ stats    ] %s, %s: %d allocations failed in turn\n", named.first,
-                        bWired ? "a wired block more" : "a lone block more", nFailures);
+                bWired ? "a wired block more" : "a lone block more", nFailures);
             EXPECT_EQ(host.check(*m_pTree).vecLevel, expected.vecLevel) << named.first;
             m_pTree->Init();
         }
@@ -255,11 +272,12 @@ TEST_F(CAllocTreeTest, CopyFailsWholeOrNotAtAll)
     failEachAllocation([&] { CTree copy(*m_pTree); }, [] {});
     CTree target(*m_pTree);
     target.Init();
-    failEachAllocation([&] { target = *m_pTree; }, [&] {
-        QSet<CBlock*> setErr;
-        EXPECT_FALSE(target.CheckConnection(setErr)) << "a failed assignment leaves the empty target";
-        EXPECT_EQ(target.getErrMsg(), msgNoRoot());
-    });
+    failEachAllocation([&] { target = *m_pTree; },
+        [&] {
+            QSet<CBlock*> setErr;
+            EXPECT_FALSE(target.CheckConnection(setErr)) << "a failed assignment leaves the empty target";
+            EXPECT_EQ(target.getErrMsg(), msgNoRoot());
+        });
     CTree::destoryInstance();
     m_pTree = CTree::instance();
     const SOutcome outcome = host.check(target);

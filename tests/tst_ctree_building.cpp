@@ -117,8 +117,7 @@ inline void PrintTo(const STieBreakRow& row, std::ostream* pOut)
 }
 
 class CTieBreakTest : public CTreeFixture, public ::testing::WithParamInterface<STieBreakRow>
-{
-};
+{ };
 
 TEST_P(CTieBreakTest, PicksTheTieBreakNode)
 {

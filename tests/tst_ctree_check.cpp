@@ -12,9 +12,9 @@ struct SCheckBlock
 {
     const char* pName;
     const char* pType;
-    const char* pKey;       // nullptr: the property is not set
+    const char* pKey; // nullptr: the property is not set
     int nPorts;
-    int nWired;             // inputs wired from the feeder block F
+    int nWired; // inputs wired from the feeder block F
 };
 
 struct SCheckRow
@@ -23,7 +23,7 @@ struct SCheckRow
     std::vector<SCheckBlock> vecBlock;
     bool bOk;
     QString strError;
-    const char* pFailing;   // space-separated names in the error set
+    const char* pFailing; // space-separated names in the error set
 };
 
 inline void PrintTo(const SCheckRow& row, std::ostream* pOut)
@@ -39,8 +39,7 @@ QString entry(const char* pName, const QString& strMessage)
 } // namespace
 
 class CCheckTableTest : public CTreeFixture, public ::testing::WithParamInterface<SCheckRow>
-{
-};
+{ };
 
 // Every row starts with a passing feeder F (no inputs) that wires the
 // requested inputs of each block; F is the last node.
@@ -76,13 +75,11 @@ TEST_P(CCheckTableTest, ErrorTextAndFailingSet)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CCheckTableTest,
-    ::testing::Values(
-        SCheckRow{"AllPass",
-            {{"I", "input", "LT-1", 0, 0}, {"O", "output", "FV-1", 1, 1}, {"G", "gain", nullptr, 2, 2}},
-            true, QString(""), ""},
+    ::testing::Values(SCheckRow{"AllPass",
+                          {{"I", "input", "LT-1", 0, 0}, {"O", "output", "FV-1", 1, 1}, {"G", "gain", nullptr, 2, 2}},
+                          true, QString(""), ""},
         // Two entries for A, one for B, in node order.
-        SCheckRow{"InputUnsetAndUnwiredThenOutputUnset",
-            {{"A", "input", "", 2, 1}, {"B", "outputf", nullptr, 0, 0}},
+        SCheckRow{"InputUnsetAndUnwiredThenOutputUnset", {{"A", "input", "", 2, 1}, {"B", "outputf", nullptr, 0, 0}},
             false, entry("A", msgInputUnset()) + entry("A", msgUnwired()) + entry("B", msgOutputUnset()), "A B"},
         SCheckRow{"InputfLikeInput", {{"A", "inputf", "", 0, 0}}, false, entry("A", msgInputUnset()), "A"},
         SCheckRow{"InputWithoutProperty", {{"A", "input", nullptr, 0, 0}}, false, entry("A", msgInputUnset()), "A"},
@@ -96,10 +93,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, CCheckTableTest,
         SCheckRow{"TypePrefix", {{"A", "inputff", nullptr, 1, 0}}, false, entry("A", msgUnwired()), "A"},
         SCheckRow{"OneOfTwoPortsWired", {{"G", "gain", nullptr, 2, 1}}, false, entry("G", msgUnwired()), "G"},
         SCheckRow{"MorePortsWiredThanDeclared", {{"G", "gain", nullptr, 1, 2}}, false, entry("G", msgUnwired()), "G"},
-        SCheckRow{"NameWithCaretIsNotEscaped", {{"a^b", "gain", nullptr, 1, 0}}, false, entry("a^b", msgUnwired()), "a^b"},
+        SCheckRow{
+            "NameWithCaretIsNotEscaped", {{"a^b", "gain", nullptr, 1, 0}}, false, entry("a^b", msgUnwired()), "a^b"},
         SCheckRow{"EntriesFollowNodeOrder",
-            {{"Z", "gain", nullptr, 1, 0}, {"Y", "output", "", 0, 0}, {"X", "input", nullptr, 1, 0}},
-            false,
+            {{"Z", "gain", nullptr, 1, 0}, {"Y", "output", "", 0, 0}, {"X", "input", nullptr, 1, 0}}, false,
             entry("Z", msgUnwired()) + entry("Y", msgOutputUnset()) + entry("X", msgInputUnset())
                 + entry("X", msgUnwired()),
             "Z Y X"}),
@@ -123,9 +120,9 @@ TEST_F(CCheckTest, NumericZeroKeyIsSet)
     block("O")->setProperty("OutputKeyId", 0);
     EXPECT_TRUE(check());
     // A key counts as set when its text is not empty, whatever it holds.
-    const std::pair<QVariant, bool> keys[] = {
-        {QVariant(QByteArray()), false}, {QVariant(QByteArray("FT-1")), true}, {QVariant(false), true},
-        {QVariant(0.5), true}, {QVariant(QString()), false}, {QVariant(QStringLiteral("FT-1")), true}, {QVariant(), false}};
+    const std::pair<QVariant, bool> keys[] = {{QVariant(QByteArray()), false}, {QVariant(QByteArray("FT-1")), true},
+        {QVariant(false), true}, {QVariant(0.5), true}, {QVariant(QString()), false},
+        {QVariant(QStringLiteral("FT-1")), true}, {QVariant(), false}};
     for (const auto& key : keys) {
         block("O")->setProperty("OutputKeyId", key.first);
         EXPECT_EQ(check(), key.second) << key.first.typeName();

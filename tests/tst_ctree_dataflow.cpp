@@ -72,8 +72,8 @@ protected:
             block(ports.first)->setInPortSize(ports.second);
         for (const QString& strDelay : QString::fromLatin1(pDelays).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (strDelay.contains(QLatin1Char(':'))) {
-                ASSERT_TRUE(m_pTree->SetDelayedInput(block(strDelay.section(QLatin1Char(':'), 0, 0)),
-                                                     strDelay.section(QLatin1Char(':'), 1).toInt()));
+                ASSERT_TRUE(m_pTree->SetDelayedInput(
+                    block(strDelay.section(QLatin1Char(':'), 0, 0)), strDelay.section(QLatin1Char(':'), 1).toInt()));
             } else {
                 ASSERT_TRUE(m_pTree->SetDelayedInputs(block(strDelay)));
             }
@@ -88,8 +88,7 @@ protected:
 };
 
 class CFlowTest : public CFlowFixture, public ::testing::WithParamInterface<SFlowRow>
-{
-};
+{ };
 
 TEST_P(CFlowTest, LevelsOrRefusesWithTheLoops)
 {
@@ -131,8 +130,7 @@ TEST_P(CFlowTest, LevelsOrRefusesWithTheLoops)
 }
 
 INSTANTIATE_TEST_SUITE_P(Written, CFlowTest,
-    ::testing::Values(
-        SFlowRow{"Chain", "A B C", "A>B:0 B>C:0", "", "A=1 B=2 C=3", nullptr, nullptr},
+    ::testing::Values(SFlowRow{"Chain", "A B C", "A>B:0 B>C:0", "", "A=1 B=2 C=3", nullptr, nullptr},
         // Dense: C sits one above its highest source, not at the sum of paths.
         SFlowRow{"Dense", "A B C D", "A>B:0 A>C:0 B>C:1 C>D:0 A>D:1", "", "A=1 B=2 C=3 D=4", nullptr, nullptr},
         // A ring through a delay with nothing downstream: no root needed.
@@ -141,21 +139,20 @@ INSTANTIATE_TEST_SUITE_P(Written, CFlowTest,
         SFlowRow{"DelayLate", "U A B D", "U>A:0 D>A:1 A>B:0 B>D:0", "D", "U=1 A=2 B=3 D=1", nullptr, nullptr},
         // R's port 0 acts at once, port 1 is latched: only port 1 breaks the loop.
         SFlowRow{"SinglePort", "U R G", "U>R:0 G>R:1 R>G:0", "R:1", "U=1 R=2 G=3", nullptr, nullptr},
-        SFlowRow{"SinglePortNotBreaking", "U R G", "U>R:1 G>R:0 R>G:0", "R:1", nullptr,
-                 "R, G 构成代数环，无法排序^", "R>G:0 G>R:0"},
+        SFlowRow{"SinglePortNotBreaking", "U R G", "U>R:1 G>R:0 R>G:0", "R:1", nullptr, "R, G 构成代数环，无法排序^",
+            "R>G:0 G>R:0"},
         // A block added twice is one block: wires into either node count,
         // so a path from one of its nodes to the other is a loop (B feeds
         // A's first node, X its second, which feeds C).
         SFlowRow{"TwiceIsOne", "A B A C X", "B>A:0 A>C:0 C>B:0 X>A:0", "", nullptr, "A, B, C 构成代数环，无法排序^",
-                 "A>C:0 C>B:0 B>A:0"},
+            "A>C:0 C>B:0 B>A:0"},
         SFlowRow{"TwiceLevelledOnce", "A U A V B", "U>A:0 V>A:0 A>B:0", "", "A=2 U=1 V=1 B=3", nullptr, nullptr},
         SFlowRow{"SelfWire", "U S", "U>S:0 S>S:1", "", nullptr, "S 构成代数环，无法排序^", "S>S:1"},
         SFlowRow{"SelfWireDelayed", "U S", "U>S:0 S>S:1", "S:1", "U=1 S=2", nullptr, nullptr},
         // Two loops, ordered by their first block; the delayed one is fine;
         // the shortest cycle of the second group, not the first found.
-        SFlowRow{"TwoLoopsAndADelayedOne", "P Q D E X Y Z W",
-                 "Q>P:0 P>Q:0 E>D:0 D>E:0 Z>X:0 X>Y:0 Y>Z:0 Y>W:0 W>Y:1", "D", nullptr,
-                 "P, Q 构成代数环，无法排序^X, Y, Z, W 构成代数环，无法排序^", "P>Q:0 Q>P:0;Y>W:0 W>Y:1"},
+        SFlowRow{"TwoLoopsAndADelayedOne", "P Q D E X Y Z W", "Q>P:0 P>Q:0 E>D:0 D>E:0 Z>X:0 X>Y:0 Y>Z:0 Y>W:0 W>Y:1",
+            "D", nullptr, "P, Q 构成代数环，无法排序^X, Y, Z, W 构成代数环，无法排序^", "P>Q:0 Q>P:0;Y>W:0 W>Y:1"},
         // Blocks downstream of a loop are not part of it.
         SFlowRow{"Downstream", "A B C", "B>A:0 A>B:0 B>C:0", "", nullptr, "A, B 构成代数环，无法排序^", "A>B:0 B>A:0"}),
     [](const ::testing::TestParamInfo<SFlowRow>& info) { return info.param.pName; });
@@ -340,13 +337,14 @@ struct SBlocks
 // Checks a closed path of real wires (constraining ones when asked),
 // through the given blocks only, of the given length.
 void expectCycle(const CReferenceFlow& model, const SBlocks& blocks, const QVector<SLoopWire>& vecCycle,
-                 const std::set<int>& setIn, bool bConstraining, int nLength, const std::string& strWhere)
+    const std::set<int>& setIn, bool bConstraining, int nLength, const std::string& strWhere)
 {
     ASSERT_FALSE(vecCycle.isEmpty()) << strWhere;
     EXPECT_EQ(vecCycle.size(), nLength) << strWhere;
     for (int i = 0; i < vecCycle.size(); ++i) {
         const SLoopWire& wire = vecCycle[i];
-        const SWirePlan plan{blocks.indexOf(wire.pDstBlock), blocks.indexOf(wire.pSrcBlock), wire.nInPort, wire.nOutPort};
+        const SWirePlan plan{
+            blocks.indexOf(wire.pDstBlock), blocks.indexOf(wire.pSrcBlock), wire.nInPort, wire.nOutPort};
         EXPECT_TRUE(model.isWire(plan, bConstraining)) << strWhere;
         EXPECT_TRUE(setIn.count(plan.nSrc) && setIn.count(plan.nDst)) << strWhere;
         EXPECT_EQ(wire.pDstBlock, vecCycle[(i + 1) % vecCycle.size()].pSrcBlock) << strWhere;
@@ -356,7 +354,7 @@ void expectCycle(const CReferenceFlow& model, const SBlocks& blocks, const QVect
 // One CheckDataflow (twice: the second from what the first derived) and
 // the loops after it, against the model.
 void expectAsModel(CTree& tree, const SBlocks& blocks, const CReferenceFlow& model, const SDiagram& diagram,
-                   const std::string& strWhere)
+    const std::string& strWhere)
 {
     // The connection checks decide first, as CheckConnection's.
     for (int b = 0; b < blocks.size(); ++b)
@@ -444,8 +442,7 @@ void expectAsModel(CTree& tree, const SBlocks& blocks, const CReferenceFlow& mod
         ASSERT_EQ(loop.vecBlock.size(), int(vecGroup[g].size())) << strWhere;
         for (std::size_t i = 0; i < vecGroup[g].size(); ++i)
             EXPECT_EQ(blocks.indexOf(loop.vecBlock[int(i)]), vecGroup[g][i]) << strWhere;
-        expectCycle(model, blocks, loop.vecCycle, setIn, false,
-                    model.cycleThrough(vecGroup[g][0], false), strWhere);
+        expectCycle(model, blocks, loop.vecCycle, setIn, false, model.cycleThrough(vecGroup[g][0], false), strWhere);
         int nShortest = CReferenceFlow::kFar;
         for (const int b : vecGroup[g])
             nShortest = std::min(nShortest, model.cycleThrough(b, true));
@@ -507,7 +504,8 @@ TEST_P(CFlowGenerated, MatchesThePlainModel)
             ASSERT_TRUE(tree.SetDelayedInput(&extra, 1));
             delays.setPort.insert({n, 1});
         }
-        expectAsModel(tree, blocks, CReferenceFlow::fromDiagram(diagram, vecWired, delays), diagram, strWhere + " edited");
+        expectAsModel(
+            tree, blocks, CReferenceFlow::fromDiagram(diagram, vecWired, delays), diagram, strWhere + " edited");
 
         // Then blocks fed only by blocks before them, as a host draws on:
         // each check takes them in from what the one before derived.
@@ -529,8 +527,8 @@ TEST_P(CFlowGenerated, MatchesThePlainModel)
                 vecAll.push_back(p.get());
             for (std::size_t w = diagram.vecWire.size() - 2; w < diagram.vecWire.size(); ++w) {
                 const SWirePlan& wire = diagram.vecWire[w];
-                vecWired.push_back(tree.AddConnnection(vecAll[std::size_t(wire.nDst)], vecAll[std::size_t(wire.nSrc)],
-                                                       wire.nInPort, wire.nOutPort));
+                vecWired.push_back(tree.AddConnnection(
+                    vecAll[std::size_t(wire.nDst)], vecAll[std::size_t(wire.nSrc)], wire.nInPort, wire.nOutPort));
             }
             const CReferenceFlow model = CReferenceFlow::fromDiagram(diagram, vecWired, delays);
             QSet<CBlock*> setErr;
@@ -541,7 +539,8 @@ TEST_P(CFlowGenerated, MatchesThePlainModel)
                 const std::vector<int> vecLevel = model.levels();
                 for (int b = 0; b < int(vecAll.size()); ++b)
                     if (model.added(b)) {
-                        EXPECT_EQ(vecAll[std::size_t(b)]->getLevelInTree(), vecLevel[std::size_t(b)]) << strWhere << " grown B" << b;
+                        EXPECT_EQ(vecAll[std::size_t(b)]->getLevelInTree(), vecLevel[std::size_t(b)])
+                            << strWhere << " grown B" << b;
                     }
             }
         }
@@ -604,8 +603,7 @@ TEST(CFlowWalkLoops, AlgebraicAndLateAsTheModel)
 // Shapes: blocks added twice, self-wires, back wires that close loops,
 // unwired blocks and unbound points, with delays on blocks and on ports.
 INSTANTIATE_TEST_SUITE_P(Shapes, CFlowGenerated,
-    ::testing::Values(
-        SFlowShape{"SmallLoops", randomShape(6, 9, 3, 25, 8, 0, 0), 20, 15, 400},
+    ::testing::Values(SFlowShape{"SmallLoops", randomShape(6, 9, 3, 25, 8, 0, 0), 20, 15, 400},
         SFlowShape{"AddedTwice", randomShape(8, 12, 3, 20, 5, 30, 0), 15, 15, 400},
         SFlowShape{"ManyGroups", randomShape(16, 26, 3, 35, 5, 10, 0), 10, 20, 300},
         SFlowShape{"MostlyDelayed", randomShape(12, 20, 3, 40, 10, 10, 0), 60, 30, 300},

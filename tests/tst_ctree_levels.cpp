@@ -70,8 +70,7 @@ protected:
 };
 
 class CLevelTableTest : public CWrittenDiagramTest, public ::testing::WithParamInterface<SLevelRow>
-{
-};
+{ };
 
 TEST_P(CLevelTableTest, FinalLevels)
 {
@@ -88,8 +87,7 @@ TEST_P(CLevelTableTest, FinalLevels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CLevelTableTest,
-    ::testing::Values(
-        SLevelRow{"LoneBlock", "A", "", true, "A=1"},
+    ::testing::Values(SLevelRow{"LoneBlock", "A", "", true, "A=1"},
         SLevelRow{"Chain", "A B C", "A>B:0 B>C:0", true, "A=1 B=2 C=3"},
         SLevelRow{"ChainAddedBackwards", "C B A", "A>B:0 B>C:0", true, "A=1 B=2 C=3"},
         SLevelRow{"Diamond", "S P Q T", "S>P:0 S>Q:0 P>T:0 Q>T:1", true, "S=1 P=2 Q=2 T=3"},
@@ -106,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, CLevelTableTest,
         SLevelRow{"NoRootTwoBlocksFeedEachOther", "A B", "A>B:0 B>A:0", false, "A=0 B=0"},
         SLevelRow{"NoRootSelfWire", "X", "X>X:0", false, "X=0"},
         // The cycle sits upstream of a plain part: plain nodes take entry levels.
-        SLevelRow{"CycleFeedsPlainChain", "R A B P Q", "A>R:0 B>A:0 A>B:0 P>B:1 Q>P:0 Q>A:1", true,
-            "R=5 A=4 B=3 P=2 Q=1"}),
+        SLevelRow{
+            "CycleFeedsPlainChain", "R A B P Q", "A>R:0 B>A:0 A>B:0 P>B:1 Q>P:0 Q>A:1", true, "R=5 A=4 B=3 P=2 Q=1"}),
     [](const ::testing::TestParamInfo<SLevelRow>& info) { return info.param.pName; });
 
 // A check, a change to the diagram, and a check again: the second check
@@ -118,7 +116,7 @@ struct SChangeRow
     const char* pNodes;
     const char* pWires;
     const char* pLevels;
-    bool bInit;               // Init() before the change
+    bool bInit; // Init() before the change
     const char* pAddedNodes;
     const char* pAddedWires;
     const char* pLevelsAfter;
@@ -130,8 +128,7 @@ inline void PrintTo(const SChangeRow& row, std::ostream* pOut)
 }
 
 class CLevelChangeTest : public CWrittenDiagramTest, public ::testing::WithParamInterface<SChangeRow>
-{
-};
+{ };
 
 TEST_P(CLevelChangeTest, SecondCheckSeesTheChange)
 {
@@ -153,16 +150,14 @@ TEST_P(CLevelChangeTest, SecondCheckSeesTheChange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CLevelChangeTest,
-    ::testing::Values(
-        SChangeRow{"NodeAdded", "A B", "A>B:0", "A=1 B=2", false, "C", "", "A=1 B=2 C=2"},
+    ::testing::Values(SChangeRow{"NodeAdded", "A B", "A>B:0", "A=1 B=2", false, "C", "", "A=1 B=2 C=2"},
         SChangeRow{"NodeAddedAndWired", "A B", "A>B:0", "A=1 B=2", false, "C", "B>C:0", "A=1 B=2 C=3"},
         SChangeRow{"WireAdded", "A B C", "A>B:0", "A=1 B=2 C=2", false, "", "C>A:0", "C=1 A=2 B=3"},
         SChangeRow{"InitAndSmaller", "A B C", "A>B:0 B>C:0", "A=1 B=2 C=3", true, "B A", "B>A:0", "B=1 A=2"},
         SChangeRow{"InitAndLarger", "A B", "A>B:0", "A=1 B=2", true, "C B A", "C>B:0 B>A:0", "C=1 B=2 A=3"},
         // Both nodes of S; the wire stays on the first, the second is unreached.
         SChangeRow{"BlockAddedAgain", "S T", "S>T:0", "S=1 T=2", false, "S", "", "S=2 T=2"},
-        SChangeRow{"LoopClosed", "T A B", "A>T:0 B>T:1 B>A:0", "B=1 A=2 T=3", false, "", "A>B:0",
-            "A=1 B=2 T=4"}),
+        SChangeRow{"LoopClosed", "T A B", "A>T:0 B>T:1 B>A:0", "B=1 A=2 T=3", false, "", "A>B:0", "A=1 B=2 T=4"}),
     [](const ::testing::TestParamInfo<SChangeRow>& info) { return info.param.pName; });
 
 using CLevelTest = CTreeFixture;
@@ -201,8 +196,14 @@ int highest(const SOutcome& outcome)
 
 // The walk's highest level on these families grows as 2^k; the closed forms
 // are checked against the reference walk on small k below.
-long long pairsBelowCycleHighest(int k) { return k > 40 ? LLONG_MAX : 3ll * (1ll << k) + 2ll * k + 3; }
-long long cascadedHighest(int k) { return k > 40 ? LLONG_MAX : (1ll << (k + 1)) + 5ll * k + 2; }
+long long pairsBelowCycleHighest(int k)
+{
+    return k > 40 ? LLONG_MAX : 3ll * (1ll << k) + 2ll * k + 3;
+}
+long long cascadedHighest(int k)
+{
+    return k > 40 ? LLONG_MAX : (1ll << (k + 1)) + 5ll * k + 2;
+}
 
 struct SRangeRow
 {
@@ -217,7 +218,10 @@ inline void PrintTo(const SRangeRow& row, std::ostream* pOut)
     *pOut << row.pName;
 }
 
-SDiagram cascadedSplitMerge(int k) { return makeCascadedLoops(k, true); }
+SDiagram cascadedSplitMerge(int k)
+{
+    return makeCascadedLoops(k, true);
+}
 
 } // namespace
 
@@ -230,8 +234,7 @@ TEST(CLevelRangeFormulaTest, ClosedFormsMatchTheReferenceWalk)
 }
 
 class CLevelRangeTest : public ::testing::TestWithParam<SRangeRow>
-{
-};
+{ };
 
 // Levels that an int holds are exact; past it the check refuses, with every
 // block at 0, however many levels an earlier check wrote.
@@ -266,8 +269,7 @@ TEST_P(CLevelRangeTest, ExactBelowTheLimitRefusedPastIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CLevelRangeTest,
-    ::testing::Values(
-        SRangeRow{"PairsBelowCycle29", makePairsBelowCycle, pairsBelowCycleHighest, 29},
+    ::testing::Values(SRangeRow{"PairsBelowCycle29", makePairsBelowCycle, pairsBelowCycleHighest, 29},
         SRangeRow{"PairsBelowCycle30", makePairsBelowCycle, pairsBelowCycleHighest, 30},
         SRangeRow{"PairsBelowCycle1000", makePairsBelowCycle, pairsBelowCycleHighest, 1000},
         SRangeRow{"CascadedLoops29", cascadedSplitMerge, cascadedHighest, 29},
@@ -320,8 +322,7 @@ inline void PrintTo(const SDeepRow& row, std::ostream* pOut)
 }
 
 class CDeepDiagramTest : public ::testing::TestWithParam<SDeepRow>
-{
-};
+{ };
 
 // Deep diagrams level on a 256 KiB stack: the walk keeps its own stack.
 TEST_P(CDeepDiagramTest, LevelsOnSmallStack)
@@ -339,15 +340,15 @@ TEST_P(CDeepDiagramTest, LevelsOnSmallStack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CDeepDiagramTest,
-    ::testing::Values(
-        SDeepRow{"Chain", [] { return makeChain(20000); }},
+    ::testing::Values(SDeepRow{"Chain", [] { return makeChain(20000); }},
         // A loop at the far end makes the whole chain non-plain.
-        SDeepRow{"ChainBelowLoop", [] {
-            SDiagram diagram = makeChain(20000);
-            const int nLoop = diagram.addBlock(QStringLiteral("loop"), 1);
-            diagram.wire(0, nLoop, 0);
-            diagram.wire(nLoop, 0, 0);
-            diagram.vecBlock[0].nInPorts = 1;
-            return diagram;
-        }}),
+        SDeepRow{"ChainBelowLoop",
+            [] {
+                SDiagram diagram = makeChain(20000);
+                const int nLoop = diagram.addBlock(QStringLiteral("loop"), 1);
+                diagram.wire(0, nLoop, 0);
+                diagram.wire(nLoop, 0, 0);
+                diagram.vecBlock[0].nInPorts = 1;
+                return diagram;
+            }}),
     [](const ::testing::TestParamInfo<SDeepRow>& info) { return info.param.pName; });

@@ -56,8 +56,8 @@ protected:
                 listBlock << name(pBlock);
             listLoop << QStringLiteral("%1|%2%3|%4|%5")
                             .arg(listBlock.join(QLatin1Char(' ')), name(loop.pEntryBlock),
-                                 loop.bEntered ? QString() : QStringLiteral(" unentered"), wires(loop.vecCycle),
-                                 wires(loop.vecCutWire));
+                                loop.bEntered ? QString() : QStringLiteral(" unentered"), wires(loop.vecCycle),
+                                wires(loop.vecCutWire));
         }
         return listLoop.join(QLatin1Char(';'));
     }
@@ -82,8 +82,7 @@ TEST_P(CLoopTest, ReportsGroupsEntriesCyclesAndCutWires)
 }
 
 INSTANTIATE_TEST_SUITE_P(Written, CLoopTest,
-    ::testing::Values(
-        SLoopRow{"NoLoop", "A B C", "A>B:0 B>C:0", ""},
+    ::testing::Values(SLoopRow{"NoLoop", "A B C", "A>B:0 B>C:0", ""},
         SLoopRow{"SelfWire", "X R", "X>X:0 X>R:0", "X|X|X>X:0|X>X:0"},
         SLoopRow{"BelowARoot", "T A B", "A>T:0 B>A:0 A>B:0", "A B|A|A>B:0 B>A:0|A>B:0"},
         // Entered at A through T's input 0, and at B through input 1: both
@@ -91,12 +90,12 @@ INSTANTIATE_TEST_SUITE_P(Written, CLoopTest,
         SLoopRow{"EnteredTwice", "T A B", "A>T:0 B>T:1 B>A:0 A>B:0", "A B|A|A>B:0 B>A:0|B>A:0 A>B:0"},
         SLoopRow{"Unreached", "R A B", "A>B:0 B>A:0", "A B|A unentered|A>B:0 B>A:0|"},
         // The shortest of two cycles through the entry: A>B>A, not A>C>D>A.
-        SLoopRow{"ShortestCycle", "T A B C D", "A>T:0 D>A:0 B>A:1 A>B:0 A>C:0 C>D:0",
-                 "A B C D|A|A>B:0 B>A:1|A>B:0 A>C:0"},
+        SLoopRow{
+            "ShortestCycle", "T A B C D", "A>T:0 D>A:0 B>A:1 A>B:0 A>C:0 C>D:0", "A B C D|A|A>B:0 B>A:1|A>B:0 A>C:0"},
         // Two separate loops, ordered by their first block; the second
         // entered through the first.
         SLoopRow{"TwoLoops", "T P Q R S", "P>T:0 Q>P:0 P>Q:0 R>Q:1 S>R:0 R>S:0",
-                 "P Q|P|P>Q:0 Q>P:0|P>Q:0;R S|R|R>S:0 S>R:0|R>S:0"},
+            "P Q|P|P>Q:0 Q>P:0|P>Q:0;R S|R|R>S:0 S>R:0|R>S:0"},
         // A block added twice is one block of its group.
         SLoopRow{"AddedTwice", "T A B A", "A>T:0 B>A:0 A>B:0", "A B|A|A>B:0 B>A:0|A>B:0"}),
     [](const ::testing::TestParamInfo<SLoopRow>& info) { return info.param.pName; });
@@ -111,7 +110,8 @@ std::vector<int> shortestCycles(const SDiagram& diagram, const std::vector<bool>
 {
     const int n = int(diagram.vecBlock.size());
     const int kFar = INT_MAX / 4;
-    std::vector<std::vector<int>> dist(static_cast<std::size_t>(n), std::vector<int>(static_cast<std::size_t>(n), kFar));
+    std::vector<std::vector<int>> dist(
+        static_cast<std::size_t>(n), std::vector<int>(static_cast<std::size_t>(n), kFar));
     for (std::size_t w = 0; w < diagram.vecWire.size(); ++w) {
         const SWirePlan& wire = diagram.vecWire[w];
         if (vecWired[w] && setIn.count(wire.nSrc) && setIn.count(wire.nDst))
@@ -141,8 +141,7 @@ void PrintTo(const SGeneratedRow& row, std::ostream* pOut)
 }
 
 class CLoopReferenceTest : public ::testing::TestWithParam<SGeneratedRow>
-{
-};
+{ };
 
 TEST_P(CLoopReferenceTest, CutWiresEntriesAndCyclesMatchTheWalk)
 {
@@ -220,7 +219,8 @@ TEST_P(CLoopReferenceTest, CutWiresEntriesAndCyclesMatchTheWalk)
                 }
                 ASSERT_TRUE(bReal) << "seed " << nSeed << ": the cycle's wire " << i << " is not in the diagram";
             }
-            ASSERT_EQ(loop.vecCycle.size(), shortestCycles(diagram, vecWired, setIn)[std::size_t(nEntry)]) << "seed " << nSeed;
+            ASSERT_EQ(loop.vecCycle.size(), shortestCycles(diagram, vecWired, setIn)[std::size_t(nEntry)])
+                << "seed " << nSeed;
         }
         // Every cut wire lies inside a loop, so the two sets must agree.
         ASSERT_EQ(setCut, setRefCut) << "seed " << nSeed;
@@ -235,8 +235,7 @@ SRandomShape loopShape(int nBlocks, int nWires, int nBack, int nSelf)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CLoopReferenceTest,
-    ::testing::Values(
-        SGeneratedRow{"Small", loopShape(6, 10, 30, 5), 1500},
+    ::testing::Values(SGeneratedRow{"Small", loopShape(6, 10, 30, 5), 1500},
         SGeneratedRow{"Cyclic", loopShape(10, 20, 40, 5), 1000},
         SGeneratedRow{"SelfWires", loopShape(8, 12, 10, 30), 1000},
         SGeneratedRow{"Dense", loopShape(12, 36, 25, 2), 400}),

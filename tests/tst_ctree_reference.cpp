@@ -21,11 +21,11 @@ namespace {
 // ---------------------------------------------------------------------------
 
 enum class ERoute {
-    Built,          // built and checked once
+    Built, // built and checked once
     CheckedBetween, // checked after the nodes and after half of the wires
-    Copied,         // a copy of a checked tree, its source then emptied
+    Copied, // a copy of a checked tree, its source then emptied
     CopiedUnchecked,
-    Assigned,       // assigned to a tree that had held and checked another diagram
+    Assigned, // assigned to a tree that had held and checked another diagram
 };
 
 const char* routeName(ERoute route)
@@ -68,7 +68,8 @@ std::vector<bool> buildCheckingBetween(const CDiagramHost& host, const SDiagram&
         if (w == diagram.vecWire.size() / 2)
             checkPartWay(host, diagram, tree, vecWired);
         const SWirePlan& wire = diagram.vecWire[w];
-        vecWired.push_back(tree.AddConnnection(host.block(wire.nDst), host.block(wire.nSrc), wire.nInPort, wire.nOutPort));
+        vecWired.push_back(
+            tree.AddConnnection(host.block(wire.nDst), host.block(wire.nSrc), wire.nInPort, wire.nOutPort));
     }
     return vecWired;
 }
@@ -121,8 +122,8 @@ SOutcome runRoute(const SDiagram& diagram, ERoute route)
     *pCompared = bFinished;
     if (!bFinished)
         return ::testing::AssertionSuccess();
-    for (const ERoute route : {ERoute::Built, ERoute::CheckedBetween, ERoute::Copied, ERoute::CopiedUnchecked,
-             ERoute::Assigned}) {
+    for (const ERoute route :
+        {ERoute::Built, ERoute::CheckedBetween, ERoute::Copied, ERoute::CopiedUnchecked, ERoute::Assigned}) {
         const SOutcome library = runRoute(diagram, route);
         QString strJoined;
         for (const SOutcomeFinding& finding : library.vecFinding)
@@ -148,7 +149,8 @@ SOutcome runRoute(const SDiagram& diagram, ERoute route)
                    << ", or with other kinds, blocks, texts or ports; ";
         for (std::size_t b = 0; b < library.vecLevel.size(); ++b)
             if (library.vecLevel[b] != reference.vecLevel[b])
-                result << "block " << b << " at " << library.vecLevel[b] << " instead of " << reference.vecLevel[b] << "; ";
+                result << "block " << b << " at " << library.vecLevel[b] << " instead of " << reference.vecLevel[b]
+                       << "; ";
         return result;
     }
     return ::testing::AssertionSuccess();
@@ -185,8 +187,7 @@ void PrintTo(const SShapeRow& row, std::ostream* pOut)
 }
 
 class CReferenceRandomTest : public ::testing::TestWithParam<SShapeRow>
-{
-};
+{ };
 
 TEST_P(CReferenceRandomTest, MatchesReference)
 {
@@ -221,8 +222,8 @@ TEST_P(CReferenceRandomTest, MatchesReference)
     }
 }
 
-SRandomShape shape(int nBlocks, int nWires, int nMaxPort, int nBack, int nSelf, int nTwice, int nUnwired,
-                   int nPointTypes = 0)
+SRandomShape shape(
+    int nBlocks, int nWires, int nMaxPort, int nBack, int nSelf, int nTwice, int nUnwired, int nPointTypes = 0)
 {
     SRandomShape random = randomShape(nBlocks, nWires, nMaxPort, nBack, nSelf, nTwice, nUnwired);
     random.nPercentPointTypes = nPointTypes;
@@ -230,8 +231,7 @@ SRandomShape shape(int nBlocks, int nWires, int nMaxPort, int nBack, int nSelf, 
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CReferenceRandomTest,
-    ::testing::Values(
-        SShapeRow{"Tiny", shape(3, 4, 2, 20, 10, 15, 5), 1500, 20},
+    ::testing::Values(SShapeRow{"Tiny", shape(3, 4, 2, 20, 10, 15, 5), 1500, 20},
         SShapeRow{"Small", shape(6, 9, 3, 15, 5, 10, 3), 1500, 20},
         SShapeRow{"Cyclic", shape(8, 14, 3, 40, 5, 0, 2), 1500, 20},
         SShapeRow{"AddedTwice", shape(8, 10, 2, 10, 0, 40, 0), 3000, 5},
@@ -259,8 +259,7 @@ void PrintTo(const SLargeRow& row, std::ostream* pOut)
 }
 
 class CReferenceLargeTest : public ::testing::TestWithParam<SLargeRow>
-{
-};
+{ };
 
 TEST_P(CReferenceLargeTest, MatchesReference)
 {
@@ -276,53 +275,63 @@ TEST_P(CReferenceLargeTest, MatchesReference)
 }
 
 INSTANTIATE_TEST_SUITE_P(Diagrams, CReferenceLargeTest,
-    ::testing::Values(
-        SLargeRow{"Diamonds", [](std::uint32_t) { return makeDiamonds(10); }, 1},
-        SLargeRow{"DiamondsWithLoopsAtTheTop", [](std::uint32_t nSeed) {
-            SDiagram diagram = makeDiamonds(9);
-            diagram.addBlock(QStringLiteral("top"), 1);
-            diagram.wire(0, int(diagram.vecBlock.size()) - 1, 0);
-            diagram.wire(int(diagram.vecBlock.size()) - 1, 0, 0);
-            diagram.vecBlock[0].nInPorts = 1;
-            addLoops(diagram, nSeed, 2);
-            return diagram;
-        }, 20},
-        SLargeRow{"DiamondsBelowLoops", [](std::uint32_t nSeed) {
-            SDiagram diagram = makeDiamonds(13);
-            const int nTop = diagram.addBlock(QStringLiteral("top"), 1);
-            diagram.wire(0, nTop, 0);
-            diagram.wire(nTop, 0, 0);
-            diagram.vecBlock[0].nInPorts = 1;
-            // A second loop inside the series, where the seed puts it.
-            const int nPair = 1 + int(nSeed % 11u);
-            diagram.wire(3 * nPair + 3, 3 * nPair + 1, diagram.vecBlock[std::size_t(3 * nPair + 1)].nInPorts++);
-            return diagram;
-        }, 12},
-        SLargeRow{"DiamondsAddedTwice", [](std::uint32_t nSeed) {
-            SDiagram diagram = makeDiamonds(8);
-            diagram.vecAdd.insert(diagram.vecAdd.begin() + int(nSeed % 20u), int(nSeed % 7u));
-            return diagram;
-        }, 20},
+    ::testing::Values(SLargeRow{"Diamonds", [](std::uint32_t) { return makeDiamonds(10); }, 1},
+        SLargeRow{"DiamondsWithLoopsAtTheTop",
+            [](std::uint32_t nSeed) {
+                SDiagram diagram = makeDiamonds(9);
+                diagram.addBlock(QStringLiteral("top"), 1);
+                diagram.wire(0, int(diagram.vecBlock.size()) - 1, 0);
+                diagram.wire(int(diagram.vecBlock.size()) - 1, 0, 0);
+                diagram.vecBlock[0].nInPorts = 1;
+                addLoops(diagram, nSeed, 2);
+                return diagram;
+            },
+            20},
+        SLargeRow{"DiamondsBelowLoops",
+            [](std::uint32_t nSeed) {
+                SDiagram diagram = makeDiamonds(13);
+                const int nTop = diagram.addBlock(QStringLiteral("top"), 1);
+                diagram.wire(0, nTop, 0);
+                diagram.wire(nTop, 0, 0);
+                diagram.vecBlock[0].nInPorts = 1;
+                // A second loop inside the series, where the seed puts it.
+                const int nPair = 1 + int(nSeed % 11u);
+                diagram.wire(3 * nPair + 3, 3 * nPair + 1, diagram.vecBlock[std::size_t(3 * nPair + 1)].nInPorts++);
+                return diagram;
+            },
+            12},
+        SLargeRow{"DiamondsAddedTwice",
+            [](std::uint32_t nSeed) {
+                SDiagram diagram = makeDiamonds(8);
+                diagram.vecAdd.insert(diagram.vecAdd.begin() + int(nSeed % 20u), int(nSeed % 7u));
+                return diagram;
+            },
+            20},
         SLargeRow{"LoopsInDag", [](std::uint32_t nSeed) { return makeLoops(120, 200, 30, nSeed); }, 40},
         // Small control loops feeding a body; loops and groups at either end
         // of a chain; groups side by side; a ring past 128 blocks below pairs.
-        SLargeRow{"LoopsFeedingBody", [](std::uint32_t nSeed) {
-            return makeLoopsFeedingBody(2 + int(nSeed % 4u), 2 + int(nSeed % 3u), 10 + int(nSeed % 30u), nSeed);
-        }, 40},
-        SLargeRow{"LoopsAboveChainAbovePairs", [](std::uint32_t nSeed) {
-            SDiagram diagram = makeLoopsAboveChain(1 + int(nSeed % 3u), 5 + int(nSeed % 40u));
-            appendPairsBelow(diagram, int(diagram.vecBlock.size()) - 1, 3 + int(nSeed % 4u));
-            return diagram;
-        }, 20},
-        SLargeRow{"CompleteGroupAndChain", [](std::uint32_t nSeed) {
-            return makeCompleteGroupAndChain(3 + int(nSeed % 3u), 3 + int(nSeed % 30u), nSeed % 2u == 0);
-        }, 20},
-        SLargeRow{"CompleteGroupsSideBySide", [](std::uint32_t nSeed) {
-            return makeCompleteGroupsSideBySide(2 + int(nSeed % 3u), 3 + int(nSeed % 2u));
-        }, 6},
-        SLargeRow{"RingPast128BelowPairs", [](std::uint32_t nSeed) {
-            return makeRingBelowPairs(129 + int(nSeed % 40u), 2 + int(nSeed % 2u));
-        }, 4},
+        SLargeRow{"LoopsFeedingBody",
+            [](std::uint32_t nSeed) {
+                return makeLoopsFeedingBody(2 + int(nSeed % 4u), 2 + int(nSeed % 3u), 10 + int(nSeed % 30u), nSeed);
+            },
+            40},
+        SLargeRow{"LoopsAboveChainAbovePairs",
+            [](std::uint32_t nSeed) {
+                SDiagram diagram = makeLoopsAboveChain(1 + int(nSeed % 3u), 5 + int(nSeed % 40u));
+                appendPairsBelow(diagram, int(diagram.vecBlock.size()) - 1, 3 + int(nSeed % 4u));
+                return diagram;
+            },
+            20},
+        SLargeRow{"CompleteGroupAndChain",
+            [](std::uint32_t nSeed) {
+                return makeCompleteGroupAndChain(3 + int(nSeed % 3u), 3 + int(nSeed % 30u), nSeed % 2u == 0);
+            },
+            20},
+        SLargeRow{"CompleteGroupsSideBySide",
+            [](std::uint32_t nSeed) { return makeCompleteGroupsSideBySide(2 + int(nSeed % 3u), 3 + int(nSeed % 2u)); },
+            6},
+        SLargeRow{"RingPast128BelowPairs",
+            [](std::uint32_t nSeed) { return makeRingBelowPairs(129 + int(nSeed % 40u), 2 + int(nSeed % 2u)); }, 4},
         SLargeRow{"Dag", [](std::uint32_t nSeed) { return makeDag(60, 110, nSeed); }, 40}),
     [](const ::testing::TestParamInfo<SLargeRow>& info) { return info.param.pName; });
 
@@ -333,7 +342,7 @@ TEST(CReferenceAppendTest, LoneBlocksAddedAfterACheck)
     int nCompared = 0;
     for (int nSeed = 0; nSeed < 1500; ++nSeed) {
         SDiagram diagram = makeRandom(randomShape(8, 12, 3, nSeed % 3 == 0 ? 0 : 25, 5, nSeed % 2 == 0 ? 0 : 15, 3),
-                                      std::uint32_t(nSeed) * 31u + 5u);
+            std::uint32_t(nSeed) * 31u + 5u);
         const int nOriginal = int(diagram.vecAdd.size());
         for (int k = 0; k < 1 + nSeed % 3; ++k)
             diagram.addBlock(QStringLiteral("lone%1").arg(k));
@@ -350,7 +359,8 @@ TEST(CReferenceAppendTest, LoneBlocksAddedAfterACheck)
             tree.AddNode(host.block(diagram.vecAdd[std::size_t(i)]));
         std::vector<bool> vecWired;
         for (const SWirePlan& wire : diagram.vecWire)
-            vecWired.push_back(tree.AddConnnection(host.block(wire.nDst), host.block(wire.nSrc), wire.nInPort, wire.nOutPort));
+            vecWired.push_back(
+                tree.AddConnnection(host.block(wire.nDst), host.block(wire.nSrc), wire.nInPort, wire.nOutPort));
         QSet<CBlock*> setErr;
         tree.CheckConnection(setErr);
         // Once one lone block at a time, checked in between, once all together.
@@ -380,7 +390,8 @@ TEST(CReferenceAppendTest, EditsBetweenChecksMatchARebuild)
             nRandom = nRandom * 1664525u + 1013904223u;
             return int((nRandom >> 8) % std::uint32_t(nBelow));
         };
-        SDiagram diagram = nSeed % 3 == 0 ? makeLoops(20, 30, 3, std::uint32_t(nSeed)) : makeDag(20, 30, std::uint32_t(nSeed));
+        SDiagram diagram =
+            nSeed % 3 == 0 ? makeLoops(20, 30, 3, std::uint32_t(nSeed)) : makeDag(20, 30, std::uint32_t(nSeed));
         // One call list: 'n' AddNode of a block, 'w' AddConnnection of a wire, 'c' a check, 'k' a copy.
         std::vector<std::pair<char, int>> vecCall;
         for (const int nBlock : diagram.vecAdd)
@@ -425,7 +436,8 @@ TEST(CReferenceAppendTest, EditsBetweenChecksMatchARebuild)
                 if (call.first == 'n')
                     pTree->AddNode(host.block(call.second));
                 else if (pWire != nullptr)
-                    pTree->AddConnnection(host.block(pWire->nDst), host.block(pWire->nSrc), pWire->nInPort, pWire->nOutPort);
+                    pTree->AddConnnection(
+                        host.block(pWire->nDst), host.block(pWire->nSrc), pWire->nInPort, pWire->nOutPort);
                 else if (call.first == 'c' && bChecks)
                     pTree->CheckConnection(setErr);
                 else if (call.first == 'k' && bChecks) {
@@ -443,7 +455,7 @@ TEST(CReferenceAppendTest, EditsBetweenChecksMatchARebuild)
         const SOutcome edited = replay(tree, true);
         const SOutcome rebuilt = replay(tree, false);
         tree.Init();
-        ASSERT_TRUE(edited == rebuilt) << "seed " << nSeed << ": \"" << edited.strErrMsg.toStdString() << "\" instead of \""
-                                       << rebuilt.strErrMsg.toStdString() << "\"";
+        ASSERT_TRUE(edited == rebuilt) << "seed " << nSeed << ": \"" << edited.strErrMsg.toStdString()
+                                       << "\" instead of \"" << rebuilt.strErrMsg.toStdString() << "\"";
     }
 }

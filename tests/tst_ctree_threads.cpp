@@ -23,8 +23,8 @@ TEST(CTreeThreadsTest, OwnTreePerThreadMatchesReference)
     CTree::instance()->Init();
     const CTree& empty = *CTree::instance();
 
-    std::atomic<int> nCompared {0};
-    std::atomic<int> nMismatches {0};
+    std::atomic<int> nCompared{0};
+    std::atomic<int> nMismatches{0};
     std::vector<std::thread> vecThread;
     for (int t = 0; t < nThreads; ++t) {
         vecThread.emplace_back([&, t] {
@@ -80,14 +80,16 @@ TEST(CTreeThreadsTest, CopiesOfTreesWithTheirOwnBlocksCheckedAtOnce)
         // The copy is what the thread checks; its source is checked here first.
         vecTree.push_back(std::make_unique<CTree>(*pTree));
     }
-    std::atomic<int> nMismatches {0};
+    std::atomic<int> nMismatches{0};
     std::vector<std::thread> vecThread;
     for (int t = 0; t < nThreads; ++t) {
         vecThread.emplace_back([&, t] {
             for (int nRound = 0; nRound < 20; ++nRound) {
                 const SOutcome outcome = vecHost[std::size_t(t)]->check(*vecTree[std::size_t(t)]);
                 nMismatches += outcome.bOk == vecExpected[std::size_t(t)].bOk
-                        && outcome.vecLevel == vecExpected[std::size_t(t)].vecLevel ? 0 : 1;
+                        && outcome.vecLevel == vecExpected[std::size_t(t)].vecLevel
+                    ? 0
+                    : 1;
             }
         });
     }
@@ -127,7 +129,7 @@ TEST(CTreeThreadsTest, DataflowCopiesCheckedAtOnce)
         vecTree.push_back(std::make_unique<CTree>(*pTree));
         vecSource.push_back(std::move(pTree));
     }
-    std::atomic<int> nMismatches {0};
+    std::atomic<int> nMismatches{0};
     std::vector<std::thread> vecThread;
     for (int t = 0; t < nThreads; ++t) {
         vecThread.emplace_back([&, t] {

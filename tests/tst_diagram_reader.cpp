@@ -57,7 +57,8 @@ TEST(DiagramReaderTest, RepeatedKeysAreFoundInObjectsOfEverySize)
                 std::size_t nAt = 0;
                 const std::string strObject = keys(nKeys, nRepeat, strHead.size(), &nAt);
                 const std::string strText = strHead + strObject + (std::string(pPlace) == "root" ? "}" : "}]}");
-                const QString strExpected = nRepeat < 0 ? QString()
+                const QString strExpected = nRepeat < 0
+                    ? QString()
                     : QStringLiteral("-: the key \"k%1\" is repeated in one object at offset %2 (line 1, column %3)")
                           .arg(QString::number(nRepeat), QString::number(nAt), QString::number(nAt + 1));
                 EXPECT_EQ(readError(strText), strExpected) << pPlace << " " << nKeys << " keys, repeat " << nRepeat;
@@ -76,15 +77,16 @@ TEST(DiagramReaderTest, FaultyPropertiesAreToldInKeyOrder)
         std::string strKey;
         std::string strValue;
     };
-    const std::vector<SFault> vecFault = {
-        {"zeta", "true"}, {"m\xef\xbc\xa1", "[]"}, {"m\xf0\x9f\x98\x80", "{}"}, {"delaysOutput", "1"}, {"beta", "null"}};
+    const std::vector<SFault> vecFault = {{"zeta", "true"}, {"m\xef\xbc\xa1", "[]"}, {"m\xf0\x9f\x98\x80", "{}"},
+        {"delaysOutput", "1"}, {"beta", "null"}};
     std::map<QString, QString> mapWhy;
     mapWhy[QStringLiteral("zeta")] = QStringLiteral("property \"zeta\" must be a string or a number, not a boolean");
     mapWhy[QString::fromUtf8("m\xef\xbc\xa1")] =
         QString::fromUtf8("property \"m\xef\xbc\xa1\" must be a string or a number, not an array");
     mapWhy[QString::fromUtf8("m\xf0\x9f\x98\x80")] =
         QString::fromUtf8("property \"m\xf0\x9f\x98\x80\" must be a string or a number, not an object");
-    mapWhy[QStringLiteral("delaysOutput")] = QStringLiteral("property \"delaysOutput\" must be true or false, not a number");
+    mapWhy[QStringLiteral("delaysOutput")] =
+        QStringLiteral("property \"delaysOutput\" must be true or false, not a number");
     mapWhy[QStringLiteral("beta")] = QStringLiteral("property \"beta\" must be a string or a number, not null");
     for (std::size_t nFirst = 0; nFirst < vecFault.size(); ++nFirst) {
         // The faults from nFirst on, among 300 good properties, in file order.
@@ -104,20 +106,22 @@ TEST(DiagramReaderTest, FaultyPropertiesAreToldInKeyOrder)
         EXPECT_EQ(strError, QStringLiteral("-: block 1 (\"A\"): ") + mapLeft.begin()->second) << nFirst;
     }
     EXPECT_EQ(readError("{\"blocks\":[{\"id\":\"A\",\"properties\":{\"b\":1,\"\":2,\"a\":true}}]}"),
-              QStringLiteral("-: block 1 (\"A\"): a property needs a name"));
+        QStringLiteral("-: block 1 (\"A\"): a property needs a name"));
 }
 
 TEST(DiagramReaderTest, IdsMatchAsDecodedWhereverTheWiresAre)
 {
     // The same ids written plainly in one place and with escapes in another;
     // the wires before or after the blocks.
-    const std::string strBlocks = "\"blocks\":[{\"id\":\"A\\u00e9\",\"type\":\"input\",\"properties\":{\"InputKeyId\":\"AI\"}},"
-                                  "{\"id\":\"q\\\"\",\"inPorts\":2},{\"id\":\"\xe4\xb8\xad\",\"inPorts\":1}]";
+    const std::string strBlocks =
+        "\"blocks\":[{\"id\":\"A\\u00e9\",\"type\":\"input\",\"properties\":{\"InputKeyId\":\"AI\"}},"
+        "{\"id\":\"q\\\"\",\"inPorts\":2},{\"id\":\"\xe4\xb8\xad\",\"inPorts\":1}]";
     const std::string strWires = "\"wires\":[{\"from\":\"A\xc3\xa9\",\"to\":\"q\\u0022\",\"inPort\":1},"
                                  "{\"from\":\"A\\u00E9\",\"to\":\"q\\\"\",\"inPort\":0,\"outPort\":3},"
                                  "{\"from\":\"q\\\"\",\"to\":\"\\u4e2d\"}]";
     for (const bool bWiresFirst : {false, true}) {
-        const std::string strText = bWiresFirst ? "{" + strWires + "," + strBlocks + "}" : "{" + strBlocks + "," + strWires + "}";
+        const std::string strText =
+            bWiresFirst ? "{" + strWires + "," + strBlocks + "}" : "{" + strBlocks + "," + strWires + "}";
         CDiagramReader reader;
         const QByteArray baData(strText.data(), int(strText.size()));
         ASSERT_TRUE(reader.read(baData, QStringLiteral("-"))) << reader.errorString().toStdString();
@@ -128,13 +132,15 @@ TEST(DiagramReaderTest, IdsMatchAsDecodedWhereverTheWiresAre)
         EXPECT_EQ(diagram.name(2), QString::fromUtf8("\xe4\xb8\xad")) << "no name: the id";
         EXPECT_EQ(diagram.type(0), QStringLiteral("input"));
         EXPECT_EQ(diagram.inPorts(1), 2);
-        EXPECT_EQ(diagram.vecBlock[0].mapProperties.value(QStringLiteral("InputKeyId")), QVariant(QStringLiteral("AI")));
+        EXPECT_EQ(
+            diagram.vecBlock[0].mapProperties.value(QStringLiteral("InputKeyId")), QVariant(QStringLiteral("AI")));
         ASSERT_EQ(diagram.vecWire.size(), 3u);
         const int aExpected[3][4] = {{0, 0, 1, 1}, {0, 3, 1, 0}, {1, 0, 2, 0}};
         for (std::size_t w = 0; w < 3; ++w) {
             const SToolWire& wire = diagram.vecWire[w];
             EXPECT_EQ((std::vector<int>{wire.nFrom, wire.nOutPort, wire.nTo, wire.nInPort}),
-                      (std::vector<int>(aExpected[w], aExpected[w] + 4))) << "wire " << w + 1 << (bWiresFirst ? ", first" : "");
+                (std::vector<int>(aExpected[w], aExpected[w] + 4)))
+                << "wire " << w + 1 << (bWiresFirst ? ", first" : "");
         }
     }
     // A port fed twice names the wire that came first, among many.
@@ -142,7 +148,8 @@ TEST(DiagramReaderTest, IdsMatchAsDecodedWhereverTheWiresAre)
     for (int p = 0; p < 1000; ++p)
         strMany += "{\"from\":\"s\",\"to\":\"t\",\"inPort\":" + std::to_string(p) + "},";
     strMany += "{\"from\":\"s\",\"to\":\"t\",\"inPort\":617}]}";
-    EXPECT_EQ(readError(strMany), QStringLiteral("-: wire 1001 feeds input 617 of \"t\", which wire 618 already feeds"));
+    EXPECT_EQ(
+        readError(strMany), QStringLiteral("-: wire 1001 feeds input 617 of \"t\", which wire 618 already feeds"));
 }
 
 TEST(DiagramReaderTest, TextsWithEscapesAreKeptAsDecoded)
@@ -155,9 +162,22 @@ TEST(DiagramReaderTest, TextsWithEscapesAreKeptAsDecoded)
         const char* pDecoded;
     };
     const SCase cases[] = {
-        {R"(\"\"x)", "\"\"x"}, {R"(\"abc)", "\"abc"}, {R"(\\)", "\\"}, {R"(x\\\"y)", "x\\\"y"},
-        {R"(\u0041B)", "AB"}, {R"(\\\\)", "\\\\"}, {R"(\/)", "/"}, {"\xef\xbb\xbf" "A", "\xef\xbb\xbf" "A"},
-        {R"(\ufeffA)", "\xef\xbb\xbf" "A"}, {R"(\ud83d\ude00)", "\xf0\x9f\x98\x80"}, {"plain", "plain"},
+        {R"(\"\"x)", "\"\"x"},
+        {R"(\"abc)", "\"abc"},
+        {R"(\\)", "\\"},
+        {R"(x\\\"y)", "x\\\"y"},
+        {R"(\u0041B)", "AB"},
+        {R"(\\\\)", "\\\\"},
+        {R"(\/)", "/"},
+        {"\xef\xbb\xbf"
+         "A",
+            "\xef\xbb\xbf"
+            "A"},
+        {R"(\ufeffA)",
+            "\xef\xbb\xbf"
+            "A"},
+        {R"(\ud83d\ude00)", "\xf0\x9f\x98\x80"},
+        {"plain", "plain"},
     };
     for (const SCase& c : cases) {
         const std::string strText = std::string(R"({"blocks":[{"id":")") + c.pWritten + R"(","type":")" + c.pWritten
@@ -170,9 +190,12 @@ TEST(DiagramReaderTest, TextsWithEscapesAreKeptAsDecoded)
         const QString strExpected = SToolDiagram::text(c.pDecoded);
         EXPECT_EQ(diagram.id(0), strExpected) << c.pWritten;
         EXPECT_EQ(diagram.type(0), strExpected) << c.pWritten;
-        EXPECT_EQ(diagram.vecBlock[0].mapProperties.value(QStringLiteral("InputKeyId")).toString(), strExpected) << c.pWritten;
+        EXPECT_EQ(diagram.vecBlock[0].mapProperties.value(QStringLiteral("InputKeyId")).toString(), strExpected)
+            << c.pWritten;
     }
-    EXPECT_EQ(SToolDiagram::text("\xef\xbb\xbf" "A"), QString(QChar(0xFEFF)) + QLatin1Char('A'));
+    EXPECT_EQ(SToolDiagram::text("\xef\xbb\xbf"
+                                 "A"),
+        QString(QChar(0xFEFF)) + QLatin1Char('A'));
 }
 
 TEST(DiagramReaderTest, RepeatedKeysWithEscapesAreFoundAtTheirQuote)
@@ -185,11 +208,16 @@ TEST(DiagramReaderTest, RepeatedKeysWithEscapesAreFoundAtTheirQuote)
         const char* pError;
     };
     const SCase cases[] = {
-        {R"({"blocks":[],"a\\":1,"a\\":2})", "the key \"a\\\\\" is repeated in one object at offset 21 (line 1, column 22)"}, // written out
-        {R"({"blocks":[],"\"":1,"\u0022":2})", "the key \"\"\" is repeated in one object at offset 20 (line 1, column 21)"},
-        {R"({"blocks":[],"\\\"":1,"\\\"":2})", "the key \"\\\\\"\" is repeated in one object at offset 22 (line 1, column 23)"},
-        {R"({"blocks":[],"x\\":1,"x\u005c":2})", "the key \"x\\\\\" is repeated in one object at offset 21 (line 1, column 22)"},
-        {R"({"blocks":[],"\"\"":1,"\"\"":2})", "the key \"\"\"\" is repeated in one object at offset 22 (line 1, column 23)"},
+        {R"({"blocks":[],"a\\":1,"a\\":2})",
+            "the key \"a\\\\\" is repeated in one object at offset 21 (line 1, column 22)"}, // written out
+        {R"({"blocks":[],"\"":1,"\u0022":2})",
+            "the key \"\"\" is repeated in one object at offset 20 (line 1, column 21)"},
+        {R"({"blocks":[],"\\\"":1,"\\\"":2})",
+            "the key \"\\\\\"\" is repeated in one object at offset 22 (line 1, column 23)"},
+        {R"({"blocks":[],"x\\":1,"x\u005c":2})",
+            "the key \"x\\\\\" is repeated in one object at offset 21 (line 1, column 22)"},
+        {R"({"blocks":[],"\"\"":1,"\"\"":2})",
+            "the key \"\"\"\" is repeated in one object at offset 22 (line 1, column 23)"},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(readError(c.pText), QStringLiteral("-: ") + QString::fromUtf8(c.pError)) << c.pText;
@@ -211,19 +239,31 @@ TEST(DiagramReaderTest, FaultsOfTheJsonAreToldAtTheirByte)
         {strHead + "1e-400}", ""},
         {strHead + "18446744073709551616}", ""},
         {strHead + "-9223372036854775809}", ""},
-        {strHead + "\"a\xff\"}", "invalid JSON at offset 19 (line 1, column 20): a string holds bytes that are not UTF-8"},
-        {strHead + "\"a\xc3\"}", "invalid JSON at offset 20 (line 1, column 21): a string holds bytes that are not UTF-8"},
-        {strHead + "\"\xed\xa0\x80\"}", "invalid JSON at offset 19 (line 1, column 20): a string holds bytes that are not UTF-8"},
-        {strHead + "\"\\ud83d\"}", "invalid JSON at offset 24 (line 1, column 25): a string holds a \\u escape of half a surrogate pair"},
-        {strHead + "\"\\ude00\"}", "invalid JSON at offset 23 (line 1, column 24): a string holds a \\u escape of half a surrogate pair"},
+        {strHead + "\"a\xff\"}",
+            "invalid JSON at offset 19 (line 1, column 20): a string holds bytes that are not UTF-8"},
+        {strHead + "\"a\xc3\"}",
+            "invalid JSON at offset 20 (line 1, column 21): a string holds bytes that are not UTF-8"},
+        {strHead + "\"\xed\xa0\x80\"}",
+            "invalid JSON at offset 19 (line 1, column 20): a string holds bytes that are not UTF-8"},
+        {strHead + "\"\\ud83d\"}",
+            "invalid JSON at offset 24 (line 1, column 25): a string holds a \\u escape of half a surrogate pair"},
+        {strHead + "\"\\ude00\"}",
+            "invalid JSON at offset 23 (line 1, column 24): a string holds a \\u escape of half a surrogate pair"},
         {strHead + "\"abc", "invalid JSON at offset 21 (line 1, column 22): the file ends before the JSON does"},
         {strHead + "\"a\nb\"}",
-         "invalid JSON at offset 19 (line 1, column 20): in a value, a control character in a string, where it must be escaped"},
-        {strHead + "tru}", "invalid JSON at offset 20 (line 1, column 21): in a value, a word that is not true, false or null"},
+            "invalid JSON at offset 19 (line 1, column 20): in a value, a control character in a string, where it must "
+            "be escaped"},
+        {strHead + "tru}",
+            "invalid JSON at offset 20 (line 1, column 21): in a value, a word that is not true, false or null"},
         {strHead + "01}", "invalid JSON at offset 18 (line 1, column 19): in an object, a number where '}' belongs"},
-        {"\xef\xbb\xbf" R"({"blocks":[]})", ""},
-        {"\xef\xbb" R"({"blocks":[]})", "invalid JSON at offset 2 (line 1, column 2): in a value, a byte order mark that is not EF BB BF"},
-        {R"({"blocks":[]} {})", "invalid JSON at offset 14 (line 1, column 15): in a value, '{' where the end of the file belongs"},
+        {"\xef\xbb\xbf"
+         R"({"blocks":[]})",
+            ""},
+        {"\xef\xbb"
+         R"({"blocks":[]})",
+            "invalid JSON at offset 2 (line 1, column 2): in a value, a byte order mark that is not EF BB BF"},
+        {R"({"blocks":[]} {})",
+            "invalid JSON at offset 14 (line 1, column 15): in a value, '{' where the end of the file belongs"},
     };
     for (const SCase& c : cases) {
         const QString strExpected = *c.pError ? QStringLiteral("-: ") + QString::fromUtf8(c.pError) : QString();
@@ -238,7 +278,8 @@ TEST(DiagramReaderTest, NestingIsBoundedAtTheBracketPastTheBound)
     const std::string strHead = R"({"blocks":[],"x":)";
     for (const std::size_t nArrays : {std::size_t(999), std::size_t(1000)}) {
         const std::string strText = strHead + std::string(nArrays, '[') + std::string(nArrays, ']') + "}";
-        const QString strExpected = nArrays < 1000 ? QString()
+        const QString strExpected = nArrays < 1000
+            ? QString()
             : QStringLiteral("-: invalid JSON at offset %1 (line 1, column %2): nested deeper than 1000 levels")
                   .arg(QString::number(strHead.size() + 999), QString::number(strHead.size() + 1000));
         EXPECT_EQ(readError(strText), strExpected) << nArrays;

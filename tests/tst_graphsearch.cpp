@@ -26,10 +26,7 @@ struct SGraph
     SGraphView view() const { return {vecStart.data(), vecTo.data()}; }
     int nodes() const { return int(vecStart.size()) - 1; }
     // Which node's list entry e is in.
-    int owner(int e) const
-    {
-        return int(std::upper_bound(vecStart.begin(), vecStart.end(), e) - vecStart.begin()) - 1;
-    }
+    int owner(int e) const { return int(std::upper_bound(vecStart.begin(), vecStart.end(), e) - vecStart.begin()) - 1; }
 };
 
 SGraph randomGraph(std::mt19937& random, int nNodes, int nDegree, int nPercentAllowed)
@@ -89,16 +86,15 @@ void PrintTo(const SShape& shape, std::ostream* pOut)
 }
 
 class CGraphSearchTest : public ::testing::TestWithParam<SShape>
-{
-};
+{ };
 
 TEST_P(CGraphSearchTest, GroupsAndCyclesAsFloydWarshall)
 {
     const SShape& shape = GetParam();
     std::mt19937 random(4242u);
     for (int nGraph = 0; nGraph < 400; ++nGraph) {
-        const SGraph graph = randomGraph(random, 1 + int(random() % std::uint32_t(shape.nNodes)), shape.nDegree,
-                                         shape.nPercentAllowed);
+        const SGraph graph =
+            randomGraph(random, 1 + int(random() % std::uint32_t(shape.nNodes)), shape.nDegree, shape.nPercentAllowed);
         const int n = graph.nodes();
         const auto d = distances(graph);
         const auto allowed = [&](int e) { return graph.vecAllowed[std::size_t(e)] != 0; };
@@ -113,7 +109,8 @@ TEST_P(CGraphSearchTest, GroupsAndCyclesAsFloydWarshall)
             ASSERT_GE(groups.vecGroup[std::size_t(a)], 0);
             ASSERT_LT(groups.vecGroup[std::size_t(a)], nGroups);
             for (int b = 0; b < n; ++b) {
-                const bool bMutual = a == b || (d[std::size_t(a)][std::size_t(b)] < kFar && d[std::size_t(b)][std::size_t(a)] < kFar);
+                const bool bMutual =
+                    a == b || (d[std::size_t(a)][std::size_t(b)] < kFar && d[std::size_t(b)][std::size_t(a)] < kFar);
                 EXPECT_EQ(groups.vecGroup[std::size_t(a)] == groups.vecGroup[std::size_t(b)], bMutual) << nGraph;
                 // Numbered in reverse topological order: a group that a reaches comes first.
                 if (!bMutual && d[std::size_t(a)][std::size_t(b)] < kFar) {
@@ -144,15 +141,17 @@ TEST_P(CGraphSearchTest, GroupsAndCyclesAsFloydWarshall)
             expectClosed(graph, vecCycle, v);
             // A bound at the length finds nothing; one above it finds it.
             EXPECT_TRUE(shortestCycleThrough(graph.view(), v, allowed, nLength, scratch, nSteps).empty());
-            EXPECT_EQ(int(shortestCycleThrough(graph.view(), v, allowed, nLength + 1, scratch, nSteps).size()), nLength);
+            EXPECT_EQ(
+                int(shortestCycleThrough(graph.view(), v, allowed, nLength + 1, scratch, nSteps).size()), nLength);
         }
         ASSERT_TRUE(std::all_of(scratch.vecDepth.begin(), scratch.vecDepth.end(), [](int i) { return i < 0; }));
         const std::vector<int> vecOn = nodesOnCycles(graph.view(), vecAll, allowed, groups);
         for (int v = 0; v < n; ++v) {
             bool bOnCycle = false;
             for (int u = 0; u < n; ++u)
-                bOnCycle = bOnCycle || (d[std::size_t(u)][std::size_t(u)] < kFar && d[std::size_t(u)][std::size_t(v)] < kFar
-                                        && d[std::size_t(v)][std::size_t(u)] < kFar);
+                bOnCycle = bOnCycle
+                    || (d[std::size_t(u)][std::size_t(u)] < kFar && d[std::size_t(u)][std::size_t(v)] < kFar
+                        && d[std::size_t(v)][std::size_t(u)] < kFar);
             EXPECT_EQ(std::count(vecOn.begin(), vecOn.end(), v), bOnCycle ? 1 : 0) << nGraph;
         }
         bool bShortest = false;
@@ -170,7 +169,7 @@ TEST_P(CGraphSearchTest, GroupsAndCyclesAsFloydWarshall)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CGraphSearchTest,
     ::testing::Values(SShape{"Sparse", 12, 2, 80}, SShape{"Dense", 10, 5, 60}, SShape{"AllAllowed", 14, 3, 100},
-                      SShape{"FewAllowed", 12, 4, 30}),
+        SShape{"FewAllowed", 12, 4, 30}),
     [](const ::testing::TestParamInfo<SShape>& info) { return info.param.pName; });
 
 } // namespace

@@ -41,11 +41,13 @@ struct SIsolatedRow
     const char* pText; // in the text or the output
 };
 
-void PrintTo(const SIsolatedRow& row, std::ostream* pOut) { *pOut << row.pName; }
+void PrintTo(const SIsolatedRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
 
 class LayoutProcessTest : public ::testing::TestWithParam<SIsolatedRow>
-{
-};
+{ };
 
 TEST_P(LayoutProcessTest, EndsAreToldAndNoChildIsLeft)
 {
@@ -71,40 +73,78 @@ SLayoutLimits limits(double dSeconds, int nMegabytes = 256)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LayoutProcessTest,
-    ::testing::Values(
-        SIsolatedRow{"Done", [](QByteArray* pOut, QString*) { *pOut = "<svg/>"; return true; }, limits(10), ELayoutEnd::Done, "<svg/>"},
+    ::testing::Values(SIsolatedRow{"Done",
+                          [](QByteArray* pOut, QString*) {
+                              *pOut = "<svg/>";
+                              return true;
+                          },
+                          limits(10), ELayoutEnd::Done, "<svg/>"},
         // More than a pipe holds at once: the parent reads while the child writes.
-        SIsolatedRow{"LargeOutput", [](QByteArray* pOut, QString*) { *pOut = QByteArray(8 << 20, 'x') + "end"; return true; },
-                     limits(10), ELayoutEnd::Done, "xend"},
-        SIsolatedRow{"Refused", [](QByteArray*, QString* pWhy) { *pWhy = QStringLiteral("no such layout"); return false; },
-                     limits(10), ELayoutEnd::Refused, "no such layout"},
-        SIsolatedRow{"Aborts", [](QByteArray*, QString*) { std::fputs("free(): double free detected\n", stderr); std::abort(); return true; },
-                     limits(10), ELayoutEnd::Crashed, "free(): double free detected"},
-        SIsolatedRow{"Segfaults", [](QByteArray*, QString*) { std::raise(SIGSEGV); return true; }, limits(10), ELayoutEnd::Crashed,
-                     ::strsignal(SIGSEGV)},
-        SIsolatedRow{"ExitsEarly", [](QByteArray*, QString*) { std::exit(3); return true; }, limits(10), ELayoutEnd::Crashed,
-                     "exit status 3"},
-        SIsolatedRow{"Spins", [](QByteArray*, QString*) { for (volatile int i = 0;; i = i + 1) {} return true; },
-                     limits(0.2), ELayoutEnd::TimedOut, "0.2"},
+        SIsolatedRow{"LargeOutput",
+            [](QByteArray* pOut, QString*) {
+                *pOut = QByteArray(8 << 20, 'x') + "end";
+                return true;
+            },
+            limits(10), ELayoutEnd::Done, "xend"},
+        SIsolatedRow{"Refused",
+            [](QByteArray*, QString* pWhy) {
+                *pWhy = QStringLiteral("no such layout");
+                return false;
+            },
+            limits(10), ELayoutEnd::Refused, "no such layout"},
+        SIsolatedRow{"Aborts",
+            [](QByteArray*, QString*) {
+                std::fputs("free(): double free detected\n", stderr);
+                std::abort();
+                return true;
+            },
+            limits(10), ELayoutEnd::Crashed, "free(): double free detected"},
+        SIsolatedRow{"Segfaults",
+            [](QByteArray*, QString*) {
+                std::raise(SIGSEGV);
+                return true;
+            },
+            limits(10), ELayoutEnd::Crashed, ::strsignal(SIGSEGV)},
+        SIsolatedRow{"ExitsEarly",
+            [](QByteArray*, QString*) {
+                std::exit(3);
+                return true;
+            },
+            limits(10), ELayoutEnd::Crashed, "exit status 3"},
+        SIsolatedRow{"Spins",
+            [](QByteArray*, QString*) {
+                for (volatile int i = 0;; i = i + 1) { }
+                return true;
+            },
+            limits(0.2), ELayoutEnd::TimedOut, "0.2"},
         // Output half written when the time is up: nothing of it is kept.
-        SIsolatedRow{"SpinsAfterWriting", [](QByteArray*, QString*) { std::fputs("working\n", stderr); ::sleep(30); return true; },
-                     limits(0.3), ELayoutEnd::TimedOut, "0.3"},
-        SIsolatedRow{"EatsMemory", [](QByteArray* pOut, QString*) {
-                         std::vector<QByteArray> vecChunk;
-                         for (int i = 0; i < 64; ++i)
-                             vecChunk.emplace_back(16 << 20, char(i));
-                         *pOut = "all allocated";
-                         return true; },
-                     limits(10, 64), ELayoutEnd::OutOfMemory, "64"}),
+        SIsolatedRow{"SpinsAfterWriting",
+            [](QByteArray*, QString*) {
+                std::fputs("working\n", stderr);
+                ::sleep(30);
+                return true;
+            },
+            limits(0.3), ELayoutEnd::TimedOut, "0.3"},
+        SIsolatedRow{"EatsMemory",
+            [](QByteArray* pOut, QString*) {
+                std::vector<QByteArray> vecChunk;
+                for (int i = 0; i < 64; ++i)
+                    vecChunk.emplace_back(16 << 20, char(i));
+                *pOut = "all allocated";
+                return true;
+            },
+            limits(10, 64), ELayoutEnd::OutOfMemory, "64"}),
     [](const ::testing::TestParamInfo<SIsolatedRow>& info) { return info.param.pName; });
 
-void onAlarm(int) {}
+void onAlarm(int) { }
 
 TEST(LayoutProcessSignalTest, AHostsTimerDoesNotCutTheRunShort)
 {
     // A host whose timer interrupts every wait (as a fuzzer's does).
-    struct sigaction action{};
-    struct sigaction previous{};
+    struct sigaction action
+    { };
+    struct sigaction previous
+    { };
     action.sa_handler = onAlarm;
     sigemptyset(&action.sa_mask);
     ASSERT_EQ(::sigaction(SIGALRM, &action, &previous), 0);
@@ -112,12 +152,14 @@ TEST(LayoutProcessSignalTest, AHostsTimerDoesNotCutTheRunShort)
     ASSERT_EQ(::setitimer(ITIMER_REAL, &every, nullptr), 0);
     QByteArray baOut;
     QString strText;
-    const ELayoutEnd eEnd = runIsolated([](QByteArray* pOut, QString*) {
-        for (int i = 0; i < 30; ++i)
-            ::usleep(10000); // the timer is not the child's
-        *pOut = QByteArray(1 << 20, 'x');
-        return true;
-    }, limits(10), &baOut, &strText);
+    const ELayoutEnd eEnd = runIsolated(
+        [](QByteArray* pOut, QString*) {
+            for (int i = 0; i < 30; ++i)
+                ::usleep(10000); // the timer is not the child's
+            *pOut = QByteArray(1 << 20, 'x');
+            return true;
+        },
+        limits(10), &baOut, &strText);
     const itimerval off{};
     ::setitimer(ITIMER_REAL, &off, nullptr);
     ::sigaction(SIGALRM, &previous, nullptr);
@@ -133,7 +175,8 @@ TEST(LayoutProcessSignalTest, AHostsTimerDoesNotCutTheRunShort)
 std::vector<std::string> corpus()
 {
     std::vector<std::string> vecName;
-    for (const QString& strFile : QDir(QStringLiteral(BLOCKORDER_CORPUS)).entryList({QStringLiteral("*.json")}, QDir::Files))
+    for (const QString& strFile :
+        QDir(QStringLiteral(BLOCKORDER_CORPUS)).entryList({QStringLiteral("*.json")}, QDir::Files))
         vecName.push_back(strFile.toStdString());
     return vecName;
 }
@@ -148,8 +191,7 @@ std::string testName(const std::string& strFile)
 }
 
 class PictureCorpusTest : public ::testing::TestWithParam<std::string>
-{
-};
+{ };
 
 TEST_P(PictureCorpusTest, DrawnOrRefusedNeverASignal)
 {
@@ -161,12 +203,14 @@ TEST_P(PictureCorpusTest, DrawnOrRefusedNeverASignal)
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TMPDIR"), tmp.path());
         tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral(BLOCKORDER_TOOL), {QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"),
-                                                    QLatin1String(pFormat), QStringLiteral("--algebraic-loops=ignore"), strFile});
+        tool.start(QStringLiteral(BLOCKORDER_TOOL),
+            {QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QLatin1String(pFormat),
+                QStringLiteral("--algebraic-loops=ignore"), strFile});
         ASSERT_TRUE(tool.waitForFinished(60000));
         const QString strErr = QString::fromUtf8(tool.readAllStandardError());
         const QByteArray baOut = tool.readAllStandardOutput();
-        ASSERT_EQ(tool.exitStatus(), QProcess::NormalExit) << pFormat << ": ended by a signal: " << strErr.toStdString();
+        ASSERT_EQ(tool.exitStatus(), QProcess::NormalExit)
+            << pFormat << ": ended by a signal: " << strErr.toStdString();
         if (tool.exitCode() == 2) {
             EXPECT_TRUE(baOut.isEmpty()) << pFormat;
             EXPECT_EQ(strErr.count(QLatin1Char('\n')), 1) << pFormat << ": one line: " << strErr.toStdString();
@@ -194,11 +238,13 @@ struct SLimitRow
     const char* pReason;
 };
 
-void PrintTo(const SLimitRow& row, std::ostream* pOut) { *pOut << row.pName; }
+void PrintTo(const SLimitRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
 
 class PictureLimitTest : public ::testing::TestWithParam<SLimitRow>
-{
-};
+{ };
 
 TEST_P(PictureLimitTest, SvgExitsTwoAndThePageSaysWhy)
 {
@@ -207,8 +253,8 @@ TEST_P(PictureLimitTest, SvgExitsTwoAndThePageSaysWhy)
     for (const char* pFormat : {"svg", "html"}) {
         QProcess tool;
         tool.start(QStringLiteral(BLOCKORDER_TOOL),
-                   QStringList{QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QLatin1String(pFormat)}
-                       + row.listArgs + QStringList{strExample});
+            QStringList{QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QLatin1String(pFormat)}
+                + row.listArgs + QStringList{strExample});
         ASSERT_TRUE(tool.waitForFinished(60000));
         ASSERT_EQ(tool.exitStatus(), QProcess::NormalExit);
         const QString strErr = QString::fromUtf8(tool.readAllStandardError());
@@ -219,7 +265,8 @@ TEST_P(PictureLimitTest, SvgExitsTwoAndThePageSaysWhy)
             EXPECT_TRUE(strOut.isEmpty());
         } else {
             EXPECT_EQ(tool.exitCode(), 0) << strErr.toStdString();
-            EXPECT_TRUE(strOut.contains(QStringLiteral("<p class=\"notice\">No picture: %1.</p>").arg(QLatin1String(row.pReason))))
+            EXPECT_TRUE(strOut.contains(
+                QStringLiteral("<p class=\"notice\">No picture: %1.</p>").arg(QLatin1String(row.pReason))))
                 << strOut.left(2000).toStdString();
             EXPECT_FALSE(strOut.contains(QLatin1String("<svg")));
             EXPECT_TRUE(strOut.contains(QLatin1String("<tr data-row=\"8\""))) << "the table stays";
@@ -248,9 +295,9 @@ TEST(PictureLimitTest, AToolThatIsKilledTakesItsLayoutAlong)
     QByteArray baWires;
     for (int i = 1; i <= 140; ++i) {
         baDiagram += ",{\"id\":\"B" + QByteArray::number(i) + "\",\"type\":\"sum\",\"inPorts\":2}";
-        baWires += QByteArray(i > 1 ? "," : "") + "{\"from\":\"" + (i == 1 ? QByteArray("IN") : "B" + QByteArray::number(i - 1))
-            + "\",\"to\":\"B" + QByteArray::number(i) + "\",\"inPort\":0},{\"from\":\"IN\",\"to\":\"B" + QByteArray::number(i)
-            + "\",\"inPort\":1}";
+        baWires += QByteArray(i > 1 ? "," : "") + "{\"from\":\""
+            + (i == 1 ? QByteArray("IN") : "B" + QByteArray::number(i - 1)) + "\",\"to\":\"B" + QByteArray::number(i)
+            + "\",\"inPort\":0},{\"from\":\"IN\",\"to\":\"B" + QByteArray::number(i) + "\",\"inPort\":1}";
     }
     baDiagram += "],\"wires\":[" + baWires + "]}";
     QTemporaryDir dir;
@@ -261,7 +308,8 @@ TEST(PictureLimitTest, AToolThatIsKilledTakesItsLayoutAlong)
     file.close();
 
     QProcess tool;
-    tool.start(QStringLiteral(BLOCKORDER_TOOL), {QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("--layout-timeout=60"), strFile});
+    tool.start(QStringLiteral(BLOCKORDER_TOOL),
+        {QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("--layout-timeout=60"), strFile});
     ASSERT_TRUE(tool.waitForStarted());
     QElapsedTimer timer;
     timer.start();
@@ -279,11 +327,10 @@ TEST(PictureLimitTest, AToolThatIsKilledTakesItsLayoutAlong)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PictureLimitTest,
-    ::testing::Values(
-        SLimitRow{"Timeout", {QStringLiteral("--layout-timeout=0.001")},
-                  "the layout took longer than 0.001 s and was stopped (see --layout-timeout)"},
+    ::testing::Values(SLimitRow{"Timeout", {QStringLiteral("--layout-timeout=0.001")},
+                          "the layout took longer than 0.001 s and was stopped (see --layout-timeout)"},
         SLimitRow{"Memory", {QStringLiteral("--layout-memory"), QStringLiteral("24")},
-                  "the layout needed more than 24 MB of memory and was stopped (see --layout-memory)"}),
+            "the layout needed more than 24 MB of memory and was stopped (see --layout-memory)"}),
     [](const ::testing::TestParamInfo<SLimitRow>& info) { return info.param.pName; });
 
 } // namespace

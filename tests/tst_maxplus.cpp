@@ -89,8 +89,7 @@ void PrintTo(const SComposeRow& row, std::ostream* pOut)
 }
 
 class CMaxPlusComposeTest : public ::testing::TestWithParam<SComposeRow>
-{
-};
+{ };
 
 TEST_P(CMaxPlusComposeTest, ComposedMapEqualsThePartsInTurn)
 {
@@ -127,13 +126,9 @@ TEST_P(CMaxPlusComposeTest, ComposedMapEqualsThePartsInTurn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CMaxPlusComposeTest,
-    ::testing::Values(
-        SComposeRow{"SparseShifted", 8, 5, 10, false},
-        SComposeRow{"DenseShifted", 8, 8, 60, false},
-        SComposeRow{"SparseSnapshot", 8, 5, 10, true},
-        SComposeRow{"DenseSnapshot", 12, 7, 60, true},
-        SComposeRow{"IdentityChild", 6, 6, 0, true},
-        SComposeRow{"OneCoordinate", 1, 1, 50, false}),
+    ::testing::Values(SComposeRow{"SparseShifted", 8, 5, 10, false}, SComposeRow{"DenseShifted", 8, 8, 60, false},
+        SComposeRow{"SparseSnapshot", 8, 5, 10, true}, SComposeRow{"DenseSnapshot", 12, 7, 60, true},
+        SComposeRow{"IdentityChild", 6, 6, 0, true}, SComposeRow{"OneCoordinate", 1, 1, 50, false}),
     [](const ::testing::TestParamInfo<SComposeRow>& info) { return info.param.pName; });
 
 // ---------------------------------------------------------------------------
@@ -146,7 +141,7 @@ TEST(CMaxPlusLimitTest, CompositionRefusesACellAtTheLimit)
     {
         const char* pName;
         std::int64_t nParentCell; // parent: x'0 = max(x0, x1 + cell)
-        std::int64_t nChildCell;  // child over coordinate 0: x'0 = max(x0, T + cell)
+        std::int64_t nChildCell; // child over coordinate 0: x'0 = max(x0, T + cell)
         bool bFits;
     };
     const SCase cases[] = {
@@ -182,8 +177,8 @@ TEST(CMaxPlusLimitTest, ApplyRefusesALevelAtTheLimitAndChangesNothing)
     };
     for (const SCase& c : cases) {
         CMaxPlusMap map(2);
-        map.setCell(0, 1, 7);                  // x'0 = max(x0, x1 + 7)
-        map.setCell(1, map.paramColumn(), 2);  // x'1 = max(x1, T + 2)
+        map.setCell(0, 1, 7); // x'0 = max(x0, x1 + 7)
+        map.setCell(1, map.paramColumn(), 2); // x'1 = max(x1, T + 2)
         Levels vecLevel = {1, c.nLevel};
         const Levels vecBefore = vecLevel;
         std::vector<std::int64_t> vecScratch;

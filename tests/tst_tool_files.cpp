@@ -23,7 +23,6 @@
 //  Hostile output targets: nothing lost, nothing replaced
 // ---------------------------------------------------------------------------
 
-
 TEST(ToolOutputTest, FailedWriteKeepsTheOldFile)
 {
     // A file-size limit of at most 1 KiB, whose signal the tool ignores, so
@@ -31,13 +30,14 @@ TEST(ToolOutputTest, FailedWriteKeepsTheOldFile)
     QTemporaryDir dir;
     const QString strPath = dir.filePath(QStringLiteral("levels.dot"));
     writeFile(strPath, "the old result\n");
-    const SRun run = runShell(QStringLiteral("ulimit -f 1; exec \"$0\" -f dot -o \"$1\" \"$2\""),
-                              {strPath, example("parallel-paths")});
+    const SRun run = runShell(
+        QStringLiteral("ulimit -f 1; exec \"$0\" -f dot -o \"$1\" \"$2\""), {strPath, example("parallel-paths")});
     EXPECT_EQ(run.nExit, 2) << run.strErr.toStdString();
     EXPECT_EQ(run.strErr.count(QLatin1Char('\n')), 1) << run.strErr.toStdString();
     EXPECT_TRUE(run.strErr.startsWith(QStringLiteral("blockorder: cannot write "))) << run.strErr.toStdString();
     EXPECT_EQ(readFile(strPath), QByteArray("the old result\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("levels.dot")}) << "no file left aside";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("levels.dot")})
+        << "no file left aside";
 }
 
 TEST(ToolOutputTest, FifoIsWrittenInPlace)
@@ -61,9 +61,11 @@ TEST(ToolOutputTest, StandardOutputKeepsAppending)
     QTemporaryDir dir;
     const QString strLog = dir.filePath(QStringLiteral("log"));
     writeFile(strLog, "first line\n");
-    const SRun run = runShell(QStringLiteral("\"$0\" -o /dev/stdout \"$1\" >> \"$2\""), {example("tank-level"), strLog});
+    const SRun run =
+        runShell(QStringLiteral("\"$0\" -o /dev/stdout \"$1\" >> \"$2\""), {example("tank-level"), strLog});
     EXPECT_EQ(run.nExit, 0) << run.strErr.toStdString();
-    EXPECT_EQ(QString::fromUtf8(readFile(strLog)), QStringLiteral("first line\n") + runTool({example("tank-level")}).strOut);
+    EXPECT_EQ(
+        QString::fromUtf8(readFile(strLog)), QStringLiteral("first line\n") + runTool({example("tank-level")}).strOut);
 }
 
 TEST(ToolOutputTest, RegularFileUnderDevIsReplacedAsUsual)
@@ -89,29 +91,35 @@ TEST(ToolFilesTest, TheCapCountsTheBytesActuallyRead)
     // Its size says 0; what it holds is far past the cap.
     const SRun run = runTool({QStringLiteral("/proc/self/pagemap")});
     EXPECT_EQ(run.nExit, 2);
-    EXPECT_EQ(run.strErr, QStringLiteral("blockorder: cannot read /proc/self/pagemap: the file is larger than the "
-                                         "1024 MiB that the reader takes\n"));
+    EXPECT_EQ(run.strErr,
+        QStringLiteral("blockorder: cannot read /proc/self/pagemap: the file is larger than the "
+                       "1024 MiB that the reader takes\n"));
 }
 
 TEST(ToolFilesTest, FailedWritesNameTheSystemsReason)
 {
-    const SRun full = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-o"), QStringLiteral("/dev/full"), example("tank-level")});
+    const SRun full = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-o"),
+        QStringLiteral("/dev/full"), example("tank-level")});
     EXPECT_EQ(full.nExit, 2);
     EXPECT_EQ(full.strErr, QStringLiteral("blockorder: cannot write /dev/full: No space left on device\n"));
     for (const char* pOption : {"--help", "--version"}) {
         const SRun run = runShell(QStringLiteral("exec \"$0\" --lang en \"$1\" > /dev/full"), {QLatin1String(pOption)});
         EXPECT_EQ(run.nExit, 2) << pOption;
-        EXPECT_EQ(run.strErr, QStringLiteral("blockorder: cannot write to standard output: No space left on device\n")) << pOption;
+        EXPECT_EQ(run.strErr, QStringLiteral("blockorder: cannot write to standard output: No space left on device\n"))
+            << pOption;
     }
-    const SRun empty = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-o"), QString(), example("tank-level")});
+    const SRun empty = runTool(
+        {QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-o"), QString(), example("tank-level")});
     EXPECT_EQ(empty.nExit, 2);
     EXPECT_TRUE(empty.strOut.isEmpty());
     EXPECT_TRUE(empty.strErr.contains(QStringLiteral("--output needs a file name"))) << empty.strErr.toStdString();
 
     QTemporaryDir dir;
-    const SRun missing = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-o"), dir.filePath(QStringLiteral("no/such/dir/out")), example("tank-level")});
+    const SRun missing = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-o"),
+        dir.filePath(QStringLiteral("no/such/dir/out")), example("tank-level")});
     EXPECT_EQ(missing.nExit, 2);
-    EXPECT_TRUE(missing.strErr.endsWith(QStringLiteral(": No such file or directory\n"))) << missing.strErr.toStdString();
+    EXPECT_TRUE(missing.strErr.endsWith(QStringLiteral(": No such file or directory\n")))
+        << missing.strErr.toStdString();
 }
 
 TEST(ToolFilesTest, TargetsAreToldByTheirTypeOnceLinksAreResolved)
@@ -122,7 +130,8 @@ TEST(ToolFilesTest, TargetsAreToldByTheirTypeOnceLinksAreResolved)
     const QString strLink = dir.filePath(QStringLiteral("out"));
     writeFile(strLog, "before\n");
     ASSERT_EQ(::symlink("/dev/stdout", strLink.toLocal8Bit().constData()), 0);
-    const SRun append = runShell(QStringLiteral("exec \"$0\" -o \"$1\" \"$2\" >> \"$3\""), {strLink, example("tank-level"), strLog});
+    const SRun append =
+        runShell(QStringLiteral("exec \"$0\" -o \"$1\" \"$2\" >> \"$3\""), {strLink, example("tank-level"), strLog});
     EXPECT_EQ(append.nExit, 0) << append.strErr.toStdString();
     EXPECT_TRUE(readFile(strLog).startsWith("before\nlevel")) << readFile(strLog).constData();
     EXPECT_TRUE(QFileInfo(strLink).isSymLink());
@@ -156,7 +165,8 @@ TEST(ToolFilesTest, TargetsAreToldByTheirTypeOnceLinksAreResolved)
     ASSERT_EQ(::symlink(strA.toLocal8Bit().constData(), strB.toLocal8Bit().constData()), 0);
     const SRun loop = runTool({QStringLiteral("-o"), strA, example("tank-level")});
     EXPECT_EQ(loop.nExit, 2);
-    EXPECT_EQ(loop.strErr, QStringLiteral("blockorder: cannot write %1: Too many levels of symbolic links\n").arg(strA));
+    EXPECT_EQ(
+        loop.strErr, QStringLiteral("blockorder: cannot write %1: Too many levels of symbolic links\n").arg(strA));
     EXPECT_TRUE(QFileInfo(strA).isSymLink());
 }
 
@@ -174,16 +184,16 @@ TEST(ToolFilesTest, FileNamesAreBytes)
     ASSERT_GE(nFd, 0);
     ASSERT_EQ(::write(nFd, baDiagram.constData(), std::size_t(baDiagram.size())), ssize_t(baDiagram.size()));
     ::close(nFd);
-    const SRun run = runShell(QStringLiteral("exec \"$0\" -o \"$1/$(printf 'out\\351.txt')\" \"$1/$(printf 'in\\351.json')\""),
-                              {dir.path()});
+    const SRun run = runShell(
+        QStringLiteral("exec \"$0\" -o \"$1/$(printf 'out\\351.txt')\" \"$1/$(printf 'in\\351.json')\""), {dir.path()});
     EXPECT_EQ(run.nExit, 0) << run.strErr.toStdString();
     EXPECT_EQ(::access(baOut.constData(), F_OK), 0) << "the output under the very name given";
-    const SRun longForm = runShell(QStringLiteral("exec \"$0\" \"--output=$1/$(printf 'b\\351.txt')\" \"$1/$(printf 'in\\351.json')\""),
-                                   {dir.path()});
+    const SRun longForm =
+        runShell(QStringLiteral("exec \"$0\" \"--output=$1/$(printf 'b\\351.txt')\" \"$1/$(printf 'in\\351.json')\""),
+            {dir.path()});
     EXPECT_EQ(longForm.nExit, 0) << longForm.strErr.toStdString();
     EXPECT_EQ(::access((baDir + "/b\xe9.txt").constData(), F_OK), 0);
 }
-
 
 // ---------------------------------------------------------------------------
 //  What -o does to each kind of target, as root and as a user
@@ -285,8 +295,7 @@ void expectUntouched(const SCase& c, const char* pName, const QByteArray& baOld)
 const QByteArray kOld = "the user's old file\n";
 
 class ToolTargetTest : public ::testing::TestWithParam<STargetRow>
-{
-};
+{ };
 
 TEST_P(ToolTargetTest, BehavesAsTheReadmeSays)
 {
@@ -303,13 +312,16 @@ TEST_P(ToolTargetTest, BehavesAsTheReadmeSays)
     row.setup(&c);
     if (!c.strSkip.isEmpty())
         GTEST_SKIP() << c.strSkip.toStdString();
-    const QByteArray baResult = runTool({QStringLiteral("--lang"), QStringLiteral("en"), example("tank-level")}).strOut.toUtf8();
-    QStringList listArgs{QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-o"), c.strTarget, c.file("in.json")};
+    const QByteArray baResult =
+        runTool({QStringLiteral("--lang"), QStringLiteral("en"), example("tank-level")}).strOut.toUtf8();
+    QStringList listArgs{
+        QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-o"), c.strTarget, c.file("in.json")};
     SRun run;
     if (row.bAsUser)
-        run = runProgram(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=%1").arg(kUser),
-            QStringLiteral("--regid=%1").arg(kUser), QStringLiteral("--clear-groups"), QStringLiteral("--"),
-            QStringLiteral(BLOCKORDER_TOOL)} + listArgs);
+        run = runProgram(QStringLiteral("setpriv"),
+            QStringList{QStringLiteral("--reuid=%1").arg(kUser), QStringLiteral("--regid=%1").arg(kUser),
+                QStringLiteral("--clear-groups"), QStringLiteral("--"), QStringLiteral(BLOCKORDER_TOOL)}
+                + listArgs);
     else
         run = runTool(listArgs);
     EXPECT_EQ(run.nExit, row.nExit) << run.strErr.toStdString();
@@ -319,20 +331,20 @@ TEST_P(ToolTargetTest, BehavesAsTheReadmeSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToolTargetTest,
-    ::testing::Values(
-        STargetRow{"NewFile", false, [](SCase* c) { c->strTarget = c->file("new.txt"); }, 0,
-            [](const SCase& c, const SRun&, const QByteArray& baResult) {
-                EXPECT_EQ(readFile(c.file("new.txt")), baResult);
-                const mode_t nMask = ::umask(0);
-                ::umask(nMask);
-                EXPECT_EQ(statOf(c.file("new.txt")).st_mode & 07777, 0666u & ~nMask);
-            }},
+    ::testing::Values(STargetRow{"NewFile", false, [](SCase* c) { c->strTarget = c->file("new.txt"); }, 0,
+                          [](const SCase& c, const SRun&, const QByteArray& baResult) {
+                              EXPECT_EQ(readFile(c.file("new.txt")), baResult);
+                              const mode_t nMask = ::umask(0);
+                              ::umask(nMask);
+                              EXPECT_EQ(statOf(c.file("new.txt")).st_mode & 07777, 0666u & ~nMask);
+                          }},
         STargetRow{"HardLinkStaysOneFile", false,
             [](SCase* c) {
                 make(c->file("a.txt"), kOld, 0644);
                 ASSERT_EQ(::link(bytes(c->file("a.txt")).constData(), bytes(c->file("b.txt")).constData()), 0);
                 c->strTarget = c->file("b.txt");
-            }, 0,
+            },
+            0,
             [](const SCase& c, const SRun&, const QByteArray& baResult) {
                 EXPECT_EQ(readFile(c.file("a.txt")), baResult) << "the other name sees the new content";
                 EXPECT_EQ(statOf(c.file("a.txt")).st_ino, statOf(c.file("b.txt")).st_ino);
@@ -345,11 +357,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolTargetTest,
                     return;
                 }
                 make(c->file("acl.txt"), kOld, 0640);
-                const SRun set = runProgram(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:nobody:rw"), c->file("acl.txt")});
+                const SRun set = runProgram(QStringLiteral("setfacl"),
+                    {QStringLiteral("-m"), QStringLiteral("u:nobody:rw"), c->file("acl.txt")});
                 if (set.nExit != 0)
                     c->strSkip = QStringLiteral("no ACLs here: ") + set.strErr;
                 c->strTarget = c->file("acl.txt");
-            }, 0,
+            },
+            0,
             [](const SCase& c, const SRun&, const QByteArray& baResult) {
                 EXPECT_EQ(readFile(c.file("acl.txt")), baResult);
                 const SRun get = runProgram(QStringLiteral("getfacl"), {QStringLiteral("-c"), c.file("acl.txt")});
@@ -362,7 +376,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolTargetTest,
                 if (::setxattr(bytes(c->file("x.txt")).constData(), "user.editor", "layout 7", 8, 0) != 0)
                     c->strSkip = QStringLiteral("no user attributes here");
                 c->strTarget = c->file("x.txt");
-            }, 0,
+            },
+            0,
             [](const SCase& c, const SRun&, const QByteArray& baResult) {
                 EXPECT_EQ(readFile(c.file("x.txt")), baResult);
                 EXPECT_EQ(attribute(c.file("x.txt"), "user.editor"), QByteArray("layout 7"));
@@ -371,16 +386,19 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolTargetTest,
             [](SCase* c) {
                 make(c->file("ro.txt"), kOld, 0444, kUser);
                 c->strTarget = c->file("ro.txt");
-            }, 2,
+            },
+            2,
             [](const SCase& c, const SRun& run, const QByteArray&) {
-                EXPECT_EQ(run.strErr, QStringLiteral("blockorder: cannot write %1: Permission denied\n").arg(c.file("ro.txt")));
+                EXPECT_EQ(run.strErr,
+                    QStringLiteral("blockorder: cannot write %1: Permission denied\n").arg(c.file("ro.txt")));
                 expectUntouched(c, "ro.txt", kOld);
             }},
         STargetRow{"WritableFileOfRootKeepsItsOwner", true,
             [](SCase* c) {
                 make(c->file("shared.txt"), kOld, 0666);
                 c->strTarget = c->file("shared.txt");
-            }, 0,
+            },
+            0,
             [](const SCase& c, const SRun&, const QByteArray& baResult) {
                 EXPECT_EQ(readFile(c.file("shared.txt")), baResult);
                 EXPECT_EQ(statOf(c.file("shared.txt")).st_uid, 0u);
@@ -391,7 +409,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolTargetTest,
                 ASSERT_EQ(::chmod(bytes(c->strDir).constData(), 01777), 0);
                 make(c->file("log.txt"), kOld, 0666);
                 c->strTarget = c->file("log.txt");
-            }, 0,
+            },
+            0,
             [](const SCase& c, const SRun&, const QByteArray& baResult) {
                 EXPECT_EQ(readFile(c.file("log.txt")), baResult);
                 EXPECT_EQ(statOf(c.file("log.txt")).st_uid, 0u);
@@ -401,7 +420,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolTargetTest,
                 make(c->file("w.txt"), kOld, 0666);
                 ASSERT_EQ(::chmod(bytes(c->strDir).constData(), 0555), 0);
                 c->strTarget = c->file("w.txt");
-            }, 0,
+            },
+            0,
             [](const SCase& c, const SRun&, const QByteArray& baResult) {
                 EXPECT_EQ(readFile(c.file("w.txt")), baResult);
                 ::chmod(bytes(c.strDir).constData(), 0777);
@@ -410,10 +430,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolTargetTest,
             [](SCase* c) {
                 ASSERT_EQ(::chmod(bytes(c->strDir).constData(), 0555), 0);
                 c->strTarget = c->file("new.txt");
-            }, 2,
+            },
+            2,
             [](const SCase& c, const SRun& run, const QByteArray&) {
-                EXPECT_EQ(run.strErr, QStringLiteral("blockorder: cannot write %1: cannot make a file in %2: Permission denied\n")
-                                          .arg(c.file("new.txt"), c.strDir));
+                EXPECT_EQ(run.strErr,
+                    QStringLiteral("blockorder: cannot write %1: cannot make a file in %2: Permission denied\n")
+                        .arg(c.file("new.txt"), c.strDir));
                 ::chmod(bytes(c.strDir).constData(), 0777);
                 EXPECT_FALSE(QFileInfo::exists(c.file("new.txt")));
             }},
@@ -421,7 +443,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolTargetTest,
             [](SCase* c) {
                 ASSERT_EQ(::symlink("made.txt", bytes(c->file("out")).constData()), 0);
                 c->strTarget = c->file("out");
-            }, 0,
+            },
+            0,
             [](const SCase& c, const SRun&, const QByteArray& baResult) {
                 EXPECT_TRUE(S_ISLNK(statOf(c.file("out")).st_mode));
                 EXPECT_EQ(readFile(c.file("made.txt")), baResult);
@@ -430,20 +453,26 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolTargetTest,
             [](SCase* c) {
                 make(c->file("real.txt"), kOld, 0644);
                 make(c->file("mounted.txt"), "", 0644);
-                const SRun mount = runProgram(QStringLiteral("mount"), {QStringLiteral("--bind"), c->file("real.txt"), c->file("mounted.txt")});
+                const SRun mount = runProgram(
+                    QStringLiteral("mount"), {QStringLiteral("--bind"), c->file("real.txt"), c->file("mounted.txt")});
                 if (mount.nExit != 0)
                     c->strSkip = QStringLiteral("cannot bind-mount here: ") + mount.strErr;
                 c->strTarget = c->file("mounted.txt");
-            }, 0,
+            },
+            0,
             [](const SCase& c, const SRun&, const QByteArray& baResult) {
                 EXPECT_EQ(readFile(c.file("real.txt")), baResult);
                 runProgram(QStringLiteral("umount"), {c.file("mounted.txt")});
             }},
         STargetRow{"TheInputItself", false, [](SCase* c) { c->strTarget = c->file("in.json"); }, 0,
-            [](const SCase& c, const SRun&, const QByteArray& baResult) { EXPECT_EQ(readFile(c.file("in.json")), baResult); }},
+            [](const SCase& c, const SRun&, const QByteArray& baResult) {
+                EXPECT_EQ(readFile(c.file("in.json")), baResult);
+            }},
         STargetRow{"LongestName", false,
             [](SCase* c) { c->strTarget = c->strDir + QLatin1Char('/') + QString(255, QLatin1Char('n')); }, 0,
-            [](const SCase& c, const SRun&, const QByteArray& baResult) { EXPECT_EQ(readFile(c.strTarget), baResult); }}),
+            [](const SCase& c, const SRun&, const QByteArray& baResult) {
+                EXPECT_EQ(readFile(c.strTarget), baResult);
+            }}),
     [](const ::testing::TestParamInfo<STargetRow>& info) { return info.param.pName; });
 
 } // namespace
@@ -464,7 +493,8 @@ TEST(ToolTargetMoreTest, NamesThatDecodeAlikeAreDifferentFiles)
     // names must still reach the system as given, in either order.
     QTemporaryDir dir;
     const QByteArray baDiagram = readFile(example("tank-level"));
-    const QByteArray baTable = runTool({QStringLiteral("--lang"), QStringLiteral("en"), example("tank-level")}).strOut.toUtf8();
+    const QByteArray baTable =
+        runTool({QStringLiteral("--lang"), QStringLiteral("en"), example("tank-level")}).strOut.toUtf8();
     const QByteArray baFF = bytes(dir.path()) + "/in\xff.json";
     const QByteArray baFE = bytes(dir.path()) + "/in\xfe.json";
     for (const bool bFromFF : {true, false}) {
@@ -473,9 +503,11 @@ TEST(ToolTargetMoreTest, NamesThatDecodeAlikeAreDifferentFiles)
             const QByteArray& baOut = bFromFF ? baFE : baFF;
             ::unlink(baOut.constData());
             writeBytes(baIn, baDiagram);
-            const SRun run = runShell(QStringLiteral("LC_ALL=\"$1\" exec \"$0\" --lang en -o \"$2/$(printf \"$3\")\" \"$2/$(printf \"$4\")\""),
-                {QLatin1String(pLocale), dir.path(), QLatin1String(bFromFF ? "in\\376.json" : "in\\377.json"),
-                 QLatin1String(bFromFF ? "in\\377.json" : "in\\376.json")});
+            const SRun run =
+                runShell(QStringLiteral(
+                             "LC_ALL=\"$1\" exec \"$0\" --lang en -o \"$2/$(printf \"$3\")\" \"$2/$(printf \"$4\")\""),
+                    {QLatin1String(pLocale), dir.path(), QLatin1String(bFromFF ? "in\\376.json" : "in\\377.json"),
+                        QLatin1String(bFromFF ? "in\\377.json" : "in\\376.json")});
             EXPECT_EQ(run.nExit, 0) << pLocale << ": " << run.strErr.toStdString();
             EXPECT_EQ(readBytes(baIn), baDiagram) << pLocale << ": the input is untouched";
             EXPECT_EQ(readBytes(baOut), baTable) << pLocale << ": the output is made under its own name";
@@ -489,8 +521,10 @@ TEST(ToolTargetMoreTest, MessagesShowNamesOneToOne)
     QTemporaryDir dir;
     const SRun byte = runShell(QStringLiteral("exec \"$0\" \"$1/$(printf 'a\\377b')\""), {dir.path()});
     const SRun typed = runShell(QStringLiteral("exec \"$0\" \"$1/a\\\\xffb\""), {dir.path()});
-    EXPECT_EQ(byte.strErr, QStringLiteral("blockorder: cannot read %1/a\\udcffb: No such file or directory\n").arg(dir.path()));
-    EXPECT_EQ(typed.strErr, QStringLiteral("blockorder: cannot read %1/a\\\\xffb: No such file or directory\n").arg(dir.path()));
+    EXPECT_EQ(byte.strErr,
+        QStringLiteral("blockorder: cannot read %1/a\\udcffb: No such file or directory\n").arg(dir.path()));
+    EXPECT_EQ(typed.strErr,
+        QStringLiteral("blockorder: cannot read %1/a\\\\xffb: No such file or directory\n").arg(dir.path()));
 }
 
 // ---------------------------------------------------------------------------
@@ -508,7 +542,7 @@ QByteArray longChain(int nBlocks)
     baOut += "], \"wires\": [";
     for (int i = 1; i < nBlocks; ++i)
         baOut += (i > 1 ? ", " : "") + QByteArray("{\"from\": \"b") + QByteArray::number(i - 1) + "\", \"to\": \"b"
-                 + QByteArray::number(i) + "\"}";
+            + QByteArray::number(i) + "\"}";
     return baOut + "]}";
 }
 
@@ -518,12 +552,14 @@ TEST(ToolStreamsTest, ClosedStandardStreamsAreNotTakenByOthers)
 {
     QTemporaryDir dir;
     const QString strOut = dir.filePath(QStringLiteral("levels.txt"));
-    const SRun closedOut = runShell(QStringLiteral("exec \"$0\" -o \"$1\" \"$2\" >&-"), {strOut, example("tank-level")});
+    const SRun closedOut =
+        runShell(QStringLiteral("exec \"$0\" -o \"$1\" \"$2\" >&-"), {strOut, example("tank-level")});
     EXPECT_EQ(closedOut.nExit, 0) << closedOut.strErr.toStdString();
     EXPECT_EQ(readFile(strOut), runTool({example("tank-level")}).strOut.toUtf8());
     const SRun closedIn = runShell(QStringLiteral("exec \"$0\" --lang en - <&-"), {});
     EXPECT_EQ(closedIn.nExit, 2);
-    EXPECT_EQ(closedIn.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 0 (line 1, column 1): the file holds no JSON\n"));
+    EXPECT_EQ(closedIn.strErr,
+        QStringLiteral("blockorder: -: invalid JSON at offset 0 (line 1, column 1): the file holds no JSON\n"));
 }
 
 TEST(ToolStreamsTest, BrokenPipeAndFullDeviceExitTwoWithTheirReason)
@@ -531,8 +567,10 @@ TEST(ToolStreamsTest, BrokenPipeAndFullDeviceExitTwoWithTheirReason)
     QTemporaryDir dir;
     const QString strDiagram = dir.filePath(QStringLiteral("chain.json"));
     writeFile(strDiagram, longChain(20000));
-    const SRun status = runShell(QStringLiteral("(\"$0\" --lang en \"$1\"; echo \"exit $?\" >&2) | head -c 10 > /dev/null"), {strDiagram});
-    EXPECT_TRUE(status.strErr.endsWith(QStringLiteral("blockorder: cannot write to standard output: Broken pipe\nexit 2\n")))
+    const SRun status = runShell(
+        QStringLiteral("(\"$0\" --lang en \"$1\"; echo \"exit $?\" >&2) | head -c 10 > /dev/null"), {strDiagram});
+    EXPECT_TRUE(
+        status.strErr.endsWith(QStringLiteral("blockorder: cannot write to standard output: Broken pipe\nexit 2\n")))
         << status.strErr.toStdString();
     const SRun helpAll = runShell(QStringLiteral("exec \"$0\" --lang en --help-all > /dev/full"), {});
     EXPECT_EQ(helpAll.nExit, 2);

@@ -59,7 +59,8 @@ TEST(ToolFormatTest, JsonLevelsAscend)
 
 TEST(ToolFormatTest, JsonRefusalKeepsLibraryText)
 {
-    const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-f"), QStringLiteral("json"), example("wiring-errors")});
+    const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-f"),
+        QStringLiteral("json"), example("wiring-errors")});
     ASSERT_EQ(run.nExit, 1);
     const QJsonObject root = parseResult(run.strOut);
     EXPECT_FALSE(root.value(QStringLiteral("ok")).toBool());
@@ -68,9 +69,9 @@ TEST(ToolFormatTest, JsonRefusalKeepsLibraryText)
     ASSERT_EQ(errors.size(), 3);
     EXPECT_EQ(errors[1].toObject().value(QStringLiteral("block")).toString(), QStringLiteral("PID2"));
     EXPECT_EQ(errors[1].toObject().value(QStringLiteral("text")).toString(),
-              QString::fromUtf8("Heater controller 未关联所有输入端口"));
+        QString::fromUtf8("Heater controller 未关联所有输入端口"));
     EXPECT_EQ(root.value(QStringLiteral("failedBlocks")).toArray(),
-              (QJsonArray{QStringLiteral("FT201"), QStringLiteral("PID2"), QStringLiteral("TV203")}));
+        (QJsonArray{QStringLiteral("FT201"), QStringLiteral("PID2"), QStringLiteral("TV203")}));
 }
 
 TEST(ToolFormatTest, NoRootHasNoBlock)
@@ -87,10 +88,15 @@ TEST(ToolFormatTest, NoRootHasNoBlock)
     // The table says what to do, below the library's words.
     const SRun table = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baDiagram);
     EXPECT_TRUE(table.strOut.contains(QStringLiteral("Can not find root node"))) << table.strOut.toStdString();
-    EXPECT_TRUE(table.strOut.contains(QStringLiteral("hint: the walk that gives the levels starts at the blocks that feed nothing")))
+    EXPECT_TRUE(table.strOut.contains(
+        QStringLiteral("hint: the walk that gives the levels starts at the blocks that feed nothing")))
         << table.strOut.toStdString();
-    EXPECT_EQ(runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order"), QStringLiteral("dataflow"),
-                       QStringLiteral("-")}, baDiagram).nExit, 1) << "a loop without a delay: algebraic";
+    EXPECT_EQ(runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order"),
+                          QStringLiteral("dataflow"), QStringLiteral("-")},
+                  baDiagram)
+                  .nExit,
+        1)
+        << "a loop without a delay: algebraic";
 }
 
 // 31 split-and-merge pairs below a loop entered at two of its blocks: the
@@ -110,8 +116,9 @@ TEST(ToolFormatTest, TableRefusalOneEntryPerLine)
 {
     const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), example("wiring-errors")});
     ASSERT_EQ(run.nExit, 1);
-    EXPECT_EQ(run.strOut, QString::fromUtf8("已拒绝：\n  Feed flow 输入测点未设置\n  Heater controller 未关联所有输入端口\n"
-                                            "  Steam valve 输出测点未设置\n未通过的模块：FT201, PID2, TV203\n"));
+    EXPECT_EQ(run.strOut,
+        QString::fromUtf8("已拒绝：\n  Feed flow 输入测点未设置\n  Heater controller 未关联所有输入端口\n"
+                          "  Steam valve 输出测点未设置\n未通过的模块：FT201, PID2, TV203\n"));
 }
 
 TEST(ToolFormatTest, EnglishMessages)
@@ -129,7 +136,9 @@ TEST(ToolFormatTest, DotIsAcceptedByGraphviz)
     EXPECT_TRUE(run.strOut.startsWith(QStringLiteral("digraph")));
     EXPECT_TRUE(run.strOut.contains(QStringLiteral("rank=same")));
     EXPECT_EQ(run.strOut.count(QStringLiteral("style=dashed")), 1) << "one wire closes the loop";
-    EXPECT_TRUE(run.strOut.contains(QStringLiteral("\"LIM\" -> \"MEM\" [taillabel=\"0\", headlabel=\"0\", style=dashed"))) << "nodes named by their ids";
+    EXPECT_TRUE(
+        run.strOut.contains(QStringLiteral("\"LIM\" -> \"MEM\" [taillabel=\"0\", headlabel=\"0\", style=dashed")))
+        << "nodes named by their ids";
     EXPECT_TRUE(run.strOut.contains(QStringLiteral("subgraph \"cluster_loop1\" {")));
     EXPECT_TRUE(run.strOut.contains(QStringLiteral("\"PID1\"; \"LIM\"; \"MEM\"; }")));
 
@@ -158,7 +167,8 @@ TEST(ToolFormatTest, OutputFile)
 {
     QTemporaryDir dir;
     const QString strPath = dir.filePath(QStringLiteral("levels.json"));
-    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-o"), strPath, example("tank-level")});
+    const SRun run =
+        runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-o"), strPath, example("tank-level")});
     ASSERT_EQ(run.nExit, 0);
     EXPECT_TRUE(run.strOut.isEmpty());
     QFile file(strPath);
@@ -172,16 +182,19 @@ TEST(ToolFormatTest, OutputFile)
 
 TEST(ToolTableTest, ColumnsFitTheirWidestCellInScreenColumns)
 {
-    const SRun run = runTool({QStringLiteral("-")}, QString::fromUtf8(R"({"blocks":[
+    const SRun run = runTool({QStringLiteral("-")},
+        QString::fromUtf8(R"({"blocks":[
         {"id":"T1","type":"input","name":"液位","properties":{"InputKeyId":"P"}},
         {"id":"T2","type":"integratorloop","name":"e\u0301x","inPorts":1},
         {"id":"T3","type":"output","name":"出口阀门","inPorts":1,"properties":{"OutputKeyId":"Q"}}],
-        "wires":[{"from":"T1","to":"T2"},{"from":"T2","to":"T3"}]})").toUtf8());
+        "wires":[{"from":"T1","to":"T2"},{"from":"T2","to":"T3"}]})")
+            .toUtf8());
     ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
-    EXPECT_EQ(run.strOut, QString::fromUtf8("level id  name      type            loop\n"
-                                            "1     T1  液位      input\n"
-                                            "2     T2  e\u0301x        integratorloop\n"
-                                            "3     T3  出口阀门  output\n"));
+    EXPECT_EQ(run.strOut,
+        QString::fromUtf8("level id  name      type            loop\n"
+                          "1     T1  液位      input\n"
+                          "2     T2  e\u0301x        integratorloop\n"
+                          "3     T3  出口阀门  output\n"));
 }
 
 // ---------------------------------------------------------------------------
@@ -211,7 +224,8 @@ std::vector<SSvgNode> svgNodes(const QString& strSvg, QString* pError)
         if (eToken == QXmlStreamReader::StartElement) {
             ++nDepth;
             strElement = svg.name().toString();
-            if (strElement == QLatin1String("g") && svg.attributes().value(QStringLiteral("class")) == QLatin1String("node")) {
+            if (strElement == QLatin1String("g")
+                && svg.attributes().value(QStringLiteral("class")) == QLatin1String("node")) {
                 vecNode.push_back({svg.attributes().value(QStringLiteral("data-block-id")).toString(), QString(), {}});
                 nNodeDepth = nDepth;
             }
@@ -235,7 +249,8 @@ std::vector<SSvgNode> svgNodes(const QString& strSvg, QString* pError)
 
 TEST(ToolPictureTest, SvgHasOneNodePerBlockTitledByItsId)
 {
-    const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("svg"), example("tank-level")});
+    const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"),
+        QStringLiteral("svg"), example("tank-level")});
     ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
     QString strError;
     const std::vector<SSvgNode> vecNode = svgNodes(run.strOut, &strError);
@@ -248,13 +263,14 @@ TEST(ToolPictureTest, SvgHasOneNodePerBlockTitledByItsId)
     ASSERT_EQ(vecNode.size(), 9u);
     ASSERT_EQ(mapNode.size(), 9u);
     EXPECT_EQ(mapNode.at(QStringLiteral("PID1")).listText,
-              (QStringList{QStringLiteral("Level controller"), QStringLiteral("pid"), QStringLiteral("level 3"),
-                           QStringLiteral("loop 1")}));
+        (QStringList{QStringLiteral("Level controller"), QStringLiteral("pid"), QStringLiteral("level 3"),
+            QStringLiteral("loop 1")}));
     EXPECT_TRUE(mapNode.at(QStringLiteral("LT101")).listText.contains(QStringLiteral("level 1")));
     // The wire that the walk cuts is dashed.
     EXPECT_EQ(run.strOut.count(QStringLiteral("stroke-dasharray")), 1);
     // The picture's words follow the language.
-    const SRun chinese = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-f"), QStringLiteral("svg"), example("tank-level")});
+    const SRun chinese = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-f"),
+        QStringLiteral("svg"), example("tank-level")});
     EXPECT_TRUE(chinese.strOut.contains(QStringLiteral(">层级 3</text>")));
     EXPECT_TRUE(chinese.strOut.contains(QStringLiteral(">回路 1</text>")));
     EXPECT_FALSE(chinese.strOut.contains(QStringLiteral("level 3")));
@@ -265,9 +281,10 @@ TEST(ToolPictureTest, HostileNamesAndIdsRenderToWellFormedSvg)
     QString strNul = QStringLiteral("nul ");
     strNul += QChar(0);
     const QStringList listHostile = {strNul, QStringLiteral("esc \x1b[2J bell \x07 del \x7f"),
-        QString(20000, QLatin1Char('n')), QStringLiteral("quote \" backslash \\ end \\"), QStringLiteral("<script>&amp;")};
-    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("-")},
-                             diagramWithNames(listHostile, listHostile));
+        QString(20000, QLatin1Char('n')), QStringLiteral("quote \" backslash \\ end \\"),
+        QStringLiteral("<script>&amp;")};
+    const SRun run = runTool(
+        {QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("-")}, diagramWithNames(listHostile, listHostile));
     ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
     QString strError;
     const std::vector<SSvgNode> vecNode = svgNodes(run.strOut, &strError);
@@ -281,7 +298,7 @@ TEST(ToolPictureTest, HostileNamesAndIdsRenderToWellFormedSvg)
     EXPECT_TRUE(run.strOut.contains(QString(39, QLatin1Char('n')) + QChar(0x2026)));
 
     const SRun html = runTool({QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-")},
-                              diagramWithNames(listHostile, listHostile));
+        diagramWithNames(listHostile, listHostile));
     ASSERT_EQ(html.nExit, 0) << html.strErr.toStdString();
     EXPECT_FALSE(html.strOut.contains(QStringLiteral("<script>&amp;"))) << "markup from the file stays text";
     EXPECT_EQ(html.strOut.count(QStringLiteral("<script")), 2) << "the page's own two scripts only";
@@ -291,11 +308,11 @@ TEST(ToolPictureTest, IdsThatOnceLookedAlikeStayApartInEveryFormat)
 {
     // Pairs that an escaping without an escaped backslash mixes up, and what
     // XML 1.0 cannot hold; each id its own block, titled by its written-out form.
-    const QStringList listIds{QString(QChar(0x01)), QStringLiteral("\\x01"), QStringLiteral("a\nb"), QStringLiteral("a\\nb"),
-                              QString(QChar(0xfffe)), QString(QChar(0xffff)), QStringLiteral("A") + QChar(0x202e) + QStringLiteral("B")};
+    const QStringList listIds{QString(QChar(0x01)), QStringLiteral("\\x01"), QStringLiteral("a\nb"),
+        QStringLiteral("a\\nb"), QString(QChar(0xfffe)), QString(QChar(0xffff)),
+        QStringLiteral("A") + QChar(0x202e) + QStringLiteral("B")};
     const QStringList listWritten{QStringLiteral("\\x01"), QStringLiteral("\\\\x01"), QStringLiteral("a\\nb"),
-                                  QStringLiteral("a\\\\nb"), QStringLiteral("\\ufffe"), QStringLiteral("\\uffff"),
-                                  QStringLiteral("A\\u202eB")};
+        QStringLiteral("a\\\\nb"), QStringLiteral("\\ufffe"), QStringLiteral("\\uffff"), QStringLiteral("A\\u202eB")};
     const QByteArray baDiagram = diagramWithNames(listIds, listIds);
     const SRun svg = runTool({QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("-")}, baDiagram);
     ASSERT_EQ(svg.nExit, 0) << svg.strErr.toStdString();
@@ -311,37 +328,45 @@ TEST(ToolPictureTest, IdsThatOnceLookedAlikeStayApartInEveryFormat)
 
     const SRun dot = runTool({QStringLiteral("-f"), QStringLiteral("dot"), QStringLiteral("-")}, baDiagram);
     for (const QString& strWritten : listWritten)
-        EXPECT_TRUE(dot.strOut.contains(QLatin1Char('"') + strWritten + QStringLiteral("\" [label="))) << strWritten.toStdString();
+        EXPECT_TRUE(dot.strOut.contains(QLatin1Char('"') + strWritten + QStringLiteral("\" [label=")))
+            << strWritten.toStdString();
     const SRun page = runTool({QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-")}, baDiagram);
     for (const QString& strWritten : listWritten)
-        EXPECT_TRUE(page.strOut.contains(QStringLiteral("<td>%1</td>").arg(strWritten.toHtmlEscaped()))) << strWritten.toStdString();
+        EXPECT_TRUE(page.strOut.contains(QStringLiteral("<td>%1</td>").arg(strWritten.toHtmlEscaped())))
+            << strWritten.toStdString();
     EXPECT_FALSE(page.strOut.contains(QChar(0x202e))) << "no override reaches the page";
 
     // Right-to-left text is isolated where it stands among other text: the
     // table's row and the loop's line.
     const QString strHebrew = QString(QChar(0x05d0)) + QChar(0x05d1);
     const QString strIsolated = QChar(0x2068) + strHebrew + QChar(0x2069);
-    const QJsonArray blocks{QJsonObject{{"id", "IN"}, {"type", "input"}, {"properties", QJsonObject{{"InputKeyId", "AI-1"}}}},
-                            QJsonObject{{"id", strHebrew}, {"type", "sum"}, {"inPorts", 2}},
-                            QJsonObject{{"id", "OUT"}, {"type", "output"}, {"inPorts", 1}, {"properties", QJsonObject{{"OutputKeyId", "AO-1"}}}}};
+    const QJsonArray blocks{
+        QJsonObject{{"id", "IN"}, {"type", "input"}, {"properties", QJsonObject{{"InputKeyId", "AI-1"}}}},
+        QJsonObject{{"id", strHebrew}, {"type", "sum"}, {"inPorts", 2}},
+        QJsonObject{
+            {"id", "OUT"}, {"type", "output"}, {"inPorts", 1}, {"properties", QJsonObject{{"OutputKeyId", "AO-1"}}}}};
     const QJsonArray wires{QJsonObject{{"from", "IN"}, {"to", strHebrew}, {"inPort", 0}},
-                           QJsonObject{{"from", strHebrew}, {"to", strHebrew}, {"inPort", 1}},
-                           QJsonObject{{"from", strHebrew}, {"to", "OUT"}, {"inPort", 0}}};
-    const SRun table = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")},
-                               QJsonDocument(QJsonObject{{"blocks", blocks}, {"wires", wires}}).toJson(QJsonDocument::Compact));
-    EXPECT_TRUE(table.strOut.contains(QStringLiteral("loop 1, algebraic: %1 → %1\n").arg(strIsolated))) << table.strOut.toStdString();
-    EXPECT_EQ(table.strOut.count(strIsolated), 4) << "its id and name (the id when none is given) and twice in the loop's line";
+        QJsonObject{{"from", strHebrew}, {"to", strHebrew}, {"inPort", 1}},
+        QJsonObject{{"from", strHebrew}, {"to", "OUT"}, {"inPort", 0}}};
+    const SRun table = runTool({QStringLiteral("--lang"), QStringLiteral("en"),
+                                   QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")},
+        QJsonDocument(QJsonObject{{"blocks", blocks}, {"wires", wires}}).toJson(QJsonDocument::Compact));
+    EXPECT_TRUE(table.strOut.contains(QStringLiteral("loop 1, algebraic: %1 → %1\n").arg(strIsolated)))
+        << table.strOut.toStdString();
+    EXPECT_EQ(table.strOut.count(strIsolated), 4)
+        << "its id and name (the id when none is given) and twice in the loop's line";
 }
 
 // A comb: IN feeds each of n blocks in a chain, so its wires span 1, 2, ..., n levels.
 QByteArray comb(int nTeeth)
 {
-    QJsonArray blocks{QJsonObject{{"id", "IN"}, {"type", "input"}, {"properties", QJsonObject{{"InputKeyId", "AI-1"}}}}};
+    QJsonArray blocks{
+        QJsonObject{{"id", "IN"}, {"type", "input"}, {"properties", QJsonObject{{"InputKeyId", "AI-1"}}}}};
     QJsonArray wires;
     for (int i = 1; i <= nTeeth; ++i) {
         blocks.append(QJsonObject{{"id", QStringLiteral("B%1").arg(i)}, {"type", "sum"}, {"inPorts", 2}});
         wires.append(QJsonObject{{"from", i == 1 ? QStringLiteral("IN") : QStringLiteral("B%1").arg(i - 1)},
-                                 {"to", QStringLiteral("B%1").arg(i)}, {"inPort", 0}});
+            {"to", QStringLiteral("B%1").arg(i)}, {"inPort", 0}});
         wires.append(QJsonObject{{"from", "IN"}, {"to", QStringLiteral("B%1").arg(i)}, {"inPort", 1}});
     }
     return QJsonDocument(QJsonObject{{"blocks", blocks}, {"wires", wires}}).toJson(QJsonDocument::Compact);
@@ -362,16 +387,20 @@ TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
     } kRows[] = {
         {"many blocks, no wires", diagramWithNames(listNames), ""},
         {"comb of 100", comb(100), ""},
-        {"comb of 230", comb(230), "the diagram has 231 blocks and 460 wires that span 26795 levels, a layout cost of 15468 "
-                                   "where pictures are drawn up to 14500, as the layout would take too long"},
+        {"comb of 230", comb(230),
+            "the diagram has 231 blocks and 460 wires that span 26795 levels, a layout cost of 15468 "
+            "where pictures are drawn up to 14500, as the layout would take too long"},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.pName);
         // The cost decides here, not the time: a loaded test machine gets time.
-        const SRun svg = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("svg"),
-                                  QStringLiteral("--layout-timeout=60"), QStringLiteral("-")}, row.baDiagram);
-        const SRun html = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("html"),
-                                   QStringLiteral("--layout-timeout=60"), QStringLiteral("-")}, row.baDiagram);
+        const SRun svg = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"),
+                                     QStringLiteral("svg"), QStringLiteral("--layout-timeout=60"), QStringLiteral("-")},
+            row.baDiagram);
+        const SRun html =
+            runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("html"),
+                        QStringLiteral("--layout-timeout=60"), QStringLiteral("-")},
+                row.baDiagram);
         EXPECT_LE(html.nExit, 1) << html.strErr.toStdString();
         if (*row.pRefusal == '\0') {
             EXPECT_LE(svg.nExit, 1) << svg.strErr.toStdString();
@@ -382,9 +411,9 @@ TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
         EXPECT_EQ(svg.nExit, 2);
         EXPECT_TRUE(svg.strOut.isEmpty());
         EXPECT_EQ(svg.strErr, QStringLiteral("blockorder: %1\n").arg(QLatin1String(row.pRefusal)));
-        EXPECT_TRUE(html.strOut.contains(QStringLiteral("<p class=\"notice\">No picture: %1.</p>").arg(QLatin1String(row.pRefusal))));
+        EXPECT_TRUE(html.strOut.contains(
+            QStringLiteral("<p class=\"notice\">No picture: %1.</p>").arg(QLatin1String(row.pRefusal))));
         EXPECT_TRUE(html.strOut.contains(QStringLiteral("<tr data-row=\"230\"")));
         EXPECT_FALSE(html.strOut.contains(QStringLiteral("<svg")));
     }
 }
-

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// The command-line host's input: usage, bad input and what the reader refuses, hostile names, the errors it pairs with blocks.
+// The command-line host's input: usage, bad input and what the reader refuses, hostile names, the errors it pairs with
+// blocks.
 #include "QtPrinters.h"
 #include "ToolRun.h"
 
@@ -32,15 +33,17 @@ struct SUsageRow
     const char* pName;
     QStringList listArgs;
     int nExit;
-    const char* pOut;   // expected in stdout
-    const char* pErr;   // expected in stderr
+    const char* pOut; // expected in stdout
+    const char* pErr; // expected in stderr
 };
 
-void PrintTo(const SUsageRow& row, std::ostream* pOut) { *pOut << row.pName; }
+void PrintTo(const SUsageRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
 
 class ToolUsageTest : public ::testing::TestWithParam<SUsageRow>
-{
-};
+{ };
 
 TEST_P(ToolUsageTest, ExitStatusAndMessage)
 {
@@ -55,21 +58,36 @@ TEST_P(ToolUsageTest, ExitStatusAndMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToolUsageTest,
-    ::testing::Values(
-        SUsageRow{"Help", {QStringLiteral("--help")}, 0, "--format", ""},
+    ::testing::Values(SUsageRow{"Help", {QStringLiteral("--help")}, 0, "--format", ""},
         SUsageRow{"Version", {QStringLiteral("--version")}, 0, "blockorder 1.", ""},
         SUsageRow{"NoDiagram", {}, 2, "", "expected one diagram file"},
-        SUsageRow{"TwoDiagrams", {QStringLiteral("EXAMPLE"), QStringLiteral("EXAMPLE")}, 2, "", "expected one diagram file"},
-        SUsageRow{"UnknownFormat", {QStringLiteral("-f"), QStringLiteral("xml"), QStringLiteral("EXAMPLE")}, 2, "", "unknown format \"xml\""},
-        SUsageRow{"UnknownOrder", {QStringLiteral("--order"), QStringLiteral("kahn"), QStringLiteral("EXAMPLE")}, 2, "", "\"kahn\""},
-        SUsageRow{"UnknownLanguage", {QStringLiteral("--lang"), QStringLiteral("fr"), QStringLiteral("EXAMPLE")}, 2, "", "unknown language \"fr\""},
+        SUsageRow{
+            "TwoDiagrams", {QStringLiteral("EXAMPLE"), QStringLiteral("EXAMPLE")}, 2, "", "expected one diagram file"},
+        SUsageRow{"UnknownFormat", {QStringLiteral("-f"), QStringLiteral("xml"), QStringLiteral("EXAMPLE")}, 2, "",
+            "unknown format \"xml\""},
+        SUsageRow{"UnknownOrder", {QStringLiteral("--order"), QStringLiteral("kahn"), QStringLiteral("EXAMPLE")}, 2, "",
+            "\"kahn\""},
+        SUsageRow{"UnknownLanguage", {QStringLiteral("--lang"), QStringLiteral("fr"), QStringLiteral("EXAMPLE")}, 2, "",
+            "unknown language \"fr\""},
         SUsageRow{"UnknownOption", {QStringLiteral("--colour"), QStringLiteral("EXAMPLE")}, 2, "", "colour"},
-        SUsageRow{"MissingFile", {QStringLiteral("/nonexistent/diagram.json")}, 2, "", "cannot read /nonexistent/diagram.json"},
-        SUsageRow{"TimeoutZero", {QStringLiteral("--lang=en"), QStringLiteral("--layout-timeout"), QStringLiteral("0"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-timeout takes seconds"},
-        SUsageRow{"TimeoutText", {QStringLiteral("--lang=en"), QStringLiteral("--layout-timeout=soon"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-timeout takes seconds"},
-        SUsageRow{"TimeoutTooLong", {QStringLiteral("--lang=en"), QStringLiteral("--layout-timeout=3601"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-timeout takes seconds"},
-        SUsageRow{"MemoryNegative", {QStringLiteral("--lang=en"), QStringLiteral("--layout-memory=-5"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-memory takes megabytes"},
-        SUsageRow{"MemoryNotANumber", {QStringLiteral("--lang=en"), QStringLiteral("--layout-memory=nan"), QStringLiteral("EXAMPLE")}, 2, "", "--layout-memory takes megabytes"}),
+        SUsageRow{"MissingFile", {QStringLiteral("/nonexistent/diagram.json")}, 2, "",
+            "cannot read /nonexistent/diagram.json"},
+        SUsageRow{"TimeoutZero",
+            {QStringLiteral("--lang=en"), QStringLiteral("--layout-timeout"), QStringLiteral("0"),
+                QStringLiteral("EXAMPLE")},
+            2, "", "--layout-timeout takes seconds"},
+        SUsageRow{"TimeoutText",
+            {QStringLiteral("--lang=en"), QStringLiteral("--layout-timeout=soon"), QStringLiteral("EXAMPLE")}, 2, "",
+            "--layout-timeout takes seconds"},
+        SUsageRow{"TimeoutTooLong",
+            {QStringLiteral("--lang=en"), QStringLiteral("--layout-timeout=3601"), QStringLiteral("EXAMPLE")}, 2, "",
+            "--layout-timeout takes seconds"},
+        SUsageRow{"MemoryNegative",
+            {QStringLiteral("--lang=en"), QStringLiteral("--layout-memory=-5"), QStringLiteral("EXAMPLE")}, 2, "",
+            "--layout-memory takes megabytes"},
+        SUsageRow{"MemoryNotANumber",
+            {QStringLiteral("--lang=en"), QStringLiteral("--layout-memory=nan"), QStringLiteral("EXAMPLE")}, 2, "",
+            "--layout-memory takes megabytes"}),
     [](const ::testing::TestParamInfo<SUsageRow>& info) { return info.param.pName; });
 
 struct SBadInputRow
@@ -80,11 +98,13 @@ struct SBadInputRow
     bool bSchema = false; // the diagram schema refuses it as well
 };
 
-void PrintTo(const SBadInputRow& row, std::ostream* pOut) { *pOut << row.pName; }
+void PrintTo(const SBadInputRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
 
 class ToolBadInputTest : public ::testing::TestWithParam<SBadInputRow>
-{
-};
+{ };
 
 TEST_P(ToolBadInputTest, RefusedWithOneMessage)
 {
@@ -109,29 +129,49 @@ TEST_P(ToolBadInputTest, RefusedWithOneMessage)
 INSTANTIATE_TEST_SUITE_P(Rows, ToolBadInputTest,
     ::testing::Values(
         SBadInputRow{"Empty", "", "invalid JSON at offset 0 (line 1, column 1): the file holds no JSON", true},
-        SBadInputRow{"Malformed", "{\"blocks\": [", "invalid JSON at offset 12 (line 1, column 13): the file ends before the JSON does", true},
+        SBadInputRow{"Malformed", "{\"blocks\": [",
+            "invalid JSON at offset 12 (line 1, column 13): the file ends before the JSON does", true},
         SBadInputRow{"MissingComma", "{\"blocks\": [] \"wires\": []}",
             "invalid JSON at offset 20 (line 1, column 21): in an object, a string where '}' belongs", true},
-        SBadInputRow{"TrailingText", "{\"blocks\": []} x", "invalid JSON at offset 15 (line 1, column 16): in a value, a word that is not true, false or null where the end of the file belongs", true},
+        SBadInputRow{"TrailingText", "{\"blocks\": []} x",
+            "invalid JSON at offset 15 (line 1, column 16): in a value, a word that is not true, false or null where "
+            "the end of the file belongs",
+            true},
 
-        SBadInputRow{"DelayedInputsNotArray", "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": 1}}]}",
-            "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below \"inPorts\" (2)", true},
-        SBadInputRow{"DelayedInputPastPorts", "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": [0, 2]}}]}",
-            "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below \"inPorts\" (2)", false},
-        SBadInputRow{"DelayedInputNotWhole", "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": [0.5]}}]}",
-            "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below \"inPorts\" (2)", true},
-        SBadInputRow{"DelayedInputNested", "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": [[1]]}}]}",
-            "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below \"inPorts\" (2)", true},
+        SBadInputRow{"DelayedInputsNotArray",
+            "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": 1}}]}",
+            "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below "
+            "\"inPorts\" (2)",
+            true},
+        SBadInputRow{"DelayedInputPastPorts",
+            "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": [0, 2]}}]}",
+            "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below "
+            "\"inPorts\" (2)",
+            false},
+        SBadInputRow{"DelayedInputNotWhole",
+            "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": [0.5]}}]}",
+            "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below "
+            "\"inPorts\" (2)",
+            true},
+        SBadInputRow{"DelayedInputNested",
+            "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": [[1]]}}]}",
+            "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below "
+            "\"inPorts\" (2)",
+            true},
         SBadInputRow{"TopLevelArray", "[]", "the top level must be an object with \"blocks\" and \"wires\"", true},
         SBadInputRow{"NoBlocks", "{}", "\"blocks\" must be an array, not missing", true},
         SBadInputRow{"BlocksNotArray", "{\"blocks\": {}}", "\"blocks\" must be an array, not an object", true},
         SBadInputRow{"BlockNotObject", "{\"blocks\": [3]}", "block 1 must be an object, not a number", true},
-        SBadInputRow{"MissingId", "{\"blocks\": [{\"type\": \"gain\"}]}", "block 1 needs an \"id\" that is a non-empty string", true},
-        SBadInputRow{"NumericId", "{\"blocks\": [{\"id\": 7}]}", "block 1 needs an \"id\" that is a non-empty string", true},
+        SBadInputRow{"MissingId", "{\"blocks\": [{\"type\": \"gain\"}]}",
+            "block 1 needs an \"id\" that is a non-empty string", true},
+        SBadInputRow{
+            "NumericId", "{\"blocks\": [{\"id\": 7}]}", "block 1 needs an \"id\" that is a non-empty string", true},
         SBadInputRow{"DuplicateId", "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\"}, {\"id\": \"A\"}]}",
             "block 3 repeats the id \"A\" of block 1"},
-        SBadInputRow{"TypeNotString", "{\"blocks\": [{\"id\": \"A\", \"type\": 5}]}", "block 1 (\"A\"): \"type\" must be a string", true},
-        SBadInputRow{"NameNotString", "{\"blocks\": [{\"id\": \"A\", \"name\": null}]}", "block 1 (\"A\"): \"name\" must be a string", true},
+        SBadInputRow{"TypeNotString", "{\"blocks\": [{\"id\": \"A\", \"type\": 5}]}",
+            "block 1 (\"A\"): \"type\" must be a string", true},
+        SBadInputRow{"NameNotString", "{\"blocks\": [{\"id\": \"A\", \"name\": null}]}",
+            "block 1 (\"A\"): \"name\" must be a string", true},
         SBadInputRow{"NegativePorts", "{\"blocks\": [{\"id\": \"A\", \"inPorts\": -1}]}",
             "block 1 (\"A\"): \"inPorts\" must be a whole number of at least 0", true},
         SBadInputRow{"FractionalPorts", "{\"blocks\": [{\"id\": \"A\", \"inPorts\": 1.5}]}",
@@ -142,16 +182,20 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolBadInputTest,
             "block 1 (\"A\"): property \"InputKeyId\" must be a string or a number, not a boolean", true},
         SBadInputRow{"PropertiesNotObject", "{\"blocks\": [{\"id\": \"A\", \"properties\": []}]}",
             "block 1 (\"A\"): \"properties\" must be an object", true},
-        SBadInputRow{"WiresNotArray", "{\"blocks\": [], \"wires\": 1}", "\"wires\" must be an array, not a number", true},
-        SBadInputRow{"WireUnknownBlock", "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"from\": \"A\", \"to\": \"Z\"}]}",
+        SBadInputRow{
+            "WiresNotArray", "{\"blocks\": [], \"wires\": 1}", "\"wires\" must be an array, not a number", true},
+        SBadInputRow{"WireUnknownBlock",
+            "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"from\": \"A\", \"to\": \"Z\"}]}",
             "wire 1: \"to\" names the unknown block \"Z\""},
         SBadInputRow{"WireWithoutSource", "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"to\": \"A\"}]}",
             "wire 1: \"from\" must be the id of a block", true},
-        SBadInputRow{"WirePortNotNumber", "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"from\": \"A\", \"to\": \"A\", \"inPort\": \"0\"}]}",
+        SBadInputRow{"WirePortNotNumber",
+            "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"from\": \"A\", \"to\": \"A\", \"inPort\": \"0\"}]}",
             "wire 1: \"inPort\" must be a whole number", true},
         SBadInputRow{"RepeatedKey", "{\"blocks\": [{\"id\": \"A\", \"id\": \"B\"}]}",
             "the key \"id\" is repeated in one object at offset 24 (line 1, column 25)"},
-        SBadInputRow{"RepeatedKeyWrittenWithAnEscape", "{\"blocks\": [{\"id\": \"A\", \"n\\u0061me\": \"x\", \"name\": \"y\"}]}",
+        SBadInputRow{"RepeatedKeyWrittenWithAnEscape",
+            "{\"blocks\": [{\"id\": \"A\", \"n\\u0061me\": \"x\", \"name\": \"y\"}]}",
             "the key \"name\" is repeated in one object at offset 42 (line 1, column 43)"},
         SBadInputRow{"RepeatedTopLevelKey", "{\"blocks\": [], \"blocks\": []}",
             "the key \"blocks\" is repeated in one object at offset 15 (line 1, column 16)"},
@@ -166,13 +210,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolBadInputTest,
             "{\"from\": \"A\", \"to\": \"B\", \"inPort\": 0}, {\"from\": \"A\", \"to\": \"B\", \"inPort\": 7}]}",
             "wire 2: \"inPort\" 7 is not an input of \"B\", which has 2 input ports"},
         SBadInputRow{"NegativeInPort",
-            "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\", \"inPorts\": 1}], \"wires\": [{\"from\": \"A\", \"to\": \"B\", \"inPort\": -1}]}",
+            "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\", \"inPorts\": 1}], \"wires\": [{\"from\": \"A\", \"to\": "
+            "\"B\", \"inPort\": -1}]}",
             "wire 1: \"inPort\" -1 is not an input of \"B\", which has 1 input ports", true},
         SBadInputRow{"LargestInPort",
-            "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\", \"inPorts\": 1}], \"wires\": [{\"from\": \"A\", \"to\": \"B\", \"inPort\": 2147483647}]}",
+            "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\", \"inPorts\": 1}], \"wires\": [{\"from\": \"A\", \"to\": "
+            "\"B\", \"inPort\": 2147483647}]}",
             "wire 1: \"inPort\" 2147483647 is not an input of \"B\", which has 1 input ports"},
         SBadInputRow{"NegativeOutPort",
-            "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\", \"inPorts\": 1}], \"wires\": [{\"from\": \"A\", \"to\": \"B\", \"outPort\": -2}]}",
+            "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\", \"inPorts\": 1}], \"wires\": [{\"from\": \"A\", \"to\": "
+            "\"B\", \"outPort\": -2}]}",
             "wire 1: \"outPort\" -2 must be at least 0", true},
         SBadInputRow{"DelaysOutputNotBoolean",
             "{\"blocks\": [{\"id\": \"A\", \"properties\": {\"delaysOutput\": \"yes\"}}]}",
@@ -183,10 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolBadInputTest,
 //  Hostile names: bounded, one line per message, readable by a viewer
 // ---------------------------------------------------------------------------
 
-namespace {
-
-
-} // namespace
+namespace { } // namespace
 
 TEST(ToolNamesTest, LongNameIsCutInTheTableAndKeptInJson)
 {
@@ -260,21 +304,28 @@ TEST(ToolNamesTest, DotOfHostileNamesRendersToWellFormedSvg)
 
 TEST(ToolUsageMoreTest, NulBytesAndDeepNestingAreRefusedCleanly)
 {
-    const SRun nul = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, QByteArray("{\"blocks\": []}\0{}", 17));
+    const SRun nul = runTool(
+        {QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, QByteArray("{\"blocks\": []}\0{}", 17));
     EXPECT_EQ(nul.nExit, 2);
-    EXPECT_EQ(nul.strErr,
-        QStringLiteral("blockorder: -: invalid JSON at offset 14 (line 1, column 15): a NUL byte\n"));
+    EXPECT_EQ(nul.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 14 (line 1, column 15): a NUL byte\n"));
     // A top level that is no object is refused at its first byte, however it goes on.
-    const SRun array = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, QByteArray(1000000, '['));
+    const SRun array =
+        runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, QByteArray(1000000, '['));
     EXPECT_EQ(array.nExit, 2);
-    EXPECT_EQ(array.strErr, QStringLiteral("blockorder: -: the top level must be an object with \"blocks\" and \"wires\"\n"));
+    EXPECT_EQ(
+        array.strErr, QStringLiteral("blockorder: -: the top level must be an object with \"blocks\" and \"wires\"\n"));
     // Nesting is bounded, so neither the stack nor the memory grows with it.
-    const SRun deep = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, "{\"blocks\": [], \"x\": " + QByteArray(1000000, '['));
+    const SRun deep = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")},
+        "{\"blocks\": [], \"x\": " + QByteArray(1000000, '['));
     EXPECT_EQ(deep.nExit, 2);
-    EXPECT_EQ(deep.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 1019 (line 1, column 1020): nested deeper than 1000 levels\n"));
-    const SRun deepObjects = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, "{\"blocks\": [{\"id\": \"A\", \"p\": " + QByteArray("{\"a\":").repeated(2000));
+    EXPECT_EQ(deep.strErr,
+        QStringLiteral(
+            "blockorder: -: invalid JSON at offset 1019 (line 1, column 1020): nested deeper than 1000 levels\n"));
+    const SRun deepObjects = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")},
+        "{\"blocks\": [{\"id\": \"A\", \"p\": " + QByteArray("{\"a\":").repeated(2000));
     EXPECT_EQ(deepObjects.nExit, 2);
-    EXPECT_TRUE(deepObjects.strErr.endsWith(QStringLiteral(": nested deeper than 1000 levels\n"))) << deepObjects.strErr.toStdString();
+    EXPECT_TRUE(deepObjects.strErr.endsWith(QStringLiteral(": nested deeper than 1000 levels\n")))
+        << deepObjects.strErr.toStdString();
 }
 
 TEST(ToolUsageMoreTest, HelpAllEmptyNameAndTooLargeFile)
@@ -297,7 +348,8 @@ TEST(ToolUsageMoreTest, HelpAllEmptyNameAndTooLargeFile)
     const SRun huge = runTool({strPath});
     EXPECT_EQ(huge.nExit, 2);
     EXPECT_EQ(huge.strErr,
-        QStringLiteral("blockorder: cannot read %1: the file is larger than the 1024 MiB that the reader takes\n").arg(strPath));
+        QStringLiteral("blockorder: cannot read %1: the file is larger than the 1024 MiB that the reader takes\n")
+            .arg(strPath));
 }
 
 // ---------------------------------------------------------------------------
@@ -312,8 +364,11 @@ TEST(ToolErrorsTest, NamesThatLookLikeEntriesBlameTheRightBlocks)
         {"id":"X","name":"P","type":"input"},
         {"id":"A","name":"P","inPorts":0},
         {"id":"Y","name":"P 未关联所有输入端口^Q","inPorts":1},
-        {"id":"C","name":"^","type":"output"}]})").toUtf8();
-    const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baDiagram);
+        {"id":"C","name":"^","type":"output"}]})")
+                                     .toUtf8();
+    const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-f"),
+                                 QStringLiteral("json"), QStringLiteral("-")},
+        baDiagram);
     ASSERT_EQ(run.nExit, 1) << run.strErr.toStdString();
     const QJsonObject root = parseResult(run.strOut);
     const QJsonArray errors = root.value(QStringLiteral("errors")).toArray();
@@ -324,8 +379,10 @@ TEST(ToolErrorsTest, NamesThatLookLikeEntriesBlameTheRightBlocks)
     };
     ASSERT_EQ(errors.size(), int(vecExpected.size())) << run.strOut.toStdString();
     for (int i = 0; i < errors.size(); ++i) {
-        EXPECT_EQ(errors[i].toObject().value(QStringLiteral("block")).toString(), vecExpected[std::size_t(i)].first) << i;
-        EXPECT_EQ(errors[i].toObject().value(QStringLiteral("text")).toString(), vecExpected[std::size_t(i)].second) << i;
+        EXPECT_EQ(errors[i].toObject().value(QStringLiteral("block")).toString(), vecExpected[std::size_t(i)].first)
+            << i;
+        EXPECT_EQ(errors[i].toObject().value(QStringLiteral("text")).toString(), vecExpected[std::size_t(i)].second)
+            << i;
     }
     EXPECT_EQ(root.value(QStringLiteral("failedBlocks")).toArray(),
         (QJsonArray{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("C")}));
@@ -364,14 +421,18 @@ TEST(ToolErrorsTest, JsonEntriesCarryCodesAndPorts)
     EXPECT_EQ(errors[2].toObject().value(QStringLiteral("code")).toString(), QStringLiteral("output-point-unset"));
 
     const QByteArray baNoRoot = loopDiagram("A:gain B:gain", "A>B:0 B>A:0");
-    const QJsonObject noRoot = parseResult(runTool({QStringLiteral("-f"), QStringLiteral("json"),
-        QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")}, baNoRoot).strOut);
+    const QJsonObject noRoot = parseResult(runTool(
+        {QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")},
+        baNoRoot)
+                                               .strOut);
     EXPECT_EQ(noRoot.value(QStringLiteral("errors")).toArray()[0].toObject().value(QStringLiteral("code")).toString(),
-              QStringLiteral("no-root"));
-    const QJsonObject range = parseResult(runTool({QStringLiteral("-f"), QStringLiteral("json"),
-        QStringLiteral("--algebraic-loops=ignore"), example("parallel-paths")}).strOut);
+        QStringLiteral("no-root"));
+    const QJsonObject range =
+        parseResult(runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("--algebraic-loops=ignore"),
+                                example("parallel-paths")})
+                        .strOut);
     EXPECT_EQ(range.value(QStringLiteral("errors")).toArray()[0].toObject().value(QStringLiteral("code")).toString(),
-              QStringLiteral("levels-out-of-range"));
+        QStringLiteral("levels-out-of-range"));
 }
 
 TEST(ToolSchemaTest, ShippedExamplesValidate)
@@ -454,20 +515,25 @@ TEST(ToolReaderTest, PlaceholdersInTheFileStayText)
     };
     const SCase cases[] = {
         {R"({"blocks":[{"id":"%1"},{"id":"%2"},{"id":"%1"}]})", "block 3 repeats the id \"%1\" of block 1"},
-        {R"({"blocks":[{"id":"%2","id":"x"}]})", "the key \"id\" is repeated in one object at offset 22 (line 1, column 23)"},
-        {R"({"blocks":[{"id":"A","%1":0,"%1":1}]})", "the key \"%1\" is repeated in one object at offset 28 (line 1, column 29)"},
+        {R"({"blocks":[{"id":"%2","id":"x"}]})",
+            "the key \"id\" is repeated in one object at offset 22 (line 1, column 23)"},
+        {R"({"blocks":[{"id":"A","%1":0,"%1":1}]})",
+            "the key \"%1\" is repeated in one object at offset 28 (line 1, column 29)"},
         {R"({"blocks":[{"id":"%1","properties":{"%2":true}}]})",
-         "block 1 (\"%1\"): property \"%2\" must be a string or a number, not a boolean"},
-        {R"({"blocks":[{"id":"%1"}],"wires":[{"from":"%1","to":"%2"}]})", "wire 1: \"to\" names the unknown block \"%2\""},
+            "block 1 (\"%1\"): property \"%2\" must be a string or a number, not a boolean"},
+        {R"({"blocks":[{"id":"%1"}],"wires":[{"from":"%1","to":"%2"}]})",
+            "wire 1: \"to\" names the unknown block \"%2\""},
         {R"({"blocks":[{"id":"%1"},{"id":"%2","inPorts":1}],"wires":[{"from":"%1","to":"%2","inPort":3}]})",
-         "wire 1: \"inPort\" 3 is not an input of \"%2\", which has 1 input ports"},
+            "wire 1: \"inPort\" 3 is not an input of \"%2\", which has 1 input ports"},
     };
     for (const SCase& c : cases) {
         const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, c.pDiagram);
-        EXPECT_EQ(run.strErr, QStringLiteral("blockorder: -: ") + QString::fromUtf8(c.pErr) + QLatin1Char('\n')) << c.pDiagram;
+        EXPECT_EQ(run.strErr, QStringLiteral("blockorder: -: ") + QString::fromUtf8(c.pErr) + QLatin1Char('\n'))
+            << c.pDiagram;
     }
     // Names and ids with placeholders in the table's loop lines and warnings.
-    const SRun loop = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, R"({"blocks":[{"id":"%1","type":"gain","inPorts":1},
+    const SRun loop = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")},
+        R"({"blocks":[{"id":"%1","type":"gain","inPorts":1},
         {"id":"%2","type":"gain","inPorts":1},{"id":"out","inPorts":1}],
         "wires":[{"from":"%2","to":"%1"},{"from":"%1","to":"%2"},{"from":"%2","to":"out"}]})");
     EXPECT_TRUE(loop.strOut.contains(QStringLiteral("loop 1, algebraic: %1 → %2 → %1\n"))) << loop.strOut.toStdString();
@@ -479,12 +545,16 @@ TEST(ToolReaderTest, NumbersAndBytesGetTheReadersOwnWords)
     const QByteArray baLong = "{\"blocks\":[{\"id\":\"A\",\"inPorts\":1" + QByteArray(2000000, '0') + "}]}";
     const SRun huge = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baLong);
     EXPECT_EQ(huge.nExit, 2);
-    EXPECT_EQ(huge.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 31 (line 1, column 32): the number ") + QStringLiteral("1")
-                               + QString(38, QLatin1Char('0')) + QChar(0x2026) + QStringLiteral(" is out of range\n"));
-    const SRun utf8 = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, QByteArray("{\"blocks\":[{\"\xff\":1,\"\xfe\":2}]}"));
-    EXPECT_EQ(utf8.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 13 (line 1, column 14): a string holds bytes that are not UTF-8\n"));
+    EXPECT_EQ(huge.strErr,
+        QStringLiteral("blockorder: -: invalid JSON at offset 31 (line 1, column 32): the number ")
+            + QStringLiteral("1") + QString(38, QLatin1Char('0')) + QChar(0x2026)
+            + QStringLiteral(" is out of range\n"));
+    const SRun utf8 = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")},
+        QByteArray("{\"blocks\":[{\"\xff\":1,\"\xfe\":2}]}"));
+    EXPECT_EQ(utf8.strErr,
+        QStringLiteral(
+            "blockorder: -: invalid JSON at offset 13 (line 1, column 14): a string holds bytes that are not UTF-8\n"));
 }
-
 
 // ---------------------------------------------------------------------------
 //  Typos: a wire's keys are a closed set, a block's near misses are warned of
@@ -503,22 +573,28 @@ TEST(ToolTypoTest, WireKeysAreClosedAndSlipsOfKnownKeysAreNamed)
     const QByteArray baBlocks = R"("blocks":[{"id":"A"},{"id":"B","inPorts":1)";
     const SRow rows[] = {
         {"WireKeySlip", "{" + baBlocks + R"(}],"wires":[{"from":"A","to":"B","inport":0}]})", {}, 2,
-         QStringLiteral("blockorder: -: wire 1: unknown key \"inport\"; did you mean \"inPort\"?\n")},
+            QStringLiteral("blockorder: -: wire 1: unknown key \"inport\"; did you mean \"inPort\"?\n")},
         {"WireKeyUnknown", "{" + baBlocks + R"(}],"wires":[{"from":"A","to":"B","colour":"red"}]})", {}, 2,
-         QStringLiteral("blockorder: -: wire 1: unknown key \"colour\"; a wire has \"from\", \"to\", \"outPort\" and \"inPort\"\n")},
+            QStringLiteral("blockorder: -: wire 1: unknown key \"colour\"; a wire has \"from\", \"to\", \"outPort\" "
+                           "and \"inPort\"\n")},
         {"BlockKeySlip", "{" + baBlocks + R"(,"Type":"gain"}],"wires":[{"from":"A","to":"B"}]})", {}, 0,
-         QStringLiteral("blockorder: warning: block 2: the key \"Type\" is not read; did you mean \"type\"?\n")},
-        {"PropertySlip", "{" + baBlocks + R"(,"properties":{"OutputKeyID":"FV-1"}}],"wires":[{"from":"A","to":"B"}]})", {}, 0,
-         QStringLiteral("blockorder: warning: block 2: the property \"OutputKeyID\" is not read; did you mean \"OutputKeyId\"?\n")},
-        {"EditorsOwnKeysPass", "{" + baBlocks + R"(,"x":12,"layout":{"w":3},"properties":{"colour":"red"}}],"wires":[{"from":"A","to":"B"}]})",
-         {}, 0, QString()},
+            QStringLiteral("blockorder: warning: block 2: the key \"Type\" is not read; did you mean \"type\"?\n")},
+        {"PropertySlip", "{" + baBlocks + R"(,"properties":{"OutputKeyID":"FV-1"}}],"wires":[{"from":"A","to":"B"}]})",
+            {}, 0,
+            QStringLiteral("blockorder: warning: block 2: the property \"OutputKeyID\" is not read; did you mean "
+                           "\"OutputKeyId\"?\n")},
+        {"EditorsOwnKeysPass",
+            "{" + baBlocks
+                + R"(,"x":12,"layout":{"w":3},"properties":{"colour":"red"}}],"wires":[{"from":"A","to":"B"}]})",
+            {}, 0, QString()},
         {"DelayTypeOfNoBlock", "{" + baBlocks + R"(,"type":"gain"}],"wires":[{"from":"A","to":"B"}]})",
-         {QStringLiteral("--delay-types"), QStringLiteral("gain, z1")}, 0,
-         QStringLiteral("blockorder: warning: --delay-types names \"z1\", which is the type of no block\n")},
+            {QStringLiteral("--delay-types"), QStringLiteral("gain, z1")}, 0,
+            QStringLiteral("blockorder: warning: --delay-types names \"z1\", which is the type of no block\n")},
     };
     for (const SRow& row : rows) {
-        const SRun run = runTool(QStringList{QStringLiteral("--lang"), QStringLiteral("en")} + row.listArgs + QStringList{QStringLiteral("-")},
-                                 row.baDiagram);
+        const SRun run = runTool(QStringList{QStringLiteral("--lang"), QStringLiteral("en")} + row.listArgs
+                + QStringList{QStringLiteral("-")},
+            row.baDiagram);
         EXPECT_EQ(run.nExit, row.nExit) << row.pName << ": " << run.strErr.toStdString();
         EXPECT_EQ(run.strErr, row.strErr) << row.pName;
     }

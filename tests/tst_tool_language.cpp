@@ -39,17 +39,19 @@ TEST(ToolLanguageTest, NewMessagesComeInBothLanguages)
     const SRun en = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baAlgebraic);
     EXPECT_EQ(loopLines(en.strOut), QStringLiteral("loop 1, algebraic: A → B → A"));
 
-    const QByteArray baPort = R"({"blocks":[{"id":"A"},{"id":"B","inPorts":2}],"wires":[{"from":"A","to":"B","inPort":7}]})";
+    const QByteArray baPort =
+        R"({"blocks":[{"id":"A"},{"id":"B","inPorts":2}],"wires":[{"from":"A","to":"B","inPort":7}]})";
     EXPECT_EQ(runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-")}, baPort).strErr,
-              QString::fromUtf8("blockorder: -：连线 1：\"inPort\" 7 不是“B”的输入端口，它有 2 个输入端口\n"));
+        QString::fromUtf8("blockorder: -：连线 1：\"inPort\" 7 不是“B”的输入端口，它有 2 个输入端口\n"));
     EXPECT_EQ(runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baPort).strErr,
-              QStringLiteral("blockorder: -: wire 1: \"inPort\" 7 is not an input of \"B\", which has 2 input ports\n"));
+        QStringLiteral("blockorder: -: wire 1: \"inPort\" 7 is not an input of \"B\", which has 2 input ports\n"));
 
-    const SRun page = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-f"), QStringLiteral("html"), example("tank-level")});
+    const SRun page = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-f"),
+        QStringLiteral("html"), example("tank-level")});
     EXPECT_TRUE(page.strOut.contains(QString::fromUtf8("查找模块"))) << "the page's own words";
     EXPECT_TRUE(page.strOut.contains(QString::fromUtf8("测点"))) << "the panel's words, for the script";
-    const SRun pageEn = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("html"),
-                                 example("tank-level")});
+    const SRun pageEn = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"),
+        QStringLiteral("html"), example("tank-level")});
     EXPECT_TRUE(pageEn.strOut.contains(QStringLiteral("Find a block")));
 }
 
@@ -76,14 +78,17 @@ TEST(ToolLanguageTest, WithoutLangTheLocaleDecides)
             environment.insert(QLatin1String(entry.first), QLatin1String(entry.second));
             strRow += std::string(entry.first) + "=" + entry.second + " ";
         }
-        const SRun run = runProgram(QStringLiteral(BLOCKORDER_TOOL), {example("wiring-errors")}, QByteArray(), environment);
+        const SRun run =
+            runProgram(QStringLiteral(BLOCKORDER_TOOL), {example("wiring-errors")}, QByteArray(), environment);
         EXPECT_EQ(run.nExit, 1) << strRow;
-        EXPECT_EQ(run.strOut.contains(QString::fromUtf8("输出测点未设置")), row.bChinese) << strRow << run.strOut.toStdString();
+        EXPECT_EQ(run.strOut.contains(QString::fromUtf8("输出测点未设置")), row.bChinese)
+            << strRow << run.strOut.toStdString();
         EXPECT_EQ(run.strOut.contains(QStringLiteral("output measurement point not set")), !row.bChinese) << strRow;
     }
     // --lang still decides over the locale.
-    const SRun forced = runProgram(QStringLiteral(BLOCKORDER_TOOL), {QStringLiteral("--lang"), QStringLiteral("zh"), example("wiring-errors")},
-                                   QByteArray(), toolEnvironment(QStringLiteral("en_US.UTF-8")));
+    const SRun forced = runProgram(QStringLiteral(BLOCKORDER_TOOL),
+        {QStringLiteral("--lang"), QStringLiteral("zh"), example("wiring-errors")}, QByteArray(),
+        toolEnvironment(QStringLiteral("en_US.UTF-8")));
     EXPECT_TRUE(forced.strOut.contains(QString::fromUtf8("输出测点未设置")));
 }
 
@@ -109,23 +114,27 @@ TEST(ToolLanguageTest, EveryTextInTheLocalesLanguage)
         {{QStringLiteral("--format"), QStringLiteral("yaml"), example("tank-level")}, {}},
         {{QStringLiteral("--help")}, {}},
         {{QStringLiteral("--algebraic-loops"), QStringLiteral("error"), QStringLiteral("-")},
-         loopDiagram("A:gain B:gain OUT:sink", "A>B:0 B>A:0 B>OUT:0")},
+            loopDiagram("A:gain B:gain OUT:sink", "A>B:0 B>A:0 B>OUT:0")},
     };
-    const QRegularExpression englishWord(QStringLiteral(
-        "\\b(refused|failed|blocks?|level|loops?|cannot|must|invalid|warning|error|hint|unknown|use|default|output)\\b"));
+    const QRegularExpression englishWord(QStringLiteral("\\b(refused|failed|blocks?|level|loops?|cannot|must|invalid|"
+                                                        "warning|error|hint|unknown|use|default|output)\\b"));
     const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
     for (const SCase& c : cases) {
         const std::string strCase = c.listArgs.join(QLatin1Char(' ')).toStdString();
-        const SRun zh = runProgram(QStringLiteral(BLOCKORDER_TOOL), c.listArgs, c.baStdin, toolEnvironment(QStringLiteral("zh_CN.UTF-8")));
+        const SRun zh = runProgram(
+            QStringLiteral(BLOCKORDER_TOOL), c.listArgs, c.baStdin, toolEnvironment(QStringLiteral("zh_CN.UTF-8")));
         // Option names, ids and the file's own keys may be Latin; the words around them may not.
         QString strZh = zh.strOut + zh.strErr;
         strZh.remove(QRegularExpression(QStringLiteral("--[a-z-]+|\"[^\"]*\"|“[^”]*”|<[^>]*>")));
         if (c.listArgs.first() != QLatin1String("--help")) {
             const QRegularExpressionMatch match = englishWord.match(strZh);
-            EXPECT_FALSE(match.hasMatch()) << strCase << ": \"" << match.captured().toStdString() << "\" in\n" << strZh.toStdString();
+            EXPECT_FALSE(match.hasMatch()) << strCase << ": \"" << match.captured().toStdString() << "\" in\n"
+                                           << strZh.toStdString();
         }
         EXPECT_TRUE(chinese.match(zh.strOut + zh.strErr).hasMatch()) << strCase;
-        const SRun en = runProgram(QStringLiteral(BLOCKORDER_TOOL), c.listArgs, c.baStdin, toolEnvironment(QStringLiteral("en_US.UTF-8")));
-        EXPECT_FALSE(chinese.match(en.strOut + en.strErr).hasMatch()) << strCase << ":\n" << (en.strOut + en.strErr).toStdString();
+        const SRun en = runProgram(
+            QStringLiteral(BLOCKORDER_TOOL), c.listArgs, c.baStdin, toolEnvironment(QStringLiteral("en_US.UTF-8")));
+        EXPECT_FALSE(chinese.match(en.strOut + en.strErr).hasMatch()) << strCase << ":\n"
+                                                                      << (en.strOut + en.strErr).toStdString();
     }
 }

@@ -29,8 +29,6 @@
 
 namespace {
 
-
-
 struct SLoopRow
 {
     const char* pName;
@@ -39,11 +37,13 @@ struct SLoopRow
     const char* pLoops; // the table's loop lines
 };
 
-void PrintTo(const SLoopRow& row, std::ostream* pOut) { *pOut << row.pName; }
+void PrintTo(const SLoopRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
 
 class ToolLoopTest : public ::testing::TestWithParam<SLoopRow>
-{
-};
+{ };
 
 } // namespace
 
@@ -56,7 +56,9 @@ TEST_P(ToolLoopTest, DelayedAndAlgebraicLoopsAreToldApart)
     EXPECT_EQ(loopLines(table.strOut), QString::fromUtf8(row.pLoops));
 
     // JSON says the same, one warning per algebraic loop goes to standard error.
-    const SRun json = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baDiagram);
+    const SRun json = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"),
+                                  QStringLiteral("json"), QStringLiteral("-")},
+        baDiagram);
     ASSERT_EQ(json.nExit, 0) << json.strErr.toStdString();
     const QJsonArray feedback = parseResult(json.strOut).value(QStringLiteral("feedback")).toArray();
     const int nAlgebraic = int(QString::fromUtf8(row.pLoops).count(QStringLiteral(", algebraic: ")));
@@ -69,27 +71,32 @@ TEST_P(ToolLoopTest, DelayedAndAlgebraicLoopsAreToldApart)
             const QJsonArray cycle = object.value(QLatin1String(pKey)).toArray();
             for (int i = 0; i < cycle.size(); ++i)
                 EXPECT_EQ(cycle[i].toObject().value(QStringLiteral("from")),
-                          cycle[(i + cycle.size() - 1) % cycle.size()].toObject().value(QStringLiteral("to")));
+                    cycle[(i + cycle.size() - 1) % cycle.size()].toObject().value(QStringLiteral("to")));
         }
     }
     EXPECT_EQ(nJsonAlgebraic, nAlgebraic);
-    EXPECT_EQ(int(json.strErr.count(QStringLiteral("blockorder: warning: loop "))), nAlgebraic) << json.strErr.toStdString();
+    EXPECT_EQ(int(json.strErr.count(QStringLiteral("blockorder: warning: loop "))), nAlgebraic)
+        << json.strErr.toStdString();
 
     // The dataflow order: refused exactly where a loop is algebraic, each
     // such loop as the same shortest path; the others broken on wires into
     // the delaying blocks.
-    const SRun flow = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order"), QStringLiteral("dataflow"), QStringLiteral("-")}, baDiagram);
+    const SRun flow = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order"),
+                                  QStringLiteral("dataflow"), QStringLiteral("-")},
+        baDiagram);
     EXPECT_EQ(flow.nExit, nAlgebraic > 0 ? 1 : 0) << flow.strOut.toStdString();
     const auto algebraicLines = [](const QString& strTable) {
         QStringList listLine = loopLines(strTable).split(QLatin1Char('\n'));
         listLine.erase(std::remove_if(listLine.begin(), listLine.end(),
                            [](const QString& strLine) { return !strLine.contains(QLatin1String(", algebraic: ")); }),
-                       listLine.end());
+            listLine.end());
         return listLine;
     };
     EXPECT_EQ(algebraicLines(flow.strOut), algebraicLines(table.strOut));
     EXPECT_EQ(flow.strOut.contains(QLatin1String("refused:")), nAlgebraic > 0);
-    const SRun flowJson = runTool({QStringLiteral("--order"), QStringLiteral("dataflow"), QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baDiagram);
+    const SRun flowJson = runTool({QStringLiteral("--order"), QStringLiteral("dataflow"), QStringLiteral("-f"),
+                                      QStringLiteral("json"), QStringLiteral("-")},
+        baDiagram);
     const QJsonObject flowResult = parseResult(flowJson.strOut);
     EXPECT_EQ(flowResult.value(QStringLiteral("order")).toString(), QStringLiteral("dataflow"));
     for (const QJsonValue& loop : flowResult.value(QStringLiteral("feedback")).toArray()) {
@@ -108,28 +115,24 @@ TEST_P(ToolLoopTest, DelayedAndAlgebraicLoopsAreToldApart)
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToolLoopTest,
     ::testing::Values(
-        SLoopRow{"Delayed", "G:gain D:delay OUT:sink", "G>D:0 D>G:0 G>OUT:0",
-                 "loop 1: G → D → G, broken by D"},
-        SLoopRow{"Algebraic", "A:gain B:gain OUT:sink", "A>B:0 B>A:0 B>OUT:0",
-                 "loop 1, algebraic: A → B → A"},
+        SLoopRow{"Delayed", "G:gain D:delay OUT:sink", "G>D:0 D>G:0 G>OUT:0", "loop 1: G → D → G, broken by D"},
+        SLoopRow{"Algebraic", "A:gain B:gain OUT:sink", "A>B:0 B>A:0 B>OUT:0", "loop 1, algebraic: A → B → A"},
         // An inner algebraic loop nested in an outer one through a delay.
         SLoopRow{"Nested", "A:sum B:gain D:unitdelay OUT:sink", "B>A:0 D>A:1 A>B:0 B>D:0 B>OUT:0",
-                 "loop 1, algebraic: A → B → A"},
+            "loop 1, algebraic: A → B → A"},
         SLoopRow{"TwoDelaysInSeries", "A:gain D1:delay D2:memory OUT:sink", "D2>A:0 A>D1:0 D1>D2:0 A>OUT:0",
-                 "loop 1: A → D1 → D2 → A, broken by D1, D2"},
+            "loop 1: A → D1 → D2 → A, broken by D1, D2"},
         // The walk enters at X, whose shortest cycle runs through the delay;
         // beside it in the same group Y and Z feed each other directly.
         SLoopRow{"DelayBesideAlgebraic", "X:sum D:delay Y:sum Z:gain OUT:sink",
-                 "D>X:0 Z>X:1 X>D:0 X>Y:0 Z>Y:1 Y>Z:0 X>OUT:0",
-                 "loop 1, algebraic: Y → Z → Y"},
+            "D>X:0 Z>X:1 X>D:0 X>Y:0 Z>Y:1 Y>Z:0 X>OUT:0", "loop 1, algebraic: Y → Z → Y"},
         SLoopRow{"SelfWireOnDelay", "D:delay OUT:sink", "D>D:0 D>OUT:0", "loop 1: D → D, broken by D"},
         SLoopRow{"SelfWireOnGain", "G:gain OUT:sink", "G>G:0 G>OUT:0", "loop 1, algebraic: G → G"},
         // A block's own "delaysOutput" overrides its type, both ways.
         SLoopRow{"OverriddenByTheBlock", "M:memory:nodelay H:hold:delays G:gain OUT:sink",
-                 "M>M:0 H>G:0 G>H:0 M>OUT:0 G>OUT:1",
-                 "loop 1, algebraic: M → M\nloop 2: G → H → G, broken by H"},
+            "M>M:0 H>G:0 G>H:0 M>OUT:0 G>OUT:1", "loop 1, algebraic: M → M\nloop 2: G → H → G, broken by H"},
         SLoopRow{"TwoLoops", "A:gain B:gain C:gain D:delay OUT:sink", "B>A:0 A>B:0 D>C:0 C>D:0 A>OUT:0 C>OUT:1",
-                 "loop 1, algebraic: A → B → A\nloop 2: C → D → C, broken by D"}),
+            "loop 1, algebraic: A → B → A\nloop 2: C → D → C, broken by D"}),
     [](const ::testing::TestParamInfo<SLoopRow>& info) { return info.param.pName; });
 
 // A ring of a delay, a gain and a sum read at two of its blocks by the top
@@ -140,17 +143,19 @@ QByteArray pairsBelowDelayedRing(int nPairs, const char* pDelayProperty)
     QJsonArray wires;
     const auto block = [&](const QString& strId, const char* pType, int nPorts, const QJsonObject& properties = {}) {
         QJsonObject object{{QStringLiteral("id"), strId}, {QStringLiteral("type"), QLatin1String(pType)},
-                           {QStringLiteral("inPorts"), nPorts}};
+            {QStringLiteral("inPorts"), nPorts}};
         if (!properties.isEmpty())
             object.insert(QStringLiteral("properties"), properties);
         blocks.append(object);
     };
     const auto wire = [&](const QString& strFrom, const QString& strTo, int nPort) {
-        wires.append(QJsonObject{{QStringLiteral("from"), strFrom}, {QStringLiteral("to"), strTo}, {QStringLiteral("inPort"), nPort}});
+        wires.append(QJsonObject{
+            {QStringLiteral("from"), strFrom}, {QStringLiteral("to"), strTo}, {QStringLiteral("inPort"), nPort}});
     };
     QJsonObject delay;
     if (pDelayProperty != nullptr)
-        delay.insert(QLatin1String(pDelayProperty), pDelayProperty == QLatin1String("delaysOutput") ? QJsonValue(true) : QJsonValue(QJsonArray{0}));
+        delay.insert(QLatin1String(pDelayProperty),
+            pDelayProperty == QLatin1String("delaysOutput") ? QJsonValue(true) : QJsonValue(QJsonArray{0}));
     block(QStringLiteral("D"), "hold", 1, delay);
     block(QStringLiteral("G"), "gain", 1);
     block(QStringLiteral("S"), "sum", 1);
@@ -162,7 +167,8 @@ QByteArray pairsBelowDelayedRing(int nPairs, const char* pDelayProperty)
     wire(QStringLiteral("S"), QStringLiteral("T"), 1);
     QString strTop = QStringLiteral("T");
     for (int k = 0; k < nPairs; ++k) {
-        const QString strA = QStringLiteral("A%1").arg(k), strB = QStringLiteral("B%1").arg(k), strM = QStringLiteral("M%1").arg(k);
+        const QString strA = QStringLiteral("A%1").arg(k), strB = QStringLiteral("B%1").arg(k),
+                      strM = QStringLiteral("M%1").arg(k);
         block(strA, "gain", 1);
         block(strB, "gain", 1);
         block(strM, "sum", 2);
@@ -172,7 +178,8 @@ QByteArray pairsBelowDelayedRing(int nPairs, const char* pDelayProperty)
         wire(strB, strM, 1);
         strTop = strM;
     }
-    return QJsonDocument(QJsonObject{{QStringLiteral("blocks"), blocks}, {QStringLiteral("wires"), wires}}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject{{QStringLiteral("blocks"), blocks}, {QStringLiteral("wires"), wires}})
+        .toJson(QJsonDocument::Compact);
 }
 
 TEST(ToolOrderTest, WalkRefusalWithDelaysSuggestsTheDataflowOrder)
@@ -183,9 +190,14 @@ TEST(ToolOrderTest, WalkRefusalWithDelaysSuggestsTheDataflowOrder)
         const SRun walk = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baDiagram);
         EXPECT_EQ(walk.nExit, 1);
         EXPECT_TRUE(walk.strOut.contains(QLatin1String("Levels exceed the supported range")));
-        EXPECT_EQ(walk.strOut.contains(QLatin1String("hint: blocks that delay their output can run first in each step: try --order dataflow")),
-                  pProperty != nullptr) << walk.strOut.toStdString();
-        const SRun flow = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order"), QStringLiteral("dataflow"), QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baDiagram);
+        EXPECT_EQ(walk.strOut.contains(QLatin1String(
+                      "hint: blocks that delay their output can run first in each step: try --order dataflow")),
+            pProperty != nullptr)
+            << walk.strOut.toStdString();
+        const SRun flow =
+            runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order"),
+                        QStringLiteral("dataflow"), QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")},
+                baDiagram);
         const QJsonObject result = parseResult(flow.strOut);
         if (pProperty == nullptr) {
             EXPECT_EQ(flow.nExit, 1);
@@ -197,7 +209,12 @@ TEST(ToolOrderTest, WalkRefusalWithDelaysSuggestsTheDataflowOrder)
         for (const QJsonValue& level : result.value(QStringLiteral("levels")).toArray())
             nMax = std::max(nMax, level.toObject().value(QStringLiteral("level")).toInt());
         EXPECT_EQ(nMax, 4 + 2 * 40);
-        const QJsonArray late = result.value(QStringLiteral("feedback")).toArray().at(0).toObject().value(QStringLiteral("lateWires")).toArray();
+        const QJsonArray late = result.value(QStringLiteral("feedback"))
+                                    .toArray()
+                                    .at(0)
+                                    .toObject()
+                                    .value(QStringLiteral("lateWires"))
+                                    .toArray();
         ASSERT_EQ(late.size(), 1);
         EXPECT_EQ(late.at(0).toObject().value(QStringLiteral("to")).toString(), QStringLiteral("D"));
     }
@@ -208,7 +225,8 @@ TEST(ToolOrderTest, WalkRefusalWithDelaysSuggestsTheDataflowOrder)
 // of blocks; every loop's late wire feeds its delay.
 TEST(ToolOrderTest, ControlPlantExampleIsLevelledDensely)
 {
-    const SRun run = runTool({QStringLiteral("--order"), QStringLiteral("dataflow"), QStringLiteral("-f"), QStringLiteral("json"), example("control-plant")});
+    const SRun run = runTool({QStringLiteral("--order"), QStringLiteral("dataflow"), QStringLiteral("-f"),
+        QStringLiteral("json"), example("control-plant")});
     ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
     const QJsonObject result = parseResult(run.strOut);
     const QJsonArray levels = result.value(QStringLiteral("levels")).toArray();
@@ -224,7 +242,10 @@ TEST(ToolOrderTest, ControlPlantExampleIsLevelledDensely)
     for (const QJsonValue& loop : feedback) {
         EXPECT_FALSE(loop.toObject().value(QStringLiteral("algebraic")).toBool());
         for (const QJsonValue& wire : loop.toObject().value(QStringLiteral("lateWires")).toArray())
-            EXPECT_TRUE(loop.toObject().value(QStringLiteral("delays")).toArray().contains(wire.toObject().value(QStringLiteral("to"))));
+            EXPECT_TRUE(loop.toObject()
+                            .value(QStringLiteral("delays"))
+                            .toArray()
+                            .contains(wire.toObject().value(QStringLiteral("to"))));
     }
 }
 
@@ -235,7 +256,9 @@ TEST(ToolOrderTest, DotDashesWhereEachOrderBreaksTheLoop)
 {
     const QByteArray baDiagram = loopDiagram("D:delay G:gain OUT:sink", "G>D:0 D>G:0 D>OUT:0");
     const auto dashed = [&](const char* pOrder) {
-        const SRun run = runTool({QStringLiteral("--order"), QLatin1String(pOrder), QStringLiteral("-f"), QStringLiteral("dot"), QStringLiteral("-")}, baDiagram);
+        const SRun run = runTool({QStringLiteral("--order"), QLatin1String(pOrder), QStringLiteral("-f"),
+                                     QStringLiteral("dot"), QStringLiteral("-")},
+            baDiagram);
         EXPECT_EQ(run.nExit, 0) << run.strErr.toStdString();
         QStringList listDashed;
         for (const QString& strLine : run.strOut.split(QLatin1Char('\n')))
@@ -250,14 +273,21 @@ TEST(ToolOrderTest, DotDashesWhereEachOrderBreaksTheLoop)
 TEST(ToolLoopOptionsTest, AlgebraicLoopsModesAndDelayTypes)
 {
     const QByteArray baAlgebraic = loopDiagram("A:gain B:gain OUT:sink", "A>B:0 B>A:0 B>OUT:0");
-    const SRun error = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--algebraic-loops"), QStringLiteral("error"), QStringLiteral("-")}, baAlgebraic);
+    const SRun error = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--algebraic-loops"),
+                                   QStringLiteral("error"), QStringLiteral("-")},
+        baAlgebraic);
     EXPECT_EQ(error.nExit, 1) << "an algebraic loop fails the run";
     EXPECT_TRUE(error.strOut.startsWith(QStringLiteral("level"))) << "the levels still stand";
-    EXPECT_EQ(error.strErr, QStringLiteral("blockorder: error: loop 1 is algebraic: A → B → A\n")) << "an error, as it fails the run";
-    const SRun ignore = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")}, baAlgebraic);
+    EXPECT_EQ(error.strErr, QStringLiteral("blockorder: error: loop 1 is algebraic: A → B → A\n"))
+        << "an error, as it fails the run";
+    const SRun ignore = runTool({QStringLiteral("--lang"), QStringLiteral("en"),
+                                    QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")},
+        baAlgebraic);
     EXPECT_EQ(ignore.nExit, 0);
     EXPECT_TRUE(ignore.strErr.isEmpty()) << ignore.strErr.toStdString();
-    const SRun bad = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--algebraic-loops=fail"), QStringLiteral("-")}, baAlgebraic);
+    const SRun bad = runTool(
+        {QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--algebraic-loops=fail"), QStringLiteral("-")},
+        baAlgebraic);
     EXPECT_EQ(bad.nExit, 2);
     EXPECT_TRUE(bad.strErr.contains(QStringLiteral("use warn, error or ignore"))) << bad.strErr.toStdString();
 
@@ -265,10 +295,14 @@ TEST(ToolLoopOptionsTest, AlgebraicLoopsModesAndDelayTypes)
     const QByteArray baDelayed = loopDiagram("G:gain D:delay Z:z1 OUT:sink", "G>D:0 D>G:0 Z>Z:0 G>OUT:0 Z>OUT:1");
     const SRun standard = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baDelayed);
     EXPECT_EQ(loopLines(standard.strOut), QStringLiteral("loop 1: G → D → G, broken by D\nloop 2, algebraic: Z → Z"));
-    const SRun replaced = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--delay-types"), QStringLiteral("z1,memory"), QStringLiteral("-")}, baDelayed);
+    const SRun replaced = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--delay-types"),
+                                      QStringLiteral("z1,memory"), QStringLiteral("-")},
+        baDelayed);
     EXPECT_EQ(loopLines(replaced.strOut), QStringLiteral("loop 1, algebraic: G → D → G\nloop 2: Z → Z, broken by Z"));
     // Spaces around a name, as one types after a comma, are not part of it.
-    const SRun spaced = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--delay-types"), QStringLiteral(" z1 , memory,"), QStringLiteral("-")}, baDelayed);
+    const SRun spaced = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--delay-types"),
+                                    QStringLiteral(" z1 , memory,"), QStringLiteral("-")},
+        baDelayed);
     EXPECT_EQ(loopLines(spaced.strOut), loopLines(replaced.strOut));
     EXPECT_EQ(error.nExit, 1);
 }
@@ -276,10 +310,10 @@ TEST(ToolLoopOptionsTest, AlgebraicLoopsModesAndDelayTypes)
 TEST(ToolLoopOptionsTest, DotShowsCutAndAlgebraicWires)
 {
     const QByteArray baDiagram = loopDiagram("A:gain B:gain OUT:sink", "A>B:0 B>A:0 B>OUT:0");
-    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("dot"), QStringLiteral("--algebraic-loops=ignore"),
-                              QStringLiteral("-")}, baDiagram);
+    const SRun run = runTool(
+        {QStringLiteral("-f"), QStringLiteral("dot"), QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")},
+        baDiagram);
     ASSERT_EQ(run.nExit, 0);
     EXPECT_EQ(run.strOut.count(QStringLiteral("style=dashed")), 1) << "the wire the walk cuts";
     EXPECT_EQ(run.strOut.count(QStringLiteral(", color=darkorange")), 2) << "both wires of the algebraic cycle";
 }
-

@@ -32,8 +32,8 @@ struct SBuilt
 void build(const SDiagram& diagram, SBuilt& built)
 {
     built.vecBlockAddress.assign(diagram.vecBlock.size(), 0);
-    buildRecord(diagram,
-        [&](int nBlock) { return reinterpret_cast<CBlock*>(&built.vecBlockAddress[std::size_t(nBlock)]); },
+    buildRecord(
+        diagram, [&](int nBlock) { return reinterpret_cast<CBlock*>(&built.vecBlockAddress[std::size_t(nBlock)]); },
         built.listNode, built.record);
 }
 
@@ -99,8 +99,7 @@ SRandomShape recordShape(int nBlocks, int nWires, int nBack, int nSelf, int nTwi
 }
 
 class CTreeRecordTest : public ::testing::TestWithParam<SRecordRow>
-{
-};
+{ };
 
 TEST_P(CTreeRecordTest, KeptRecordEqualsOneReadFromTheNodes)
 {
@@ -132,10 +131,8 @@ TEST_P(CTreeRecordTest, KeptRecordEqualsOneReadFromTheNodes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CTreeRecordTest,
-    ::testing::Values(
-        SRecordRow{"Acyclic", recordShape(30, 60, 0, 0, 0)},
-        SRecordRow{"Cyclic", recordShape(20, 40, 30, 5, 0)},
-        SRecordRow{"AddedTwice", recordShape(20, 30, 10, 0, 30)}),
+    ::testing::Values(SRecordRow{"Acyclic", recordShape(30, 60, 0, 0, 0)},
+        SRecordRow{"Cyclic", recordShape(20, 40, 30, 5, 0)}, SRecordRow{"AddedTwice", recordShape(20, 30, 10, 0, 30)}),
     [](const ::testing::TestParamInfo<SRecordRow>& info) { return info.param.pName; });
 
 TEST(CTreeRecordPlanTest, PlainNodesComeAfterTheirSources)
@@ -169,7 +166,8 @@ TEST(CTreeRecordPlanTest, AppendedEditsEqualAPlanMadeAgain)
     int nTakenIn = 0;
     int nRefused = 0;
     for (std::uint32_t nSeed = 1; nSeed <= 300; ++nSeed) {
-        const SDiagram base = makeRandom(recordShape(20, 35, nSeed % 2 == 0 ? 0 : 15, 0, nSeed % 3 == 0 ? 10 : 0), nSeed);
+        const SDiagram base =
+            makeRandom(recordShape(20, 35, nSeed % 2 == 0 ? 0 : 15, 0, nSeed % 3 == 0 ? 10 : 0), nSeed);
         const int nBaseBlocks = int(base.vecBlock.size());
         const int nNew = 1 + int(nSeed % 4u);
         std::vector<char> vecAddress(std::size_t(nBaseBlocks + nNew), 0);

@@ -47,12 +47,13 @@ CTreeRecord recordOf(const SDiagram& diagram, const CDiagramHost& host)
 {
     CTreeRecord record;
     std::list<STreeNode> listNode;
-    buildRecord(diagram, [&](int nBlock) { return host.block(nBlock); }, listNode, record);
+    buildRecord(
+        diagram, [&](int nBlock) { return host.block(nBlock); }, listNode, record);
     return record;
 }
 
-SLevels runPass(const SDiagram& diagram, ESummaries eSummaries, int* pSummaries = nullptr,
-                SWalkLimits limits = SWalkLimits())
+SLevels runPass(
+    const SDiagram& diagram, ESummaries eSummaries, int* pSummaries = nullptr, SWalkLimits limits = SWalkLimits())
 {
     const CDiagramHost host(diagram);
     for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b)
@@ -199,8 +200,7 @@ void PrintTo(CWalkGraph::ESummaries eSummaries, std::ostream* pOut)
 }
 
 class CWalkGraphTest : public ::testing::TestWithParam<std::tuple<SFamilyRow, ESummaries>>
-{
-};
+{ };
 
 TEST_P(CWalkGraphTest, LevelsEqualTheReferenceWalk)
 {
@@ -312,8 +312,7 @@ void PrintTo(const SFullRow& row, std::ostream* pOut)
 }
 
 class CFullSizeTest : public ::testing::TestWithParam<SFullRow>
-{
-};
+{ };
 
 TEST_P(CFullSizeTest, LevelledAsUnderAnotherChoiceOfSummaries)
 {
@@ -327,12 +326,15 @@ TEST_P(CFullSizeTest, LevelledAsUnderAnotherChoiceOfSummaries)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CFullSizeTest,
-    ::testing::Values(
-        SFullRow{"FourBlockLoopsFeedingABody", [] { return makeLoopsFeedingBody(50, 4, 1000, 7u); }, ESummaries::Everywhere},
-        SFullRow{"HundredLoopsFeedingABody", [] { return makeLoopsFeedingBody(100, 3, 1000, 7u); }, ESummaries::Everywhere},
+    ::testing::Values(SFullRow{"FourBlockLoopsFeedingABody", [] { return makeLoopsFeedingBody(50, 4, 1000, 7u); },
+                          ESummaries::Everywhere},
+        SFullRow{
+            "HundredLoopsFeedingABody", [] { return makeLoopsFeedingBody(100, 3, 1000, 7u); }, ESummaries::Everywhere},
         SFullRow{"LoopsAboveALongChain", [] { return makeLoopsAboveChain(10, 5000); }, ESummaries::Nowhere},
-        SFullRow{"CompleteGroupAboveALongChain", [] { return makeCompleteGroupAndChain(12, 5000, true); }, ESummaries::Everywhere},
-        SFullRow{"ChainedLoopsPast256Coordinates", [] { return makeChainedLoopsBelowPairs(129, 20); }, ESummaries::Everywhere}),
+        SFullRow{"CompleteGroupAboveALongChain", [] { return makeCompleteGroupAndChain(12, 5000, true); },
+            ESummaries::Everywhere},
+        SFullRow{"ChainedLoopsPast256Coordinates", [] { return makeChainedLoopsBelowPairs(129, 20); },
+            ESummaries::Everywhere}),
     [](const ::testing::TestParamInfo<SFullRow>& info) { return info.param.pName; });
 
 // ---------------------------------------------------------------------------
@@ -347,8 +349,7 @@ struct SWideRow
 };
 
 class CWideGroupTest : public ::testing::TestWithParam<SWideRow>
-{
-};
+{ };
 
 TEST_P(CWideGroupTest, WalkedOverStatesWhereEnteredOften)
 {
@@ -366,14 +367,15 @@ TEST_P(CWideGroupTest, WalkedOverStatesWhereEnteredOften)
     // summaries, compared with it on the families above, is the model.
     SWalkLimits model;
     model.nMaxWork = std::int64_t(1) << 40;
-    EXPECT_TRUE(sameLevels(runPass(diagram, ESummaries::WhereCheaper), runPass(diagram, ESummaries::Nowhere, nullptr, model)));
+    EXPECT_TRUE(
+        sameLevels(runPass(diagram, ESummaries::WhereCheaper), runPass(diagram, ESummaries::Nowhere, nullptr, model)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rings, CWideGroupTest,
     // Walked with path marks where that is cheaper: entered few times, or
     // too wide for a summary to pay at that many entries.
     ::testing::Values(SWideRow{129, 13, true}, SWideRow{129, 15, true}, SWideRow{300, 16, true},
-                      SWideRow{300, 13, false}, SWideRow{129, 2, false}, SWideRow{1000, 3, false}),
+        SWideRow{300, 13, false}, SWideRow{129, 2, false}, SWideRow{1000, 3, false}),
     [](const ::testing::TestParamInfo<SWideRow>& info) {
         return "Ring" + std::to_string(info.param.nRing) + "Pairs" + std::to_string(info.param.nPairs);
     });
@@ -407,8 +409,7 @@ void PrintTo(const SLimitRow& row, std::ostream* pOut)
 }
 
 class CWalkLimitTest : public ::testing::TestWithParam<SLimitRow>
-{
-};
+{ };
 
 // Each part of making the graph, and the walk after it, charges the one
 // budget: with the work or memory cut to just below what a part needs, the

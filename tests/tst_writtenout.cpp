@@ -57,7 +57,8 @@ bool isSafe(const QString& strWritten)
             continue;
         }
         if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0xfffe || u == 0xffff || QChar::isSurrogate(u)
-            || (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069) || u == 0x200e || u == 0x200f || u == 0x061c)
+            || (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069) || u == 0x200e || u == 0x200f
+            || u == 0x061c)
             return false;
     }
     return true;
@@ -78,11 +79,13 @@ struct SPairRow
     QString strB;
 };
 
-void PrintTo(const SPairRow& row, std::ostream* pOut) { *pOut << row.pName; }
+void PrintTo(const SPairRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
 
 class WrittenOutTest : public ::testing::TestWithParam<SPairRow>
-{
-};
+{ };
 
 TEST_P(WrittenOutTest, CollidingStringsStayApartAndReadBack)
 {
@@ -98,14 +101,13 @@ TEST_P(WrittenOutTest, CollidingStringsStayApartAndReadBack)
         EXPECT_EQ(strBack, pair.first);
         // Isolated or not, still apart and safe but for the isolate pair around it.
         const QString strIsolated = isolated(pair.first);
-        EXPECT_TRUE(strIsolated == pair.second
-                    || strIsolated == QChar(0x2068) + pair.second + QChar(0x2069)) << strIsolated.toStdString();
+        EXPECT_TRUE(strIsolated == pair.second || strIsolated == QChar(0x2068) + pair.second + QChar(0x2069))
+            << strIsolated.toStdString();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WrittenOutTest,
-    ::testing::Values(
-        SPairRow{"ControlAndItsEscape", chars({0x01}), QStringLiteral("\\x01")},
+    ::testing::Values(SPairRow{"ControlAndItsEscape", chars({0x01}), QStringLiteral("\\x01")},
         SPairRow{"LineBreakAndItsEscape", QStringLiteral("a\nb"), QStringLiteral("a\\nb")},
         SPairRow{"TabAndItsEscape", QStringLiteral("a\tb"), QStringLiteral("a\\tb")},
         SPairRow{"OneAndTwoBackslashes", QStringLiteral("\\"), QStringLiteral("\\\\")},
@@ -115,8 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, WrittenOutTest,
         SPairRow{"OverrideAndItsEscape", chars({u'a', 0x202e, u'b'}), QStringLiteral("a\\u202eb")},
         SPairRow{"IsolatesAndTheirEscapes", chars({0x2068, u'x', 0x2069}), QStringLiteral("\\u2068x\\u2069")},
         SPairRow{"LoneSurrogateAndItsEscape", chars({u'a', 0xd800}), QStringLiteral("a\\ud800")},
-        SPairRow{"DeleteAndC1", chars({0x7f}), chars({0x85})},
-        SPairRow{"NulAndEmpty", chars({0x00}), QString()},
+        SPairRow{"DeleteAndC1", chars({0x7f}), chars({0x85})}, SPairRow{"NulAndEmpty", chars({0x00}), QString()},
         SPairRow{"PairKeptWhole", chars({0xd83d, 0xde00}), chars({0xd83d})}),
     [](const ::testing::TestParamInfo<SPairRow>& info) { return info.param.pName; });
 

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     // Both orders; the first input byte picks which goes first.
     SOrderOptions options;
     for (const EOrder eOrder : {EOrder::Walk, EOrder::Dataflow}) {
-        options.eOrder = (nSize > 0 && (pData[0] & 1)) ? (eOrder == EOrder::Walk ? EOrder::Dataflow : EOrder::Walk) : eOrder;
+        options.eOrder =
+            (nSize > 0 && (pData[0] & 1)) ? (eOrder == EOrder::Walk ? EOrder::Dataflow : EOrder::Walk) : eOrder;
         const SOrderResult result = orderDiagram(diagram, options);
         formatTable(diagram, result);
         formatJson(diagram, result);

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     QByteArray baSvg;
     QString strError;
     if (!formatSvg(diagram, result, limits, &baSvg, &strError)) {
-        if (strError.isEmpty() || strError.contains(QLatin1Char('\n')) || strError.startsWith(QLatin1String("the layout crashed"))) {
+        if (strError.isEmpty() || strError.contains(QLatin1Char('\n'))
+            || strError.startsWith(QLatin1String("the layout crashed"))) {
             std::fprintf(stderr, "refused: %s\n", strError.toUtf8().constData());
             __builtin_trap();
         }
@@ -34,11 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     QXmlStreamReader svg(baSvg);
     int nGroups = 0;
     while (!svg.atEnd())
-        if (svg.readNext() == QXmlStreamReader::StartElement && svg.attributes().hasAttribute(QStringLiteral("data-block-id")))
+        if (svg.readNext() == QXmlStreamReader::StartElement
+            && svg.attributes().hasAttribute(QStringLiteral("data-block-id")))
             ++nGroups;
     if (svg.hasError() || nGroups != int(diagram.vecBlock.size())) {
         std::fprintf(stderr, "SVG: %s, %d groups for %d blocks\n", svg.errorString().toUtf8().constData(), nGroups,
-                     int(diagram.vecBlock.size()));
+            int(diagram.vecBlock.size()));
         __builtin_trap();
     }
     return 0;

@@ -167,7 +167,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         case 4: {
             const unsigned b = input.next() % kBlocks;
             const unsigned nWhat = input.next() % 4;
-            const QVariant value = nWhat == 0 ? QVariant() : nWhat == 1 ? QVariant(QString()) : nWhat == 2 ? QVariant(0) : QVariant(QStringLiteral("K"));
+            const QVariant value = nWhat == 0 ? QVariant()
+                : nWhat == 1                  ? QVariant(QString())
+                : nWhat == 2                  ? QVariant(0)
+                                              : QVariant(QStringLiteral("K"));
             vecPlan[b].varInputKey = vecPlan[b].varOutputKey = value;
             block(b)->setProperty("InputKeyId", value);
             block(b)->setProperty("OutputKeyId", value);

@@ -13,7 +13,7 @@ struct SBlockPlan
     QString strType;
     QString strName;
     int nInPorts = 0;
-    QVariant varInputKey;   // invalid: the property is not set at all
+    QVariant varInputKey; // invalid: the property is not set at all
     QVariant varOutputKey;
 };
 

@@ -16,8 +16,8 @@ bool SOutcomeFinding::operator==(const SOutcomeFinding& other) const
 
 bool SOutcome::operator==(const SOutcome& other) const
 {
-    return vecWired == other.vecWired && bOk == other.bOk && strErrMsg == other.strErrMsg
-        && setErr == other.setErr && vecLevel == other.vecLevel && vecFinding == other.vecFinding;
+    return vecWired == other.vecWired && bOk == other.bOk && strErrMsg == other.strErrMsg && setErr == other.setErr
+        && vecLevel == other.vecLevel && vecFinding == other.vecFinding;
 }
 
 CDiagramHost::CDiagramHost(const SDiagram& diagram)

@@ -17,9 +17,9 @@ class CTree;
 struct SOutcomeFinding
 {
     int nKind = 0;
-    int nBlock = -1;         // -1: none
+    int nBlock = -1; // -1: none
     QString strText;
-    int nInPorts = 0;        // inputs not all wired only
+    int nInPorts = 0; // inputs not all wired only
     std::vector<int> vecPort; // the same
 
     bool operator==(const SOutcomeFinding& other) const;
@@ -28,11 +28,11 @@ struct SOutcomeFinding
 /** @short What one check of a diagram gave: the same shape for both routes. */
 struct SOutcome
 {
-    std::vector<bool> vecWired;   // result of each AddConnnection call
+    std::vector<bool> vecWired; // result of each AddConnnection call
     bool bOk = false;
     QString strErrMsg;
-    std::set<int> setErr;         // failing blocks, by index
-    std::vector<int> vecLevel;    // per block
+    std::set<int> setErr; // failing blocks, by index
+    std::vector<int> vecLevel; // per block
     std::vector<SOutcomeFinding> vecFinding;
 
     bool operator==(const SOutcome& other) const;

@@ -451,7 +451,8 @@ SDiagram makeGrid(int nSide)
     feed(diagram, nInput, 0);
     for (int r = 0; r < nSide; ++r)
         for (int c = 0; c < nSide; ++c)
-            for (const auto& step : {std::make_pair(1, 0), std::make_pair(-1, 0), std::make_pair(0, 1), std::make_pair(0, -1)}) {
+            for (const auto& step :
+                {std::make_pair(1, 0), std::make_pair(-1, 0), std::make_pair(0, 1), std::make_pair(0, -1)}) {
                 const int rr = r + step.first;
                 const int cc = c + step.second;
                 if (rr >= 0 && rr < nSide && cc >= 0 && cc < nSide)

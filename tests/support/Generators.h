@@ -149,11 +149,11 @@ struct SRandomShape
 {
     int nBlocks = 8;
     int nWires = 12;
-    int nMaxPort = 3;           // input ports are drawn from [0, nMaxPort)
-    int nPercentBackWire = 15;  // wires against the add order: cycles
+    int nMaxPort = 3; // input ports are drawn from [0, nMaxPort)
+    int nPercentBackWire = 15; // wires against the add order: cycles
     int nPercentSelfWire = 5;
-    int nPercentTwice = 10;     // blocks added a second time
-    int nPercentUnwired = 5;    // blocks whose port count is off by one
+    int nPercentTwice = 10; // blocks added a second time
+    int nPercentUnwired = 5; // blocks whose port count is off by one
     int nPercentPointTypes = 0; // blocks of an input or output type, their point set or not
 };
 

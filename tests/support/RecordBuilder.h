@@ -19,8 +19,7 @@
  * @param block the block object standing for a diagram's block number.
  */
 template <typename FBlock>
-void buildRecord(const SDiagram& diagram, FBlock block, std::list<STreeNode>& listNode,
-                 blockorder::CTreeRecord& record)
+void buildRecord(const SDiagram& diagram, FBlock block, std::list<STreeNode>& listNode, blockorder::CTreeRecord& record)
 {
     for (const int nBlock : diagram.vecAdd) {
         record.reserveNode(block(nBlock));

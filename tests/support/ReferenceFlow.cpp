@@ -13,8 +13,8 @@ CReferenceFlow::CReferenceFlow(std::vector<int> vecRank, std::vector<SWirePlan> 
     m_reach = paths(false);
 }
 
-CReferenceFlow CReferenceFlow::fromDiagram(const SDiagram& diagram, const std::vector<bool>& vecWired,
-                                           const SFlowDelays& delays)
+CReferenceFlow CReferenceFlow::fromDiagram(
+    const SDiagram& diagram, const std::vector<bool>& vecWired, const SFlowDelays& delays)
 {
     std::vector<int> vecRank(diagram.vecBlock.size(), INT_MAX);
     for (int i = int(diagram.vecAdd.size()) - 1; i >= 0; --i)
@@ -70,7 +70,7 @@ std::vector<std::vector<int>> CReferenceFlow::groups(const std::vector<std::vect
         if (added(b))
             vecByRank.push_back(b);
     std::sort(vecByRank.begin(), vecByRank.end(),
-              [&](int a, int b) { return m_vecRank[std::size_t(a)] < m_vecRank[std::size_t(b)]; });
+        [&](int a, int b) { return m_vecRank[std::size_t(a)] < m_vecRank[std::size_t(b)]; });
     std::vector<std::vector<int>> vecGroup;
     std::set<int> setDone;
     for (const int b : vecByRank) {

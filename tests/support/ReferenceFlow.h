@@ -34,7 +34,8 @@ public:
     CReferenceFlow(std::vector<int> vecRank, std::vector<SWirePlan> vecWire, const SFlowDelays& delays);
 
     /** @short From a diagram's calls and what each AddConnnection returned. */
-    static CReferenceFlow fromDiagram(const SDiagram& diagram, const std::vector<bool>& vecWired, const SFlowDelays& delays);
+    static CReferenceFlow fromDiagram(
+        const SDiagram& diagram, const std::vector<bool>& vecWired, const SFlowDelays& delays);
 
     int blocks() const { return int(m_vecRank.size()); }
     bool added(int b) const { return m_vecRank[std::size_t(b)] != INT_MAX; }
@@ -63,7 +64,7 @@ private:
     std::vector<int> m_vecRank;
     std::vector<SWirePlan> m_vecWire;
     std::vector<bool> m_vecConstrains;
-    std::vector<std::vector<int>> m_dist;  // constraining wires: shortest path lengths
+    std::vector<std::vector<int>> m_dist; // constraining wires: shortest path lengths
     std::vector<std::vector<int>> m_reach; // any wire
 };
 

@@ -8,8 +8,7 @@
 
 CReferenceTree::CReferenceTree(std::size_t nBlocks)
     : m_vecLevel(nBlocks, 0)
-{
-}
+{ }
 
 void CReferenceTree::init()
 {
@@ -84,7 +83,9 @@ bool CReferenceTree::check(const std::vector<SBlockPlan>& vecBlock, std::set<int
             m_strErrMsg.append("^");
             // The entry as data: its kind by its message, its ports from the node.
             SOutcomeFinding finding;
-            finding.nKind = qstrcmp(pMessage, " 输入测点未设置") == 0 ? 0 : qstrcmp(pMessage, " 输出测点未设置") == 0 ? 1 : 2;
+            finding.nKind = qstrcmp(pMessage, " 输入测点未设置") == 0 ? 0
+                : qstrcmp(pMessage, " 输出测点未设置") == 0           ? 1
+                                                                      : 2;
             finding.nBlock = node.nBlock;
             finding.strText = m_strErrMsg.mid(nFrom);
             if (finding.nKind == 2) {

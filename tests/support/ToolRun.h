@@ -10,9 +10,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ inline QProcessEnvironment toolEnvironment(const QString& strLang = QStringLiter
 }
 
 inline SRun runProgram(const QString& strProgram, const QStringList& listArgs, const QByteArray& baStdin = QByteArray(),
-                       const QProcessEnvironment& environment = toolEnvironment())
+    const QProcessEnvironment& environment = toolEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -127,8 +127,9 @@ inline QByteArray diagramWithNames(const QStringList& listNames, const QStringLi
 {
     QJsonArray blocks;
     for (int i = 0; i < listNames.size(); ++i)
-        blocks.append(QJsonObject{{QStringLiteral("id"), i < listIds.size() ? listIds[i] : QStringLiteral("B%1").arg(i)},
-                                  {QStringLiteral("name"), listNames[i]}});
+        blocks.append(
+            QJsonObject{{QStringLiteral("id"), i < listIds.size() ? listIds[i] : QStringLiteral("B%1").arg(i)},
+                {QStringLiteral("name"), listNames[i]}});
     return QJsonDocument(QJsonObject{{QStringLiteral("blocks"), blocks}, {QStringLiteral("wires"), QJsonArray()}})
         .toJson(QJsonDocument::Compact);
 }
@@ -145,7 +146,7 @@ inline QString schemaErrors(const char* pSchema, const QByteArray& baDocument)
 {
     const SRun run = runProgram(QStringLiteral("/usr/bin/python3"),
         {QStringLiteral(BLOCKORDER_VALIDATOR), QStringLiteral(BLOCKORDER_SCHEMAS "/%1").arg(QLatin1String(pSchema)),
-         QStringLiteral("-")},
+            QStringLiteral("-")},
         baDocument);
     if (run.nExit == 0)
         return QString();

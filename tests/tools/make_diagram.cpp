@@ -69,8 +69,9 @@ int main(int argc, char** argv)
     QJsonArray wires;
     for (const SWirePlan& wire : diagram.vecWire)
         wires.append(QJsonObject{{"from", QStringLiteral("B%1").arg(wire.nSrc)}, {"outPort", wire.nOutPort},
-                                 {"to", QStringLiteral("B%1").arg(wire.nDst)}, {"inPort", wire.nInPort}});
-    const QByteArray baOut = QJsonDocument(QJsonObject{{"blocks", blocks}, {"wires", wires}}).toJson(QJsonDocument::Compact);
+            {"to", QStringLiteral("B%1").arg(wire.nDst)}, {"inPort", wire.nInPort}});
+    const QByteArray baOut =
+        QJsonDocument(QJsonObject{{"blocks", blocks}, {"wires", wires}}).toJson(QJsonDocument::Compact);
     std::fwrite(baOut.constData(), 1, std::size_t(baOut.size()), stdout);
     return 0;
 }

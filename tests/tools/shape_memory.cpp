@@ -105,8 +105,7 @@ std::size_t plantSource(std::size_t b, int nPort)
 }
 
 // Calls block(SBlockOut) for every block and wire(SWireOut) for every wire.
-template <typename FBlock, typename FWire>
-void generate(EShape eShape, std::size_t n, FBlock block, FWire wire)
+template <typename FBlock, typename FWire> void generate(EShape eShape, std::size_t n, FBlock block, FWire wire)
 {
     switch (eShape) {
     case EShape::Tiny:
@@ -114,9 +113,7 @@ void generate(EShape eShape, std::size_t n, FBlock block, FWire wire)
             block(SBlockOut{"b" + std::to_string(b), {}, {}, 0, {}, {}});
         break;
     case EShape::Properties:
-    case EShape::SkippedKeys:
-        block(SBlockOut{"in", "input", {}, 0, "AI-1", {}});
-        break;
+    case EShape::SkippedKeys: block(SBlockOut{"in", "input", {}, 0, "AI-1", {}}); break;
     case EShape::EarlyWires:
         block(SBlockOut{"a", "input", {}, 0, "AI-1", {}});
         block(SBlockOut{"b", "sum", {}, int(n), {}, {}});
@@ -172,33 +169,35 @@ int write(EShape eShape, double dMegabytes, const char* pPath)
     // Blocks and wires go straight to the file, in the order the shape wants.
     if (eShape == EShape::EarlyWires) {
         put("{\"wires\":[");
-        generate(eShape, n, [&](const SBlockOut& block) { vecBlock.push_back(block); },
-                 [&](const SWireOut& wire) {
-                     put(std::string(bFirstWire ? "" : ",") + "{\"from\":\"" + idOf(eShape, wire.nFrom) + "\",\"to\":\""
-                         + idOf(eShape, wire.nTo) + "\",\"inPort\":" + std::to_string(wire.nInPort) + "}");
-                     bFirstWire = false;
-                 });
+        generate(
+            eShape, n, [&](const SBlockOut& block) { vecBlock.push_back(block); },
+            [&](const SWireOut& wire) {
+                put(std::string(bFirstWire ? "" : ",") + "{\"from\":\"" + idOf(eShape, wire.nFrom) + "\",\"to\":\""
+                    + idOf(eShape, wire.nTo) + "\",\"inPort\":" + std::to_string(wire.nInPort) + "}");
+                bFirstWire = false;
+            });
         put("],\"blocks\":[" + blockText(vecBlock[0]) + "," + blockText(vecBlock[1]) + "]}");
     } else if (eShape == EShape::Properties || eShape == EShape::SkippedKeys) {
         const bool bProperties = eShape == EShape::Properties;
-        put(bProperties ? "{\"blocks\":[{\"id\":\"in\",\"type\":\"input\",\"properties\":{\"InputKeyId\":\"AI-1\""
-                        : "{\"blocks\":[" + blockText(SBlockOut{"in", "input", {}, 0, "AI-1", {}}) + "],\"x\":{\"k\":0");
+        put(bProperties
+                ? "{\"blocks\":[{\"id\":\"in\",\"type\":\"input\",\"properties\":{\"InputKeyId\":\"AI-1\""
+                : "{\"blocks\":[" + blockText(SBlockOut{"in", "input", {}, 0, "AI-1", {}}) + "],\"x\":{\"k\":0");
         for (std::size_t k = 0; k < n; ++k)
             put(",\"k" + std::to_string(k) + "\":" + std::to_string(k % 10));
         put(bProperties ? "}}]}" : "}}");
     } else {
         put("{\"blocks\":[");
-        generate(eShape, n,
-                 [&](const SBlockOut& block) {
-                     put((bFirstBlock ? "" : ",") + blockText(block));
-                     bFirstBlock = false;
-                 },
-                 [&](const SWireOut& wire) {
-                     put(std::string(bFirstWire ? "],\"wires\":[" : ",") + "{\"from\":\"" + idOf(eShape, wire.nFrom)
-                         + "\",\"to\":\"" + idOf(eShape, wire.nTo) + "\",\"inPort\":" + std::to_string(wire.nInPort)
-                         + "}");
-                     bFirstWire = false;
-                 });
+        generate(
+            eShape, n,
+            [&](const SBlockOut& block) {
+                put((bFirstBlock ? "" : ",") + blockText(block));
+                bFirstBlock = false;
+            },
+            [&](const SWireOut& wire) {
+                put(std::string(bFirstWire ? "],\"wires\":[" : ",") + "{\"from\":\"" + idOf(eShape, wire.nFrom)
+                    + "\",\"to\":\"" + idOf(eShape, wire.nTo) + "\",\"inPort\":" + std::to_string(wire.nInPort) + "}");
+                bFirstWire = false;
+            });
         if (bFirstWire)
             put("],\"wires\":[");
         put("]}");
@@ -221,28 +220,29 @@ int tree(EShape eShape, double dMegabytes)
     std::vector<std::unique_ptr<CBlock>> vecBlock;
     CTree* pTree = CTree::instance();
     pTree->Init();
-    generate(eShape, n,
-             [&](const SBlockOut& source) {
-                 auto pBlock = std::make_unique<CBlock>();
-                 pBlock->setBlockType(QString::fromStdString(source.strType));
-                 pBlock->setCustomShowName(QString::fromStdString(source.strName.empty() ? source.strId : source.strName));
-                 pBlock->setInPortSize(source.nInPorts);
-                 if (!source.strInputKey.empty())
-                     pBlock->setProperty("InputKeyId", QString::fromStdString(source.strInputKey));
-                 if (!source.strOutputKey.empty())
-                     pBlock->setProperty("OutputKeyId", QString::fromStdString(source.strOutputKey));
-                 pTree->AddNode(pBlock.get());
-                 vecBlock.push_back(std::move(pBlock));
-             },
-             [&](const SWireOut& wire) {
-                 pTree->AddConnnection(vecBlock[wire.nTo].get(), vecBlock[wire.nFrom].get(), wire.nInPort, 0);
-             });
+    generate(
+        eShape, n,
+        [&](const SBlockOut& source) {
+            auto pBlock = std::make_unique<CBlock>();
+            pBlock->setBlockType(QString::fromStdString(source.strType));
+            pBlock->setCustomShowName(QString::fromStdString(source.strName.empty() ? source.strId : source.strName));
+            pBlock->setInPortSize(source.nInPorts);
+            if (!source.strInputKey.empty())
+                pBlock->setProperty("InputKeyId", QString::fromStdString(source.strInputKey));
+            if (!source.strOutputKey.empty())
+                pBlock->setProperty("OutputKeyId", QString::fromStdString(source.strOutputKey));
+            pTree->AddNode(pBlock.get());
+            vecBlock.push_back(std::move(pBlock));
+        },
+        [&](const SWireOut& wire) {
+            pTree->AddConnnection(vecBlock[wire.nTo].get(), vecBlock[wire.nFrom].get(), wire.nInPort, 0);
+        });
     QSet<CBlock*> setErr;
     const bool bOk = pTree->CheckConnection(setErr);
     const auto nFindings = pTree->getFindings().size() + pTree->getFeedbackLoops().size();
     std::printf("%ld\n", peakKib());
     std::fprintf(stderr, "tree: %zu blocks, check %s, %lld findings\n", vecBlock.size(), bOk ? "passed" : "failed",
-                 static_cast<long long>(nFindings));
+        static_cast<long long>(nFindings));
     return 0;
 }
 
@@ -293,7 +293,8 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[1], "tree") == 0 && argc == 4)
             return tree(eShape, dMegabytes);
     }
-    std::fprintf(stderr, "usage: shape_memory write|tree tiny|properties|early-wires|skipped-keys|plant MB [FILE]\n"
-                         "       shape_memory peak PROGRAM ARGS...\n");
+    std::fprintf(stderr,
+        "usage: shape_memory write|tree tiny|properties|early-wires|skipped-keys|plant MB [FILE]\n"
+        "       shape_memory peak PROGRAM ARGS...\n");
     return 2;
 }

@@ -77,13 +77,12 @@ bool isNearMiss(const std::string& strKey, const char* pName)
         ++i;
     // Past the first difference, the rest must agree after one edit.
     return nA == nB ? strA.mid(i + 1) == strB.mid(i + 1)
-         : nA > nB  ? strA.mid(i + 1) == strB.mid(i)
+        : nA > nB   ? strA.mid(i + 1) == strB.mid(i)
                     : strA.mid(i) == strB.mid(i + 1);
 }
 
 // The known key that @p strKey is a slip of, or null.
-template <std::size_t N>
-const char* nearMiss(const std::string& strKey, const char* const (&names)[N])
+template <std::size_t N> const char* nearMiss(const std::string& strKey, const char* const (&names)[N])
 {
     for (const char* pName : names)
         if (isNearMiss(strKey, pName))
@@ -125,10 +124,14 @@ QString syntaxInOwnWords(const QString& strWhy)
     };
     static const char* const kLexer[][2] = {
         {"invalid literal", QT_TRANSLATE_NOOP("blockorder", "a word that is not true, false or null")},
-        {"invalid string: missing closing quote", QT_TRANSLATE_NOOP("blockorder", "a string without its closing quote")},
-        {"invalid string: forbidden character after backslash", QT_TRANSLATE_NOOP("blockorder", "a backslash before a character that it cannot escape")},
-        {"invalid string: '\\u' must be followed by 4 hex digits", QT_TRANSLATE_NOOP("blockorder", "a \\u escape without its 4 hex digits")},
-        {"invalid string: control character", QT_TRANSLATE_NOOP("blockorder", "a control character in a string, where it must be escaped")},
+        {"invalid string: missing closing quote",
+            QT_TRANSLATE_NOOP("blockorder", "a string without its closing quote")},
+        {"invalid string: forbidden character after backslash",
+            QT_TRANSLATE_NOOP("blockorder", "a backslash before a character that it cannot escape")},
+        {"invalid string: '\\u' must be followed by 4 hex digits",
+            QT_TRANSLATE_NOOP("blockorder", "a \\u escape without its 4 hex digits")},
+        {"invalid string: control character",
+            QT_TRANSLATE_NOOP("blockorder", "a control character in a string, where it must be escaped")},
         {"invalid BOM", QT_TRANSLATE_NOOP("blockorder", "a byte order mark that is not EF BB BF")},
         {"invalid number", QT_TRANSLATE_NOOP("blockorder", "a number not written as JSON writes numbers")},
         {"invalid string", QT_TRANSLATE_NOOP("blockorder", "a string that JSON does not allow")},
@@ -263,8 +266,7 @@ std::string stringAt(const char* pQuote, const char* pEnd)
 // Calls @p fn with each key of the object that opens at @p pOpen and is
 // cut at @p pLimit, read again by the parser (which then finds the text
 // cut short and stops), until @p fn returns true.
-template <typename FKey>
-bool forEachKey(const char* pOpen, const char* pLimit, FKey fn)
+template <typename FKey> bool forEachKey(const char* pOpen, const char* pLimit, FKey fn)
 {
     struct SKeys : SIgnoreAll
     {
@@ -308,8 +310,7 @@ public:
         , m_ppRead(ppRead)
         , m_diagram(diagram)
         , m_nSeed(hashSeed())
-    {
-    }
+    { }
 
     // The parser's events (nlohmann::json's SAX interface).
     bool null() { return value(EJson::Null, {}, 0, false, 0); }
@@ -343,21 +344,36 @@ private:
     enum class EFrame : std::uint8_t { Root, Blocks, Block, Properties, DelayedInputs, Wires, Wire, Skip };
     // The fields that a key names; the value that follows goes there.
     enum class EField : std::uint8_t {
-        None, Blocks, Wires, Id, Type, Name, InPorts, Properties, InputKey, OutputKey, Delays, DelayedInputs, OtherProperty,
-        From, To, OutPort, InPort
+        None,
+        Blocks,
+        Wires,
+        Id,
+        Type,
+        Name,
+        InPorts,
+        Properties,
+        InputKey,
+        OutputKey,
+        Delays,
+        DelayedInputs,
+        OtherProperty,
+        From,
+        To,
+        OutPort,
+        InPort
     };
     struct SFrame
     {
         EFrame eKind = EFrame::Skip;
         EField eField = EField::None;
-        std::size_t nOpen = 0;        // the offset of its '{' or '['
-        std::size_t nKeyBegin = 0;    // its keys on the key stack, while they are few
+        std::size_t nOpen = 0; // the offset of its '{' or '['
+        std::size_t nKeyBegin = 0; // its keys on the key stack, while they are few
         std::size_t nKeys = 0;
         std::vector<std::uint32_t> vecPrint; // and then: hashes' high halves, by their low bits
     };
     struct SKey
     {
-        std::uint64_t nHash;  // of its decoded bytes
+        std::uint64_t nHash; // of its decoded bytes
         std::uint32_t nQuote; // its opening quote
     };
 
@@ -396,20 +412,20 @@ private:
     const std::uint64_t m_nSeed;
     std::vector<SFrame> m_vecFrame;
     std::vector<SKey> m_vecKey; // the keys of the open objects that have few
-    std::string m_strKey;       // the last key of a block's properties
+    std::string m_strKey; // the last key of a block's properties
     QString m_strError;
     std::size_t m_nErrorOffset = 0;
     bool m_bPastNumber = false; // while a number's value is placed
     QStringList m_listWarning;
 
     EJson m_eBlocks = EJson::Missing;
-    bool m_bBlocksDone = false;      // the "blocks" array has closed
-    std::size_t m_nBlocks = 0;       // elements of "blocks" so far
-    std::size_t m_nWires = 0;        // elements of "wires" so far
-    SRawBlock m_block;               // the block being read
-    SEarlyWire m_wire;               // the wire being read
+    bool m_bBlocksDone = false; // the "blocks" array has closed
+    std::size_t m_nBlocks = 0; // elements of "blocks" so far
+    std::size_t m_nWires = 0; // elements of "wires" so far
+    SRawBlock m_block; // the block being read
+    SEarlyWire m_wire; // the wire being read
     std::vector<SEarlyWire> m_vecEarlyWire; // wires before "blocks": checked once the blocks are known
-    CFlatIndex m_ids;                // blocks by id
+    CFlatIndex m_ids; // blocks by id
     // The blocks that recent wires named, by their ids' hashes: wires come
     // grouped by the blocks they join, and these stay in the cache where the
     // index's slots are far apart.
@@ -420,14 +436,15 @@ private:
     };
     static constexpr std::size_t kRecentEnds = 256;
     SRecentEnd m_aRecentEnd[kRecentEnds];
-    std::uint64_t m_aEndHash[2] = {0, 0}; // the ends' hashes, made as they are read so that the index is fetched meanwhile
-    std::uint64_t m_nIdHash = 0;      // and the block's id's
+    std::uint64_t m_aEndHash[2] = {
+        0, 0}; // the ends' hashes, made as they are read so that the index is fetched meanwhile
+    std::uint64_t m_nIdHash = 0; // and the block's id's
     // The input ports that wires feed: of blocks with at most 64, a bit per
     // port beside the block's extra, where wires to one block find them
     // together; of the others, a set of (block, port).
     std::vector<std::uint64_t> m_vecFedPorts;
     CFlatKeySet m_fed;
-    QString m_strFaultKey;           // the first faulty property's key
+    QString m_strFaultKey; // the first faulty property's key
 };
 
 // The string that the parser has just read ends at the last byte read;
@@ -478,19 +495,22 @@ bool CHandler::key(std::string& str)
     // Keys compare as the parser decoded them; an object keeps hashes and
     // offsets of its keys, not their texts.
     if (repeated(frame, str, nQuote))
-        return refuse(tr("the key \"%1\" is repeated in one object at %2")
-                          .arg(excerpt(text(str)), placeOf(m_pBegin, nQuote)), nQuote);
+        return refuse(
+            tr("the key \"%1\" is repeated in one object at %2").arg(excerpt(text(str)), placeOf(m_pBegin, nQuote)),
+            nQuote);
     // Compared with each name at its own length, which the compiler unrolls.
     const auto is = [&](const auto& name) {
         return str.size() == sizeof(name) - 1 && std::memcmp(str.data(), name, sizeof(name) - 1) == 0;
     };
     switch (frame.eKind) {
-    case EFrame::Root:
-        frame.eField = is("blocks") ? EField::Blocks : is("wires") ? EField::Wires : EField::None;
-        break;
+    case EFrame::Root: frame.eField = is("blocks") ? EField::Blocks : is("wires") ? EField::Wires : EField::None; break;
     case EFrame::Block:
-        frame.eField = is("id") ? EField::Id : is("type") ? EField::Type : is("name") ? EField::Name
-            : is("inPorts") ? EField::InPorts : is("properties") ? EField::Properties : EField::None;
+        frame.eField = is("id") ? EField::Id
+            : is("type")        ? EField::Type
+            : is("name")        ? EField::Name
+            : is("inPorts")     ? EField::InPorts
+            : is("properties")  ? EField::Properties
+                                : EField::None;
         // A block may carry keys of its own (an editor's layout); one that
         // is a slip of a known key is most likely a typo.
         if (frame.eField == EField::None) {
@@ -501,8 +521,11 @@ bool CHandler::key(std::string& str)
         }
         break;
     case EFrame::Properties:
-        frame.eField = is("InputKeyId") ? EField::InputKey : is("OutputKeyId") ? EField::OutputKey
-            : is("delaysOutput") ? EField::Delays : is("delayedInputs") ? EField::DelayedInputs : EField::OtherProperty;
+        frame.eField = is("InputKeyId") ? EField::InputKey
+            : is("OutputKeyId")         ? EField::OutputKey
+            : is("delaysOutput")        ? EField::Delays
+            : is("delayedInputs")       ? EField::DelayedInputs
+                                        : EField::OtherProperty;
         if (frame.eField == EField::OtherProperty) {
             static const char* const kPropertyKeys[] = {"InputKeyId", "OutputKeyId", "delaysOutput", "delayedInputs"};
             if (const char* pNear = nearMiss(str, kPropertyKeys))
@@ -513,8 +536,11 @@ bool CHandler::key(std::string& str)
         m_strKey.swap(str);
         break;
     case EFrame::Wire:
-        frame.eField = is("from") ? EField::From : is("to") ? EField::To : is("outPort") ? EField::OutPort
-            : is("inPort") ? EField::InPort : EField::None;
+        frame.eField = is("from") ? EField::From
+            : is("to")            ? EField::To
+            : is("outPort")       ? EField::OutPort
+            : is("inPort")        ? EField::InPort
+                                  : EField::None;
         // A wire has these four keys and no other: a typo would move it.
         if (frame.eField == EField::None) {
             static const char* const kWireKeys[] = {"from", "to", "outPort", "inPort"};
@@ -526,9 +552,7 @@ bool CHandler::key(std::string& str)
                           .arg(QString::number(m_nWires), excerpt(text(str))));
         }
         break;
-    default:
-        frame.eField = EField::None;
-        break;
+    default: frame.eField = EField::None; break;
     }
     return true;
 }
@@ -564,7 +588,9 @@ bool CHandler::repeated(SFrame& frame, const std::string& str, std::size_t nQuot
     bool bMaybe = false;
     for (std::size_t i = std::size_t(nHash) & nMask; frame.vecPrint[i] != 0; i = (i + 1) & nMask)
         bMaybe = bMaybe || frame.vecPrint[i] == nPrint;
-    if (bMaybe && forEachKey(m_pBegin + frame.nOpen, m_pBegin + nQuote, [&](const std::string& other) { return other == str; }))
+    if (bMaybe && forEachKey(m_pBegin + frame.nOpen, m_pBegin + nQuote, [&](const std::string& other) {
+            return other == str;
+        }))
         return true;
     placePrint(frame, nHash);
     ++frame.nKeys;
@@ -652,15 +678,17 @@ bool CHandler::parse_error(std::size_t nPosition, const std::string& strToken, c
     // The parser counts the end of the text as one more character read.
     const std::size_t nSize = std::size_t(m_pEnd - m_pBegin);
     if (nPosition > nSize)
-        return refuse(tr("invalid JSON at %1: the file ends before the JSON does").arg(placeOf(m_pBegin, nSize)), nSize);
+        return refuse(
+            tr("invalid JSON at %1: the file ends before the JSON does").arg(placeOf(m_pBegin, nSize)), nSize);
     const std::size_t nAt = nPosition > 0 ? nPosition - 1 : 0;
     QString strWhy = QString::fromUtf8(error.what());
     if (error.id == 406) {
         // A number past a double: the parser's message quotes all of it.
         const QString strNumber = QString::fromLatin1(strToken.data(), int(std::min<std::size_t>(strToken.size(), 64)));
         const std::size_t nStart = nPosition >= strToken.size() ? nPosition - strToken.size() : 0;
-        return refuse(tr("invalid JSON at %1: the number %2 is out of range")
-                          .arg(placeOf(m_pBegin, nStart), excerpt(strNumber)), nStart);
+        return refuse(
+            tr("invalid JSON at %1: the number %2 is out of range").arg(placeOf(m_pBegin, nStart), excerpt(strNumber)),
+            nStart);
     }
     // "[json.exception...] parse error at line L, column C: what": the
     // offset says where, so only "what" is kept.
@@ -684,7 +712,8 @@ bool CHandler::parse_error(std::size_t nPosition, const std::string& strToken, c
 
 // Where a value of the top frame goes, if anywhere: records it, and says
 // what frame a container there opens.
-CHandler::EFrame CHandler::place(EJson eType, std::string_view bytes, std::size_t nQuote, bool bRaw, double d, bool* pOk)
+CHandler::EFrame CHandler::place(
+    EJson eType, std::string_view bytes, std::size_t nQuote, bool bRaw, double d, bool* pOk)
 {
     const auto fill = [&](SRawField& field) {
         field.eType = eType;
@@ -749,8 +778,8 @@ CHandler::EFrame CHandler::place(EJson eType, std::string_view bytes, std::size_
             : frame.eField == EField::OutputKey              ? &m_block.kept.outputKey
             : frame.eField == EField::Delays                 ? &m_block.kept.delays
                                                              : nullptr;
-        const bool bKeptType = frame.eField == EField::Delays ? eType == EJson::Bool
-                                                              : eType == EJson::String || eType == EJson::Number;
+        const bool bKeptType =
+            frame.eField == EField::Delays ? eType == EJson::Bool : eType == EJson::String || eType == EJson::Number;
         if (pKept != nullptr && bKeptType) {
             pKept->eType = eType == EJson::String ? SKeptValue::String
                 : eType == EJson::Number          ? SKeptValue::Number
@@ -803,8 +832,7 @@ CHandler::EFrame CHandler::place(EJson eType, std::string_view bytes, std::size_
         default: break;
         }
         return EFrame::Skip;
-    case EFrame::Skip:
-        break;
+    case EFrame::Skip: break;
     }
     return EFrame::Skip;
 }
@@ -826,7 +854,8 @@ bool CHandler::open(EJson eType)
     const std::size_t nOffset = readOffset() - 1;
     if (m_vecFrame.size() >= kMaxDepth)
         return refuse(tr("invalid JSON at %1: nested deeper than %2 levels")
-                          .arg(placeOf(m_pBegin, nOffset), QString::number(kMaxDepth)), nOffset);
+                          .arg(placeOf(m_pBegin, nOffset), QString::number(kMaxDepth)),
+            nOffset);
     bool bOk = true;
     const EFrame eKind = place(eType, {}, 0, false, 0, &bOk);
     SFrame frame;
@@ -844,8 +873,7 @@ bool CHandler::close()
         m_vecKey.resize(m_vecFrame.back().nKeyBegin);
     m_vecFrame.pop_back();
     switch (eKind) {
-    case EFrame::Block:
-        return takeBlock();
+    case EFrame::Block: return takeBlock();
     case EFrame::Blocks:
         m_bBlocksDone = true;
         // Wires that came first are checked now that the blocks are known.
@@ -860,8 +888,7 @@ bool CHandler::close()
             return true;
         }
         return takeWire(m_wire, m_nWires, true);
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -894,8 +921,8 @@ bool CHandler::takeBlock()
     const std::string_view id = m_diagram.bytes(source.id.text);
     const long long nSame = blockOf(id, m_nIdHash);
     if (nSame >= 0)
-        return refuse(tr("%1 repeats the id \"%2\" of block %3")
-                          .arg(where(), excerpt(text(id)), QString::number(nSame + 1)));
+        return refuse(
+            tr("%1 repeats the id \"%2\" of block %3").arg(where(), excerpt(text(id)), QString::number(nSame + 1)));
     const auto named = [&] { return tr("%1 (\"%2\")").arg(where(), excerpt(text(id))); };
 
     if (source.type.eType != EJson::Missing && source.type.eType != EJson::String)
@@ -915,10 +942,8 @@ bool CHandler::takeBlock()
     case SRawBlock::NotStringOrNumber:
         return refuse(tr("%1: property \"%2\" must be a string or a number, not %3")
                           .arg(named(), excerpt(m_strFaultKey), typeName(source.eFaultType)));
-    case SRawBlock::NoName:
-        return refuse(tr("%1: a property needs a name").arg(named()));
-    case SRawBlock::NoFault:
-        break;
+    case SRawBlock::NoName: return refuse(tr("%1: a property needs a name").arg(named()));
+    case SRawBlock::NoFault: break;
     }
     if (source.bDelayed) {
         bool bBad = source.bDelayedBad;
@@ -968,8 +993,8 @@ bool CHandler::takeWire(const SEarlyWire& source, std::size_t nWire, bool bHashe
         const std::string_view id = m_diagram.bytes(end);
         const long long nBlock = endOf(id, bHashed ? m_aEndHash[bFrom ? 0 : 1] : hashBytes(id, m_nSeed));
         if (nBlock < 0)
-            return refuse(tr("%1: \"%2\" names the unknown block \"%3\"")
-                              .arg(where(), QLatin1String(pKey), excerpt(text(id))));
+            return refuse(
+                tr("%1: \"%2\" names the unknown block \"%3\"").arg(where(), QLatin1String(pKey), excerpt(text(id))));
         (bFrom ? wire.nFrom : wire.nTo) = int(nBlock);
     }
     if (source.nBadPorts & 1)
@@ -1004,13 +1029,12 @@ bool CHandler::takeWire(const SEarlyWire& source, std::size_t nWire, bool bHashe
     if (!bFree) {
         // Which wire came first is looked for only now.
         const std::vector<SToolWire>& vecWire = m_diagram.vecWire;
-        const auto itFed = std::find_if(vecWire.begin(), vecWire.end(), [&](const SToolWire& other) {
-            return other.nTo == wire.nTo && other.nInPort == wire.nInPort;
-        });
+        const auto itFed = std::find_if(vecWire.begin(), vecWire.end(),
+            [&](const SToolWire& other) { return other.nTo == wire.nTo && other.nInPort == wire.nInPort; });
         Q_ASSERT(itFed != vecWire.end());
-        return refuse(tr("%1 feeds input %2 of \"%3\", which wire %4 already feeds")
-                          .arg(where(), QString::number(wire.nInPort), target(),
-                               QString::number(itFed - vecWire.begin() + 1)));
+        return refuse(
+            tr("%1 feeds input %2 of \"%3\", which wire %4 already feeds")
+                .arg(where(), QString::number(wire.nInPort), target(), QString::number(itFed - vecWire.begin() + 1)));
     }
     m_diagram.vecWire.push_back(wire);
     return true;
@@ -1042,9 +1066,10 @@ bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
     // JSON has no raw NUL, and the parser would take one for the end.
     const void* pNul = std::memchr(baData.constData(), '\0', std::size_t(baData.size()));
     if (pNul != nullptr)
-        return fail(tr("invalid JSON at %1: a NUL byte")
-                        .arg(placeOf(baData.constData(), std::size_t(static_cast<const char*>(pNul) - baData.constData()))),
-                    static_cast<const char*>(pNul) - baData.constData());
+        return fail(
+            tr("invalid JSON at %1: a NUL byte")
+                .arg(placeOf(baData.constData(), std::size_t(static_cast<const char*>(pNul) - baData.constData()))),
+            static_cast<const char*>(pNul) - baData.constData());
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     if (std::all_of(baData.constBegin(), baData.constEnd(), isSpace))
         return fail(tr("invalid JSON at %1: the file holds no JSON").arg(placeOf(baData.constData(), 0)), 0);

@@ -77,7 +77,9 @@ private:
 class CTempFile
 {
 public:
-    explicit CTempFile(int nDir) : m_nDir(nDir) {}
+    explicit CTempFile(int nDir)
+        : m_nDir(nDir)
+    { }
     ~CTempFile() { drop(); }
     CTempFile(const CTempFile&) = delete;
     CTempFile& operator=(const CTempFile&) = delete;
@@ -137,7 +139,9 @@ private:
 class CFd
 {
 public:
-    explicit CFd(int nFd = -1) : m_nFd(nFd) {}
+    explicit CFd(int nFd = -1)
+        : m_nFd(nFd)
+    { }
     ~CFd() { reset(); }
     CFd(const CFd&) = delete;
     CFd& operator=(const CFd&) = delete;
@@ -250,15 +254,15 @@ enum class EReplace { Done, InPlace, Failed };
 // Writes a new file with everything old is (its fd nOld, its status
 // old) beside it and renames it over baBase in nDir. InPlace where the new
 // file could not be everything the old one is, or the directory refuses.
-EReplace replaceByRename(int nDir, const QByteArray& baBase, int nOld, const struct stat& old,
-                         const QByteArray& baData, int* pErrno)
+EReplace replaceByRename(
+    int nDir, const QByteArray& baBase, int nOld, const struct stat& old, const QByteArray& baData, int* pErrno)
 {
     CTempFile temp(nDir);
     const CFd fd(temp.create());
     if (fd.get() < 0) {
         *pErrno = errno;
         return errno == EACCES || errno == EPERM || errno == ENAMETOOLONG || errno == EROFS ? EReplace::InPlace
-                                                                                          : EReplace::Failed;
+                                                                                            : EReplace::Failed;
     }
     struct stat made;
     if (::fstat(fd.get(), &made) != 0) {
@@ -309,8 +313,8 @@ bool readBack(int nFd, QByteArray* pOld)
 bool writeInPlace(int nFd, bool bReadable, const QByteArray& baData, int* pErrno)
 {
     // The size stays as it is until the new content is written.
-    if (!baData.isEmpty() && ::fallocate(nFd, FALLOC_FL_KEEP_SIZE, 0, off_t(baData.size())) != 0
-        && errno != EOPNOTSUPP && errno != ENOSYS) {
+    if (!baData.isEmpty() && ::fallocate(nFd, FALLOC_FL_KEEP_SIZE, 0, off_t(baData.size())) != 0 && errno != EOPNOTSUPP
+        && errno != ENOSYS) {
         *pErrno = errno;
         return false;
     }
@@ -438,8 +442,7 @@ bool readInput(const QByteArray& baPath, QByteArray* pData, QString* pError)
     const auto tooLarge = [&] {
         if (!bStdin)
             ::close(nFd);
-        *pError = CToolText::tr(
-                      "cannot read %1: the file is larger than the %2 MiB that the reader takes")
+        *pError = CToolText::tr("cannot read %1: the file is larger than the %2 MiB that the reader takes")
                       .arg(writtenOut(displayName(baPath)), QString::number(kMaxInput >> 20));
         return false;
     };

@@ -73,8 +73,7 @@ inline std::uint64_t hashWord(std::uint64_t n, std::uint64_t nSeed)
 class CFlatIndex
 {
 public:
-    template <typename FEqual>
-    long long find(std::uint64_t nHash, FEqual equal) const
+    template <typename FEqual> long long find(std::uint64_t nHash, FEqual equal) const
     {
         if (m_vecSlot.empty())
             return -1;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "LayoutCost.h"
-#include "ToolText.h"
 #include "ResultFormat.h"
+#include "ToolText.h"
 
 #include "TerminalText.h"
 #include "WrittenOut.h"
@@ -142,7 +142,8 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
         const int nLoop = result.vecLoopOf[b];
         if (nLoop >= 0)
             strLabel += QLatin1Char('\n') + CToolText::tr("loop %1", "picture").arg(nLoop + 1);
-        QStringList listAttr{QStringLiteral("label=") + quoted(strLabel, EDotText::Label), QStringLiteral("id=\"b%1\"").arg(b)};
+        QStringList listAttr{
+            QStringLiteral("label=") + quoted(strLabel, EDotText::Label), QStringLiteral("id=\"b%1\"").arg(b)};
         if (vecFailed[b])
             listAttr << QStringLiteral("color=red, fontcolor=red, penwidth=2");
         else if (nLoop >= 0)
@@ -155,8 +156,11 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
         QStringList listNode;
         for (const int b : result.vecLoop[nLoop].vecBlock)
             listNode << node(b) + QLatin1Char(';');
-        listOut << QStringLiteral("  subgraph \"cluster_loop%1\" { label=%2; style=\"rounded,filled\"; fillcolor=\"#f3f5f9\"; color=gray60; fontcolor=gray30; fontname=\"Helvetica\"; %3 }")
-                       .arg(QString::number(nLoop + 1), quoted(CToolText::tr("loop %1", "picture").arg(nLoop + 1), EDotText::Label), listNode.join(QLatin1Char(' ')));
+        listOut << QStringLiteral("  subgraph \"cluster_loop%1\" { label=%2; style=\"rounded,filled\"; "
+                                  "fillcolor=\"#f3f5f9\"; color=gray60; fontcolor=gray30; fontname=\"Helvetica\"; %3 }")
+                       .arg(QString::number(nLoop + 1),
+                           quoted(CToolText::tr("loop %1", "picture").arg(nLoop + 1), EDotText::Label),
+                           listNode.join(QLatin1Char(' ')));
     }
     if (result.bOk) {
         std::map<int, QStringList> mapRank;
@@ -179,7 +183,8 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
     std::map<std::tuple<int, int, bool, bool>, std::size_t> mapEdge;
     for (std::size_t w = 0; w < diagram.vecWire.size(); ++w) {
         const SToolWire& wire = diagram.vecWire[w];
-        const auto key = std::make_tuple(wire.nFrom, wire.nTo, bool(result.vecClosing[w]), bool(result.vecAlgebraic[w]));
+        const auto key =
+            std::make_tuple(wire.nFrom, wire.nTo, bool(result.vecClosing[w]), bool(result.vecAlgebraic[w]));
         const auto it = mapEdge.emplace(key, vecEdge.size()).first;
         if (it->second == vecEdge.size())
             vecEdge.push_back({wire.nFrom, wire.nTo, std::get<2>(key), std::get<3>(key), {}, {}});
@@ -199,8 +204,10 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
         // An algebraic cycle has no valid order: its wires stand out.
         if (edge.bAlgebraic)
             listAttr << QStringLiteral("color=darkorange, fontcolor=darkorange, penwidth=2.5");
-        listOut << (listAttr.isEmpty() ? QStringLiteral("  %1 -> %2;").arg(node(edge.nFrom), node(edge.nTo))
-                                       : QStringLiteral("  %1 -> %2 [%3];").arg(node(edge.nFrom), node(edge.nTo), listAttr.join(QStringLiteral(", "))));
+        listOut << (listAttr.isEmpty()
+                ? QStringLiteral("  %1 -> %2;").arg(node(edge.nFrom), node(edge.nTo))
+                : QStringLiteral("  %1 -> %2 [%3];")
+                      .arg(node(edge.nFrom), node(edge.nTo), listAttr.join(QStringLiteral(", "))));
     }
     listOut << QStringLiteral("}");
     return (listOut.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();

@@ -2,8 +2,8 @@
 // The HTML report: one self-contained page (no script, style or font from
 // anywhere else), so that it opens from a file:// address with no network.
 #include "LoopText.h"
-#include "ToolText.h"
 #include "ResultFormat.h"
+#include "ToolText.h"
 #include "WrittenOut.h"
 
 #include <QCoreApplication>
@@ -84,8 +84,8 @@ QByteArray pageData(const SToolDiagram& diagram, const SOrderResult& result)
             QJsonArray wired;
             for (const int nPort : error.vecWiredPorts)
                 wired.append(nPort);
-            vecPorts[std::size_t(error.nBlock)] = QJsonObject{{QStringLiteral("declared"), error.nInPorts},
-                                                              {QStringLiteral("wired"), wired}};
+            vecPorts[std::size_t(error.nBlock)] =
+                QJsonObject{{QStringLiteral("declared"), error.nInPorts}, {QStringLiteral("wired"), wired}};
         }
     }
     QJsonArray blocks;
@@ -111,8 +111,8 @@ QByteArray pageData(const SToolDiagram& diagram, const SOrderResult& result)
         QJsonArray members;
         for (const int b : result.vecLoop[nLoop].vecBlock)
             members.append(b);
-        loops.append(QJsonObject{{QStringLiteral("blocks"), members},
-                                 {QStringLiteral("text"), loopLine(diagram, result, nLoop)}});
+        loops.append(QJsonObject{
+            {QStringLiteral("blocks"), members}, {QStringLiteral("text"), loopLine(diagram, result, nLoop)}});
     }
     // The script's own words, in the language of the run.
     const QJsonObject texts{
@@ -126,19 +126,22 @@ QByteArray pageData(const SToolDiagram& diagram, const SOrderResult& result)
         {QStringLiteral("notLevelled"), CToolText::tr("not levelled", "report")},
         {QStringLiteral("none"), CToolText::tr("none", "report")},
         {QStringLiteral("noneSet"), CToolText::tr("(none)", "report")},
-        {QStringLiteral("around"), pluralForms(QT_TRANSLATE_N_NOOP3("blockorder", "%n block(s) shown around %2", "report"))},
+        {QStringLiteral("around"),
+            pluralForms(QT_TRANSLATE_N_NOOP3("blockorder", "%n block(s) shown around %2", "report"))},
         {QStringLiteral("matches"), pluralForms(QT_TRANSLATE_N_NOOP3("blockorder", "%n block(s) match", "report"))},
         {QStringLiteral("listed"), pluralForms(QT_TRANSLATE_N_NOOP3("blockorder", "%n block(s): %2", "report"))},
         {QStringLiteral("errors"), CToolText::tr("Errors", "report")},
         {QStringLiteral("ports"), CToolText::tr("Input ports", "report")},
-        {QStringLiteral("portsText"), pluralForms(QT_TRANSLATE_N_NOOP3("blockorder", "%n input port(s) declared, wired: %2", "report"))},
+        {QStringLiteral("portsText"),
+            pluralForms(QT_TRANSLATE_N_NOOP3("blockorder", "%n input port(s) declared, wired: %2", "report"))},
         {QStringLiteral("blockLabel"), CToolText::tr("block %1", "report")},
         {QStringLiteral("hint"), CToolText::tr("Select a block in the picture or the table.", "report")},
         {QStringLiteral("blockHeading"), CToolText::tr("Block", "report")},
     };
-    QByteArray baJson = QJsonDocument(QJsonObject{{QStringLiteral("blocks"), blocks}, {QStringLiteral("loops"), loops},
-                                                  {QStringLiteral("texts"), texts}})
-                            .toJson(QJsonDocument::Compact);
+    QByteArray baJson = QJsonDocument(
+        QJsonObject{{QStringLiteral("blocks"), blocks}, {QStringLiteral("loops"), loops},
+            {QStringLiteral("texts"),
+                texts}}).toJson(QJsonDocument::Compact);
     // "<" only occurs inside strings, where \u003c means the same: no text
     // can close the script element or open a comment.
     return baJson.replace("<", "\\u003c");
@@ -412,34 +415,43 @@ QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result, c
 {
     QString strPage;
     // The page's language code comes with its words, from the translation.
-    strPage += QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n").arg(CToolText::tr("en", "report").toHtmlEscaped());
-    strPage += QStringLiteral(
-                              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                              "<title>%1</title>\n<style>").arg(CToolText::tr("blockorder report", "report").toHtmlEscaped());
+    strPage += QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n")
+                   .arg(CToolText::tr("en", "report").toHtmlEscaped());
+    strPage += QStringLiteral("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                              "<title>%1</title>\n<style>")
+                   .arg(CToolText::tr("blockorder report", "report").toHtmlEscaped());
     strPage += QLatin1String(kStyle);
     strPage += QStringLiteral("</style>\n</head>\n<body>\n<header>\n<h1>%1</h1>\n"
                               "<label for=\"search\">%2</label>\n"
                               "<input type=\"search\" id=\"search\" placeholder=\"%3\" autocomplete=\"off\">\n"
                               "<span id=\"status\" role=\"status\" aria-live=\"polite\"></span>\n</header>\n<main>\n")
-                   .arg(result.bOk ? CToolText::tr("Execution order", "report").toHtmlEscaped() : CToolText::tr("Refused by the check", "report").toHtmlEscaped(),
-                        CToolText::tr("Find a block", "report").toHtmlEscaped(), CToolText::tr("id or part of a name", "report").toHtmlEscaped());
+                   .arg(result.bOk ? CToolText::tr("Execution order", "report").toHtmlEscaped()
+                                   : CToolText::tr("Refused by the check", "report").toHtmlEscaped(),
+                       CToolText::tr("Find a block", "report").toHtmlEscaped(),
+                       CToolText::tr("id or part of a name", "report").toHtmlEscaped());
 
     // The picture, or why there is none.
-    strPage += QStringLiteral("<section id=\"picture\" tabindex=\"0\" aria-label=\"%1\">").arg(CToolText::tr("diagram", "report").toHtmlEscaped());
+    strPage += QStringLiteral("<section id=\"picture\" tabindex=\"0\" aria-label=\"%1\">")
+                   .arg(CToolText::tr("diagram", "report").toHtmlEscaped());
     QByteArray baSvg;
     QString strWhy;
     if (formatSvg(diagram, result, limits, &baSvg, &strWhy)) {
         const int nSvg = baSvg.indexOf("<svg");
-        strPage += QStringLiteral("<div class=\"zoom\"><button type=\"button\" id=\"zoom-in\" aria-label=\"%1\">+</button>"
-                                  "<button type=\"button\" id=\"zoom-out\" aria-label=\"%2\">−</button>"
-                                  "<button type=\"button\" id=\"zoom-fit\">%3</button></div>")
-                       .arg(CToolText::tr("Zoom in", "report").toHtmlEscaped(), CToolText::tr("Zoom out", "report").toHtmlEscaped(), CToolText::tr("Fit", "report").toHtmlEscaped());
+        strPage +=
+            QStringLiteral("<div class=\"zoom\"><button type=\"button\" id=\"zoom-in\" aria-label=\"%1\">+</button>"
+                           "<button type=\"button\" id=\"zoom-out\" aria-label=\"%2\">−</button>"
+                           "<button type=\"button\" id=\"zoom-fit\">%3</button></div>")
+                .arg(CToolText::tr("Zoom in", "report").toHtmlEscaped(),
+                    CToolText::tr("Zoom out", "report").toHtmlEscaped(),
+                    CToolText::tr("Fit", "report").toHtmlEscaped());
         strPage += QString::fromUtf8(baSvg.mid(std::max(0, nSvg)));
     } else {
-        strPage += QStringLiteral("<p class=\"notice\">%1</p>").arg(CToolText::tr("No picture: %1.", "report").arg(strWhy).toHtmlEscaped());
+        strPage += QStringLiteral("<p class=\"notice\">%1</p>")
+                       .arg(CToolText::tr("No picture: %1.", "report").arg(strWhy).toHtmlEscaped());
     }
     strPage += QStringLiteral("</section>\n<aside id=\"details\" aria-live=\"polite\"><h2>%1</h2><p>%2</p></aside>\n")
-                   .arg(CToolText::tr("Block", "report").toHtmlEscaped(), CToolText::tr("Select a block in the picture or the table.", "report").toHtmlEscaped());
+                   .arg(CToolText::tr("Block", "report").toHtmlEscaped(),
+                       CToolText::tr("Select a block in the picture or the table.", "report").toHtmlEscaped());
 
     // Errors and loops: each entry highlights its blocks.
     const auto indices = [](const std::vector<int>& vecBlock) {
@@ -448,7 +460,8 @@ QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result, c
             list << QString::number(b);
         return list.join(QLatin1Char(' '));
     };
-    strPage += QStringLiteral("<div id=\"below\">\n<section>\n<h2>%1</h2>\n<ul id=\"errors\">\n").arg(CToolText::tr("Errors", "report").toHtmlEscaped());
+    strPage += QStringLiteral("<div id=\"below\">\n<section>\n<h2>%1</h2>\n<ul id=\"errors\">\n")
+                   .arg(CToolText::tr("Errors", "report").toHtmlEscaped());
     for (const SToolError& error : result.vecError) {
         const std::vector<int> vecBlock = error.nBlock >= 0 ? std::vector<int>{error.nBlock} : error.vecBlock;
         strPage += QStringLiteral("<li><button type=\"button\" data-blocks=\"%1\">%2</button></li>\n")
@@ -456,7 +469,8 @@ QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result, c
     }
     if (result.vecError.empty())
         strPage += QStringLiteral("<li>%1</li>\n").arg(CToolText::tr("none", "report").toHtmlEscaped());
-    strPage += QStringLiteral("</ul>\n<h2>%1</h2>\n<ul id=\"loops\">\n").arg(CToolText::tr("Loops", "report").toHtmlEscaped());
+    strPage +=
+        QStringLiteral("</ul>\n<h2>%1</h2>\n<ul id=\"loops\">\n").arg(CToolText::tr("Loops", "report").toHtmlEscaped());
     for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop)
         strPage += QStringLiteral("<li><button type=\"button\" data-blocks=\"%1\">%2</button></li>\n")
                        .arg(indices(result.vecLoop[nLoop].vecBlock), loopLine(diagram, result, nLoop).toHtmlEscaped());
@@ -465,18 +479,22 @@ QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result, c
     strPage += QStringLiteral("</ul>\n</section>\n");
 
     // The table, by level.
-    strPage += QStringLiteral("<section>\n<h2>%1</h2>\n<table id=\"levels\">\n<thead><tr><th>%2</th><th>%3</th><th>%4</th>"
-                              "<th>%5</th><th>%6</th></tr></thead>\n<tbody>\n")
-                   .arg(CToolText::tr("Levels", "report").toHtmlEscaped(), CToolText::tr("Level", "report").toHtmlEscaped(), CToolText::tr("Id", "report").toHtmlEscaped(),
-                        CToolText::tr("Name", "report").toHtmlEscaped(), CToolText::tr("Type", "report").toHtmlEscaped(), CToolText::tr("Loop", "report").toHtmlEscaped());
+    strPage +=
+        QStringLiteral("<section>\n<h2>%1</h2>\n<table id=\"levels\">\n<thead><tr><th>%2</th><th>%3</th><th>%4</th>"
+                       "<th>%5</th><th>%6</th></tr></thead>\n<tbody>\n")
+            .arg(CToolText::tr("Levels", "report").toHtmlEscaped(), CToolText::tr("Level", "report").toHtmlEscaped(),
+                CToolText::tr("Id", "report").toHtmlEscaped(), CToolText::tr("Name", "report").toHtmlEscaped(),
+                CToolText::tr("Type", "report").toHtmlEscaped(), CToolText::tr("Loop", "report").toHtmlEscaped());
     for (const int nBlock : result.order()) {
         const std::size_t b = std::size_t(nBlock);
         const SToolBlock& block = diagram.vecBlock[b];
         const int nLoop = result.vecLoopOf[b];
-        strPage += QStringLiteral("<tr data-row=\"%1\" tabindex=\"0\"><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td></tr>\n")
-                       .arg(QString::number(nBlock), result.bOk ? QString::number(result.vecLevel[b]) : QStringLiteral("–"),
-                            html(block.strId), html(block.strName), html(block.strType),
-                            nLoop >= 0 ? QString::number(nLoop + 1) : QString());
+        strPage +=
+            QStringLiteral(
+                "<tr data-row=\"%1\" tabindex=\"0\"><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td></tr>\n")
+                .arg(QString::number(nBlock), result.bOk ? QString::number(result.vecLevel[b]) : QStringLiteral("–"),
+                    html(block.strId), html(block.strName), html(block.strType),
+                    nLoop >= 0 ? QString::number(nLoop + 1) : QString());
     }
     strPage += QStringLiteral("</tbody>\n</table>\n</section>\n</div>\n</main>\n");
 

@@ -55,7 +55,8 @@ QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result)
 {
     QJsonObject root;
     root.insert(QStringLiteral("version"), 2);
-    root.insert(QStringLiteral("order"), result.eOrder == EOrder::Dataflow ? QStringLiteral("dataflow") : QStringLiteral("walk"));
+    root.insert(QStringLiteral("order"),
+        result.eOrder == EOrder::Dataflow ? QStringLiteral("dataflow") : QStringLiteral("walk"));
     root.insert(QStringLiteral("ok"), result.bOk);
     if (result.bOk) {
         QJsonArray levels;
@@ -74,9 +75,9 @@ QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result)
         QJsonArray errors;
         for (const SToolError& error : result.vecError) {
             QJsonObject entry;
-            entry.insert(QStringLiteral("block"), error.nBlock < 0
-                    ? QJsonValue(QJsonValue::Null)
-                    : QJsonValue(diagram.vecBlock[std::size_t(error.nBlock)].strId));
+            entry.insert(QStringLiteral("block"),
+                error.nBlock < 0 ? QJsonValue(QJsonValue::Null)
+                                 : QJsonValue(diagram.vecBlock[std::size_t(error.nBlock)].strId));
             entry.insert(QStringLiteral("text"), error.strText);
             entry.insert(QStringLiteral("code"), QLatin1String(codeOf(error.eKind)));
             if (error.eKind == SCheckFinding::InputsUnwired) {

@@ -3,9 +3,9 @@
 // library in a child process (LayoutProcess.h), then each block's group
 // tagged with its id for the page and for tests.
 #include "LayoutCost.h"
-#include "ToolText.h"
 #include "LayoutProcess.h"
 #include "ResultFormat.h"
+#include "ToolText.h"
 #include "WrittenOut.h"
 
 #include <QCoreApplication>
@@ -13,7 +13,6 @@
 #include <graphviz/gvc.h>
 
 namespace {
-
 
 // Graphviz's own error text of the last failure, if it gave one.
 QString graphvizError()
@@ -70,7 +69,8 @@ QByteArray tagGroups(const SToolDiagram& diagram, const QByteArray& baSvg)
         const int nCopyTo = bNode ? nEnd + baClass.size() : nEnd;
         baOut.append(baSvg.constData() + nAt, nCopyTo - nAt);
         if (bNode)
-            baOut += " data-block-id=\"" + writtenOut(diagram.vecBlock[std::size_t(nBlock)].strId).toHtmlEscaped().toUtf8() + '"';
+            baOut += " data-block-id=\""
+                + writtenOut(diagram.vecBlock[std::size_t(nBlock)].strId).toHtmlEscaped().toUtf8() + '"';
         nAt = nCopyTo;
     }
     baOut.append(baSvg.constData() + nAt, baSvg.size() - nAt);
@@ -80,40 +80,34 @@ QByteArray tagGroups(const SToolDiagram& diagram, const QByteArray& baSvg)
 } // namespace
 
 bool formatSvg(const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits, QByteArray* pSvg,
-               QString* pError)
+    QString* pError)
 {
     const SLayoutCost cost = layoutCost(diagram, result);
     if (!cost.drawable()) {
-        *pError = CToolText::tr("the diagram has %1 blocks and %2 wires that span %3 levels, a layout cost of %4 "
-                     "where pictures are drawn up to %5, as the layout would take too long")
-                      .arg(QString::number(diagram.vecBlock.size()), QString::number(diagram.vecWire.size()),
-                           QString::number(cost.nSpan), QString::number(cost.nCost), QString::number(SLayoutCost::kMaxCost));
+        *pError =
+            CToolText::tr("the diagram has %1 blocks and %2 wires that span %3 levels, a layout cost of %4 "
+                          "where pictures are drawn up to %5, as the layout would take too long")
+                .arg(QString::number(diagram.vecBlock.size()), QString::number(diagram.vecWire.size()),
+                    QString::number(cost.nSpan), QString::number(cost.nCost), QString::number(SLayoutCost::kMaxCost));
         return false;
     }
     const QByteArray baDot = formatDot(diagram, result);
     QByteArray baSvg;
     QString strText;
-    const ELayoutEnd eEnd = runIsolated([&](QByteArray* pOut, QString* pWhy) { return layOut(baDot, pOut, pWhy); },
-                                        limits, &baSvg, &strText);
+    const ELayoutEnd eEnd = runIsolated(
+        [&](QByteArray* pOut, QString* pWhy) { return layOut(baDot, pOut, pWhy); }, limits, &baSvg, &strText);
     switch (eEnd) {
-    case ELayoutEnd::Done:
-        *pSvg = tagGroups(diagram, baSvg);
-        return true;
-    case ELayoutEnd::Refused:
-        *pError = strText;
-        break;
+    case ELayoutEnd::Done: *pSvg = tagGroups(diagram, baSvg); return true;
+    case ELayoutEnd::Refused: *pError = strText; break;
     case ELayoutEnd::TimedOut:
         *pError = CToolText::tr("the layout took longer than %1 s and was stopped (see --layout-timeout)").arg(strText);
         break;
     case ELayoutEnd::OutOfMemory:
-        *pError = CToolText::tr("the layout needed more than %1 MB of memory and was stopped (see --layout-memory)").arg(strText);
+        *pError = CToolText::tr("the layout needed more than %1 MB of memory and was stopped (see --layout-memory)")
+                      .arg(strText);
         break;
-    case ELayoutEnd::Crashed:
-        *pError = CToolText::tr("the layout crashed (%1)").arg(strText);
-        break;
-    case ELayoutEnd::NotStarted:
-        *pError = CToolText::tr("the layout could not be started: %1").arg(strText);
-        break;
+    case ELayoutEnd::Crashed: *pError = CToolText::tr("the layout crashed (%1)").arg(strText); break;
+    case ELayoutEnd::NotStarted: *pError = CToolText::tr("the layout could not be started: %1").arg(strText); break;
     }
     return false;
 }

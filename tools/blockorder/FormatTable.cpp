@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "LoopText.h"
-#include "ToolText.h"
 #include "ResultFormat.h"
 #include "TerminalText.h"
+#include "ToolText.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -44,7 +44,8 @@ struct SCell
 SCell measured(std::string_view bytes)
 {
     SCell cellOut;
-    const bool bPlain = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '\\'; });
+    const bool bPlain =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '\\'; });
     if (bPlain && int(bytes.size()) <= kMaxColumn) {
         cellOut.bytes = bytes;
         cellOut.nWidth = int(bytes.size());
@@ -104,8 +105,10 @@ QByteArray loopLines(const SToolDiagram& diagram, const SOrderResult& result)
         baOut += loopLine(diagram, result, nLoop).toUtf8() + '\n';
     if (!result.vecLoop.empty())
         baOut += (result.eOrder == EOrder::Dataflow
-                      ? CToolText::tr("a loop is broken where it feeds an input that does not feed through")
-                      : CToolText::tr("levels on a loop follow the order in which the walk enters it")).toUtf8() + '\n';
+                         ? CToolText::tr("a loop is broken where it feeds an input that does not feed through")
+                         : CToolText::tr("levels on a loop follow the order in which the walk enters it"))
+                     .toUtf8()
+            + '\n';
     return baOut;
 }
 
@@ -131,9 +134,12 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
         }
         for (const int nValue : result.vecLevel)
             nLevel = std::max(nLevel, int(QString::number(nValue).size()));
-        QByteArray baOut = (padToWidth(strLevel, nLevel + 1) + padToWidth(strId, nId + 2) + padToWidth(strName, nName + 2)
-                            + padToWidth(strType, nType + 2) + CToolText::tr("loop")).trimmed().toUtf8();
-        baOut.reserve(baOut.size() + int(std::min<std::size_t>(nBlocks * std::size_t(nLevel + nId + nName + nType + 8), 1u << 30)));
+        QByteArray baOut = (padToWidth(strLevel, nLevel + 1) + padToWidth(strId, nId + 2)
+            + padToWidth(strName, nName + 2) + padToWidth(strType, nType + 2) + CToolText::tr("loop"))
+                               .trimmed()
+                               .toUtf8();
+        baOut.reserve(baOut.size()
+            + int(std::min<std::size_t>(nBlocks * std::size_t(nLevel + nId + nName + nType + 8), 1u << 30)));
         for (const int nBlock : result.order()) {
             const std::size_t b = std::size_t(nBlock);
             baOut += '\n';
@@ -161,12 +167,14 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
     if (!listFailed.isEmpty())
         listOut << CToolText::tr("failed blocks: ") + listFailed.join(QStringLiteral(", "));
     if (result.bSuggestDataflow)
-        listOut << CToolText::tr("hint: blocks that delay their output can run first in each step: try --order dataflow");
+        listOut << CToolText::tr(
+            "hint: blocks that delay their output can run first in each step: try --order dataflow");
     // The library's own words assume its host's vocabulary; say what to do here.
     const bool bNoRoot = std::any_of(result.vecError.begin(), result.vecError.end(),
         [](const SToolError& error) { return error.eKind == SCheckFinding::NoRoot; });
     if (bNoRoot)
-        listOut << CToolText::tr("hint: the walk that gives the levels starts at the blocks that feed nothing, and every block "
-                                 "here feeds another: wire an output block at the end of a signal path, or try --order dataflow");
+        listOut << CToolText::tr(
+            "hint: the walk that gives the levels starts at the blocks that feed nothing, and every block "
+            "here feeds another: wire an output block at the end of a signal path, or try --order dataflow");
     return (listOut.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8() + loopLines(diagram, result);
 }

@@ -24,7 +24,8 @@ SLayoutCost layoutCost(const SToolDiagram& diagram, const SOrderResult& result)
     cost.nCost = static_cast<long long>(diagram.vecBlock.size()) + 4 * static_cast<long long>(diagram.vecWire.size())
         + cost.nSpan / 2;
     cost.bPortLabels = diagram.vecWire.size() <= std::size_t(SLayoutCost::kMaxPortLabelWires);
-    const double dRoundWork = double(diagram.vecBlock.size()) * double(cost.nSpan + static_cast<long long>(diagram.vecBlock.size()));
+    const double dRoundWork =
+        double(diagram.vecBlock.size()) * double(cost.nSpan + static_cast<long long>(diagram.vecBlock.size()));
     cost.dPositionRounds = dRoundWork > SLayoutCost::kPositionBudget ? SLayoutCost::kPositionBudget / dRoundWork : 1.0;
     return cost;
 }

@@ -23,8 +23,8 @@ struct SLayoutCost
     static constexpr double kPositionBudget = 5e5;
 
     long long nCost = 0;
-    long long nSpan = 0;      // levels crossed by the wires, summed
-    bool bPortLabels = true;  // the port numbers are drawn
+    long long nSpan = 0; // levels crossed by the wires, summed
+    bool bPortLabels = true; // the port numbers are drawn
     /**
      * @short dot's nslimit: rounds of the network simplex that places the
      * blocks across the ranks, per block. Each round costs in proportion to

@@ -9,13 +9,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <new>
 
 #include <fcntl.h>
@@ -73,7 +73,8 @@ void catchFatalSignals()
     stack.ss_sp = s_stack;
     stack.ss_size = sizeof s_stack;
     ::sigaltstack(&stack, nullptr);
-    struct sigaction action{};
+    struct sigaction action
+    { };
     action.sa_handler = reportPeakAndDie;
     action.sa_flags = int(SA_ONSTACK | SA_RESETHAND);
     sigemptyset(&action.sa_mask);
@@ -113,7 +114,7 @@ rlim_t addressSpaceInUse()
 }
 
 [[noreturn]] void runChild(const std::function<bool(QByteArray*, QString*)>& work, const SLayoutLimits& limits,
-                           int fdOut, int fdErr, rlim_t nInUse, pid_t nParent)
+    int fdOut, int fdErr, rlim_t nInUse, pid_t nParent)
 {
     // A tool that is itself stopped (Ctrl-C, kill) takes its layout along.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -173,8 +174,8 @@ void closeFd(int& fd)
 
 } // namespace
 
-ELayoutEnd runIsolated(const std::function<bool(QByteArray* pOut, QString* pError)>& work,
-                       const SLayoutLimits& limits, QByteArray* pOut, QString* pText)
+ELayoutEnd runIsolated(const std::function<bool(QByteArray* pOut, QString* pError)>& work, const SLayoutLimits& limits,
+    QByteArray* pOut, QString* pText)
 {
     Q_ASSERT(limits.dSeconds > 0 && limits.nMegabytes > 0);
     pOut->clear();
@@ -275,15 +276,15 @@ ELayoutEnd runIsolated(const std::function<bool(QByteArray* pOut, QString* pErro
     }
     if (bTimedOut) {
         ::kill(pid, SIGKILL);
-        while (::wait4(pid, &nStatus, 0, &usage) < 0 && errno == EINTR) {
-        }
+        while (::wait4(pid, &nStatus, 0, &usage) < 0 && errno == EINTR) { }
         *pText = QString::number(limits.dSeconds);
         return ELayoutEnd::TimedOut;
     }
 
     // The peak the child reported, if a signal ended it, and what it said.
     const int nMark = baDiagnostic.indexOf(kPeakMark);
-    const rlim_t nPeak = nMark < 0 ? nPeakSeen : rlim_t(baDiagnostic.mid(nMark + int(sizeof kPeakMark) - 1).toULongLong()) * 1024u;
+    const rlim_t nPeak =
+        nMark < 0 ? nPeakSeen : rlim_t(baDiagnostic.mid(nMark + int(sizeof kPeakMark) - 1).toULongLong()) * 1024u;
     const QString strDiagnostic = QString::fromLocal8Bit(nMark < 0 ? baDiagnostic : baDiagnostic.left(nMark)).trimmed();
     const rlim_t nBudget = rlim_t(limits.nMegabytes) * 1024u * 1024u;
     // A thread's stack, or an array grown by half, that was refused.

@@ -25,12 +25,12 @@ struct SLayoutLimits
 
 /** @short How a run in the child ended. */
 enum class ELayoutEnd {
-    Done,        // the work's output came back
-    Refused,     // the work said why it could not (its text in the error)
-    TimedOut,    // stopped at the time limit
+    Done, // the work's output came back
+    Refused, // the work said why it could not (its text in the error)
+    TimedOut, // stopped at the time limit
     OutOfMemory, // stopped by the memory limit
-    Crashed,     // ended by a signal or an unexpected exit
-    NotStarted   // no child process could be made
+    Crashed, // ended by a signal or an unexpected exit
+    NotStarted // no child process could be made
 };
 
 /**
@@ -41,7 +41,7 @@ enum class ELayoutEnd {
  * output on Done, the work's reason on Refused, and a few words on what
  * happened otherwise (the signal's name, for one).
  */
-ELayoutEnd runIsolated(const std::function<bool(QByteArray* pOut, QString* pError)>& work,
-                       const SLayoutLimits& limits, QByteArray* pOut, QString* pText);
+ELayoutEnd runIsolated(const std::function<bool(QByteArray* pOut, QString* pError)>& work, const SLayoutLimits& limits,
+    QByteArray* pOut, QString* pText);
 
 #endif // BLOCKORDER_TOOL_LAYOUTPROCESS_H

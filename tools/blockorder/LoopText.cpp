@@ -26,5 +26,6 @@ QString loopLine(const SToolDiagram& diagram, const SOrderResult& result, std::s
     QStringList listDelay;
     for (const int b : loop.vecDelay)
         listDelay << isolated(diagram.vecBlock[std::size_t(b)].strId);
-    return CToolText::tr("loop %1: %2, broken by %3").arg(strNumber, cyclePath(diagram, loop.vecCycle), listDelay.join(QStringLiteral(", ")));
+    return CToolText::tr("loop %1: %2, broken by %3")
+        .arg(strNumber, cyclePath(diagram, loop.vecCycle), listDelay.join(QStringLiteral(", ")));
 }

@@ -56,8 +56,8 @@ std::vector<bool> delayingBlocks(const SToolDiagram& diagram, const SOrderOption
     for (std::size_t b = 0; b < diagram.blockCount(); ++b) {
         const blockorder::SKeptProperties* pKept = diagram.properties(b);
         vecDelays.push_back(pKept != nullptr && pKept->delays.eType == blockorder::SKeptValue::Bool
-                                ? pKept->delays.dNumber != 0
-                                : options.listDelayTypes.contains(diagram.type(b)));
+                ? pKept->delays.dNumber != 0
+                : options.listDelayTypes.contains(diagram.type(b)));
     }
     return vecDelays;
 }
@@ -114,7 +114,9 @@ SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& opti
     // The reader lets one wire into each input port, so a port names its
     // wire; the index is made only where there are loops to tell.
     std::unordered_map<std::uint64_t, int> mapWire;
-    const auto portKey = [](int nBlock, int nPort) { return (std::uint64_t(unsigned(nBlock)) << 32) | unsigned(nPort); };
+    const auto portKey = [](int nBlock, int nPort) {
+        return (std::uint64_t(unsigned(nBlock)) << 32) | unsigned(nPort);
+    };
     const auto wiresOf = [&](const QVector<SLoopWire>& vecWire) {
         if (mapWire.empty() && !vecWire.isEmpty()) {
             mapWire.reserve(diagram.vecWire.size());
@@ -134,7 +136,7 @@ SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& opti
         pTree->AddNode(pBlock.get());
     for (const SToolWire& wire : diagram.vecWire)
         pTree->AddConnnection(vecBlock[std::size_t(wire.nTo)].get(), vecBlock[std::size_t(wire.nFrom)].get(),
-                              wire.nInPort, wire.nOutPort);
+            wire.nInPort, wire.nOutPort);
     // What the host knows of the blocks goes to the library, which tells
     // the loops apart by it in either order.
     const std::vector<bool> vecDelays = delayingBlocks(diagram, options);
@@ -174,8 +176,10 @@ SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& opti
         for (const CBlock* pBlock : finding.vecBlock)
             error.vecBlock.push_back(indexOf(pBlock));
         error.vecCycle = wiresOf(finding.vecCycle);
-        result.bSuggestDataflow = result.bSuggestDataflow || (bAnyDelay && (finding.eKind == SCheckFinding::LevelsOutOfRange
-                                                                            || finding.eKind == SCheckFinding::LevelsNotComputable));
+        result.bSuggestDataflow = result.bSuggestDataflow
+            || (bAnyDelay
+                && (finding.eKind == SCheckFinding::LevelsOutOfRange
+                    || finding.eKind == SCheckFinding::LevelsNotComputable));
         result.vecError.push_back(std::move(error));
     }
 

@@ -33,14 +33,14 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result);
  * Graphviz fails, crashes or runs out of time or memory.
  */
 bool formatSvg(const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits, QByteArray* pSvg,
-               QString* pError);
+    QString* pError);
 
 /**
  * @short One self-contained HTML page: the picture (when the diagram is
  * small enough), the table, the loops and the errors, with a search and a
  * panel that tells about the block clicked. No network access.
  */
-QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result,
-                      const SLayoutLimits& limits = SLayoutLimits());
+QByteArray formatHtml(
+    const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits = SLayoutLimits());
 
 #endif // BLOCKORDER_TOOL_RESULTFORMAT_H

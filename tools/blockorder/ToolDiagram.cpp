@@ -19,8 +19,7 @@ SToolDiagram::SToolDiagram(SToolDiagram&& other) noexcept
     , m_vecExtraBefore(std::move(other.m_vecExtraBefore))
     , m_vecExtra(std::move(other.m_vecExtra))
     , m_vecProperties(std::move(other.m_vecProperties))
-{
-}
+{ }
 
 SToolDiagram& SToolDiagram::operator=(SToolDiagram&& other) noexcept
 {
@@ -65,7 +64,8 @@ bool SToolDiagram::textIs(TextRef ref, std::string_view bytes) const
         return this->bytes(ref) == bytes;
     const std::size_t nOffset = ref;
     const std::size_t nSize = std::size_t(m_baFile.size());
-    return nOffset + bytes.size() < nSize && std::memcmp(m_baFile.constData() + nOffset, bytes.data(), bytes.size()) == 0
+    return nOffset + bytes.size() < nSize
+        && std::memcmp(m_baFile.constData() + nOffset, bytes.data(), bytes.size()) == 0
         && m_baFile.constData()[nOffset + bytes.size()] == '"';
 }
 
@@ -180,8 +180,8 @@ SToolBlock SToolDiagram::block(std::size_t b) const
     block.nInPorts = pExtra->nInPorts;
     if (pExtra->nProperties != 0xFFFFFFFFu) {
         const SKeptProperties& properties = m_vecProperties[pExtra->nProperties];
-        const std::pair<const char*, const SKeptValue*> kept[] = {
-            {"InputKeyId", &properties.inputKey}, {"OutputKeyId", &properties.outputKey}, {"delaysOutput", &properties.delays}};
+        const std::pair<const char*, const SKeptValue*> kept[] = {{"InputKeyId", &properties.inputKey},
+            {"OutputKeyId", &properties.outputKey}, {"delaysOutput", &properties.delays}};
         for (const auto& property : kept)
             if (property.second->eType != SKeptValue::None)
                 block.mapProperties.insert(QLatin1String(property.first), value(*property.second));

@@ -62,9 +62,9 @@ struct SKeptValue
 /** @short The properties of one block that the host uses. */
 struct SKeptProperties
 {
-    SKeptValue inputKey;  // "InputKeyId"
+    SKeptValue inputKey; // "InputKeyId"
     SKeptValue outputKey; // "OutputKeyId"
-    SKeptValue delays;    // "delaysOutput", a boolean
+    SKeptValue delays; // "delaysOutput", a boolean
     std::vector<std::int32_t> vecDelayedInput; // "delayedInputs": input ports that do not feed through
 };
 
@@ -87,8 +87,7 @@ class CToolBlocks
 public:
     explicit CToolBlocks(const SToolDiagram& diagram)
         : m_diagram(diagram)
-    {
-    }
+    { }
     std::size_t size() const;
     bool empty() const { return size() == 0; }
     SToolBlock operator[](std::size_t b) const;
@@ -99,8 +98,7 @@ public:
         const_iterator(const CToolBlocks& blocks, std::size_t b)
             : m_pBlocks(&blocks)
             , m_b(b)
-        {
-        }
+        { }
         SToolBlock operator*() const { return (*m_pBlocks)[m_b]; }
         const_iterator& operator++()
         {
@@ -130,8 +128,7 @@ class SToolDiagram
 public:
     SToolDiagram()
         : vecBlock(*this)
-    {
-    }
+    { }
     SToolDiagram(const SToolDiagram&) = delete;
     SToolDiagram& operator=(const SToolDiagram&) = delete;
     SToolDiagram(SToolDiagram&& other) noexcept;
@@ -173,7 +170,8 @@ public:
     void setFile(const QByteArray& baFile) { m_baFile = baFile; }
     /** @short Keeps decoded bytes in the pool: their reference. */
     blockorder::TextRef pool(std::string_view bytes);
-    void addBlock(blockorder::TextRef id, const blockorder::SBlockExtra* pExtra, const blockorder::SKeptProperties* pProperties);
+    void addBlock(
+        blockorder::TextRef id, const blockorder::SBlockExtra* pExtra, const blockorder::SKeptProperties* pProperties);
     /** @short Frees what the reader reserved and did not use. */
     void shrink();
 
@@ -191,7 +189,13 @@ private:
     std::vector<blockorder::SKeptProperties> m_vecProperties;
 };
 
-inline std::size_t CToolBlocks::size() const { return m_diagram.blockCount(); }
-inline SToolBlock CToolBlocks::operator[](std::size_t b) const { return m_diagram.block(b); }
+inline std::size_t CToolBlocks::size() const
+{
+    return m_diagram.blockCount();
+}
+inline SToolBlock CToolBlocks::operator[](std::size_t b) const
+{
+    return m_diagram.block(b);
+}
 
 #endif // BLOCKORDER_TOOL_TOOLDIAGRAM_H

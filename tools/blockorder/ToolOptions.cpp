@@ -49,10 +49,12 @@ const SChoice& formatChoice()
 {
     static const SChoice choice{"format", "f", "format", QT_TRANSLATE_NOOP("blockorder", "Output format"),
         QT_TRANSLATE_NOOP("blockorder", "unknown format \"%1\": use %2"),
-        {{"table", int(EFormat::Table), nullptr}, {"json", int(EFormat::Json), nullptr}, {"dot", int(EFormat::Dot), nullptr},
-         {"svg", int(EFormat::Svg), QT_TRANSLATE_NOOP("blockorder", "drawn by Graphviz's library")},
-         {"html", int(EFormat::Html),
-          QT_TRANSLATE_NOOP("blockorder", "one self-contained page: the picture, the table, the loops and errors, a search")}}};
+        {{"table", int(EFormat::Table), nullptr}, {"json", int(EFormat::Json), nullptr},
+            {"dot", int(EFormat::Dot), nullptr},
+            {"svg", int(EFormat::Svg), QT_TRANSLATE_NOOP("blockorder", "drawn by Graphviz's library")},
+            {"html", int(EFormat::Html),
+                QT_TRANSLATE_NOOP(
+                    "blockorder", "one self-contained page: the picture, the table, the loops and errors, a search")}}};
     return choice;
 }
 
@@ -61,10 +63,12 @@ const SChoice& orderChoice()
     static const SChoice choice{"order", nullptr, "order", QT_TRANSLATE_NOOP("blockorder", "How to level"),
         QT_TRANSLATE_NOOP("blockorder", "unknown order \"%1\": use %2"),
         {{"walk", int(EOrder::Walk),
-          QT_TRANSLATE_NOOP("blockorder", "the library's check: levels from the walk upstream from the root blocks")},
-         {"dataflow", int(EOrder::Dataflow),
-          QT_TRANSLATE_NOOP("blockorder", "the order of one step: inputs of delaying blocks do not constrain it; "
-                                          "an algebraic loop refuses the diagram")}}};
+             QT_TRANSLATE_NOOP(
+                 "blockorder", "the library's check: levels from the walk upstream from the root blocks")},
+            {"dataflow", int(EOrder::Dataflow),
+                QT_TRANSLATE_NOOP("blockorder",
+                    "the order of one step: inputs of delaying blocks do not constrain it; "
+                    "an algebraic loop refuses the diagram")}}};
     return choice;
 }
 
@@ -74,8 +78,8 @@ const SChoice& algebraicChoice()
         QT_TRANSLATE_NOOP("blockorder", "Feedback loops without a delaying block"),
         QT_TRANSLATE_NOOP("blockorder", "unknown mode \"%1\" for --algebraic-loops: use %2"),
         {{"warn", int(EAlgebraicLoops::Warn), QT_TRANSLATE_NOOP("blockorder", "one line each on standard error")},
-         {"error", int(EAlgebraicLoops::Error), QT_TRANSLATE_NOOP("blockorder", "exit 1")},
-         {"ignore", int(EAlgebraicLoops::Ignore), nullptr}}};
+            {"error", int(EAlgebraicLoops::Error), QT_TRANSLATE_NOOP("blockorder", "exit 1")},
+            {"ignore", int(EAlgebraicLoops::Ignore), nullptr}}};
     return choice;
 }
 
@@ -106,12 +110,13 @@ QCommandLineOption choiceOption(const SChoice& choice)
         listShown << strShown;
     }
     const QString strLast = listShown.takeLast();
-    const QString strValues = listShown.isEmpty() ? strLast : CToolText::tr("%1 or %2").arg(listShown.join(QStringLiteral(", ")), strLast);
+    const QString strValues =
+        listShown.isEmpty() ? strLast : CToolText::tr("%1 or %2").arg(listShown.join(QStringLiteral(", ")), strLast);
     QStringList listOption{QLatin1String(choice.pLong)};
     if (choice.pShort != nullptr)
         listOption.prepend(QLatin1String(choice.pShort));
-    return QCommandLineOption(listOption, CToolText::tr("%1: %2.").arg(CToolText::tr(choice.pIntro), strValues), QLatin1String(choice.pValueName),
-                              QLatin1String(choice.vecValue.front().pName));
+    return QCommandLineOption(listOption, CToolText::tr("%1: %2.").arg(CToolText::tr(choice.pIntro), strValues),
+        QLatin1String(choice.pValueName), QLatin1String(choice.vecValue.front().pName));
 }
 
 bool pickValue(const SChoice& choice, const QString& strTyped, int* pValue, QString* pError)
@@ -196,7 +201,8 @@ namespace {
 QString askedLanguage(int argc, char** argv)
 {
     QCommandLineParser parser;
-    parser.addOption(QCommandLineOption({QStringLiteral("l"), QStringLiteral("lang")}, QString(), QStringLiteral("lang")));
+    parser.addOption(
+        QCommandLineOption({QStringLiteral("l"), QStringLiteral("lang")}, QString(), QStringLiteral("lang")));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     QStringList listArgs = byteArguments(argc, argv);
     // Only --lang matters here: every other option is taken for a positional argument.
@@ -208,8 +214,9 @@ QString askedLanguage(int argc, char** argv)
         if (strArg == QLatin1String("-l") || strArg == QLatin1String("--lang")) {
             listKept << strArg << listArgs.value(i + 1);
             ++i;
-        } else if (strArg.startsWith(QLatin1String("--lang=")) || (strArg.startsWith(QLatin1String("-l")) && strArg.size() > 2
-                                                                   && !strArg.startsWith(QLatin1String("--")))) {
+        } else if (strArg.startsWith(QLatin1String("--lang="))
+            || (strArg.startsWith(QLatin1String("-l")) && strArg.size() > 2
+                && !strArg.startsWith(QLatin1String("--")))) {
             listKept << strArg;
         }
     }
@@ -221,7 +228,7 @@ QString askedLanguage(int argc, char** argv)
 } // namespace
 
 int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
-                 const std::function<bool(const QString&, QString*)>& useLanguage)
+    const std::function<bool(const QString&, QString*)>& useLanguage)
 {
     pOptions->strLang = askedLanguage(argc, argv);
     if (pOptions->strLang != QLatin1String("zh") && pOptions->strLang != QLatin1String("en")) {
@@ -232,32 +239,37 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
     if (!useLanguage(pOptions->strLang, pError))
         return kBadUsage;
     QCommandLineParser parser;
-    parser.setApplicationDescription(CToolText::tr("Orders the blocks of a diagram file by their dependencies.\n"
-                                        "Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input."));
+    parser.setApplicationDescription(
+        CToolText::tr("Orders the blocks of a diagram file by their dependencies.\n"
+                      "Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption formatOption = choiceOption(formatChoice());
     const QCommandLineOption langOption({QStringLiteral("l"), QStringLiteral("lang")},
-        CToolText::tr("Language of the messages: zh or en (default: zh where the locale's language is Chinese, en otherwise)."),
+        CToolText::tr(
+            "Language of the messages: zh or en (default: zh where the locale's language is Chinese, en otherwise)."),
         QStringLiteral("lang"));
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
         CToolText::tr("Write the result to FILE instead of standard output."), QStringLiteral("FILE"));
     const QCommandLineOption delayOption(QStringLiteral("delay-types"),
         CToolText::tr("Block types that hold their output for a step, comma-separated (default: %1); "
-           "a block's property \"delaysOutput\" overrides its type.")
+                      "a block's property \"delaysOutput\" overrides its type.")
             .arg(SOrderOptions::defaultDelayTypes().join(QLatin1Char(','))),
         QStringLiteral("types"));
     const QCommandLineOption algebraicOption = choiceOption(algebraicChoice());
     const QCommandLineOption orderOption = choiceOption(orderChoice());
     const QCommandLineOption timeoutOption(QStringLiteral("layout-timeout"),
-        CToolText::tr("Seconds the picture's layout may take before it is stopped (default %1).").arg(SLayoutLimits::kDefaultSeconds),
+        CToolText::tr("Seconds the picture's layout may take before it is stopped (default %1).")
+            .arg(SLayoutLimits::kDefaultSeconds),
         QStringLiteral("seconds"));
     const QCommandLineOption memoryOption(QStringLiteral("layout-memory"),
-        CToolText::tr("Megabytes of memory the picture's layout may take (default %1).").arg(SLayoutLimits::kDefaultMegabytes),
+        CToolText::tr("Megabytes of memory the picture's layout may take (default %1).")
+            .arg(SLayoutLimits::kDefaultMegabytes),
         QStringLiteral("MB"));
-    parser.addOptions({formatOption, langOption, outputOption, delayOption, algebraicOption, orderOption,
-                       timeoutOption, memoryOption});
-    parser.addPositionalArgument(QStringLiteral("DIAGRAM"), CToolText::tr("The diagram file (JSON); - reads standard input."));
+    parser.addOptions({formatOption, langOption, outputOption, delayOption, algebraicOption, orderOption, timeoutOption,
+        memoryOption});
+    parser.addPositionalArgument(
+        QStringLiteral("DIAGRAM"), CToolText::tr("The diagram file (JSON); - reads standard input."));
 
     if (!parser.parse(byteArguments(argc, argv))) {
         *pError = argumentText(parser.errorText()) + CToolText::tr(" (see --help)");
@@ -266,7 +278,8 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
     if (parser.isSet(helpOption))
         return writeStandardOutput(parser.helpText().toLocal8Bit(), pError) ? kDone : kBadUsage;
     if (parser.isSet(QStringLiteral("help-all"))) {
-        s_baStdoutFailure = "blockorder: " + CToolText::tr("cannot write to standard output: %1").arg(QString()).toLocal8Bit();
+        s_baStdoutFailure =
+            "blockorder: " + CToolText::tr("cannot write to standard output: %1").arg(QString()).toLocal8Bit();
         std::atexit(checkStdoutAtExit);
         parser.showHelp(kDone); // Qt's own options too; does not return
     }

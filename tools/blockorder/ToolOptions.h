@@ -21,13 +21,13 @@ enum class EAlgebraicLoops { Warn, Error, Ignore };
 struct SToolOptions
 {
     EFormat eFormat = EFormat::Table;
-    QString strLang;                  // "zh" or "en"
+    QString strLang; // "zh" or "en"
     EAlgebraicLoops eAlgebraic = EAlgebraicLoops::Warn;
-    SOrderOptions order;              // the order, and which types delay
-    bool bDelayTypesGiven = false;    // --delay-types was given
+    SOrderOptions order; // the order, and which types delay
+    bool bDelayTypesGiven = false; // --delay-types was given
     SLayoutLimits layout;
-    QByteArray baInput;               // the diagram's name as given; "-": standard input
-    QByteArray baOutput = "-";        // the result's; "-": standard output
+    QByteArray baInput; // the diagram's name as given; "-": standard input
+    QByteArray baOutput = "-"; // the result's; "-": standard output
 };
 
 /**
@@ -41,6 +41,6 @@ struct SToolOptions
  *         to print when there is one.
  */
 int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
-                 const std::function<bool(const QString&, QString*)>& useLanguage);
+    const std::function<bool(const QString&, QString*)>& useLanguage);
 
 #endif // BLOCKORDER_TOOL_TOOLOPTIONS_H

@@ -37,13 +37,13 @@ QStringList translationDirs()
 {
     const QString strApp = QCoreApplication::applicationDirPath();
     return {strApp + QStringLiteral("/../share/blockorder/translations"),
-            strApp + QStringLiteral("/../../translations"),
-            QStringLiteral(BLOCKORDER_QM_INSTALL_DIR)};
+        strApp + QStringLiteral("/../../translations"), QStringLiteral(BLOCKORDER_QM_INSTALL_DIR)};
 }
 
 void sayWarning(const QString& strWarning)
 {
-    std::fprintf(stderr, "blockorder: %s\n", oneLine(CToolText::tr("warning: %1").arg(strWarning)).toLocal8Bit().constData());
+    std::fprintf(
+        stderr, "blockorder: %s\n", oneLine(CToolText::tr("warning: %1").arg(strWarning)).toLocal8Bit().constData());
 }
 
 // The delaying types that the user named and that no block has: a typo, or
@@ -69,9 +69,10 @@ void sayAlgebraic(const SToolDiagram& diagram, const SOrderResult& result, bool 
     for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
         if (!result.vecLoop[nLoop].bAlgebraic)
             continue;
-        const QString strLine = (bError ? CToolText::tr("error: loop %1 is algebraic: %2")
-                                        : CToolText::tr("warning: loop %1 is algebraic: %2"))
-                                    .arg(QString::number(nLoop + 1), cyclePath(diagram, result.vecLoop[nLoop].vecAlgebraicCycle));
+        const QString strLine =
+            (bError ? CToolText::tr("error: loop %1 is algebraic: %2")
+                    : CToolText::tr("warning: loop %1 is algebraic: %2"))
+                .arg(QString::number(nLoop + 1), cyclePath(diagram, result.vecLoop[nLoop].vecAlgebraicCycle));
         std::fprintf(stderr, "blockorder: %s\n", strLine.toLocal8Bit().constData()); // ids written out by cyclePath()
     }
 }
@@ -79,7 +80,7 @@ void sayAlgebraic(const SToolDiagram& diagram, const SOrderResult& result, bool 
 // The result in the format asked for; false with the reason when the
 // picture could not be made.
 bool format(const SToolDiagram& diagram, const SOrderResult& result, const SToolOptions& options, QByteArray* pOut,
-            QString* pError)
+    QString* pError)
 {
     switch (options.eFormat) {
     case EFormat::Json: *pOut = formatJson(diagram, result); return true;
@@ -121,7 +122,8 @@ int run(int argc, char** argv)
         const QString strFile = translationFile(strLang);
         if (loadTranslation(translator, strFile, translationDirs()) && QCoreApplication::installTranslator(&translator))
             return true;
-        *pError = QStringLiteral("cannot find the translation %1.qm in %2").arg(strFile, translationDirs().join(QStringLiteral(", ")));
+        *pError = QStringLiteral("cannot find the translation %1.qm in %2")
+                      .arg(strFile, translationDirs().join(QStringLiteral(", ")));
         return false;
     };
     SToolOptions options;
