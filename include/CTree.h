@@ -44,11 +44,12 @@ struct STreeNode
  * blocks, so trees that share blocks are checked from one thread at a time.
  *
  * Beside its members each tree keeps a compact record of its wiring, made as
- * nodes and connections are added (about 80 bytes per node and 12 per
- * connection), and after a check the structure that the level pass derives
- * from it (about 30 bytes per node and 4 per connection, more where feedback
- * loops need the walk's states and summaries), so that checking an unchanged
- * diagram again only computes the levels. After CheckDataflow() it keeps one
+ * nodes and connections are added, and after a check the structure that the
+ * level pass derives from it and the room the pass reuses (together about
+ * 130 bytes per block with two connections each, at a million blocks; more
+ * where feedback loops need the walk's states and summaries), so that
+ * checking an unchanged diagram again only computes the levels, and a block
+ * added with the wires into it is taken into what was derived. After CheckDataflow() it keeps one
  * level per block (4 bytes), and the inputs named as not feeding through.
  */
 class BLOCKORDER_EXPORT CTree
