@@ -2,6 +2,8 @@
 #ifndef BLOCKORDER_GROUPBYKEY_H
 #define BLOCKORDER_GROUPBYKEY_H
 
+#include <QtGlobal>
+
 #include <cstddef>
 #include <vector>
 
@@ -20,7 +22,10 @@ void groupByKey(std::size_t nKeys, FEach each, std::vector<int>& vecStart, std::
     // Counted one place ahead, so that the fill moves each start up to where
     // the next key's values begin, and no copy of the starts is needed.
     vecStart.assign(nKeys + 2, 0);
-    each([&](int nKey, int) { ++vecStart[std::size_t(nKey) + 2]; });
+    each([&](int nKey, int) {
+        Q_ASSERT(nKey >= 0 && std::size_t(nKey) < nKeys);
+        ++vecStart[std::size_t(nKey) + 2];
+    });
     for (std::size_t k = 2; k < nKeys + 2; ++k)
         vecStart[k] += vecStart[k - 1];
     vecValue.resize(std::size_t(vecStart[nKeys + 1]));

@@ -64,6 +64,8 @@ void CTreeRecord::reserveWire()
 
 void CTreeRecord::addNode(CBlock* pBlock, STreeNode* pNode)
 {
+    // reserveNode() came first: nothing below may allocate.
+    Q_ASSERT(m_vecBlockOf.size() < m_vecBlockOf.capacity() && m_vecBlock.size() < m_vecBlock.capacity());
     const int nBlocks = int(m_vecBlock.size());
     const int nBlock = m_blockIndex.insert(pBlock, nBlocks);
     const int nNode = int(m_vecBlockOf.size());
@@ -98,6 +100,8 @@ void CTreeRecord::addNode(CBlock* pBlock, STreeNode* pNode)
 
 void CTreeRecord::addWire(int nDst, int nInPort, int nSrc)
 {
+    Q_ASSERT(nDst >= 0 && std::size_t(nDst) < nodeCount() && nSrc >= 0 && std::size_t(nSrc) < nodeCount());
+    Q_ASSERT(m_vecWire.size() < m_vecWire.capacity()); // reserveWire() came first
     const std::size_t nAt = std::size_t(nDst);
     if (m_vecWired[nAt] > 0 && m_vecLastPort[nAt] > nInPort)
         m_bAscending = false;
