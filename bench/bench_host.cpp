@@ -34,22 +34,7 @@ namespace {
 QByteArray diagramFile(int nBlocks)
 {
     const SDiagram diagram = makePlant(nBlocks, 7u);
-    QJsonArray blocks;
-    for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b) {
-        const SBlockPlan& plan = diagram.vecBlock[b];
-        QJsonObject block{{"id", QStringLiteral("B%1").arg(b)}, {"type", plan.strType},
-            {"name", QStringLiteral("block %1").arg(b)}, {"inPorts", plan.nInPorts}};
-        if (plan.varInputKey.isValid())
-            block.insert("properties", QJsonObject{{"InputKeyId", plan.varInputKey.toString()}});
-        if (plan.varOutputKey.isValid())
-            block.insert("properties", QJsonObject{{"OutputKeyId", plan.varOutputKey.toString()}});
-        blocks.append(block);
-    }
-    QJsonArray wires;
-    for (const SWirePlan& wire : diagram.vecWire)
-        wires.append(QJsonObject{{"from", QStringLiteral("B%1").arg(wire.nSrc)}, {"outPort", wire.nOutPort},
-            {"to", QStringLiteral("B%1").arg(wire.nDst)}, {"inPort", wire.nInPort}});
-    return QJsonDocument(QJsonObject{{"blocks", blocks}, {"wires", wires}}).toJson(QJsonDocument::Compact);
+    return diagramFile(diagram);
 }
 
 const QByteArray& file(int nBlocks)

@@ -2,6 +2,7 @@
 #ifndef BLOCKORDER_TESTS_DIAGRAM_H
 #define BLOCKORDER_TESTS_DIAGRAM_H
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -40,5 +41,11 @@ struct SDiagram
     int addBlock(const QString& strName, int nInPorts = 0, const QString& strType = QString());
     void wire(int nSrc, int nDst, int nInPort, int nOutPort = 0);
 };
+
+/**
+ * @short @p diagram as a diagram file for the command-line host: blocks
+ * "B0", "B1", ... named "block N", with their types, ports and points.
+ */
+QByteArray diagramFile(const SDiagram& diagram);
 
 #endif // BLOCKORDER_TESTS_DIAGRAM_H
