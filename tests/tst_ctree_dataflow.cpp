@@ -42,22 +42,6 @@ void PrintTo(const SFlowRow& row, std::ostream* pOut)
 class CFlowFixture : public CTreeFixture
 {
 protected:
-    QString name(const CBlock* pBlock) const
-    {
-        for (const auto& block : m_mapBlock)
-            if (block.second.get() == pBlock)
-                return block.first;
-        return QStringLiteral("?");
-    }
-
-    QString wires(const QVector<SLoopWire>& vecWire) const
-    {
-        QStringList list;
-        for (const SLoopWire& wire : vecWire)
-            list << QStringLiteral("%1>%2:%3").arg(name(wire.pSrcBlock), name(wire.pDstBlock)).arg(wire.nInPort);
-        return list.join(QLatin1Char(' '));
-    }
-
     void build(const char* pNodes, const char* pWires, const char* pDelays)
     {
         addNodes(QString::fromLatin1(pNodes));

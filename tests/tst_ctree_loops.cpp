@@ -31,22 +31,6 @@ void PrintTo(const SLoopRow& row, std::ostream* pOut)
 class CLoopTest : public CTreeFixture, public ::testing::WithParamInterface<SLoopRow>
 {
 protected:
-    QString name(const CBlock* pBlock) const
-    {
-        for (const auto& block : m_mapBlock)
-            if (block.second.get() == pBlock)
-                return block.first;
-        return QStringLiteral("?");
-    }
-
-    QString wires(const QVector<SLoopWire>& vecWire) const
-    {
-        QStringList list;
-        for (const SLoopWire& wire : vecWire)
-            list << QStringLiteral("%1>%2:%3").arg(name(wire.pSrcBlock), name(wire.pDstBlock)).arg(wire.nInPort);
-        return list.join(QLatin1Char(' '));
-    }
-
     QString describe(const QVector<SFeedbackLoop>& vecLoop) const
     {
         QStringList listLoop;

@@ -81,12 +81,31 @@ protected:
     {
         QStringList listOut;
         for (const QString& strName : strNames.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            listOut << QStringLiteral("%1=%2").arg(strName).arg(block(strName)->getLevelInTree());
+            listOut << QStringLiteral("%1=%2").arg(strName, QString::number(block(strName)->getLevelInTree()));
         return listOut.join(QLatin1Char(' '));
     }
 
     CTree* m_pTree = nullptr;
     QSet<CBlock*> m_setErr;
+    /** @short The name a block was made under, "?" for none of this fixture's. */
+    QString name(const CBlock* pBlock) const
+    {
+        for (const auto& block : m_mapBlock)
+            if (block.second.get() == pBlock)
+                return block.first;
+        return QStringLiteral("?");
+    }
+
+    /** @short Wires as "SRC>DST:port", space-separated. */
+    QString wires(const QVector<SLoopWire>& vecWire) const
+    {
+        QStringList list;
+        for (const SLoopWire& wire : vecWire)
+            list << QStringLiteral("%1>%2:%3")
+                        .arg(name(wire.pSrcBlock), name(wire.pDstBlock), QString::number(wire.nInPort));
+        return list.join(QLatin1Char(' '));
+    }
+
     std::map<QString, std::unique_ptr<CBlock>> m_mapBlock;
 };
 
