@@ -6,9 +6,10 @@
 // over a graph given as adjacency arrays: node v's entries are pStart[v] ..
 // pStart[v + 1] - 1, entry e leads to node pTo[e]. Callers choose the
 // direction (sources or targets) and which entries count, so the same code
-// serves the walk's loop report, on nodes along all wires, and the dataflow
-// order, on blocks along the wires that constrain it. Neither recurses, so a
-// diagram of any depth runs on a small stack.
+// serves the walk graph's groups and the walk's loop report, on nodes along
+// wires towards sources, and the dataflow order, on blocks along the wires
+// that constrain it. Neither recurses, so a diagram of any depth runs on a
+// small stack.
 
 #include <QtGlobal>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "WalkGraph.h"
 
+#include "GraphSearch.h"
+
 #include "DiagramArrays.h"
 
 #include <QtGlobal>
@@ -100,64 +102,34 @@ void CWalkGraph::makeVisits()
 
 void CWalkGraph::findGroups(const SDiagramArrays& plan, const std::vector<char>* pWide)
 {
-    // Tarjan's algorithm along the wires towards sources, without recursion.
-    // A group is closed after every group upstream of it, which numbers the
-    // groups upstream first.
+    // The project's one group finder (GraphSearch.h), along the wires towards
+    // sources and among the nodes that are not plain: it closes a group after
+    // every group upstream of it, which numbers the groups upstream first.
     const std::size_t nNodes = std::size_t(plan.nNodes);
     const int* pInStart = plan.vecInStart.data();
     const int* pSrc = plan.vecSrc.data();
-    m_vecGroup.assign(nNodes, -1);
+    std::vector<int> vecStarts;
+    for (int nNode = 0; nNode < plan.nNodes; ++nNode)
+        if (!plan.vecPlain[std::size_t(nNode)])
+            vecStarts.push_back(nNode);
+    SGroupScratch scratch(plan.nNodes);
+    const int nGroups = blockorder::findGroups(SGraphView{pInStart, pSrc}, vecStarts,
+        [&](int e) { return !plan.vecPlain[std::size_t(pSrc[e])]; }, scratch);
+    m_vecGroup = std::move(scratch.vecGroup);
+    // Each group's members in the order the search met them, numbered within it.
+    m_vecGroupStart.assign(std::size_t(nGroups) + 1, 0);
+    for (const int nNode : scratch.vecVisited)
+        ++m_vecGroupStart[std::size_t(m_vecGroup[std::size_t(nNode)]) + 1];
+    for (std::size_t g = 1; g < m_vecGroupStart.size(); ++g)
+        m_vecGroupStart[g] += m_vecGroupStart[g - 1];
+    m_vecGroupNode.assign(scratch.vecVisited.size(), -1);
     m_vecLocal.assign(nNodes, -1);
-    std::vector<int> vecOrder(nNodes, -1);
-    std::vector<int> vecLow(nNodes, 0);
-    std::vector<char> vecOnStack(nNodes, 0);
-    std::vector<int> vecStack;
-    std::vector<std::pair<int, int>> vecCall; // node, next source position
-    int nNext = 0;
-    int nGroups = 0;
-    m_vecGroupStart.assign(1, 0);
-    for (int nStart = 0; nStart < plan.nNodes; ++nStart) {
-        if (plan.vecPlain[std::size_t(nStart)] || vecOrder[std::size_t(nStart)] >= 0)
-            continue;
-        const auto open = [&](int nNode) {
-            vecOrder[std::size_t(nNode)] = vecLow[std::size_t(nNode)] = nNext++;
-            vecStack.push_back(nNode);
-            vecOnStack[std::size_t(nNode)] = 1;
-            vecCall.emplace_back(nNode, pInStart[nNode]);
-        };
-        open(nStart);
-        while (!vecCall.empty()) {
-            const int nNode = vecCall.back().first;
-            if (vecCall.back().second < pInStart[nNode + 1]) {
-                const int nSrc = pSrc[vecCall.back().second++];
-                if (plan.vecPlain[std::size_t(nSrc)])
-                    continue;
-                if (vecOrder[std::size_t(nSrc)] < 0)
-                    open(nSrc);
-                else if (vecOnStack[std::size_t(nSrc)])
-                    vecLow[std::size_t(nNode)] = std::min(vecLow[std::size_t(nNode)], vecOrder[std::size_t(nSrc)]);
-                continue;
-            }
-            vecCall.pop_back();
-            if (!vecCall.empty()) {
-                int& nParentLow = vecLow[std::size_t(vecCall.back().first)];
-                nParentLow = std::min(nParentLow, vecLow[std::size_t(nNode)]);
-            }
-            if (vecLow[std::size_t(nNode)] != vecOrder[std::size_t(nNode)])
-                continue;
-            int nMember;
-            int nLocal = 0;
-            do {
-                nMember = vecStack.back();
-                vecStack.pop_back();
-                vecOnStack[std::size_t(nMember)] = 0;
-                m_vecGroup[std::size_t(nMember)] = nGroups;
-                m_vecLocal[std::size_t(nMember)] = nLocal++;
-                m_vecGroupNode.push_back(nMember);
-            } while (nMember != nNode);
-            m_vecGroupStart.push_back(int(m_vecGroupNode.size()));
-            ++nGroups;
-        }
+    std::vector<int> vecFill(m_vecGroupStart.begin(), m_vecGroupStart.end() - 1);
+    for (const int nNode : scratch.vecVisited) {
+        const int nGroup = m_vecGroup[std::size_t(nNode)];
+        int& nAt = vecFill[std::size_t(nGroup)];
+        m_vecLocal[std::size_t(nNode)] = nAt - m_vecGroupStart[std::size_t(nGroup)];
+        m_vecGroupNode[std::size_t(nAt++)] = nNode;
     }
 
     m_vecMarked.assign(std::size_t(nGroups), 0);
