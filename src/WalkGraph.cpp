@@ -113,8 +113,8 @@ void CWalkGraph::findGroups(const SDiagramArrays& plan, const std::vector<char>*
         if (!plan.vecPlain[std::size_t(nNode)])
             vecStarts.push_back(nNode);
     SGroupScratch scratch(plan.nNodes);
-    const int nGroups = blockorder::findGroups(SGraphView{pInStart, pSrc}, vecStarts,
-        [&](int e) { return !plan.vecPlain[std::size_t(pSrc[e])]; }, scratch);
+    const int nGroups = blockorder::findGroups(
+        SGraphView{pInStart, pSrc}, vecStarts, [&](int e) { return !plan.vecPlain[std::size_t(pSrc[e])]; }, scratch);
     m_vecGroup = std::move(scratch.vecGroup);
     // Each group's members in the order the search met them, numbered within it.
     m_vecGroupStart.assign(std::size_t(nGroups) + 1, 0);
