@@ -62,17 +62,9 @@ def timed(call):
     return time.perf_counter() - start
 
 
-def build_tree(blockorder, diagram):
-    tree = blockorder.Tree(lang="en")
-    blocks = {}
-    for spec in diagram["blocks"]:
-        block = blockorder.Block(spec.get("type", ""), spec.get("name", spec["id"]), spec.get("inPorts", 0),
-                                 spec.get("properties"))
-        blocks[spec["id"]] = block
-        tree.add(block)
-    for wire in diagram["wires"]:
-        tree.connect(blocks[wire["to"]], blocks[wire["from"]], wire.get("inPort", 0), wire.get("outPort", 0))
-    return tree
+def build_tree(diagram):
+    from tree_of import build  # tests/python: the way the tests build a Tree
+    return build(diagram)[0]
 
 
 def cpp_checks(build, path):
@@ -99,6 +91,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=7)
     args = parser.parse_args()
     sys.path.insert(0, os.path.join(args.build, "python"))
+    sys.path.insert(0, os.path.join(ROOT, "tests", "python"))
     import blockorder
 
     cli = os.path.join(args.build, "tools", "blockorder", "blockorder")
@@ -118,7 +111,7 @@ def main():
         rows["path"].append(timed(lambda: blockorder.order(large, lang="en")))
         rows["path_json"].append(timed(lambda: blockorder.order(large, lang="en").to_json()))
         rows["dict_json"].append(timed(lambda: blockorder.order(large_dict, lang="en").to_json()))
-        tree = build_tree(blockorder, small_dict)
+        tree = build_tree(small_dict)
         rows["check"].append(timed(lambda: tree.check()))
         # As Google Benchmark gives it: the mean of 20 checks.
         rows["again"].append(timed(lambda: [tree.check() for _ in range(20)]) / 20)

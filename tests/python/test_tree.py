@@ -12,20 +12,7 @@ import pytest
 
 import blockorder
 from conftest import example_paths, generated_files, random_diagram
-
-
-def build(diagram, lang="en"):
-    """A Tree of a diagram in the file format, and its blocks by id."""
-    tree = blockorder.Tree(lang=lang)
-    blocks = {}
-    for spec in diagram["blocks"]:
-        block = blockorder.Block(spec.get("type", ""), spec.get("name", spec["id"]), spec.get("inPorts", 0),
-                                 spec.get("properties"))
-        blocks[spec["id"]] = block
-        tree.add(block)
-    for wire in diagram["wires"]:
-        assert tree.connect(blocks[wire["to"]], blocks[wire["from"]], wire.get("inPort", 0), wire.get("outPort", 0))
-    return tree, blocks
+from tree_of import build
 
 
 def wire_dict(wire, ids):
