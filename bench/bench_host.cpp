@@ -9,6 +9,7 @@
 #include "DiagramReader.h"
 #include "OrderResult.h"
 #include "ResultFormat.h"
+#include "SaxIgnoreAll.h"
 
 #include <CBlock.h>
 #include <CTree.h>
@@ -46,23 +47,6 @@ const QByteArray& file(int nBlocks)
     return baFile;
 }
 
-struct SEmptyHandler
-{
-    bool null() { return true; }
-    bool boolean(bool) { return true; }
-    bool number_integer(std::int64_t) { return true; }
-    bool number_unsigned(std::uint64_t) { return true; }
-    bool number_float(double, const std::string&) { return true; }
-    bool string(std::string&) { return true; }
-    bool binary(nlohmann::json::binary_t&) { return true; }
-    bool start_object(std::size_t) { return true; }
-    bool end_object() { return true; }
-    bool start_array(std::size_t) { return true; }
-    bool end_array() { return true; }
-    bool key(std::string&) { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
-};
-
 void setCounters(benchmark::State& state, const QByteArray& baFile)
 {
     state.counters["MB"] = double(baFile.size()) / 1e6;
@@ -72,7 +56,7 @@ void setCounters(benchmark::State& state, const QByteArray& baFile)
 void parserAlone(benchmark::State& state)
 {
     const QByteArray& baFile = file(int(state.range(0)));
-    SEmptyHandler handler;
+    blockorder::SSaxIgnoreAll handler;
     for (auto _ : state)
         benchmark::DoNotOptimize(nlohmann::json::sax_parse(baFile.constBegin(), baFile.constEnd(), &handler));
     setCounters(state, baFile);
@@ -141,7 +125,7 @@ struct SThreadClock
 void wholeRunByTurns(benchmark::State& state)
 {
     const QByteArray& baFile = file(int(state.range(0)));
-    SEmptyHandler handler;
+    blockorder::SSaxIgnoreAll handler;
     using FClock = SThreadClock;
     FClock::duration parse{};
     FClock::duration whole{};

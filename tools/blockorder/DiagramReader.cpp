@@ -6,6 +6,7 @@
 
 #include "FlatIndex.h"
 #include "RawDiagram.h"
+#include "SaxIgnoreAll.h"
 
 #include <QVariant>
 
@@ -224,29 +225,11 @@ struct SCountingIterator
     bool operator!=(const SCountingIterator& other) const { return p != other.p; }
 };
 
-// A SAX handler that takes nothing: the base of the re-reads below.
-struct SIgnoreAll
-{
-    bool null() { return true; }
-    bool boolean(bool) { return true; }
-    bool number_integer(std::int64_t) { return true; }
-    bool number_unsigned(std::uint64_t) { return true; }
-    bool number_float(double, const std::string&) { return true; }
-    bool string(std::string&) { return true; }
-    bool binary(nlohmann::json::binary_t&) { return true; }
-    bool key(std::string&) { return true; }
-    bool start_object(std::size_t) { return true; }
-    bool end_object() { return true; }
-    bool start_array(std::size_t) { return true; }
-    bool end_array() { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
-};
-
 // The string that opens at @p pQuote, decoded by the parser again: the
 // reader keeps where a key is, not its text.
 std::string stringAt(const char* pQuote, const char* pEnd)
 {
-    struct SOne : SIgnoreAll
+    struct SOne : SSaxIgnoreAll
     {
         std::string* pOut;
         bool string(std::string& str)
@@ -268,7 +251,7 @@ std::string stringAt(const char* pQuote, const char* pEnd)
 // cut short and stops), until @p fn returns true.
 template <typename FKey> bool forEachKey(const char* pOpen, const char* pLimit, FKey fn)
 {
-    struct SKeys : SIgnoreAll
+    struct SKeys : SSaxIgnoreAll
     {
         FKey* pFn;
         std::size_t nDepth = 0;
