@@ -477,7 +477,11 @@ SDiagram makeMimoPlant(int nLoops)
     return diagram;
 }
 
-SDiagram makeChainedLoopsBelowPairs(int nLoops, int nPairs)
+namespace {
+
+// nLoops two-block loops, each feeding the next, below an input: blocks
+// 2i and 2i + 1 form loop i, and block 2 nLoops - 1 is the last.
+SDiagram chainedLoops(int nLoops)
 {
     SDiagram diagram = withBlocks(2 * nLoops);
     feed(diagram, diagram.addBlock(QStringLiteral("in")), 0);
@@ -487,6 +491,14 @@ SDiagram makeChainedLoopsBelowPairs(int nLoops, int nPairs)
         if (i + 1 < nLoops)
             feed(diagram, 2 * i + 1, 2 * i + 2);
     }
+    return diagram;
+}
+
+} // namespace
+
+SDiagram makeChainedLoopsBelowPairs(int nLoops, int nPairs)
+{
+    SDiagram diagram = chainedLoops(nLoops);
     const int nLast = appendPairs(diagram, 2 * nLoops - 1, nPairs);
     feed(diagram, nLast, diagram.addBlock(QStringLiteral("out")));
     return diagram;
@@ -537,14 +549,7 @@ SDiagram makeLoopsFeedingBody(int nLoops, int nLoopBlocks, int nBody, std::uint3
 
 SDiagram makeLoopsAboveChain(int nLoops, int nChain)
 {
-    SDiagram diagram = withBlocks(2 * nLoops);
-    feed(diagram, diagram.addBlock(QStringLiteral("in")), 0);
-    for (int i = 0; i < nLoops; ++i) {
-        feed(diagram, 2 * i, 2 * i + 1);
-        feed(diagram, 2 * i + 1, 2 * i);
-        if (i + 1 < nLoops)
-            feed(diagram, 2 * i + 1, 2 * i + 2);
-    }
+    SDiagram diagram = chainedLoops(nLoops);
     int nLast = 2 * nLoops - 1;
     for (int c = 0; c < nChain; ++c) {
         const int nNext = diagram.addBlock(QStringLiteral("c%1").arg(c));
