@@ -447,6 +447,16 @@ template <SDiagram (*make)(int)> SDiagram bound(int nSize)
     return diagram;
 }
 
+// The same for a maker that needs more than the size.
+FMake binding(FMake make)
+{
+    return [make](int nSize) {
+        SDiagram diagram = make(nSize);
+        bindPoints(diagram);
+        return diagram;
+    };
+}
+
 SDiagram dag(int nBlocks)
 {
     return makeDag(nBlocks, 3 * nBlocks, 7u);
@@ -719,70 +729,24 @@ int main(int argc, char** argv)
     registerFeedback("ring_below_pairs", bound<ringBelowPairs>, {64, 65}, {});
 
     registerFirstCheck("four_block_loops_feeding_body",
-        [](int nBody) {
-            SDiagram diagram = makeLoopsFeedingBody(50, 4, nBody, 7u);
-            bindPoints(diagram);
-            return diagram;
-        },
-        {1000});
+        binding([](int nBody) { return makeLoopsFeedingBody(50, 4, nBody, 7u); }), {1000});
     registerFirstCheck("two_block_loops_feeding_body",
-        [](int nBody) {
-            SDiagram diagram = makeLoopsFeedingBody(30, 2, nBody, 7u);
-            bindPoints(diagram);
-            return diagram;
-        },
-        {10000});
+        binding([](int nBody) { return makeLoopsFeedingBody(30, 2, nBody, 7u); }), {10000});
     registerFirstCheck("hundred_loops_feeding_body",
-        [](int nBody) {
-            SDiagram diagram = makeLoopsFeedingBody(100, 3, nBody, 7u);
-            bindPoints(diagram);
-            return diagram;
-        },
-        {1000});
-    registerFirstCheck("loops_above_chain",
-        [](int nChain) {
-            SDiagram diagram = makeLoopsAboveChain(10, nChain);
-            bindPoints(diagram);
-            return diagram;
-        },
-        {50000});
-    registerFirstCheck("loop_above_chain",
-        [](int nChain) {
-            SDiagram diagram = makeLoopsAboveChain(1, nChain);
-            bindPoints(diagram);
-            return diagram;
-        },
-        {1000000});
+        binding([](int nBody) { return makeLoopsFeedingBody(100, 3, nBody, 7u); }), {1000});
+    registerFirstCheck(
+        "loops_above_chain", binding([](int nChain) { return makeLoopsAboveChain(10, nChain); }), {50000});
+    registerFirstCheck(
+        "loop_above_chain", binding([](int nChain) { return makeLoopsAboveChain(1, nChain); }), {1000000});
     registerFirstCheck("complete_group_above_chain",
-        [](int nChain) {
-            SDiagram diagram = makeCompleteGroupAndChain(12, nChain, true);
-            bindPoints(diagram);
-            return diagram;
-        },
-        {100000});
+        binding([](int nChain) { return makeCompleteGroupAndChain(12, nChain, true); }), {100000});
     registerFirstCheck("complete_group_below_chain",
-        [](int nChain) {
-            SDiagram diagram = makeCompleteGroupAndChain(12, nChain, false);
-            bindPoints(diagram);
-            return diagram;
-        },
-        {100000});
+        binding([](int nChain) { return makeCompleteGroupAndChain(12, nChain, false); }), {100000});
     registerFirstCheck("ring_below_pairs", bound<ringBelowPairs>, {128, 129});
-    registerFirstCheck("ring_below_14_pairs",
-        [](int nRing) {
-            SDiagram diagram = makeRingBelowPairs(nRing, 14);
-            bindPoints(diagram);
-            return diagram;
-        },
-        {2000});
+    registerFirstCheck("ring_below_14_pairs", binding([](int nRing) { return makeRingBelowPairs(nRing, 14); }), {2000});
     registerFirstCheck("coupled_plant", bound<coupledPlant>, {128, 129});
     registerFirstCheck("coupled_plant_read_every_2",
-        [](int nBlocks) {
-            SDiagram diagram = makeCoupledPlantReadEvery(nBlocks, 2);
-            bindPoints(diagram);
-            return diagram;
-        },
-        {129});
+        binding([](int nBlocks) { return makeCoupledPlantReadEvery(nBlocks, 2); }), {129});
     registerFirstCheck("coupled_plant_read_every_2_below_20_pairs",
         [](int nBlocks) {
             SDiagram diagram = makeCoupledPlantReadEvery(nBlocks, 2);
@@ -793,12 +757,7 @@ int main(int argc, char** argv)
         {128, 129});
     registerFirstCheck("chained_loops_below_pairs", bound<chainedLoopsBelowPairs>, {126, 127, 129, 200});
     registerFirstCheck("complete_groups_side_by_side",
-        [](int nGroups) {
-            SDiagram diagram = makeCompleteGroupsSideBySide(nGroups, 12);
-            bindPoints(diagram);
-            return diagram;
-        },
-        {10, 20});
+        binding([](int nGroups) { return makeCompleteGroupsSideBySide(nGroups, 12); }), {10, 20});
     registerFirstCheck("mimo_plant", bound<mimo>, {9, 10});
     registerFirstCheck("cascaded_loops_above_10_pairs",
         [](int nStages) {
@@ -810,26 +769,11 @@ int main(int argc, char** argv)
         {200});
     // Refused, within the bounds: what no budget counted before.
     registerFirstCheck("loops_fanned_into_body",
-        [](int nBody) {
-            SDiagram diagram = makeLoopsFeedingBody(127, 2, nBody, 7u);
-            bindPoints(diagram);
-            return diagram;
-        },
-        {1000000});
+        binding([](int nBody) { return makeLoopsFeedingBody(127, 2, nBody, 7u); }), {1000000});
     registerFirstCheck("complete_group_repeated_wires",
-        [](int nRepeat) {
-            SDiagram diagram = makeCompleteGroupRepeated(16, nRepeat);
-            bindPoints(diagram);
-            return diagram;
-        },
-        {12});
-    registerFirstCheck("ring_through_complete_core",
-        [](int nRing) {
-            SDiagram diagram = makeRingThroughCore(nRing, 16);
-            bindPoints(diagram);
-            return diagram;
-        },
-        {128, 129});
+        binding([](int nRepeat) { return makeCompleteGroupRepeated(16, nRepeat); }), {12});
+    registerFirstCheck(
+        "ring_through_complete_core", binding([](int nRing) { return makeRingThroughCore(nRing, 16); }), {128, 129});
 
     // The check against what any check must do (the contract floor), by turns.
     const std::pair<EEdit, const char*> edits[] = {{EEdit::None, "ContractFloorRepeated/"},
