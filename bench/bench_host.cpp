@@ -6,10 +6,10 @@
 #include "DiagramHost.h"
 #include "Generators.h"
 
-#include "DiagramReader.h"
-#include "OrderResult.h"
-#include "ResultFormat.h"
-#include "SaxIgnoreAll.h"
+#include "format/ResultFormat.h"
+#include "order/OrderResult.h"
+#include "read/DiagramReader.h"
+#include "read/SaxIgnoreAll.h"
 
 #include <CBlock.h>
 #include <CTree.h>

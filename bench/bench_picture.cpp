@@ -5,9 +5,9 @@
 #include "DiagramHost.h"
 #include "Generators.h"
 
-#include "DiagramReader.h"
-#include "OrderResult.h"
-#include "ResultFormat.h"
+#include "format/ResultFormat.h"
+#include "order/OrderResult.h"
+#include "read/DiagramReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,9 +3,9 @@
 // reader's refusal as a DiagramError with its line and column.
 #include "Input.h"
 
-#include "WrittenOut.h"
+#include "text/WrittenOut.h"
 
-#include "FileIo.h"
+#include "files/FileIo.h"
 
 #include <limits>
 

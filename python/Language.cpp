@@ -2,7 +2,7 @@
 // The application object and the one installed translation of the module.
 #include "Language.h"
 
-#include "Translation.h"
+#include "text/Translation.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,9 +8,9 @@
 #include "Language.h"
 #include "Result.h"
 
-#include "LoopText.h"
-#include "OrderResult.h"
-#include "Translation.h"
+#include "order/LoopText.h"
+#include "order/OrderResult.h"
+#include "text/Translation.h"
 
 #include <memory>
 #include <utility>

@@ -4,8 +4,8 @@
 #include "Result.h"
 
 #include "Language.h"
-#include "LayoutProcess.h"
-#include "ResultFormat.h"
+#include "format/ResultFormat.h"
+#include "picture/LayoutProcess.h"
 
 #include <stdexcept>
 #include <utility>

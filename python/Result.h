@@ -8,8 +8,8 @@
 
 #include "Bindings.h"
 
-#include "DiagramReader.h"
-#include "OrderResult.h"
+#include "order/OrderResult.h"
+#include "read/DiagramReader.h"
 
 #include <memory>
 

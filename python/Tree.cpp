@@ -7,7 +7,7 @@
 #include "FreshTree.h"
 #include "Language.h"
 
-#include "ResultFormat.h"
+#include "format/ResultFormat.h"
 
 #include <CBlock.h>
 #include <CTree.h>

@@ -3,7 +3,7 @@
 // go wrong: repeated keys in objects of every size (the few-key list, the
 // table, its growths), faulty properties told in key order however many,
 // ids written with and without escapes, and wires before the blocks.
-#include "DiagramReader.h"
+#include "read/DiagramReader.h"
 
 #include <gtest/gtest.h>
 

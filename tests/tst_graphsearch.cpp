@@ -2,7 +2,7 @@
 // The one group finder and the one shortest-cycle finder, on random graphs
 // against Floyd-Warshall: same groups, cycles that are closed paths of
 // allowed entries, none shorter.
-#include "GraphSearch.h"
+#include "graph/GraphSearch.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // limits and no child or file is left; and every drawing of the fuzz corpus
 // (which holds diagrams that once took the tool down inside the layout
 // library) gives a picture or a clean refusal, never a signal.
-#include "LayoutProcess.h"
 #include "QtPrinters.h"
+#include "picture/LayoutProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>

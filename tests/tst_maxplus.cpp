@@ -2,7 +2,7 @@
 // Summaries (CMaxPlusMap) on their own: a composed map must do what its two
 // parts do one after the other, and no level or cell past the int range may
 // come out of either.
-#include "MaxPlus.h"
+#include "walk/MaxPlus.h"
 
 #include <gtest/gtest.h>
 

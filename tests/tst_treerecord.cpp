@@ -5,9 +5,9 @@
 #include "Generators.h"
 #include "RecordBuilder.h"
 
-#include "LevelPlan.h"
-#include "PtrIndex.h"
-#include "TreeRecord.h"
+#include "record/PtrIndex.h"
+#include "record/TreeRecord.h"
+#include "walk/LevelPlan.h"
 
 #include <gtest/gtest.h>
 

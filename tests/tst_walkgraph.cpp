@@ -8,9 +8,9 @@
 #include "ReferenceTree.h"
 
 #include "CBlock.h"
-#include "LevelPass.h"
-#include "LevelPlan.h"
-#include "TreeRecord.h"
+#include "record/TreeRecord.h"
+#include "walk/LevelPass.h"
+#include "walk/LevelPlan.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // up stay apart, the result holds nothing that XML 1.0 refuses or that
 // reorders the text around it, and it reads back to the very string.
 #include "QtPrinters.h"
-#include "WrittenOut.h"
+#include "text/WrittenOut.h"
 
 #include <QStringList>
 

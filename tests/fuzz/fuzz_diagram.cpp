@@ -2,9 +2,9 @@
 // Feeds the input to the command-line host's reader and, when it accepts the
 // diagram, orders it by the walk and by dataflow and renders every format: a
 // result or a clean error, never a crash, a hang or a leak.
-#include "DiagramReader.h"
-#include "OrderResult.h"
-#include "ResultFormat.h"
+#include "format/ResultFormat.h"
+#include "order/OrderResult.h"
+#include "read/DiagramReader.h"
 
 #include <cstdint>
 

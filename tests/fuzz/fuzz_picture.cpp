@@ -3,9 +3,9 @@
 // (a child process per input): a well-formed SVG with one tagged group per
 // block, or a one-line reason; a layout that crashes counts as a find, as
 // the drawing is meant to avoid what corrupts the layout library.
-#include "DiagramReader.h"
-#include "OrderResult.h"
-#include "ResultFormat.h"
+#include "format/ResultFormat.h"
+#include "order/OrderResult.h"
+#include "read/DiagramReader.h"
 
 #include <QXmlStreamReader>
 

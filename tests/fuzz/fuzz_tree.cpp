@@ -10,8 +10,8 @@
 
 #include "CBlock.h"
 #include "CTree.h"
-#include "LevelPass.h"
 #include "RecordBuilder.h"
+#include "walk/LevelPass.h"
 
 #include <QSet>
 #include <QStringList>

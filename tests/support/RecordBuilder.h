@@ -5,7 +5,7 @@
 #include "Diagram.h"
 
 #include "CTree.h"
-#include "TreeRecord.h"
+#include "record/TreeRecord.h"
 
 #include <list>
 #include <map>

@@ -3,9 +3,9 @@
 // the language from the locale.
 #include "ToolOptions.h"
 
-#include "FileIo.h"
-#include "ToolText.h"
-#include "Translation.h"
+#include "files/FileIo.h"
+#include "text/ToolText.h"
+#include "text/Translation.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -6,8 +6,8 @@
 // table that gives the help, the check of what was typed, its message and
 // the value the program goes on with.
 
-#include "LayoutProcess.h"
-#include "OrderResult.h"
+#include "order/OrderResult.h"
+#include "picture/LayoutProcess.h"
 
 #include <QByteArray>
 #include <QString>

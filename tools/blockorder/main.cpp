@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // blockorder: orders the blocks of a diagram file with the ordering library
 // and prints the levels as a table, JSON or a Graphviz picture.
-#include "DiagramReader.h"
-#include "FileIo.h"
-#include "LoopText.h"
-#include "OrderResult.h"
-#include "ResultFormat.h"
-#include "TerminalText.h"
 #include "ToolOptions.h"
-#include "ToolText.h"
-#include "Translation.h"
-#include "WrittenOut.h"
+#include "files/FileIo.h"
+#include "format/ResultFormat.h"
+#include "order/LoopText.h"
+#include "order/OrderResult.h"
+#include "read/DiagramReader.h"
+#include "text/TerminalText.h"
+#include "text/ToolText.h"
+#include "text/Translation.h"
+#include "text/WrittenOut.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,0 +1,508 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The HTML report: one self-contained page (no script, style or font from
+// anywhere else), so that it opens from a file:// address with no network.
+#include "format/ResultFormat.h"
+#include "order/LoopText.h"
+#include "text/ToolText.h"
+#include "text/WrittenOut.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+namespace {
+
+// The page's own words carry "report", which keeps them apart from the
+// table's in the translations (Qt would otherwise match "level" of the table).
+
+// Text from the file as HTML: written out (WrittenOut.h), markup escaped.
+QString html(const QString& strText)
+{
+    return writtenOut(strText).toHtmlEscaped();
+}
+
+// The key by which the page finds a block's group in the picture: its id
+// as the SVG's data-block-id holds it (FormatSvg.cpp).
+QString blockKey(const QString& strId)
+{
+    return writtenOut(strId);
+}
+
+// A count's text in the forms the page's script picks from: the form for
+// one and the form for any other count, each with %1 where the count goes
+// (Qt's plural forms of the run's language, which for English and Chinese
+// depend on nothing but whether the count is one).
+struct SCountText
+{
+    const char* pSource;
+    const char* pComment;
+};
+
+QJsonArray pluralForms(SCountText text)
+{
+    const char* pText = text.pSource;
+    constexpr int kOther = 2147483647; // a count that appears nowhere else in the text
+    QString strOne = CToolText::tr(pText, text.pComment, 1);
+    const int nAt = strOne.indexOf(QLatin1Char('1'));
+    if (nAt >= 0)
+        strOne.replace(nAt, 1, QStringLiteral("%1"));
+    QString strOther = CToolText::tr(pText, text.pComment, kOther);
+    strOther.replace(QString::number(kOther), QStringLiteral("%1"));
+    return QJsonArray{strOne, strOther};
+}
+
+QString measurementPoint(const SToolBlock& block)
+{
+    for (const char* pKey : {"InputKeyId", "OutputKeyId"}) {
+        const auto it = block.mapProperties.constFind(QLatin1String(pKey));
+        if (it != block.mapProperties.constEnd())
+            return it.value().toString();
+    }
+    return QString();
+}
+
+// What the page's script needs, as JSON that is safe inside <script>.
+QByteArray pageData(const SToolDiagram& diagram, const SOrderResult& result)
+{
+    std::vector<QJsonArray> vecIn(diagram.vecBlock.size());
+    std::vector<QJsonArray> vecOut(diagram.vecBlock.size());
+    for (const SToolWire& wire : diagram.vecWire) {
+        vecIn[std::size_t(wire.nTo)].append(wire.nFrom);
+        vecOut[std::size_t(wire.nFrom)].append(wire.nTo);
+    }
+    // Each block's entries of the check, as the library gave them, and for
+    // inputs not all wired the declared count and the wired ports.
+    std::vector<QJsonArray> vecErrors(diagram.vecBlock.size());
+    std::vector<QJsonValue> vecPorts(diagram.vecBlock.size(), QJsonValue(QJsonValue::Null));
+    for (const SToolError& error : result.vecError) {
+        if (error.nBlock < 0)
+            continue;
+        vecErrors[std::size_t(error.nBlock)].append(writtenOut(error.strText));
+        if (error.eKind == SCheckFinding::InputsUnwired) {
+            QJsonArray wired;
+            for (const int nPort : error.vecWiredPorts)
+                wired.append(nPort);
+            vecPorts[std::size_t(error.nBlock)] =
+                QJsonObject{{QStringLiteral("declared"), error.nInPorts}, {QStringLiteral("wired"), wired}};
+        }
+    }
+    QJsonArray blocks;
+    for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b) {
+        const SToolBlock& block = diagram.vecBlock[b];
+        const int nLoop = result.vecLoopOf[b];
+        blocks.append(QJsonObject{
+            {QStringLiteral("key"), blockKey(block.strId)},
+            {QStringLiteral("id"), writtenOut(block.strId)},
+            {QStringLiteral("name"), writtenOut(block.strName)},
+            {QStringLiteral("type"), writtenOut(block.strType)},
+            {QStringLiteral("level"), result.bOk ? QJsonValue(result.vecLevel[b]) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("loop"), nLoop >= 0 ? QJsonValue(nLoop) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("point"), writtenOut(measurementPoint(block))},
+            {QStringLiteral("in"), vecIn[b]},
+            {QStringLiteral("out"), vecOut[b]},
+            {QStringLiteral("errors"), vecErrors[b]},
+            {QStringLiteral("ports"), vecPorts[b]},
+        });
+    }
+    QJsonArray loops;
+    for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
+        QJsonArray members;
+        for (const int b : result.vecLoop[nLoop].vecBlock)
+            members.append(b);
+        loops.append(QJsonObject{
+            {QStringLiteral("blocks"), members}, {QStringLiteral("text"), loopLine(diagram, result, nLoop)}});
+    }
+    // The script's own words, in the language of the run.
+    const QJsonObject texts{
+        {QStringLiteral("block"), CToolText::tr("Block %1", "report")},
+        {QStringLiteral("id"), CToolText::tr("Id", "report")},
+        {QStringLiteral("name"), CToolText::tr("Name", "report")},
+        {QStringLiteral("type"), CToolText::tr("Type", "report")},
+        {QStringLiteral("level"), CToolText::tr("Level", "report")},
+        {QStringLiteral("loop"), CToolText::tr("Loop", "report")},
+        {QStringLiteral("point"), CToolText::tr("Measurement point", "report")},
+        {QStringLiteral("notLevelled"), CToolText::tr("not levelled", "report")},
+        {QStringLiteral("none"), CToolText::tr("none", "report")},
+        {QStringLiteral("noneSet"), CToolText::tr("(none)", "report")},
+        {QStringLiteral("around"),
+            pluralForms(QT_TRANSLATE_N_NOOP3("blockorder", "%n block(s) shown around %2", "report"))},
+        {QStringLiteral("matches"), pluralForms(QT_TRANSLATE_N_NOOP3("blockorder", "%n block(s) match", "report"))},
+        {QStringLiteral("listed"), pluralForms(QT_TRANSLATE_N_NOOP3("blockorder", "%n block(s): %2", "report"))},
+        {QStringLiteral("errors"), CToolText::tr("Errors", "report")},
+        {QStringLiteral("ports"), CToolText::tr("Input ports", "report")},
+        {QStringLiteral("portsText"),
+            pluralForms(QT_TRANSLATE_N_NOOP3("blockorder", "%n input port(s) declared, wired: %2", "report"))},
+        {QStringLiteral("blockLabel"), CToolText::tr("block %1", "report")},
+        {QStringLiteral("hint"), CToolText::tr("Select a block in the picture or the table.", "report")},
+        {QStringLiteral("blockHeading"), CToolText::tr("Block", "report")},
+    };
+    QByteArray baJson = QJsonDocument(
+        QJsonObject{{QStringLiteral("blocks"), blocks}, {QStringLiteral("loops"), loops},
+            {QStringLiteral("texts"),
+                texts}}).toJson(QJsonDocument::Compact);
+    // "<" only occurs inside strings, where \u003c means the same: no text
+    // can close the script element or open a comment.
+    return baJson.replace("<", "\\u003c");
+}
+
+const char* const kStyle = R"CSS(
+:root { color-scheme: light; }
+body { font-family: system-ui, sans-serif; margin: 0; color: #1a1a1a; background: #ffffff; }
+header { display: flex; gap: 1.5rem; align-items: center; padding: 0.75rem 1rem; background: #f0f3f7;
+         border-bottom: 1px solid #c5ccd6; flex-wrap: wrap; }
+h1 { font-size: 1.2rem; margin: 0; }
+h2 { font-size: 1rem; margin: 1rem 0 0.4rem; }
+label { font-weight: 600; }
+input[type=search] { font-size: 1rem; padding: 0.3rem 0.5rem; border: 1px solid #5a6472; border-radius: 4px; min-width: 16rem; }
+#status { color: #333d4a; }
+main { display: grid; grid-template-columns: minmax(0, 3fr) minmax(16rem, 1fr); gap: 1rem; padding: 1rem; }
+#picture { position: relative; overflow: hidden; border: 1px solid #c5ccd6; border-radius: 4px; background: #fff; }
+#picture svg { display: block; width: 100%; height: 70vh; cursor: grab; touch-action: none; }
+.zoom { position: absolute; top: 0.4rem; right: 0.4rem; display: flex; gap: 0.3rem; }
+.zoom button { font-size: 1rem; min-width: 2rem; padding: 0.2rem 0.5rem; border: 1px solid #5a6472; border-radius: 4px;
+               background: #fbfcfd; cursor: pointer; }
+.zoom button:focus-visible, #picture:focus-visible { outline: 3px solid #0b4a9e; outline-offset: 2px; }
+.block-errors { padding-left: 1rem; color: #8a1c1c; }
+.notice { padding: 1rem; margin: 0; background: #fff4e0; color: #3d2a00; }
+#details { border: 1px solid #c5ccd6; border-radius: 4px; padding: 0.5rem 1rem; align-self: start; background: #fbfcfd; }
+#details dl { display: grid; grid-template-columns: auto 1fr; gap: 0.2rem 0.8rem; margin: 0; }
+#details dt { font-weight: 600; }
+#details dd { margin: 0; overflow-wrap: anywhere; }
+#below { grid-column: 1 / -1; display: grid; grid-template-columns: repeat(auto-fit, minmax(22rem, 1fr)); gap: 1rem; }
+table { border-collapse: collapse; width: 100%; }
+th, td { text-align: left; padding: 0.2rem 0.6rem; border-bottom: 1px solid #dde2e8; }
+td, dd, li button, #details h2 { unicode-bidi: isolate; overflow-wrap: anywhere; }
+tr[data-row] { cursor: pointer; }
+tr.highlight td { background: #fff1a8; }
+tr.selected td { background: #ffd966; }
+ul { padding-left: 1.2rem; margin: 0; }
+li button { all: unset; cursor: pointer; color: #0b4a9e; text-decoration: underline; }
+li button:focus-visible, tr[data-row]:focus-visible { outline: 3px solid #0b4a9e; outline-offset: 2px; }
+g.node { cursor: pointer; }
+g.node:focus { outline: none; }
+g.node:focus-visible > path, g.node:focus-visible > polygon { stroke: #0b4a9e; stroke-width: 4px; }
+g.node.highlight > path, g.node.highlight > polygon { fill: #fff1a8; stroke: #0b4a9e; stroke-width: 3px; }
+g.node.selected > path, g.node.selected > polygon { fill: #ffd966; stroke: #7a3e00; stroke-width: 4px; }
+)CSS";
+
+const char* const kScript = R"JS(
+(function () {
+  'use strict';
+  const data = JSON.parse(document.getElementById('report-data').textContent);
+  const groups = new Map();
+  document.querySelectorAll('g[data-block-id]').forEach(function (g) { groups.set(g.getAttribute('data-block-id'), g); });
+  const rows = new Map();
+  document.querySelectorAll('tr[data-row]').forEach(function (r) { rows.set(Number(r.getAttribute('data-row')), r); });
+  const status = document.getElementById('status');
+  const texts = data.texts;
+  // %1 and %2 replaced in one pass, so that no text put in is read again.
+  function fmt(template, a, b) {
+    return template.replace(/%([12])/g, function (match, n) { return String(n === '1' ? a : b); });
+  }
+  // A count's text: the form for one or the form for any other count.
+  function counted(forms, n, b) { return fmt(forms[n === 1 ? 0 : 1], n, b); }
+  // Text from the file inside a sentence, kept from reordering it.
+  function iso(text) { return '\u2068' + text + '\u2069'; }
+  const details = document.getElementById('details');
+
+  function clear() {
+    document.querySelectorAll('.highlight, .selected').forEach(function (e) { e.classList.remove('highlight', 'selected'); });
+  }
+  function deselect() {
+    clear();
+    status.textContent = '';
+    details.textContent = '';
+    const h = document.createElement('h2');
+    h.textContent = texts.blockHeading;
+    const p = document.createElement('p');
+    p.textContent = texts.hint;
+    details.appendChild(h);
+    details.appendChild(p);
+  }
+  function mark(i, cls) {
+    const g = groups.get(data.blocks[i].key);
+    if (g) g.classList.add(cls);
+    const r = rows.get(i);
+    if (r) r.classList.add(cls);
+  }
+  function reveal(i) {
+    const r = rows.get(i);
+    if (r && r.scrollIntoView) r.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+  }
+  function highlight(list) {
+    clear();
+    list.forEach(function (i) { mark(i, 'highlight'); });
+    if (list.length > 0) reveal(list[0]);
+  }
+  function showDetails(b) {
+    details.textContent = '';
+    const h = document.createElement('h2');
+    h.textContent = fmt(texts.block, b.id);
+    details.appendChild(h);
+    const dl = document.createElement('dl');
+    const rowsOf = [[texts.id, b.id], [texts.name, b.name], [texts.type, b.type || texts.noneSet],
+      [texts.level, b.level === null ? texts.notLevelled : String(b.level)],
+      [texts.loop, b.loop === null ? texts.none : data.loops[b.loop].text],
+      [texts.point, b.point || texts.noneSet]];
+    if (b.ports !== null)
+      rowsOf.push([texts.ports, counted(texts.portsText, b.ports.declared,
+        b.ports.wired.length ? b.ports.wired.join(', ') : texts.none)]);
+    rowsOf.forEach(function (pair) {
+      const dt = document.createElement('dt');
+      dt.textContent = pair[0];
+      const dd = document.createElement('dd');
+      dd.textContent = pair[1];
+      dl.appendChild(dt);
+      dl.appendChild(dd);
+    });
+    if (b.errors.length > 0) {
+      const dt = document.createElement('dt');
+      dt.textContent = texts.errors;
+      const dd = document.createElement('dd');
+      const ul = document.createElement('ul');
+      ul.className = 'block-errors';
+      b.errors.forEach(function (text) {
+        const li = document.createElement('li');
+        li.textContent = text;
+        ul.appendChild(li);
+      });
+      dd.appendChild(ul);
+      dl.appendChild(dt);
+      dl.appendChild(dd);
+    }
+    details.appendChild(dl);
+  }
+  // A block, the blocks that feed it and those it feeds, and its loop.
+  function select(i) {
+    const b = data.blocks[i];
+    const set = new Set([i].concat(b['in'], b.out));
+    if (b.loop !== null) data.loops[b.loop].blocks.forEach(function (x) { set.add(x); });
+    clear();
+    set.forEach(function (x) { mark(x, 'highlight'); });
+    mark(i, 'selected');
+    showDetails(b);
+    status.textContent = counted(texts.around, set.size, iso(b.id));
+  }
+  function activate(element, action) {
+    element.addEventListener('click', function (event) { event.stopPropagation(); action(); });
+    element.addEventListener('keydown', function (event) {
+      if (event.key === 'Enter' || event.key === ' ') { event.preventDefault(); action(); }
+    });
+  }
+  data.blocks.forEach(function (b, i) {
+    const g = groups.get(b.key);
+    if (g) {
+      g.setAttribute('tabindex', '0');
+      g.setAttribute('role', 'button');
+      g.setAttribute('aria-label', fmt(texts.blockLabel, b.id));
+      activate(g, function () { select(i); });
+    }
+    const r = rows.get(i);
+    if (r) activate(r, function () { select(i); });
+  });
+  document.querySelectorAll('[data-blocks]').forEach(function (button) {
+    const list = button.getAttribute('data-blocks').split(' ').filter(Boolean).map(Number);
+    button.addEventListener('click', function () {
+      highlight(list);
+      status.textContent = counted(texts.listed, list.length, button.textContent);
+    });
+  });
+  const search = document.getElementById('search');
+  function matches() {
+    const q = search.value.trim().toLowerCase();
+    const found = [];
+    if (!q) return found;
+    data.blocks.forEach(function (b, i) {
+      if (b.id.toLowerCase().includes(q) || b.name.toLowerCase().includes(q)) found.push(i);
+    });
+    return found;
+  }
+  search.addEventListener('input', function () {
+    const found = matches();
+    if (!search.value.trim()) { clear(); status.textContent = ''; return; }
+    highlight(found);
+    status.textContent = counted(texts.matches, found.length);
+  });
+  // Enter takes the first match, as a search box does.
+  search.addEventListener('keydown', function (event) {
+    if (event.key !== 'Enter') return;
+    event.preventDefault();
+    const found = matches();
+    if (found.length > 0) select(found[0]);
+  });
+  document.addEventListener('keydown', function (event) {
+    if (event.key === 'Escape') deselect();
+  });
+
+  // Zoom, pan and fit: the picture's viewBox moves, the page does not.
+  const picture = document.getElementById('picture');
+  const svg = picture.querySelector('svg');
+  if (!svg || !svg.viewBox || !svg.viewBox.baseVal) return;
+  const whole = { x: svg.viewBox.baseVal.x, y: svg.viewBox.baseVal.y,
+                  w: svg.viewBox.baseVal.width, h: svg.viewBox.baseVal.height };
+  svg.removeAttribute('width');
+  svg.removeAttribute('height');
+  svg.setAttribute('preserveAspectRatio', 'xMidYMid meet');
+  let view = Object.assign({}, whole);
+  function show() { svg.setAttribute('viewBox', [view.x, view.y, view.w, view.h].join(' ')); }
+  function fit() { view = Object.assign({}, whole); show(); }
+  // By factor f around the point (px, py) of the picture, in its units.
+  function zoom(f, px, py) {
+    const w = Math.min(whole.w * 4, Math.max(whole.w / 400, view.w / f));
+    const k = w / view.w;
+    if (px === undefined) { px = view.x + view.w / 2; py = view.y + view.h / 2; }
+    view = { x: px - (px - view.x) * k, y: py - (py - view.y) * k, w: w, h: view.h * k };
+    show();
+  }
+  function pan(dx, dy) { view.x += dx * view.w; view.y += dy * view.h; show(); }
+  function pointAt(event) {
+    const box = svg.getBoundingClientRect();
+    const scale = Math.max(view.w / box.width, view.h / box.height);
+    const ox = (box.width * scale - view.w) / 2;
+    const oy = (box.height * scale - view.h) / 2;
+    return { x: view.x + (event.clientX - box.left) * scale - ox, y: view.y + (event.clientY - box.top) * scale - oy, scale: scale };
+  }
+  picture.addEventListener('wheel', function (event) {
+    event.preventDefault();
+    const p = pointAt(event);
+    zoom(event.deltaY < 0 ? 1.25 : 0.8, p.x, p.y);
+  }, { passive: false });
+  let drag = null;
+  picture.addEventListener('pointerdown', function (event) {
+    if (event.target.closest && event.target.closest('g.node, button')) return;
+    drag = { x: event.clientX, y: event.clientY, moved: false, scale: pointAt(event).scale };
+  });
+  picture.addEventListener('pointermove', function (event) {
+    if (!drag) return;
+    const dx = event.clientX - drag.x;
+    const dy = event.clientY - drag.y;
+    if (Math.abs(dx) + Math.abs(dy) > 3) drag.moved = true;
+    if (!drag.moved) return;
+    view.x -= dx * drag.scale;
+    view.y -= dy * drag.scale;
+    drag.x = event.clientX;
+    drag.y = event.clientY;
+    show();
+  });
+  picture.addEventListener('pointerup', function () { setTimeout(function () { drag = null; }, 0); });
+  // A click on the background, not at the end of a drag, deselects.
+  picture.addEventListener('click', function (event) {
+    if (drag && drag.moved) return;
+    if (event.target.closest && event.target.closest('g.node, .zoom')) return;
+    deselect();
+  });
+  picture.addEventListener('keydown', function (event) {
+    const keys = { '+': function () { zoom(1.25); }, '=': function () { zoom(1.25); }, '-': function () { zoom(0.8); },
+                   '0': fit, 'ArrowLeft': function () { pan(-0.1, 0); }, 'ArrowRight': function () { pan(0.1, 0); },
+                   'ArrowUp': function () { pan(0, -0.1); }, 'ArrowDown': function () { pan(0, 0.1); } };
+    if (keys[event.key] && !(event.target.closest && event.target.closest('g.node') && event.key.startsWith('Arrow'))) {
+      event.preventDefault();
+      keys[event.key]();
+    }
+  });
+  document.getElementById('zoom-in').addEventListener('click', function () { zoom(1.25); });
+  document.getElementById('zoom-out').addEventListener('click', function () { zoom(0.8); });
+  document.getElementById('zoom-fit').addEventListener('click', fit);
+  fit();
+})();
+)JS";
+
+} // namespace
+
+QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits)
+{
+    QString strPage;
+    // The page's language code comes with its words, from the translation.
+    strPage += QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n")
+                   .arg(CToolText::tr("en", "report").toHtmlEscaped());
+    strPage += QStringLiteral("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                              "<title>%1</title>\n<style>")
+                   .arg(CToolText::tr("blockorder report", "report").toHtmlEscaped());
+    strPage += QLatin1String(kStyle);
+    strPage += QStringLiteral("</style>\n</head>\n<body>\n<header>\n<h1>%1</h1>\n"
+                              "<label for=\"search\">%2</label>\n"
+                              "<input type=\"search\" id=\"search\" placeholder=\"%3\" autocomplete=\"off\">\n"
+                              "<span id=\"status\" role=\"status\" aria-live=\"polite\"></span>\n</header>\n<main>\n")
+                   .arg(result.bOk ? CToolText::tr("Execution order", "report").toHtmlEscaped()
+                                   : CToolText::tr("Refused by the check", "report").toHtmlEscaped(),
+                       CToolText::tr("Find a block", "report").toHtmlEscaped(),
+                       CToolText::tr("id or part of a name", "report").toHtmlEscaped());
+
+    // The picture, or why there is none.
+    strPage += QStringLiteral("<section id=\"picture\" tabindex=\"0\" aria-label=\"%1\">")
+                   .arg(CToolText::tr("diagram", "report").toHtmlEscaped());
+    QByteArray baSvg;
+    QString strWhy;
+    if (formatSvg(diagram, result, limits, &baSvg, &strWhy)) {
+        const int nSvg = baSvg.indexOf("<svg");
+        strPage +=
+            QStringLiteral("<div class=\"zoom\"><button type=\"button\" id=\"zoom-in\" aria-label=\"%1\">+</button>"
+                           "<button type=\"button\" id=\"zoom-out\" aria-label=\"%2\">−</button>"
+                           "<button type=\"button\" id=\"zoom-fit\">%3</button></div>")
+                .arg(CToolText::tr("Zoom in", "report").toHtmlEscaped(),
+                    CToolText::tr("Zoom out", "report").toHtmlEscaped(),
+                    CToolText::tr("Fit", "report").toHtmlEscaped());
+        strPage += QString::fromUtf8(baSvg.mid(std::max(0, nSvg)));
+    } else {
+        strPage += QStringLiteral("<p class=\"notice\">%1</p>")
+                       .arg(CToolText::tr("No picture: %1.", "report").arg(strWhy).toHtmlEscaped());
+    }
+    strPage += QStringLiteral("</section>\n<aside id=\"details\" aria-live=\"polite\"><h2>%1</h2><p>%2</p></aside>\n")
+                   .arg(CToolText::tr("Block", "report").toHtmlEscaped(),
+                       CToolText::tr("Select a block in the picture or the table.", "report").toHtmlEscaped());
+
+    // Errors and loops: each entry highlights its blocks.
+    const auto indices = [](const std::vector<int>& vecBlock) {
+        QStringList list;
+        for (const int b : vecBlock)
+            list << QString::number(b);
+        return list.join(QLatin1Char(' '));
+    };
+    strPage += QStringLiteral("<div id=\"below\">\n<section>\n<h2>%1</h2>\n<ul id=\"errors\">\n")
+                   .arg(CToolText::tr("Errors", "report").toHtmlEscaped());
+    for (const SToolError& error : result.vecError) {
+        const std::vector<int> vecBlock = error.nBlock >= 0 ? std::vector<int>{error.nBlock} : error.vecBlock;
+        strPage += QStringLiteral("<li><button type=\"button\" data-blocks=\"%1\">%2</button></li>\n")
+                       .arg(indices(vecBlock), html(error.strText));
+    }
+    if (result.vecError.empty())
+        strPage += QStringLiteral("<li>%1</li>\n").arg(CToolText::tr("none", "report").toHtmlEscaped());
+    strPage +=
+        QStringLiteral("</ul>\n<h2>%1</h2>\n<ul id=\"loops\">\n").arg(CToolText::tr("Loops", "report").toHtmlEscaped());
+    for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop)
+        strPage += QStringLiteral("<li><button type=\"button\" data-blocks=\"%1\">%2</button></li>\n")
+                       .arg(indices(result.vecLoop[nLoop].vecBlock), loopLine(diagram, result, nLoop).toHtmlEscaped());
+    if (result.vecLoop.empty())
+        strPage += QStringLiteral("<li>%1</li>\n").arg(CToolText::tr("none", "report").toHtmlEscaped());
+    strPage += QStringLiteral("</ul>\n</section>\n");
+
+    // The table, by level.
+    strPage +=
+        QStringLiteral("<section>\n<h2>%1</h2>\n<table id=\"levels\">\n<thead><tr><th>%2</th><th>%3</th><th>%4</th>"
+                       "<th>%5</th><th>%6</th></tr></thead>\n<tbody>\n")
+            .arg(CToolText::tr("Levels", "report").toHtmlEscaped(), CToolText::tr("Level", "report").toHtmlEscaped(),
+                CToolText::tr("Id", "report").toHtmlEscaped(), CToolText::tr("Name", "report").toHtmlEscaped(),
+                CToolText::tr("Type", "report").toHtmlEscaped(), CToolText::tr("Loop", "report").toHtmlEscaped());
+    for (const int nBlock : result.order()) {
+        const std::size_t b = std::size_t(nBlock);
+        const SToolBlock& block = diagram.vecBlock[b];
+        const int nLoop = result.vecLoopOf[b];
+        strPage +=
+            QStringLiteral(
+                "<tr data-row=\"%1\" tabindex=\"0\"><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td></tr>\n")
+                .arg(QString::number(nBlock), result.bOk ? QString::number(result.vecLevel[b]) : QStringLiteral("–"),
+                    html(block.strId), html(block.strName), html(block.strType),
+                    nLoop >= 0 ? QString::number(nLoop + 1) : QString());
+    }
+    strPage += QStringLiteral("</tbody>\n</table>\n</section>\n</div>\n</main>\n");
+
+    strPage += QStringLiteral("<script type=\"application/json\" id=\"report-data\">");
+    QByteArray baPage = strPage.toUtf8();
+    baPage += pageData(diagram, result);
+    baPage += "</script>\n<script>";
+    baPage += kScript;
+    baPage += "</script>\n</body>\n</html>\n";
+    return baPage;
+}

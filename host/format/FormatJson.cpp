@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "format/ResultFormat.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QJsonArray ids(const SToolDiagram& diagram, const std::vector<int>& vecBlock)
+{
+    QJsonArray array;
+    for (const int nBlock : vecBlock)
+        array.append(diagram.vecBlock[std::size_t(nBlock)].strId);
+    return array;
+}
+
+const char* codeOf(SCheckFinding::EKind eKind)
+{
+    switch (eKind) {
+    case SCheckFinding::InputPointUnset: return "input-point-unset";
+    case SCheckFinding::OutputPointUnset: return "output-point-unset";
+    case SCheckFinding::InputsUnwired: return "inputs-unwired";
+    case SCheckFinding::NoRoot: return "no-root";
+    case SCheckFinding::LevelsOutOfRange: return "levels-out-of-range";
+    case SCheckFinding::LevelsNotComputable: return "levels-not-computable";
+    case SCheckFinding::AlgebraicLoop: return "algebraic-loop";
+    }
+    return "";
+}
+
+QJsonArray wireObjects(const SToolDiagram& diagram, const std::vector<int>& vecWire)
+{
+    QJsonArray array;
+    for (const int w : vecWire) {
+        const SToolWire& wire = diagram.vecWire[std::size_t(w)];
+        QJsonObject object;
+        object.insert(QStringLiteral("from"), diagram.vecBlock[std::size_t(wire.nFrom)].strId);
+        object.insert(QStringLiteral("outPort"), wire.nOutPort);
+        object.insert(QStringLiteral("to"), diagram.vecBlock[std::size_t(wire.nTo)].strId);
+        object.insert(QStringLiteral("inPort"), wire.nInPort);
+        array.append(object);
+    }
+    return array;
+}
+
+} // namespace
+
+const char* findingCode(SCheckFinding::EKind eKind)
+{
+    return codeOf(eKind);
+}
+
+QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result)
+{
+    QJsonObject root;
+    root.insert(QStringLiteral("version"), 2);
+    root.insert(QStringLiteral("order"),
+        result.eOrder == EOrder::Dataflow ? QStringLiteral("dataflow") : QStringLiteral("walk"));
+    root.insert(QStringLiteral("ok"), result.bOk);
+    if (result.bOk) {
+        QJsonArray levels;
+        for (const int nBlock : result.order()) {
+            QJsonObject entry;
+            entry.insert(QStringLiteral("id"), diagram.vecBlock[std::size_t(nBlock)].strId);
+            entry.insert(QStringLiteral("level"), result.vecLevel[std::size_t(nBlock)]);
+            const int nLoop = result.vecLoopOf[std::size_t(nBlock)];
+            if (nLoop >= 0)
+                entry.insert(QStringLiteral("loop"), nLoop + 1);
+            levels.append(entry);
+        }
+        root.insert(QStringLiteral("levels"), levels);
+    } else {
+        root.insert(QStringLiteral("message"), result.strMessage);
+        QJsonArray errors;
+        for (const SToolError& error : result.vecError) {
+            QJsonObject entry;
+            entry.insert(QStringLiteral("block"),
+                error.nBlock < 0 ? QJsonValue(QJsonValue::Null)
+                                 : QJsonValue(diagram.vecBlock[std::size_t(error.nBlock)].strId));
+            entry.insert(QStringLiteral("text"), error.strText);
+            entry.insert(QStringLiteral("code"), QLatin1String(codeOf(error.eKind)));
+            if (error.eKind == SCheckFinding::InputsUnwired) {
+                entry.insert(QStringLiteral("inPorts"), error.nInPorts);
+                QJsonArray ports;
+                for (const int nPort : error.vecWiredPorts)
+                    ports.append(nPort);
+                entry.insert(QStringLiteral("wiredPorts"), ports);
+            }
+            if (error.eKind == SCheckFinding::AlgebraicLoop) {
+                entry.insert(QStringLiteral("blocks"), ids(diagram, error.vecBlock));
+                entry.insert(QStringLiteral("cycle"), wireObjects(diagram, error.vecCycle));
+            }
+            errors.append(entry);
+        }
+        root.insert(QStringLiteral("errors"), errors);
+        root.insert(QStringLiteral("failedBlocks"), ids(diagram, result.vecFailed));
+    }
+    QJsonArray loops;
+    QJsonArray feedback;
+    for (const SToolLoop& loop : result.vecLoop) {
+        loops.append(ids(diagram, loop.vecBlock));
+        QJsonObject entry;
+        entry.insert(QStringLiteral("blocks"), ids(diagram, loop.vecBlock));
+        entry.insert(QStringLiteral("cycle"), wireObjects(diagram, loop.vecCycle));
+        entry.insert(QStringLiteral("cutWires"), wireObjects(diagram, loop.vecCutWire));
+        entry.insert(QStringLiteral("cutWiresKnown"), loop.bCutKnown);
+        entry.insert(QStringLiteral("lateWires"), wireObjects(diagram, loop.vecLateWire));
+        entry.insert(QStringLiteral("lateWiresKnown"), loop.bLateKnown);
+        entry.insert(QStringLiteral("algebraic"), loop.bAlgebraic);
+        entry.insert(QStringLiteral("delays"), ids(diagram, loop.vecDelay));
+        if (loop.bAlgebraic)
+            entry.insert(QStringLiteral("algebraicCycle"), wireObjects(diagram, loop.vecAlgebraicCycle));
+        feedback.append(entry);
+    }
+    root.insert(QStringLiteral("loops"), loops);
+    root.insert(QStringLiteral("feedback"), feedback);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The picture: the graph of formatDot() laid out and rendered by Graphviz's
+// library in a child process (LayoutProcess.h), then each block's group
+// tagged with its id for the page and for tests.
+#include "format/ResultFormat.h"
+#include "picture/LayoutCost.h"
+#include "picture/LayoutProcess.h"
+#include "text/ToolText.h"
+#include "text/WrittenOut.h"
+
+#include <QCoreApplication>
+
+#include <graphviz/gvc.h>
+
+namespace {
+
+// Graphviz's own error text of the last failure, if it gave one.
+QString graphvizError()
+{
+    const char* pText = aglasterr();
+    return pText != nullptr ? QString::fromUtf8(pText).trimmed() : QString();
+}
+
+// Runs in the child. Nothing is freed: the child exits right after, and
+// freeing the layout is where a corrupted heap shows.
+bool layOut(const QByteArray& baDot, QByteArray* pSvg, QString* pError)
+{
+    agseterr(AGMAX); // errors are kept, not printed: the message says what failed
+    GVC_t* pContext = gvContext();
+    Agraph_t* pGraph = pContext != nullptr ? agmemread(baDot.constData()) : nullptr;
+    if (pGraph == nullptr) {
+        *pError = CToolText::tr("Graphviz could not read the graph: %1").arg(graphvizError());
+        return false;
+    }
+    if (gvLayout(pContext, pGraph, "dot") != 0) {
+        *pError = CToolText::tr("Graphviz could not lay out the graph: %1").arg(graphvizError());
+        return false;
+    }
+    char* pData = nullptr;
+    unsigned int nLength = 0;
+    if (gvRenderData(pContext, pGraph, "svg", &pData, &nLength) != 0 || pData == nullptr || nLength == 0) {
+        *pError = CToolText::tr("Graphviz could not render the graph: %1").arg(graphvizError());
+        return false;
+    }
+    *pSvg = QByteArray(pData, int(nLength));
+    return true;
+}
+
+// Each block's group gets its id as data, in one pass over the SVG: the
+// groups come in the order of the nodes, block by block.
+QByteArray tagGroups(const SToolDiagram& diagram, const QByteArray& baSvg)
+{
+    QByteArray baOut;
+    baOut.reserve(baSvg.size() + int(diagram.vecBlock.size()) * 32);
+    int nAt = 0;
+    const QByteArray baOpen = "<g id=\"b";
+    const QByteArray baClass = "\" class=\"node\"";
+    for (;;) {
+        const int nGroup = baSvg.indexOf(baOpen, nAt);
+        if (nGroup < 0)
+            break;
+        const int nDigits = nGroup + baOpen.size();
+        int nEnd = nDigits;
+        while (nEnd < baSvg.size() && baSvg.at(nEnd) >= '0' && baSvg.at(nEnd) <= '9')
+            ++nEnd;
+        bool bNumber = false;
+        const qulonglong nBlock = baSvg.mid(nDigits, nEnd - nDigits).toULongLong(&bNumber);
+        const bool bNode = bNumber && baSvg.mid(nEnd, baClass.size()) == baClass && nBlock < diagram.vecBlock.size();
+        const int nCopyTo = bNode ? nEnd + baClass.size() : nEnd;
+        baOut.append(baSvg.constData() + nAt, nCopyTo - nAt);
+        if (bNode)
+            baOut += " data-block-id=\""
+                + writtenOut(diagram.vecBlock[std::size_t(nBlock)].strId).toHtmlEscaped().toUtf8() + '"';
+        nAt = nCopyTo;
+    }
+    baOut.append(baSvg.constData() + nAt, baSvg.size() - nAt);
+    return baOut;
+}
+
+} // namespace
+
+bool formatSvg(const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits, QByteArray* pSvg,
+    QString* pError)
+{
+    const SLayoutCost cost = layoutCost(diagram, result);
+    if (!cost.drawable()) {
+        *pError =
+            CToolText::tr("the diagram has %1 blocks and %2 wires that span %3 levels, a layout cost of %4 "
+                          "where pictures are drawn up to %5, as the layout would take too long")
+                .arg(QString::number(diagram.vecBlock.size()), QString::number(diagram.vecWire.size()),
+                    QString::number(cost.nSpan), QString::number(cost.nCost), QString::number(SLayoutCost::kMaxCost));
+        return false;
+    }
+    const QByteArray baDot = formatDot(diagram, result);
+    QByteArray baSvg;
+    QString strText;
+    const ELayoutEnd eEnd = runIsolated(
+        [&](QByteArray* pOut, QString* pWhy) { return layOut(baDot, pOut, pWhy); }, limits, &baSvg, &strText);
+    switch (eEnd) {
+    case ELayoutEnd::Done: *pSvg = tagGroups(diagram, baSvg); return true;
+    case ELayoutEnd::Refused: *pError = strText; break;
+    case ELayoutEnd::TimedOut:
+        *pError = CToolText::tr("the layout took longer than %1 s and was stopped (see --layout-timeout)").arg(strText);
+        break;
+    case ELayoutEnd::OutOfMemory:
+        *pError = CToolText::tr("the layout needed more than %1 MB of memory and was stopped (see --layout-memory)")
+                      .arg(strText);
+        break;
+    case ELayoutEnd::Crashed: *pError = CToolText::tr("the layout crashed (%1)").arg(strText); break;
+    case ELayoutEnd::NotStarted: *pError = CToolText::tr("the layout could not be started: %1").arg(strText); break;
+    }
+    return false;
+}

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#ifndef BLOCKORDER_TOOL_RESULTFORMAT_H
+#define BLOCKORDER_TOOL_RESULTFORMAT_H
+
+#include "order/OrderResult.h"
+#include "picture/LayoutProcess.h"
+#include "read/ToolDiagram.h"
+
+#include <QByteArray>
+
+// The output formats of the tool; each returns UTF-8 text.
+
+/** @short Rows by level, or the error entries and failing blocks; loops listed. */
+QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result);
+
+/** @short The code that the JSON result gives a finding of @p eKind ("inputs-unwired", ...). */
+const char* findingCode(SCheckFinding::EKind eKind);
+
+/** @short The result as one JSON object. */
+QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result);
+
+/**
+ * @short A Graphviz graph: ranks by level, failing blocks red, wires that
+ * the walk cuts dashed, the wires of an algebraic cycle in orange.
+ */
+QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result);
+
+/**
+ * @short The graph of formatDot() laid out and rendered as SVG by
+ * Graphviz's library in a child process under @p limits; each block's
+ * <title> is its id and its group carries data-block-id. False with
+ * @p pError set (one line) past the layout cost's limit (LayoutCost.h), when
+ * Graphviz fails, crashes or runs out of time or memory.
+ */
+bool formatSvg(const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits, QByteArray* pSvg,
+    QString* pError);
+
+/**
+ * @short One self-contained HTML page: the picture (when the diagram is
+ * small enough), the table, the loops and the errors, with a search and a
+ * panel that tells about the block clicked. No network access.
+ */
+QByteArray formatHtml(
+    const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits = SLayoutLimits());
+
+#endif // BLOCKORDER_TOOL_RESULTFORMAT_H

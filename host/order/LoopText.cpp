@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "order/LoopText.h"
+#include "text/ToolText.h"
+#include "text/WrittenOut.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+QString cyclePath(const SToolDiagram& diagram, const std::vector<int>& vecCycle)
+{
+    if (vecCycle.empty())
+        return QString();
+    QStringList listIds;
+    listIds << isolated(diagram.vecBlock[std::size_t(diagram.vecWire[std::size_t(vecCycle.front())].nFrom)].strId);
+    for (const int w : vecCycle)
+        listIds << isolated(diagram.vecBlock[std::size_t(diagram.vecWire[std::size_t(w)].nTo)].strId);
+    return listIds.join(QStringLiteral(" → "));
+}
+
+QString loopLine(const SToolDiagram& diagram, const SOrderResult& result, std::size_t nLoop)
+{
+    const SToolLoop& loop = result.vecLoop[nLoop];
+    const QString strNumber = QString::number(nLoop + 1);
+    if (loop.bAlgebraic)
+        return CToolText::tr("loop %1, algebraic: %2").arg(strNumber, cyclePath(diagram, loop.vecAlgebraicCycle));
+    QStringList listDelay;
+    for (const int b : loop.vecDelay)
+        listDelay << isolated(diagram.vecBlock[std::size_t(b)].strId);
+    return CToolText::tr("loop %1: %2, broken by %3")
+        .arg(strNumber, cyclePath(diagram, loop.vecCycle), listDelay.join(QStringLiteral(", ")));
+}

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#ifndef BLOCKORDER_TOOL_LOOPTEXT_H
+#define BLOCKORDER_TOOL_LOOPTEXT_H
+
+#include "order/OrderResult.h"
+
+#include <QString>
+
+/**
+ * @short A loop as people read it, in the table, the warnings and the page:
+ * "loop 1: LIM → MEM → PID1 → LIM, broken by MEM", or "loop 2, algebraic:
+ * A → B → A" with the shortest cycle that no delaying block breaks. Each id
+ * written out and isolated (WrittenOut.h): the line goes out as it is.
+ */
+QString loopLine(const SToolDiagram& diagram, const SOrderResult& result, std::size_t nLoop);
+
+/** @short The ids along @p vecCycle (wires), the first block repeated at the end; written out as in loopLine(). */
+QString cyclePath(const SToolDiagram& diagram, const std::vector<int>& vecCycle);
+
+#endif // BLOCKORDER_TOOL_LOOPTEXT_H

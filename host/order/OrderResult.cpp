@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "order/OrderResult.h"
+
+#include <CBlock.h>
+#include <CTree.h>
+
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+QStringList SOrderOptions::defaultDelayTypes()
+{
+    return {QStringLiteral("delay"), QStringLiteral("unitdelay"), QStringLiteral("memory")};
+}
+
+std::vector<int> SOrderResult::order() const
+{
+    std::vector<int> vecOrder(vecLevel.size());
+    if (vecLevel.empty())
+        return vecOrder;
+    const auto range = std::minmax_element(vecLevel.begin(), vecLevel.end());
+    const long long nSpan = static_cast<long long>(*range.second) - *range.first;
+    if (nSpan >= static_cast<long long>(vecLevel.size())) {
+        for (std::size_t i = 0; i < vecOrder.size(); ++i)
+            vecOrder[i] = int(i);
+        std::stable_sort(vecOrder.begin(), vecOrder.end(),
+            [this](int a, int b) { return vecLevel[std::size_t(a)] < vecLevel[std::size_t(b)]; });
+        return vecOrder;
+    }
+    // Levels of a levelled diagram lie within its block count: counted, in linear time.
+    std::vector<int> vecStart(std::size_t(nSpan) + 2, 0);
+    for (const int nLevel : vecLevel)
+        ++vecStart[std::size_t(nLevel - *range.first) + 1];
+    for (std::size_t l = 1; l < vecStart.size(); ++l)
+        vecStart[l] += vecStart[l - 1];
+    for (std::size_t i = 0; i < vecLevel.size(); ++i)
+        vecOrder[std::size_t(vecStart[std::size_t(vecLevel[i] - *range.first)]++)] = int(i);
+    return vecOrder;
+}
+
+bool SOrderResult::hasAlgebraicLoop() const
+{
+    return std::any_of(vecLoop.begin(), vecLoop.end(), [](const SToolLoop& loop) { return loop.bAlgebraic; });
+}
+
+namespace {
+
+// Whether a block holds its output for a step: its own "delaysOutput", else its type.
+std::vector<bool> delayingBlocks(const SToolDiagram& diagram, const SOrderOptions& options)
+{
+    std::vector<bool> vecDelays;
+    vecDelays.reserve(diagram.blockCount());
+    for (std::size_t b = 0; b < diagram.blockCount(); ++b) {
+        const blockorder::SKeptProperties* pKept = diagram.properties(b);
+        vecDelays.push_back(pKept != nullptr && pKept->delays.eType == blockorder::SKeptValue::Bool
+                ? pKept->delays.dNumber != 0
+                : options.listDelayTypes.contains(diagram.type(b)));
+    }
+    return vecDelays;
+}
+
+// Block types are few and repeat: each is made once and shared by its blocks.
+class CTypeTexts
+{
+public:
+    const QString& operator()(std::string_view bytes)
+    {
+        const auto it = m_mapText.find(bytes);
+        if (it != m_mapText.end())
+            return it->second;
+        return m_mapText.emplace(bytes, SToolDiagram::text(bytes)).first->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, QString> m_mapText; // views into the diagram
+};
+
+} // namespace
+
+SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& options, CTree* pTree)
+{
+    std::vector<std::unique_ptr<CBlock>> vecBlock;
+    vecBlock.reserve(diagram.blockCount());
+    CTypeTexts types;
+    for (std::size_t b = 0; b < diagram.blockCount(); ++b) {
+        auto pBlock = std::make_unique<CBlock>();
+        pBlock->setBlockType(types(diagram.typeBytes(b)));
+        pBlock->setCustomShowName(diagram.name(b));
+        pBlock->setInPortSize(diagram.inPorts(b));
+        // Only what the check reads goes onto the block: setting a dynamic
+        // property costs time in proportion to those already set.
+        if (const blockorder::SKeptProperties* pKept = diagram.properties(b)) {
+            if (pKept->inputKey.eType != blockorder::SKeptValue::None)
+                pBlock->setProperty("InputKeyId", diagram.value(pKept->inputKey));
+            if (pKept->outputKey.eType != blockorder::SKeptValue::None)
+                pBlock->setProperty("OutputKeyId", diagram.value(pKept->outputKey));
+        }
+        vecBlock.push_back(std::move(pBlock));
+    }
+    // Blocks by pointer, made only when a finding or a loop names one.
+    std::unordered_map<const CBlock*, int> mapIndex;
+    const auto indexOf = [&](const CBlock* pBlock) {
+        if (mapIndex.empty()) {
+            mapIndex.reserve(vecBlock.size());
+            for (std::size_t b = 0; b < vecBlock.size(); ++b)
+                mapIndex.emplace(vecBlock[b].get(), int(b));
+        }
+        const auto it = mapIndex.find(pBlock);
+        return it == mapIndex.end() ? -1 : it->second;
+    };
+    // The reader lets one wire into each input port, so a port names its
+    // wire; the index is made only where there are loops to tell.
+    std::unordered_map<std::uint64_t, int> mapWire;
+    const auto portKey = [](int nBlock, int nPort) {
+        return (std::uint64_t(unsigned(nBlock)) << 32) | unsigned(nPort);
+    };
+    const auto wiresOf = [&](const QVector<SLoopWire>& vecWire) {
+        if (mapWire.empty() && !vecWire.isEmpty()) {
+            mapWire.reserve(diagram.vecWire.size());
+            for (std::size_t w = 0; w < diagram.vecWire.size(); ++w)
+                mapWire.emplace(portKey(diagram.vecWire[w].nTo, diagram.vecWire[w].nInPort), int(w));
+        }
+        std::vector<int> vecOut;
+        for (const SLoopWire& wire : vecWire)
+            vecOut.push_back(mapWire.at(portKey(indexOf(wire.pDstBlock), wire.nInPort)));
+        return vecOut;
+    };
+
+    if (pTree == nullptr)
+        pTree = CTree::instance();
+    pTree->Init();
+    for (const auto& pBlock : vecBlock)
+        pTree->AddNode(pBlock.get());
+    for (const SToolWire& wire : diagram.vecWire)
+        pTree->AddConnnection(vecBlock[std::size_t(wire.nTo)].get(), vecBlock[std::size_t(wire.nFrom)].get(),
+            wire.nInPort, wire.nOutPort);
+    // What the host knows of the blocks goes to the library, which tells
+    // the loops apart by it in either order.
+    const std::vector<bool> vecDelays = delayingBlocks(diagram, options);
+    bool bAnyDelay = false;
+    for (std::size_t b = 0; b < vecBlock.size(); ++b) {
+        if (vecDelays[b])
+            pTree->SetDelayedInputs(vecBlock[b].get());
+        for (const int nPort : diagram.vecBlock[b].vecDelayedInput)
+            pTree->SetDelayedInput(vecBlock[b].get(), nPort);
+        bAnyDelay = bAnyDelay || vecDelays[b] || !diagram.vecBlock[b].vecDelayedInput.empty();
+    }
+
+    SOrderResult result;
+    result.eOrder = options.eOrder;
+    QSet<CBlock*> setErr;
+    result.bOk = options.eOrder == EOrder::Dataflow ? pTree->CheckDataflow(setErr) : pTree->CheckConnection(setErr);
+    result.strMessage = pTree->getErrMsg();
+    const QVector<SCheckFinding> vecFinding = pTree->getFindings();
+    const QVector<SFeedbackLoop> vecFeedback = pTree->getFeedbackLoops();
+    pTree->Init(); // the blocks die with this function
+
+    for (const CBlock* pBlock : setErr)
+        result.vecFailed.push_back(indexOf(pBlock));
+    std::sort(result.vecFailed.begin(), result.vecFailed.end());
+    for (const auto& pBlock : vecBlock)
+        result.vecLevel.push_back(pBlock->getLevelInTree());
+    for (const SCheckFinding& finding : vecFinding) {
+        SToolError error;
+        error.eKind = finding.eKind;
+        error.nBlock = finding.pBlock == nullptr ? -1 : indexOf(finding.pBlock);
+        error.strText = finding.strText;
+        const bool bClosed = error.nBlock >= 0 || finding.eKind == SCheckFinding::AlgebraicLoop;
+        if (bClosed && error.strText.endsWith(QLatin1Char('^')))
+            error.strText.chop(1);
+        error.nInPorts = finding.nInPorts;
+        error.vecWiredPorts.assign(finding.vecWiredPorts.begin(), finding.vecWiredPorts.end());
+        for (const CBlock* pBlock : finding.vecBlock)
+            error.vecBlock.push_back(indexOf(pBlock));
+        error.vecCycle = wiresOf(finding.vecCycle);
+        result.bSuggestDataflow = result.bSuggestDataflow
+            || (bAnyDelay
+                && (finding.eKind == SCheckFinding::LevelsOutOfRange
+                    || finding.eKind == SCheckFinding::LevelsNotComputable));
+        result.vecError.push_back(std::move(error));
+    }
+
+    result.vecLoopOf.assign(diagram.vecBlock.size(), -1);
+    result.vecClosing.assign(diagram.vecWire.size(), false);
+    result.vecAlgebraic.assign(diagram.vecWire.size(), false);
+    for (const SFeedbackLoop& feedback : vecFeedback) {
+        SToolLoop loop;
+        for (const CBlock* pBlock : feedback.vecBlock) {
+            const int b = indexOf(pBlock);
+            loop.vecBlock.push_back(b);
+            result.vecLoopOf[std::size_t(b)] = int(result.vecLoop.size());
+            if (vecDelays[std::size_t(b)] || !diagram.vecBlock[std::size_t(b)].vecDelayedInput.empty())
+                loop.vecDelay.push_back(b);
+        }
+        loop.nEntry = indexOf(feedback.pEntryBlock);
+        loop.vecCycle = wiresOf(feedback.vecCycle);
+        loop.vecCutWire = wiresOf(feedback.vecCutWire);
+        loop.bCutKnown = feedback.bExact;
+        loop.vecLateWire = wiresOf(feedback.vecLateWire);
+        loop.bLateKnown = feedback.bLateWiresKnown;
+        // The picture marks where the order breaks the loop.
+        for (const int w : options.eOrder == EOrder::Dataflow ? loop.vecLateWire : loop.vecCutWire)
+            result.vecClosing[std::size_t(w)] = true;
+        loop.bAlgebraic = feedback.bAlgebraic;
+        loop.vecAlgebraicCycle = wiresOf(feedback.vecAlgebraicCycle);
+        for (const int w : loop.vecAlgebraicCycle)
+            result.vecAlgebraic[std::size_t(w)] = true;
+        result.vecLoop.push_back(std::move(loop));
+    }
+    return result;
+}

@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// Building and lifecycle of the tree: the singleton, nodes, connections, copies.
+#include "CTree.h"
+
+#include "record/PtrIndex.h"
+#include "tree/TreeStore.h"
+
+#include <vector>
+
+using namespace blockorder;
+
+CTree* CTree::m_pInstance = nullptr;
+
+namespace {
+
+// Copied input maps still point into the source tree; point them at the
+// copy's nodes instead, which sit at the same positions of the copied list.
+void rebindNodes(
+    const std::list<STreeNode>& listFrom, std::list<STreeNode>& listTo, std::map<int, std::list<STreeNode*>>& mapBranch)
+{
+    CPtrIndex index(listFrom.size());
+    std::vector<STreeNode*> vecTo;
+    vecTo.reserve(listTo.size());
+    int nPos = 0;
+    for (const STreeNode& node : listFrom)
+        index.insert(&node, nPos++);
+    for (STreeNode& node : listTo)
+        vecTo.push_back(&node);
+
+    const auto rebind = [&](STreeNode*& pNode) {
+        const int nAt = index.value(pNode);
+        if (nAt >= 0)
+            pNode = vecTo[std::size_t(nAt)];
+    };
+    for (STreeNode& node : listTo)
+        for (auto& entry : node.mapInput)
+            rebind(entry.second.second);
+    for (auto& branch : mapBranch)
+        for (STreeNode*& pNode : branch.second)
+            rebind(pNode);
+}
+
+} // namespace
+
+CTree::CTree()
+    : m_nMaxLevel(-1)
+{
+    // Last, so that a failure leaves no state behind.
+    TreeStore::put(this, CTreeState());
+}
+
+CTree::~CTree()
+{
+    TreeStore::erase(this);
+}
+
+CTree::CTree(const CTree& other)
+    : m_nMaxLevel(other.m_nMaxLevel)
+    , m_strErrMsg(other.m_strErrMsg)
+    , m_listNode(other.m_listNode)
+    , m_mapBranch(other.m_mapBranch)
+{
+    rebindNodes(other.m_listNode, m_listNode, m_mapBranch);
+    // The record numbers nodes by list position, which the copy keeps.
+    TreeStore::put(this, TreeStore::of(&other));
+    TreeStore::of(this).record().rebind(m_listNode);
+}
+
+CTree& CTree::operator=(const CTree& other)
+{
+    if (this == &other)
+        return *this;
+    // Build the whole copy first so that a failed allocation leaves us intact;
+    // swapping lists keeps the copied nodes where the rebinding put them.
+    CTree copy(other);
+    m_nMaxLevel = copy.m_nMaxLevel;
+    m_strErrMsg.swap(copy.m_strErrMsg);
+    m_listNode.swap(copy.m_listNode);
+    m_mapBranch.swap(copy.m_mapBranch);
+    TreeStore::swap(this, &copy);
+    return *this;
+}
+
+CTree* CTree::instance()
+{
+    if (m_pInstance == nullptr)
+        m_pInstance = new CTree;
+    return m_pInstance;
+}
+
+void CTree::destoryInstance()
+{
+    delete m_pInstance;
+    m_pInstance = nullptr;
+}
+
+void CTree::Init()
+{
+    CTreeState& state = TreeStore::of(this);
+    CTreeRecord& record = state.record();
+    m_listNode.clear();
+    record.clear();
+    state.delays().clear(); // they name blocks by the record's numbers
+    m_nMaxLevel = 0;
+}
+
+bool CTree::AddNode(CBlock* pBlock)
+{
+    // A node without a block would crash the next check.
+    if (pBlock == nullptr)
+        return false;
+    CTreeRecord& record = TreeStore::of(this).record();
+    record.reserveNode(pBlock);
+    STreeNode node;
+    node.pBlock = pBlock;
+    m_listNode.push_back(node);
+    record.addNode(pBlock, &m_listNode.back());
+    return true;
+}
+
+bool CTree::AddConnnection(CBlock* pDstBlock, CBlock* pSrcBlock, int nInPort, int nOutPort)
+{
+    // The record finds the nodes that the list walk from the first node
+    // would find, through its block index.
+    CTreeRecord& record = TreeStore::of(this).record();
+    int nDst = -1;
+    int nSrc = -1;
+    if (!record.resolve(pDstBlock, pSrcBlock, nDst, nSrc))
+        return false;
+    STreeNode* pDst = record.node(nDst);
+    STreeNode* pSrc = record.node(nSrc);
+    record.reserveWire();
+    if (!pDst->mapInput.emplace(nInPort, std::make_pair(nOutPort, pSrc)).second)
+        return false;
+    record.addWire(nDst, nInPort, nSrc);
+    return true;
+}
+
+QString CTree::getErrMsg()
+{
+    return m_strErrMsg;
+}

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The level pass's frame: root search, walks from the roots, inversion and
+// the messages. The levels themselves are computed by CLevelPass.
+#include "CTree.h"
+
+#include "tree/TreeStore.h"
+#include "walk/LevelPass.h"
+
+using namespace blockorder;
+
+namespace {
+const char* const kNoRoot = "Can not find root node, can not create tree, please add Ref module";
+const char* const kOutOfRange = "Levels exceed the supported range: too many parallel paths through a feedback loop";
+const char* const kTooLarge = "Levels can not be computed: too many paths through feedback loops";
+} // namespace
+
+bool CTree::sortTree()
+{
+    CTreeState& state = TreeStore::of(this);
+    // The pass's one message, appended to the text and kept as a finding.
+    const auto refuse = [&](SCheckFinding::EKind eKind, const char* pMessage) {
+        SCheckFinding finding;
+        finding.eKind = eKind;
+        finding.strText = QLatin1String(pMessage);
+        m_strErrMsg.append(finding.strText);
+        state.findings().append(std::move(finding));
+        return false;
+    };
+    CLevelPass pass(state.plan(), &state.buffers());
+    m_nMaxLevel = 0;
+    if (pass.rootCount() == 0) {
+        pass.clear();
+        return refuse(SCheckFinding::NoRoot, kNoRoot);
+    }
+    // The walk's path through an unchanged plan is the same each time, and
+    // so is a refusal on its way: said again without walking.
+    const auto refuseAs = [&](CLevelPass::EResult eResult) {
+        return eResult == CLevelPass::EResult::OutOfRange ? refuse(SCheckFinding::LevelsOutOfRange, kOutOfRange)
+                                                          : refuse(SCheckFinding::LevelsNotComputable, kTooLarge);
+    };
+    if (const int nKnown = state.knownRefusal()) {
+        pass.clear();
+        return refuseAs(CLevelPass::EResult(nKnown));
+    }
+
+    // The pass walks from every root itself, so no branch lists are kept
+    // in m_mapBranch and nothing comes back up into this class.
+    const CLevelPass::EResult eResult = pass.run(m_nMaxLevel);
+    if (eResult == CLevelPass::EResult::Ok)
+        return true;
+    state.noteRefusal(int(eResult));
+    return refuseAs(eResult);
+}
+
+// Part of the exported interface only: CLevelPass::run() walks from each root.
+void CTree::calcTreeLevel(STreeNode*, int, int) { }

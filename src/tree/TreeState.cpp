@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "tree/TreeState.h"
+
+#include "walk/LevelPlan.h"
+
+namespace blockorder {
+
+CTreeState::CTreeState(const CTreeState& other)
+    : m_record(other.m_record)
+    , m_pPlan(other.m_pPlan)
+    , m_nPlanRevision(other.m_nPlanRevision)
+    , m_nRefusal(other.m_nRefusal)
+    , m_nRefusalRevision(other.m_nRefusalRevision)
+    , m_vecFinding(other.m_vecFinding)
+    , m_delays(other.m_delays)
+    , m_pDataflow(other.m_pDataflow)
+    , m_nDataflowRevision(other.m_nDataflowRevision)
+    , m_nDataflowDelays(other.m_nDataflowDelays)
+    , m_eOrder(other.m_eOrder)
+    , m_nWalkLevelledRevision(other.m_nWalkLevelledRevision)
+{ }
+
+CTreeState::~CTreeState() = default;
+
+const SLevelPlan& CTreeState::plan()
+{
+    if (m_pPlan && m_nPlanRevision == m_record.revision())
+        return *m_pPlan;
+    if (m_pPlan && m_pPlan.use_count() == 1 && m_record.baseRevision() <= m_nPlanRevision
+        && m_pPlan->appendNodes(m_record)) {
+        m_nPlanRevision = m_record.revision();
+        return *m_pPlan;
+    }
+    // Dropped first, so that the old plan's memory is free for the new one.
+    m_pPlan.reset();
+    m_pPlan = std::make_shared<SLevelPlan>(m_record);
+    m_nPlanRevision = m_record.revision();
+    return *m_pPlan;
+}
+
+const SDataflowPlan& CTreeState::dataflow()
+{
+    if (m_pDataflow && m_nDataflowRevision == m_record.revision() && m_nDataflowDelays == m_delays.revision())
+        return *m_pDataflow;
+    // New blocks wired from levelled ones are taken in without a whole pass.
+    if (m_pDataflow && m_pDataflow.use_count() == 1 && m_nDataflowDelays == m_delays.revision()
+        && m_record.clearRevision() < m_nDataflowRevision && m_pDataflow->appendBlocks(m_record, m_delays)) {
+        m_nDataflowRevision = m_record.revision();
+        return *m_pDataflow;
+    }
+    m_pDataflow.reset();
+    m_pDataflow = std::make_shared<SDataflowPlan>(m_record, m_delays);
+    m_nDataflowRevision = m_record.revision();
+    m_nDataflowDelays = m_delays.revision();
+    return *m_pDataflow;
+}
+
+} // namespace blockorder

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#ifndef BLOCKORDER_TREESTATE_H
+#define BLOCKORDER_TREESTATE_H
+
+#include "TreeFindings.h"
+#include "dataflow/DataflowPass.h"
+#include "record/DelayedInputs.h"
+#include "record/TreeRecord.h"
+#include "walk/LevelPass.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace blockorder {
+
+/**
+ * @short Everything a tree keeps beside its exported members: the record
+ * of its wiring, the level plan made from it, the room its passes reuse,
+ * and the last check's findings.
+ *
+ * The plan is made on first use after the record changed and kept until
+ * the next change, so a repeated check only computes levels; nodes of new
+ * blocks appended without wires are taken into it instead. Copies of a
+ * state share the plan, which is then never changed.
+ */
+class CTreeState
+{
+public:
+    CTreeState() = default;
+    /** @short A copy shares the plans; the room for passes is its own. */
+    CTreeState(const CTreeState& other);
+    CTreeState& operator=(const CTreeState&) = delete;
+    ~CTreeState();
+
+    CTreeRecord& record() { return m_record; }
+    const CTreeRecord& record() const { return m_record; }
+
+    /** @short The level plan of the record as it is now. */
+    const SLevelPlan& plan();
+
+    /** @short The last check's error entries as data, in the order of its error text. */
+    QVector<SCheckFinding>& findings() { return m_vecFinding; }
+    const QVector<SCheckFinding>& findings() const { return m_vecFinding; }
+
+    /**
+     * @short A refusal of the level pass on the plan as it is now, if one
+     * was met: the pass's path through the plan depends on nothing else, so
+     * it would be met again.
+     */
+    int knownRefusal() const { return m_nRefusalRevision == m_nPlanRevision && m_pPlan ? m_nRefusal : 0; }
+    void noteRefusal(int nRefusal)
+    {
+        m_nRefusal = nRefusal;
+        m_nRefusalRevision = m_nPlanRevision;
+    }
+
+    /** @short The inputs that the host named as not feeding through. */
+    CDelayedInputs& delays() { return m_delays; }
+    const CDelayedInputs& delays() const { return m_delays; }
+
+    /** @short The dataflow order of the record and the delayed inputs as they are now. */
+    const SDataflowPlan& dataflow();
+
+    /** @short Which check ran last: the loops are told as it orders. */
+    enum class EOrder { Walk, Dataflow };
+    EOrder order() const { return m_eOrder; }
+    /** @short A check of this order starts; the walk's levels are no longer known to be current. */
+    void setOrder(EOrder eOrder)
+    {
+        m_eOrder = eOrder;
+        m_nWalkLevelledRevision = ~std::uint64_t(0);
+    }
+    /** @short The walk levelled the record as it is now. */
+    void noteWalkLevelled() { m_nWalkLevelledRevision = m_record.revision(); }
+    /** @short Whether the blocks hold the walk's levels of the record as it is now. */
+    bool walkLevelled() const { return m_eOrder == EOrder::Walk && m_nWalkLevelledRevision == m_record.revision(); }
+
+    /** @short Room that this tree's level passes reuse. */
+    SPassBuffers& buffers() { return m_buffers; }
+
+private:
+    CTreeRecord m_record;
+    std::shared_ptr<SLevelPlan> m_pPlan; // shared with copies; changed only while unshared
+    std::uint64_t m_nPlanRevision = 0; // the record's revision that m_pPlan was made from
+    int m_nRefusal = 0; // CLevelPass::EResult, 0 for none
+    std::uint64_t m_nRefusalRevision = ~std::uint64_t(0);
+    QVector<SCheckFinding> m_vecFinding;
+    SPassBuffers m_buffers; // not copied: room only
+    CDelayedInputs m_delays;
+    std::shared_ptr<SDataflowPlan> m_pDataflow; // shared with copies; changed only while unshared
+    std::uint64_t m_nDataflowRevision = ~std::uint64_t(0); // the record's revision it was made from
+    std::uint64_t m_nDataflowDelays = 0; // and the delays' revision
+    EOrder m_eOrder = EOrder::Walk;
+    std::uint64_t m_nWalkLevelledRevision = ~std::uint64_t(0);
+};
+
+} // namespace blockorder
+
+#endif // BLOCKORDER_TREESTATE_H

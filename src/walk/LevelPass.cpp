@@ -1,0 +1,284 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "walk/LevelPass.h"
+
+#include "CBlock.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+
+namespace blockorder {
+
+namespace {
+
+// n copies of a value in room kept from earlier passes; room grows by
+// doubling, so that a diagram growing by a block per check reallocates rarely.
+template <typename T> void refill(std::vector<T>& vec, std::size_t n, T value)
+{
+    if (vec.capacity() < n)
+        vec.reserve(std::max(n, 2 * vec.capacity()));
+    vec.assign(n, value);
+}
+
+} // namespace
+
+CLevelPass::CLevelPass(const SLevelPlan& plan, SPassBuffers* pBuffers)
+    : m_plan(plan)
+    , m_pWalk(plan.pWalk.get())
+    , m_nMaxWork(plan.limits.nMaxWork)
+    , m_buffers(pBuffers != nullptr ? *pBuffers : m_ownBuffers)
+    , m_vecCoord(m_buffers.vecCoord)
+    , m_vecOnPath(m_buffers.vecOnPath)
+    , m_vecStack(m_buffers.vecStack)
+    , m_vecScratch(m_buffers.vecScratch)
+{
+    m_vecStack.clear();
+    if (m_pWalk == nullptr)
+        return;
+    // The walk spends what making its graph left of the budget.
+    m_nWork = plan.nWalkWork;
+    if (m_pWalk->status() == CWalkGraph::EStatus::OutOfRange)
+        m_result = EResult::OutOfRange;
+    else if (m_pWalk->status() == CWalkGraph::EStatus::TooLarge)
+        m_result = EResult::TooLarge;
+    refill<std::int64_t>(m_vecCoord, std::size_t(m_pWalk->coordCount()), 0);
+}
+
+// ---------------------------------------------------------------------------
+//  The walk over the walk graph: explicit stack, summaries applied in place
+// ---------------------------------------------------------------------------
+
+inline bool CLevelPass::raise(int nBlockCoord, int nSnapCoord, std::int64_t nFrom, std::int64_t& nLevel)
+{
+    // Never lowered; the level passed on is the one stored after the raise.
+    std::int64_t& nBlock = m_vecCoord[std::size_t(nBlockCoord)];
+    nBlock = std::max(nBlock, nFrom + 1);
+    nLevel = nBlock;
+    m_vecCoord[std::size_t(nSnapCoord)] = nLevel;
+    if (nLevel >= CMaxPlusMap::kLimit) {
+        m_result = EResult::OutOfRange;
+        return false;
+    }
+    return true;
+}
+
+void CLevelPass::enter(int nRef, std::int64_t nFrom)
+{
+    m_nWork += CWalkGraph::kStepWork;
+    if (m_nWork > m_nMaxWork) {
+        m_result = EResult::TooLarge;
+        return;
+    }
+    std::int64_t nLevel = nFrom + 1;
+    if (nRef < 0) {
+        const int nNode = CWalkGraph::largeNode(nRef);
+        // Coming back to a node of the current path would close a cycle.
+        if (m_vecOnPath[std::size_t(nNode)])
+            return;
+        if (!raise(m_pWalk->blockCoord(nNode), m_pWalk->snapCoord(nNode), nFrom, nLevel))
+            return;
+        m_vecOnPath[std::size_t(nNode)] = 1;
+        m_vecStack.push_back({nRef, m_pWalk->largeStarts()[nNode], m_pWalk->largeStarts()[nNode + 1], nLevel});
+        return;
+    }
+    const CWalkGraph::SVisit& visit = m_pWalk->visits()[nRef];
+    if (visit.nBlockCoord == CWalkGraph::kSummaryVisit) {
+        const std::vector<int>& vecCoord = m_pWalk->summaryCoords(nRef);
+        m_nWork += std::int64_t(vecCoord.size() * vecCoord.size());
+        if (!m_pWalk->summary(nRef).apply(
+                m_vecCoord.data(), vecCoord, nFrom + m_pWalk->summaryShift(nRef), m_vecScratch))
+            m_result = EResult::OutOfRange;
+        return;
+    }
+    // A free node passes on one more than it was reached with.
+    if (visit.nBlockCoord != CWalkGraph::kNoCoord && !raise(visit.nBlockCoord, visit.nSnapCoord, nFrom, nLevel))
+        return;
+    m_vecStack.push_back({nRef, visit.nChildBegin, visit.nChildEnd, nLevel});
+}
+
+void CLevelPass::walk(int nRoot)
+{
+    if (m_pWalk == nullptr || m_result != EResult::Ok)
+        return;
+    if (m_vecOnPath.size() != std::size_t(m_plan.nNodes))
+        refill<char>(m_vecOnPath, std::size_t(m_plan.nNodes), 0);
+    const std::vector<int>& vecChild = m_pWalk->children();
+    const int* pLargeRef = m_pWalk->largeRefs();
+    // A root is reached from level 0.
+    enter(m_pWalk->entry(nRoot), 0);
+    while (!m_vecStack.empty() && m_result == EResult::Ok) {
+        SFrame& frame = m_vecStack.back();
+        const std::int64_t nLevel = frame.nLevel;
+        if (frame.nRef >= 0) {
+            if (frame.nNext == frame.nEnd) {
+                m_vecStack.pop_back();
+                continue;
+            }
+            enter(vecChild[std::size_t(frame.nNext++)], nLevel);
+            continue;
+        }
+        // A node of a large group, its inputs resolved to refs beforehand.
+        const int nNode = CWalkGraph::largeNode(frame.nRef);
+        if (frame.nNext == frame.nEnd) {
+            m_vecOnPath[std::size_t(nNode)] = 0;
+            m_vecStack.pop_back();
+            continue;
+        }
+        enter(pLargeRef[frame.nNext++], nLevel);
+    }
+    if (m_result != EResult::Ok) {
+        // The marks stay with the buffers for the next pass: all 0 again.
+        for (const SFrame& frame : m_vecStack)
+            if (frame.nRef < 0)
+                m_vecOnPath[std::size_t(CWalkGraph::largeNode(frame.nRef))] = 0;
+        m_vecStack.clear();
+    }
+}
+
+// ---------------------------------------------------------------------------
+//  Free and plain levels, inversion and the store into the blocks
+// ---------------------------------------------------------------------------
+
+CLevelPass::EResult CLevelPass::finish(int& nMaxLevel)
+{
+    nMaxLevel = 0;
+    if (m_result != EResult::Ok) {
+        clear();
+        return m_result;
+    }
+    if (m_pWalk == nullptr && m_plan.nBlocks == m_plan.nNodes)
+        return finishPlain(nMaxLevel);
+    const std::size_t nNodes = std::size_t(m_plan.nNodes);
+    const int* pBlockOf = m_plan.vecBlockOf.data();
+    const int* pInStart = m_plan.vecInStart.data();
+    const int* pSrc = m_plan.vecSrc.data();
+    std::vector<std::int64_t>& vecLevel = m_buffers.vecLevel;
+    std::vector<std::int64_t>& vecEntry = m_buffers.vecEntry; // highest level reaching a node, plus one
+    refill<std::int64_t>(vecLevel, std::size_t(m_plan.nBlocks), 0);
+    refill<std::int64_t>(vecEntry, nNodes, 0);
+    for (const int nRoot : m_plan.vecRoot) {
+        vecLevel[std::size_t(pBlockOf[nRoot])] = 1;
+        vecEntry[std::size_t(nRoot)] = 1;
+    }
+    // Every visit of a node visits each of its free and plain sources, so
+    // such a source ends one above the highest level its targets passed on.
+    const auto passOn = [&](int nNode, std::int64_t nPassed, bool bAll) {
+        if (nPassed <= 0)
+            return;
+        for (int e = pInStart[nNode]; e < pInStart[nNode + 1]; ++e) {
+            const int nSrc = pSrc[e];
+            if (nSrc != nNode && (bAll || m_pWalk->kind(nSrc) != CWalkGraph::EKind::Stateful))
+                vecEntry[std::size_t(nSrc)] = std::max(vecEntry[std::size_t(nSrc)], nPassed + 1);
+        }
+    };
+    if (m_pWalk != nullptr) {
+        // Groups downstream first, so that a free node has all its targets.
+        for (int g = m_pWalk->groupCount() - 1; g >= 0; --g) {
+            const int* pNode = m_pWalk->groupNodes(g);
+            for (int i = 0; i < m_pWalk->groupSize(g); ++i) {
+                const int nNode = pNode[i];
+                std::int64_t& nBlock = vecLevel[std::size_t(pBlockOf[nNode])];
+                std::int64_t nPassed;
+                if (m_pWalk->kind(nNode) == CWalkGraph::EKind::Stateful) {
+                    nBlock = m_vecCoord[std::size_t(m_pWalk->blockCoord(nNode))];
+                    nPassed = m_vecCoord[std::size_t(m_pWalk->snapCoord(nNode))];
+                } else {
+                    nPassed = vecEntry[std::size_t(nNode)];
+                    nBlock = std::max(nBlock, nPassed);
+                }
+                passOn(nNode, nPassed, false);
+            }
+        }
+    }
+    const std::vector<int>& vecPlainOrder = m_plan.vecPlainOrder;
+    for (auto it = vecPlainOrder.rbegin(); it != vecPlainOrder.rend(); ++it) {
+        const int nNode = *it;
+        std::int64_t& nLevel = vecLevel[std::size_t(pBlockOf[nNode])];
+        nLevel = std::max(nLevel, vecEntry[std::size_t(nNode)]);
+        passOn(nNode, nLevel, true);
+    }
+
+    std::int64_t nMax = 0;
+    for (const std::int64_t nLevel : vecLevel)
+        nMax = std::max(nMax, nLevel);
+    // Unreached blocks end at the highest level plus one, which must fit too.
+    if (nMax >= CMaxPlusMap::kLimit) {
+        clear();
+        return EResult::OutOfRange;
+    }
+    CBlock* const* pBlock = m_plan.vecBlock.data();
+    if (m_plan.nBlocks == m_plan.nNodes) {
+        // One node per block, so node and block numbers agree: invert as stored.
+        for (int nBlock = 0; nBlock < m_plan.nBlocks; ++nBlock)
+            pBlock[nBlock]->setLevelInTree(int(nMax + 1 - vecLevel[std::size_t(nBlock)]));
+    } else {
+        // Once per node, so a block with two nodes is inverted twice.
+        for (std::size_t nNode = 0; nNode < nNodes; ++nNode) {
+            std::int64_t& nLevel = vecLevel[std::size_t(pBlockOf[nNode])];
+            nLevel = nMax + 1 - nLevel;
+        }
+        for (int nBlock = 0; nBlock < m_plan.nBlocks; ++nBlock)
+            pBlock[nBlock]->setLevelInTree(int(vecLevel[std::size_t(nBlock)]));
+    }
+    nMaxLevel = int(nMax);
+    return EResult::Ok;
+}
+
+// Every node plain and its block's only node, as in most diagrams: in
+// reverse plain order each node's entry is final when it is reached, so it
+// is the node's level, and the highest level is known at the end of the
+// same sweep.
+CLevelPass::EResult CLevelPass::finishPlain(int& nMaxLevel)
+{
+    const std::size_t nNodes = std::size_t(m_plan.nNodes);
+    Q_ASSERT(m_plan.vecPlainOrder.size() == nNodes);
+    const int* pInStart = m_plan.vecInStart.data();
+    const int* pSrc = m_plan.vecSrc.data();
+    std::vector<std::int64_t>& vecEntry = m_buffers.vecEntry;
+    refill<std::int64_t>(vecEntry, nNodes, 0);
+    std::int64_t* pEntry = vecEntry.data();
+    for (const int nRoot : m_plan.vecRoot)
+        pEntry[nRoot] = 1;
+    std::int64_t nMax = 0;
+    const std::vector<int>& vecPlainOrder = m_plan.vecPlainOrder;
+    for (auto it = vecPlainOrder.rbegin(); it != vecPlainOrder.rend(); ++it) {
+        const int nNode = *it;
+        const std::int64_t nLevel = pEntry[nNode];
+        Q_ASSERT(nLevel >= 1); // every node of an acyclic diagram feeds a root
+        nMax = std::max(nMax, nLevel);
+        for (int e = pInStart[nNode]; e < pInStart[nNode + 1]; ++e) {
+            std::int64_t& nEntry = pEntry[pSrc[e]];
+            nEntry = std::max(nEntry, nLevel + 1);
+        }
+    }
+    if (nMax >= CMaxPlusMap::kLimit) {
+        clear();
+        return EResult::OutOfRange;
+    }
+    CBlock* const* pBlock = m_plan.vecBlock.data();
+    for (std::size_t nBlock = 0; nBlock < nNodes; ++nBlock)
+        pBlock[nBlock]->setLevelInTree(int(nMax + 1 - pEntry[nBlock]));
+    nMaxLevel = int(nMax);
+    return EResult::Ok;
+}
+
+CLevelPass::EResult CLevelPass::run(int& nMaxLevel)
+{
+    if (rootCount() == 0) {
+        nMaxLevel = 0;
+        clear();
+        return EResult::NoRoot;
+    }
+    for (const int nRoot : m_plan.vecRoot)
+        if (!isPlain(nRoot))
+            walk(nRoot);
+    return finish(nMaxLevel);
+}
+
+void CLevelPass::clear()
+{
+    for (CBlock* pBlock : m_plan.vecBlock)
+        pBlock->setLevelInTree(0);
+}
+
+} // namespace blockorder
