@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// Writing a file over its own content with a kept copy (InPlace.h).
+#include "files/InPlace.h"
+
+#include "files/EndingSignals.h"
+#include "files/Fd.h"
+#include "files/FileIo.h"
+#include "text/ToolText.h"
+#include "text/WrittenOut.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+
+#include <fcntl.h>
+#include <linux/falloc.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace blockorder {
+
+namespace {
+
+constexpr int kLockWaitSeconds = 60;
+
+QString shown(const QByteArray& baPath)
+{
+    return writtenOut(displayName(baPath));
+}
+
+QString reason(int nErrno)
+{
+    return QString::fromLocal8Bit(std::strerror(nErrno));
+}
+
+// Waits for the other run (or program) that holds the file's lock; false
+// with errno after kLockWaitSeconds. A file system without locks has no
+// other run to wait for that would hold one.
+bool lockFile(int nFd)
+{
+    for (int nWaited = 0;; nWaited += 20) {
+        if (::flock(nFd, LOCK_EX | LOCK_NB) == 0 || errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (nWaited >= kLockWaitSeconds * 1000) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+        const struct timespec pause = {0, 20 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+// Where the copy goes and what it is called, for the messages.
+struct SCopyPlace
+{
+    CFd dirHeld; // the fallback directory, when it is not the name's own
+    int nDir = -1;
+    QByteArray baShown; // the copy's name as the user finds it
+};
+
+// The kept copy's name beside baBase, within the system's 255 bytes.
+QByteArray keptName(const QByteArray& baBase)
+{
+    const int nSuffix = int(std::strlen(kKeptSuffix));
+    return baBase.left(255 - nSuffix) + kKeptSuffix;
+}
+
+QByteArray fallbackDir()
+{
+    const char* pTmp = std::getenv("TMPDIR");
+    return pTmp != nullptr && *pTmp == '/' ? QByteArray(pTmp) : QByteArray("/tmp");
+}
+
+} // namespace
+
+bool writeInPlace(
+    const QByteArray& baPath, int nFd, int nDir, const QByteArray& baBase, const QByteArray& baData, QString* pError)
+{
+    const auto fail = [&](int nErrno) {
+        *pError = CToolText::tr("cannot write %1: %2").arg(shown(baPath), reason(nErrno));
+        return false;
+    };
+    if (!lockFile(nFd)) {
+        if (errno != EWOULDBLOCK)
+            return fail(errno);
+        *pError = CToolText::tr("cannot write %1: another program has held a lock on it for %2 s")
+                      .arg(shown(baPath), QString::number(kLockWaitSeconds));
+        return false;
+    }
+    struct stat info;
+    if (::fstat(nFd, &info) != 0)
+        return fail(errno);
+    const off_t nOld = info.st_size;
+    const off_t nNew = off_t(baData.size());
+    // Both the result and the put-back must fit under the limit (ulimit -f).
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && rlim_t(std::max(nOld, nNew)) > limit.rlim_cur) {
+        *pError = CToolText::tr("cannot write %1: it would pass the file-size limit of %2 bytes (ulimit -f)")
+                      .arg(shown(baPath), QString::number(qulonglong(limit.rlim_cur)));
+        return false;
+    }
+    // Room for the result before anything changes, so that a full disk or a
+    // quota refuses now; the size stays as it is.
+    if (nNew > 0 && ::fallocate(nFd, FALLOC_FL_KEEP_SIZE, 0, nNew) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+        return fail(errno);
+
+    if (nOld == 0) { // nothing to keep
+        const CEndingSignalsBlocked blocked;
+        if (writeAllAtStart(nFd, baData) && ::fsync(nFd) == 0)
+            return true;
+        const int nErrno = errno;
+        if (::ftruncate(nFd, 0) != 0 || ::fsync(nFd) != 0) {
+            *pError = CToolText::tr("cannot write %1: %2; it was empty and now holds part of the result")
+                          .arg(shown(baPath), reason(nErrno));
+            return false;
+        }
+        return fail(nErrno);
+    }
+
+    const CFd reader(reopen(nFd, O_RDONLY));
+    if (reader.get() < 0) {
+        *pError = CToolText::tr("cannot write %1: it must be written in place, and a copy of it cannot be kept "
+                                "first, as it cannot be read: %2")
+                      .arg(shown(baPath), reason(errno));
+        return false;
+    }
+
+    // The copy: beside the name, or where the directory takes no file, in
+    // the temporary directory.
+    SCopyPlace place;
+    const int nSlash = baPath.lastIndexOf('/');
+    std::optional<CRemovableFile> copy;
+    copy.emplace(nDir);
+    CFd fdCopy(nDir >= 0 ? copy->create(keptName(baBase)) : -1);
+    if (fdCopy.get() >= 0) {
+        place.nDir = nDir;
+        place.baShown = baPath.left(nSlash + 1) + copy->name();
+    } else {
+        if (nDir >= 0 && errno == EEXIST) {
+            *pError = CToolText::tr("cannot write %1: %2 is there, left by a run that did not end, and may hold the "
+                                    "file's old content; look at it, then remove it")
+                          .arg(shown(baPath), shown(baPath.left(nSlash + 1) + keptName(baBase)));
+            return false;
+        }
+        if (nDir >= 0 && errno != EACCES && errno != EPERM && errno != EROFS && errno != ENAMETOOLONG)
+            return fail(errno);
+        const QByteArray baTmp = fallbackDir();
+        place.dirHeld.reset(::open(baTmp.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (place.dirHeld.get() < 0) {
+            *pError = CToolText::tr("cannot write %1: cannot keep a copy of it in %2: %3")
+                          .arg(shown(baPath), shown(baTmp), reason(errno));
+            return false;
+        }
+        place.nDir = place.dirHeld.get();
+        copy.emplace(place.nDir);
+        fdCopy.reset(copy->createFresh("blockorder-old-"));
+        place.baShown = baTmp + '/' + copy->name();
+        if (fdCopy.get() < 0) {
+            *pError = CToolText::tr("cannot write %1: cannot keep a copy of it in %2: %3")
+                          .arg(shown(baPath), shown(baTmp), reason(errno));
+            return false;
+        }
+    }
+    if (!copyContent(reader.get(), fdCopy.get(), nOld) || ::fsync(fdCopy.get()) != 0
+        || (::fsync(place.nDir) != 0 && errno != EBADF && errno != EINVAL)) {
+        *pError = CToolText::tr("cannot write %1: cannot keep a copy of it in %2: %3")
+                      .arg(shown(baPath), shown(place.baShown), reason(errno));
+        return false; // the copy goes, the file is as it was
+    }
+
+    // From here on the copy stays, whatever ends the process, until the new
+    // content is synced; the ending signals wait until it is settled.
+    const CEndingSignalsBlocked blocked;
+    copy->release();
+    const auto removeCopy = [&] {
+        if (::unlinkat(place.nDir, copy->name().constData(), 0) != 0)
+            return false;
+        ::fsync(place.nDir);
+        return true;
+    };
+    if (writeAllAtStart(nFd, baData) && (nNew >= nOld || ::ftruncate(nFd, nNew) == 0) && ::fsync(nFd) == 0) {
+        // A write by anyone but root clears set-id bits; the owner gets them back.
+        struct stat now;
+        if (::fstat(nFd, &now) == 0 && (now.st_mode & 07777) != (info.st_mode & 07777))
+            ::fchmod(nFd, info.st_mode & 07777);
+        if (!removeCopy()) {
+            *pError = CToolText::tr("wrote %1, but cannot remove %2, the copy of its old content: %3")
+                          .arg(shown(baPath), shown(place.baShown), reason(errno));
+            return false;
+        }
+        return true;
+    }
+    const int nErrno = errno;
+    if (copyContent(fdCopy.get(), nFd, nOld) && ::ftruncate(nFd, nOld) == 0 && ::fsync(nFd) == 0) {
+        if (!removeCopy()) {
+            *pError = CToolText::tr("cannot write %1: %2; it holds its old content again, and so does %3, which "
+                                    "cannot be removed: %4")
+                          .arg(shown(baPath), reason(nErrno), shown(place.baShown), reason(errno));
+            return false;
+        }
+        return fail(nErrno);
+    }
+    *pError = CToolText::tr("cannot write %1: %2; putting its old content back failed too (%3): it holds part of "
+                            "the new result, and its old content is in %4")
+                  .arg(shown(baPath), reason(nErrno), reason(errno), shown(place.baShown));
+    return false;
+}
+
+} // namespace blockorder
