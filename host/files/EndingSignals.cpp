@@ -95,23 +95,37 @@ int CRemovableFile::create(const QByteArray& baName)
     return nFd;
 }
 
-int CRemovableFile::createFresh(const char* pPrefix)
+QByteArray freshName(const char* pPrefix)
 {
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    unsigned long long nSeed = static_cast<unsigned long long>(::getpid()) * 0x9e3779b97f4a7c15ull;
+    static unsigned long long s_nSeed = static_cast<unsigned long long>(::getpid()) * 0x9e3779b97f4a7c15ull;
+    struct timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    s_nSeed ^= static_cast<unsigned long long>(now.tv_nsec) + (s_nSeed << 6) + (s_nSeed >> 2);
+    QByteArray baName(pPrefix);
+    unsigned long long n = s_nSeed;
+    for (int i = 0; i < 8; ++i, n /= 36)
+        baName += kDigits[n % 36];
+    return baName;
+}
+
+int CRemovableFile::createFresh(const char* pPrefix)
+{
     for (int nTry = 0; nTry < 100; ++nTry) {
-        struct timespec now;
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        nSeed ^= static_cast<unsigned long long>(now.tv_nsec) + (nSeed << 6) + (nSeed >> 2);
-        QByteArray baName(pPrefix);
-        unsigned long long n = nSeed;
-        for (int i = 0; i < 8; ++i, n /= 36)
-            baName += kDigits[n % 36];
-        const int nFd = create(baName);
+        const int nFd = create(freshName(pPrefix));
         if (nFd >= 0 || errno != EEXIST)
             return nFd;
     }
     return -1;
+}
+
+void CRemovableFile::adopt(const QByteArray& baName)
+{
+    Q_ASSERT(!m_bOwned && std::size_t(baName.size()) < sizeof s_acFileName);
+    std::memcpy(s_acFileName, baName.constData(), std::size_t(baName.size()) + 1);
+    s_nFileDir = m_nDir;
+    m_baName = baName;
+    m_bOwned = true;
 }
 
 void CRemovableFile::release()

@@ -22,6 +22,9 @@ namespace blockorder {
  */
 void handleEndingSignals();
 
+/** @short @p pPrefix and eight letters or digits, different on each call. */
+QByteArray freshName(const char* pPrefix);
+
 /** @short Blocks the ending signals for its lifetime (and restores the mask). */
 class CEndingSignalsBlocked
 {
@@ -56,6 +59,11 @@ public:
      * letters or digits; -1 with errno (EEXIST only after 100 tries).
      */
     int createFresh(const char* pPrefix);
+    /**
+     * @short Takes on the file @p baName that this process has just made in
+     * the directory (under the ending signals, blocked by the caller).
+     */
+    void adopt(const QByteArray& baName);
     const QByteArray& name() const { return m_baName; }
     int dir() const { return m_nDir; }
     /** @short The file stays where it is: a signal no longer removes it. */

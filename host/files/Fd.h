@@ -22,6 +22,13 @@ public:
     CFd& operator=(const CFd&) = delete;
     int get() const { return m_nFd; }
     void reset(int nFd = -1);
+    /** @short The descriptor, no longer closed by this. */
+    int release()
+    {
+        const int nFd = m_nFd;
+        m_nFd = -1;
+        return nFd;
+    }
 
 private:
     int m_nFd;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -70,6 +71,46 @@ QByteArray keptName(const QByteArray& baBase)
 {
     const int nSuffix = int(std::strlen(kKeptSuffix));
     return baBase.left(255 - nSuffix) + kKeptSuffix;
+}
+
+// The whole copy of nReader's first nSize bytes, synced, then named baName
+// in nDir (empty: a fresh name "blockorder-old-XXXXXXXX"), so that the name
+// never holds less; the name is then pCopy's, which an ending signal
+// removes. The copy's descriptor, or -1 with errno (EEXIST: the name is taken).
+int makeKeptCopy(int nDir, int nReader, off_t nSize, const QByteArray& baName, CRemovableFile* pCopy)
+{
+    // Nameless until whole where the file system can (O_TMPFILE), else under a temporary name.
+    CFd fd(::openat(nDir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    std::optional<CRemovableFile> temp;
+    if (fd.get() < 0) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return -1;
+        temp.emplace(nDir);
+        fd.reset(temp->createFresh(".blockorder-"));
+        if (fd.get() < 0)
+            return -1;
+    }
+    if (!copyContent(nReader, fd.get(), nSize) || ::fsync(fd.get()) != 0)
+        return -1;
+    char acSelf[40];
+    std::snprintf(acSelf, sizeof acSelf, "/proc/self/fd/%d", fd.get());
+    for (int nTry = 0; nTry < 100; ++nTry) {
+        const QByteArray baTry = baName.isEmpty() ? freshName("blockorder-old-") : baName;
+        const CEndingSignalsBlocked blocked;
+        const int nDone = temp ? ::renameat2(nDir, temp->name().constData(), nDir, baTry.constData(), RENAME_NOREPLACE)
+                               : ::linkat(AT_FDCWD, acSelf, nDir, baTry.constData(), AT_SYMLINK_FOLLOW);
+        if (nDone == 0) {
+            if (temp)
+                temp->release();
+            pCopy->adopt(baTry);
+            if (::fsync(nDir) != 0 && errno != EBADF && errno != EINVAL)
+                return -1; // the copy is dropped: not known to last
+            return fd.release();
+        }
+        if (errno != EEXIST || !baName.isEmpty())
+            return -1;
+    }
+    return -1;
 }
 
 QByteArray fallbackDir()
@@ -137,43 +178,40 @@ bool writeInPlace(
     // the temporary directory.
     SCopyPlace place;
     const int nSlash = baPath.lastIndexOf('/');
+    const QByteArray baKept = keptName(baBase);
+    struct stat kept;
+    if (::fstatat(nDir, baKept.constData(), &kept, AT_SYMLINK_NOFOLLOW) == 0) {
+        *pError = CToolText::tr("cannot write %1: %2 is there, left by a run that did not end, and may hold the "
+                                "file's old content; look at it, then remove it")
+                      .arg(shown(baPath), shown(baPath.left(nSlash + 1) + baKept));
+        return false;
+    }
     std::optional<CRemovableFile> copy;
     copy.emplace(nDir);
-    CFd fdCopy(nDir >= 0 ? copy->create(keptName(baBase)) : -1);
-    if (fdCopy.get() >= 0) {
-        place.nDir = nDir;
-        place.baShown = baPath.left(nSlash + 1) + copy->name();
-    } else {
-        if (nDir >= 0 && errno == EEXIST) {
-            *pError = CToolText::tr("cannot write %1: %2 is there, left by a run that did not end, and may hold the "
-                                    "file's old content; look at it, then remove it")
-                          .arg(shown(baPath), shown(baPath.left(nSlash + 1) + keptName(baBase)));
-            return false;
-        }
-        if (nDir >= 0 && errno != EACCES && errno != EPERM && errno != EROFS && errno != ENAMETOOLONG)
-            return fail(errno);
+    CFd fdCopy(makeKeptCopy(nDir, reader.get(), nOld, baKept, &*copy));
+    place.nDir = nDir;
+    place.baShown = baPath.left(nSlash + 1) + baKept;
+    if (fdCopy.get() < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENAMETOOLONG)) {
         const QByteArray baTmp = fallbackDir();
+        place.baShown = baTmp;
         place.dirHeld.reset(::open(baTmp.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (place.dirHeld.get() < 0) {
-            *pError = CToolText::tr("cannot write %1: cannot keep a copy of it in %2: %3")
-                          .arg(shown(baPath), shown(baTmp), reason(errno));
-            return false;
-        }
-        place.nDir = place.dirHeld.get();
-        copy.emplace(place.nDir);
-        fdCopy.reset(copy->createFresh("blockorder-old-"));
-        place.baShown = baTmp + '/' + copy->name();
-        if (fdCopy.get() < 0) {
-            *pError = CToolText::tr("cannot write %1: cannot keep a copy of it in %2: %3")
-                          .arg(shown(baPath), shown(baTmp), reason(errno));
-            return false;
+        if (place.dirHeld.get() >= 0) {
+            place.nDir = place.dirHeld.get();
+            copy.emplace(place.nDir);
+            fdCopy.reset(makeKeptCopy(place.nDir, reader.get(), nOld, QByteArray(), &*copy));
+            if (fdCopy.get() >= 0)
+                place.baShown = baTmp + '/' + copy->name();
         }
     }
-    if (!copyContent(reader.get(), fdCopy.get(), nOld) || ::fsync(fdCopy.get()) != 0
-        || (::fsync(place.nDir) != 0 && errno != EBADF && errno != EINVAL)) {
-        *pError = CToolText::tr("cannot write %1: cannot keep a copy of it in %2: %3")
-                      .arg(shown(baPath), shown(place.baShown), reason(errno));
-        return false; // the copy goes, the file is as it was
+    if (fdCopy.get() < 0) {
+        if (errno == EEXIST) // made by another program meanwhile
+            *pError = CToolText::tr("cannot write %1: %2 is there, left by a run that did not end, and may hold the "
+                                    "file's old content; look at it, then remove it")
+                          .arg(shown(baPath), shown(place.baShown));
+        else
+            *pError = CToolText::tr("cannot write %1: cannot keep a copy of it in %2: %3")
+                          .arg(shown(baPath), shown(place.baShown), reason(errno));
+        return false; // the file is as it was
     }
 
     // From here on the copy stays, whatever ends the process, until the new
