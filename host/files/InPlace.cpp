@@ -191,7 +191,9 @@ bool writeInPlace(
     CFd fdCopy(makeKeptCopy(nDir, reader.get(), nOld, baKept, &*copy));
     place.nDir = nDir;
     place.baShown = baPath.left(nSlash + 1) + baKept;
-    if (fdCopy.get() < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENAMETOOLONG)) {
+    if (fdCopy.get() < 0
+        && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENAMETOOLONG || errno == ENOSPC
+            || errno == EDQUOT)) {
         const QByteArray baTmp = fallbackDir();
         place.baShown = baTmp;
         place.dirHeld.reset(::open(baTmp.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
