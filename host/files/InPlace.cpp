@@ -119,139 +119,201 @@ QByteArray fallbackDir()
     return pTmp != nullptr && *pTmp == '/' ? QByteArray(pTmp) : QByteArray("/tmp");
 }
 
-} // namespace
-
-bool writeInPlace(
-    const QByteArray& baPath, int nFd, int nDir, const QByteArray& baBase, const QByteArray& baData, QString* pError)
+// One write in place, in the steps that InPlace.h lists; each step false
+// with *m_pError set, the file as it was unless the message says otherwise.
+class CInPlaceWrite
 {
-    const auto fail = [&](int nErrno) {
-        *pError = CToolText::tr("cannot write %1: %2").arg(shown(baPath), reason(nErrno));
-        return false;
-    };
-    if (!lockFile(nFd)) {
-        if (errno != EWOULDBLOCK)
-            return fail(errno);
-        *pError = CToolText::tr("cannot write %1: another program has held a lock on it for %2 s")
-                      .arg(shown(baPath), QString::number(kLockWaitSeconds));
+public:
+    CInPlaceWrite(const QByteArray& baPath, int nFd, int nDir, const QByteArray& baBase, const QByteArray& baData,
+        QString* pError)
+        : m_baPath(baPath)
+        , m_nFd(nFd)
+        , m_nDir(nDir)
+        , m_baBase(baBase)
+        , m_baData(baData)
+        , m_pError(pError)
+    { }
+    bool prepare();
+    bool isEmpty() const { return m_old.st_size == 0; }
+    bool writeEmpty();
+    bool keepCopy();
+    bool overwrite();
+
+private:
+    bool fail(int nErrno)
+    {
+        *m_pError = CToolText::tr("cannot write %1: %2").arg(shown(m_baPath), reason(nErrno));
         return false;
     }
-    struct stat info;
-    if (::fstat(nFd, &info) != 0)
+    bool copyMade(int nReader);
+    bool removeCopy();
+
+    const QByteArray& m_baPath;
+    int m_nFd;
+    int m_nDir;
+    const QByteArray& m_baBase;
+    const QByteArray& m_baData;
+    QString* m_pError;
+    struct stat m_old;
+    SCopyPlace m_place;
+    std::optional<CRemovableFile> m_copy;
+    CFd m_fdCopy;
+};
+
+// The lock, the limit and the room.
+bool CInPlaceWrite::prepare()
+{
+    if (!lockFile(m_nFd)) {
+        if (errno != EWOULDBLOCK)
+            return fail(errno);
+        *m_pError = CToolText::tr("cannot write %1: another program has held a lock on it for %2 s")
+                        .arg(shown(m_baPath), QString::number(kLockWaitSeconds));
+        return false;
+    }
+    if (::fstat(m_nFd, &m_old) != 0)
         return fail(errno);
-    const off_t nOld = info.st_size;
-    const off_t nNew = off_t(baData.size());
+    const off_t nNew = off_t(m_baData.size());
     // Both the result and the put-back must fit under the limit (ulimit -f).
     struct rlimit limit;
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-        && rlim_t(std::max(nOld, nNew)) > limit.rlim_cur) {
-        *pError = CToolText::tr("cannot write %1: it would pass the file-size limit of %2 bytes (ulimit -f)")
-                      .arg(shown(baPath), QString::number(qulonglong(limit.rlim_cur)));
+        && rlim_t(std::max(m_old.st_size, nNew)) > limit.rlim_cur) {
+        *m_pError = CToolText::tr("cannot write %1: it would pass the file-size limit of %2 bytes (ulimit -f)")
+                        .arg(shown(m_baPath), QString::number(qulonglong(limit.rlim_cur)));
         return false;
     }
     // Room for the result before anything changes, so that a full disk or a
     // quota refuses now; the size stays as it is.
-    if (nNew > 0 && ::fallocate(nFd, FALLOC_FL_KEEP_SIZE, 0, nNew) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+    if (nNew > 0 && ::fallocate(m_nFd, FALLOC_FL_KEEP_SIZE, 0, nNew) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
         return fail(errno);
+    return true;
+}
 
-    if (nOld == 0) { // nothing to keep
-        const CEndingSignalsBlocked blocked;
-        if (writeAllAtStart(nFd, baData) && ::fsync(nFd) == 0)
-            return true;
-        const int nErrno = errno;
-        if (::ftruncate(nFd, 0) != 0 || ::fsync(nFd) != 0) {
-            *pError = CToolText::tr("cannot write %1: %2; it was empty and now holds part of the result")
-                          .arg(shown(baPath), reason(nErrno));
-            return false;
-        }
-        return fail(nErrno);
+// Nothing to keep: written, and emptied again on failure.
+bool CInPlaceWrite::writeEmpty()
+{
+    const CEndingSignalsBlocked blocked;
+    if (writeAllAtStart(m_nFd, m_baData) && ::fsync(m_nFd) == 0)
+        return true;
+    const int nErrno = errno;
+    if (::ftruncate(m_nFd, 0) != 0 || ::fsync(m_nFd) != 0) {
+        *m_pError = CToolText::tr("cannot write %1: %2; it was empty and now holds part of the result")
+                        .arg(shown(m_baPath), reason(nErrno));
+        return false;
     }
+    return fail(nErrno);
+}
 
-    const CFd reader(reopen(nFd, O_RDONLY));
+// The copy beside the name, or where the directory takes no file or has
+// no room, in the temporary directory.
+bool CInPlaceWrite::keepCopy()
+{
+    const CFd reader(reopen(m_nFd, O_RDONLY));
     if (reader.get() < 0) {
-        *pError = CToolText::tr("cannot write %1: it must be written in place, and a copy of it cannot be kept "
-                                "first, as it cannot be read: %2")
-                      .arg(shown(baPath), reason(errno));
+        *m_pError = CToolText::tr("cannot write %1: it must be written in place, and a copy of it cannot be kept "
+                                  "first, as it cannot be read: %2")
+                        .arg(shown(m_baPath), reason(errno));
         return false;
     }
-
-    // The copy: beside the name, or where the directory takes no file, in
-    // the temporary directory.
-    SCopyPlace place;
-    const int nSlash = baPath.lastIndexOf('/');
-    const QByteArray baKept = keptName(baBase);
+    const QByteArray baKept = keptName(m_baBase);
+    m_place.nDir = m_nDir;
+    m_place.baShown = m_baPath.left(m_baPath.lastIndexOf('/') + 1) + baKept;
     struct stat kept;
-    if (::fstatat(nDir, baKept.constData(), &kept, AT_SYMLINK_NOFOLLOW) == 0) {
-        *pError = CToolText::tr("cannot write %1: %2 is there, left by a run that did not end, and may hold the "
-                                "file's old content; look at it, then remove it")
-                      .arg(shown(baPath), shown(baPath.left(nSlash + 1) + baKept));
-        return false;
+    if (::fstatat(m_nDir, baKept.constData(), &kept, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return copyMade(-1);
     }
-    std::optional<CRemovableFile> copy;
-    copy.emplace(nDir);
-    CFd fdCopy(makeKeptCopy(nDir, reader.get(), nOld, baKept, &*copy));
-    place.nDir = nDir;
-    place.baShown = baPath.left(nSlash + 1) + baKept;
-    if (fdCopy.get() < 0
+    m_copy.emplace(m_nDir);
+    m_fdCopy.reset(makeKeptCopy(m_nDir, reader.get(), m_old.st_size, baKept, &*m_copy));
+    if (m_fdCopy.get() < 0
         && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENAMETOOLONG || errno == ENOSPC
             || errno == EDQUOT)) {
         const QByteArray baTmp = fallbackDir();
-        place.baShown = baTmp;
-        place.dirHeld.reset(::open(baTmp.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (place.dirHeld.get() >= 0) {
-            place.nDir = place.dirHeld.get();
-            copy.emplace(place.nDir);
-            fdCopy.reset(makeKeptCopy(place.nDir, reader.get(), nOld, QByteArray(), &*copy));
-            if (fdCopy.get() >= 0)
-                place.baShown = baTmp + '/' + copy->name();
+        m_place.baShown = baTmp;
+        m_place.dirHeld.reset(::open(baTmp.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (m_place.dirHeld.get() >= 0) {
+            m_place.nDir = m_place.dirHeld.get();
+            m_copy.emplace(m_place.nDir);
+            m_fdCopy.reset(makeKeptCopy(m_place.nDir, reader.get(), m_old.st_size, QByteArray(), &*m_copy));
+            if (m_fdCopy.get() >= 0)
+                m_place.baShown = baTmp + '/' + m_copy->name();
         }
     }
-    if (fdCopy.get() < 0) {
-        if (errno == EEXIST) // made by another program meanwhile
-            *pError = CToolText::tr("cannot write %1: %2 is there, left by a run that did not end, and may hold the "
-                                    "file's old content; look at it, then remove it")
-                          .arg(shown(baPath), shown(place.baShown));
-        else
-            *pError = CToolText::tr("cannot write %1: cannot keep a copy of it in %2: %3")
-                          .arg(shown(baPath), shown(place.baShown), reason(errno));
-        return false; // the file is as it was
-    }
+    return copyMade(m_fdCopy.get());
+}
 
+// Whether the copy was made; if not (nCopy < 0, errno set), the message.
+bool CInPlaceWrite::copyMade(int nCopy)
+{
+    if (nCopy >= 0)
+        return true;
+    if (errno == EEXIST)
+        *m_pError = CToolText::tr("cannot write %1: %2 is there, left by a run that did not end, and may hold the "
+                                  "file's old content; look at it, then remove it")
+                        .arg(shown(m_baPath), shown(m_place.baShown));
+    else
+        *m_pError = CToolText::tr("cannot write %1: cannot keep a copy of it in %2: %3")
+                        .arg(shown(m_baPath), shown(m_place.baShown), reason(errno));
+    return false; // the file is as it was; a copy made is dropped
+}
+
+bool CInPlaceWrite::removeCopy()
+{
+    if (::unlinkat(m_place.nDir, m_copy->name().constData(), 0) != 0)
+        return false;
+    ::fsync(m_place.nDir);
+    return true;
+}
+
+// The new content over the old, or the old put back from the copy.
+bool CInPlaceWrite::overwrite()
+{
     // From here on the copy stays, whatever ends the process, until the new
     // content is synced; the ending signals wait until it is settled.
     const CEndingSignalsBlocked blocked;
-    copy->release();
-    const auto removeCopy = [&] {
-        if (::unlinkat(place.nDir, copy->name().constData(), 0) != 0)
-            return false;
-        ::fsync(place.nDir);
-        return true;
-    };
-    if (writeAllAtStart(nFd, baData) && (nNew >= nOld || ::ftruncate(nFd, nNew) == 0) && ::fsync(nFd) == 0) {
+    m_copy->release();
+    const off_t nOld = m_old.st_size;
+    const off_t nNew = off_t(m_baData.size());
+    if (writeAllAtStart(m_nFd, m_baData) && (nNew >= nOld || ::ftruncate(m_nFd, nNew) == 0) && ::fsync(m_nFd) == 0) {
         // A write by anyone but root clears set-id bits; the owner gets them back.
         struct stat now;
-        if (::fstat(nFd, &now) == 0 && (now.st_mode & 07777) != (info.st_mode & 07777))
-            ::fchmod(nFd, info.st_mode & 07777);
+        if (::fstat(m_nFd, &now) == 0 && (now.st_mode & 07777) != (m_old.st_mode & 07777)
+            && ::fchmod(m_nFd, m_old.st_mode & 07777) == 0)
+            ::fsync(m_nFd);
         if (!removeCopy()) {
-            *pError = CToolText::tr("wrote %1, but cannot remove %2, the copy of its old content: %3")
-                          .arg(shown(baPath), shown(place.baShown), reason(errno));
+            *m_pError = CToolText::tr("wrote %1, but cannot remove %2, the copy of its old content: %3")
+                            .arg(shown(m_baPath), shown(m_place.baShown), reason(errno));
             return false;
         }
         return true;
     }
     const int nErrno = errno;
-    if (copyContent(fdCopy.get(), nFd, nOld) && ::ftruncate(nFd, nOld) == 0 && ::fsync(nFd) == 0) {
-        if (!removeCopy()) {
-            *pError = CToolText::tr("cannot write %1: %2; it holds its old content again, and so does %3, which "
-                                    "cannot be removed: %4")
-                          .arg(shown(baPath), reason(nErrno), shown(place.baShown), reason(errno));
-            return false;
-        }
-        return fail(nErrno);
+    if (copyContent(m_fdCopy.get(), m_nFd, nOld) && ::ftruncate(m_nFd, nOld) == 0 && ::fsync(m_nFd) == 0) {
+        if (removeCopy())
+            return fail(nErrno);
+        const int nRemove = errno;
+        *m_pError = CToolText::tr("cannot write %1: %2; it holds its old content again, and so does %3, which "
+                                  "cannot be removed: %4")
+                        .arg(shown(m_baPath), reason(nErrno), shown(m_place.baShown), reason(nRemove));
+        return false;
     }
-    *pError = CToolText::tr("cannot write %1: %2; putting its old content back failed too (%3): it holds part of "
-                            "the new result, and its old content is in %4")
-                  .arg(shown(baPath), reason(nErrno), reason(errno), shown(place.baShown));
+    const int nBack = errno;
+    *m_pError = CToolText::tr("cannot write %1: %2; putting its old content back failed too (%3): it holds part of "
+                              "the new result, and its old content is in %4")
+                    .arg(shown(m_baPath), reason(nErrno), reason(nBack), shown(m_place.baShown));
     return false;
+}
+
+} // namespace
+
+bool writeInPlace(
+    const QByteArray& baPath, int nFd, int nDir, const QByteArray& baBase, const QByteArray& baData, QString* pError)
+{
+    CInPlaceWrite write(baPath, nFd, nDir, baBase, baData, pError);
+    if (!write.prepare())
+        return false;
+    if (write.isEmpty())
+        return write.writeEmpty();
+    return write.keepCopy() && write.overwrite();
 }
 
 } // namespace blockorder
