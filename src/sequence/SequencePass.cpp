@@ -19,13 +19,15 @@
 // every block above level 1), the one into the smallest input port, the
 // first recorded of those. Following them back from a block of the top
 // level gives a longest chain. Linear in blocks and wires, apart from the
-// sort by priority and, when the wires do not run forward, the queue.
+// sort by priority and, when the wires do not run forward, the queue's few
+// word operations per block.
 #include "sequence/SequencePass.h"
 
 #include "dataflow/DataflowPass.h"
 #include "record/DelayedInputs.h"
 #include "record/TreeRecord.h"
 #include "sequence/BlockWeights.h"
+#include "sequence/RankQueue.h"
 
 #include <QtGlobal>
 
@@ -39,7 +41,7 @@ namespace blockorder {
 namespace {
 
 // Kahn's algorithm on the constraining wires, taking the smallest rank among
-// the blocks ready; vecByRank lists the blocks by rank.
+// the blocks ready (CRankQueue); vecByRank lists the blocks by rank.
 std::vector<int> kahnByRank(const SSequenceInput& in, const std::vector<int>& vecByRank)
 {
     const std::vector<SRecordWire>& vecWire = in.record.wires();
@@ -66,19 +68,18 @@ std::vector<int> kahnByRank(const SSequenceInput& in, const std::vector<int>& ve
                 vecTo[std::size_t(vecAt[std::size_t(vecBlockOf[std::size_t(vecWire[w].nSrc)])]++)] =
                     vecBlockOf[std::size_t(vecWire[w].nDst)];
     }
-    std::priority_queue<int, std::vector<int>, std::greater<int>> ready; // ranks
+    CRankQueue ready(nBlocks);
     for (std::size_t b = 0; b < nBlocks; ++b)
         if (vecPending[b] == 0)
-            ready.push(vecRank[b]);
+            ready.insert(std::size_t(vecRank[b]));
     std::vector<int> vecOrder;
     vecOrder.reserve(nBlocks);
     while (!ready.empty()) {
-        const int u = vecByRank[std::size_t(ready.top())];
-        ready.pop();
+        const int u = vecByRank[ready.take()];
         vecOrder.push_back(u);
         for (int e = vecStart[std::size_t(u)]; e < vecStart[std::size_t(u) + 1]; ++e)
             if (--vecPending[std::size_t(vecTo[std::size_t(e)])] == 0)
-                ready.push(vecRank[std::size_t(vecTo[std::size_t(e)])]);
+                ready.insert(std::size_t(vecRank[std::size_t(vecTo[std::size_t(e)])]));
     }
     Q_ASSERT(vecOrder.size() == nBlocks); // the check levelled every block: no cycle
     return vecOrder;
@@ -122,11 +123,15 @@ SSequence::SSequence(const SSequenceInput& in)
 
     bool bForward = true;
     const bool bNoDelays = in.delays.empty();
-    if (bDataflow)
+    std::vector<int> vecLevelSrc; // block -> its level wire's source, for the chain
+    if (bDataflow) {
         vecLevelWire.assign(nBlocks, -1);
+        vecLevelSrc.resize(nBlocks);
+    }
     for (std::size_t w = 0; w < vecWire.size(); ++w) {
-        const int s = vecBlockOf[std::size_t(vecWire[w].nSrc)];
-        const int d = vecBlockOf[std::size_t(vecWire[w].nDst)];
+        const SRecordWire& wire = vecWire[w];
+        const int s = vecBlockOf[std::size_t(wire.nSrc)];
+        const int d = vecBlockOf[std::size_t(wire.nDst)];
         const int nSrcLevel = vecLevel[std::size_t(s)];
         const int nDstLevel = vecLevel[std::size_t(d)];
         if (!bDataflow) {
@@ -134,8 +139,8 @@ SSequence::SSequence(const SSequenceInput& in)
                 vecOverride.push_back(int(w));
             continue;
         }
-        if (!bNoDelays && !constrains(in.record, in.delays, int(w)))
-            continue;
+        if (!bNoDelays && in.delays.delays(d, wire.nInPort))
+            continue; // constrains nothing
         Q_ASSERT(nSrcLevel < nDstLevel); // the levels follow every constraining wire
         if (bPriorities) {
             if (weights.priority(s) > weights.priority(d))
@@ -147,8 +152,10 @@ SSequence::SSequence(const SSequenceInput& in)
         }
         if (nSrcLevel == nDstLevel - 1) {
             int& nBest = vecLevelWire[std::size_t(d)];
-            if (nBest < 0 || vecWire[w].nInPort < vecWire[std::size_t(nBest)].nInPort)
+            if (nBest < 0 || wire.nInPort < vecWire[std::size_t(nBest)].nInPort) {
                 nBest = int(w);
+                vecLevelSrc[std::size_t(d)] = s;
+            }
         }
     }
 
@@ -169,21 +176,20 @@ SSequence::SSequence(const SSequenceInput& in)
     if (!bDataflow)
         return;
 
-    for (const int nLevel : vecLevel)
-        nMaxLevel = std::max(nMaxLevel, nLevel);
-    vecWidth.assign(std::size_t(nMaxLevel), 0);
     for (const int nLevel : vecLevel) {
         Q_ASSERT(nLevel >= 1);
+        if (std::size_t(nLevel) > vecWidth.size())
+            vecWidth.resize(std::size_t(nLevel), 0);
         ++vecWidth[std::size_t(nLevel) - 1];
     }
+    nMaxLevel = int(vecWidth.size());
     // The first block of the top level in the sequence, and its level wires back.
     for (const int b : vecOrder)
         if (vecLevel[std::size_t(b)] == nMaxLevel) {
             for (int c = b; c >= 0;) {
                 vecChain.push_back(c);
-                const int w = vecLevelWire[std::size_t(c)];
-                Q_ASSERT((w < 0) == (vecLevel[std::size_t(c)] == 1));
-                c = w < 0 ? -1 : vecBlockOf[std::size_t(vecWire[std::size_t(w)].nSrc)];
+                Q_ASSERT((vecLevelWire[std::size_t(c)] < 0) == (vecLevel[std::size_t(c)] == 1));
+                c = vecLevel[std::size_t(c)] == 1 ? -1 : vecLevelSrc[std::size_t(c)];
             }
             std::reverse(vecChain.begin(), vecChain.end());
             break;

@@ -54,9 +54,10 @@ QVector<CBlock*> CTree::getSequence() const
     if (pSequence == nullptr)
         return vecBlock;
     const std::vector<CBlock*>& vecAll = state.record().blocks();
-    vecBlock.reserve(int(pSequence->vecOrder.size()));
+    vecBlock.resize(int(pSequence->vecOrder.size()));
+    CBlock** pOut = vecBlock.data();
     for (const int b : pSequence->vecOrder)
-        vecBlock.append(vecAll[std::size_t(b)]);
+        *pOut++ = vecAll[std::size_t(b)];
     return vecBlock;
 }
 
