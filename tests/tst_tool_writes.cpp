@@ -213,7 +213,9 @@ TEST(ToolInPlaceTest, TwoRunsAtOnceLeaveOneWholeResult)
     const QString strPath = dir.filePath(QStringLiteral("levels.txt"));
     makeLinked(strPath, kOld);
     const SRun run = runShell(
-        QStringLiteral("strace -qq -o /dev/null -e trace=write,pwrite64 "
+        // (LeakSanitizer cannot work under a tracer.)
+        QStringLiteral("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                       "strace -qq -o /dev/null -e trace=write,pwrite64 "
                        "-e inject=write,pwrite64:delay_enter=1500000:when=1 \"$0\" --lang en -o \"$1\" \"$2\" & "
                        "sleep 0.5; \"$0\" --lang en -f json -o \"$1\" \"$2\"; b=$?; wait $!; echo \"$? $b\""),
         {strPath, strDiagram});
