@@ -184,8 +184,10 @@ lang: "zh" or "en" for the messages; None follows the locale as the
 A diagram that the check refuses is a Result too, with result["ok"] false.
 Raises DiagramError when the diagram cannot be read (the reader's message,
 with offset, line and column for text and files), OSError when a file
-cannot be opened, ValueError for an unknown option value.
-The GIL is released while the diagram is read and ordered.
+cannot be opened, ValueError for an unknown option value. A file, FIFO
+or device is read up to the program's limit (1 GiB).
+The GIL is released while the diagram is read and ordered; on the main
+thread, Ctrl-C raises KeyboardInterrupt within 50 ms.
 )doc");
 }
 

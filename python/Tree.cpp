@@ -499,7 +499,9 @@ check(). Each Tree is a tree of its own, independent of every other (and of
 the C++ singleton). A Tree holds every block added to it, so a block lives
 at least as long as a tree holds it. Trees that share no block may be
 checked on different threads at once; the GIL is released while a check
-runs, and the tree and its blocks refuse changes until it ends.
+runs. Meanwhile message, failed and findings are the last finished check's,
+and a block's level, feedback_loops and every change to the tree or its
+blocks raise RuntimeError until it ends.
 )doc");
     tree.def(
         py::init([](const py::object& objLang) { return std::make_unique<CTreeHandle>(languageArgument(objLang)); }),
