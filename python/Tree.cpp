@@ -385,7 +385,11 @@ std::string blockRepr(CBlockHandle& block)
     return "Block(type=" + py::repr(toPython(block.m_block.getBlockType())).cast<std::string>()
         + ", name=" + py::repr(toPython(block.m_block.getCustomShowName())).cast<std::string>()
         + ", in_ports=" + std::to_string(block.m_block.getInPortSize())
-        + ", level=" + std::to_string(block.m_block.getLevelInTree()) + ")";
+        + ", level="
+        // The level is the running check's to write.
+        + (!runningTrees().empty() && heldByRunningTree(block) ? std::string("(being checked)")
+                                                               : std::to_string(block.m_block.getLevelInTree()))
+        + ")";
 }
 
 } // namespace

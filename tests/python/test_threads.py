@@ -48,6 +48,8 @@ def test_a_running_check_is_read_as_the_last_finished_one():
             one.level
         except RuntimeError:
             refused.add("level")
+        if repr(one).endswith("level=(being checked))"):
+            refused.add("repr")
 
     thread.start()
     reads = run_while(thread, read)
@@ -56,7 +58,7 @@ def test_a_running_check_is_read_as_the_last_finished_one():
     states.add((tree.message, 60000, 60000))
     assert tree.message.count("^") == 60000
     assert reads > 20 and seen <= states and (tree.message, 60000, 60000) in seen
-    assert refused == {"level"}
+    assert refused == {"level", "repr"}
 
 
 def fill(tree, diagram):
