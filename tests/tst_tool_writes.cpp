@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -258,12 +259,17 @@ TEST(ToolInPlaceTest, OldContentIsCopiedNotHeldInMemory)
 namespace {
 
 // Turns a protection of sticky directories on for a test and back off.
+// The setting is the machine's: tests that turn it (in any process) take
+// turns by a lock, so that none turns it off under another.
 class CProtection
 {
 public:
     explicit CProtection(const char* pName)
         : m_strPath(QStringLiteral("/proc/sys/fs/%1").arg(QLatin1String(pName)))
+        , m_nLock(::open("/tmp/.blockorder-tests-fs-protections", O_RDWR | O_CREAT | O_CLOEXEC, 0600))
     {
+        if (m_nLock >= 0)
+            ::flock(m_nLock, LOCK_EX);
         m_baOld = readFile(m_strPath).trimmed();
         QFile file(m_strPath);
         m_bOn = m_baOld == "1" || m_baOld == "2"
@@ -275,6 +281,8 @@ public:
         QFile file(m_strPath);
         if (m_bChanged && file.open(QIODevice::WriteOnly))
             file.write(m_baOld + '\n');
+        if (m_nLock >= 0)
+            ::close(m_nLock);
     }
     CProtection(const CProtection&) = delete;
     CProtection& operator=(const CProtection&) = delete;
@@ -282,6 +290,7 @@ public:
 
 private:
     QString m_strPath;
+    int m_nLock;
     QByteArray m_baOld;
     bool m_bOn = false;
     bool m_bChanged = false;
