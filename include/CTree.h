@@ -51,6 +51,9 @@ struct STreeNode
  * checking an unchanged diagram again only computes the levels, and a block
  * added with the wires into it is taken into what was derived. After CheckDataflow() it keeps one
  * level per block (4 bytes), and the inputs named as not feeding through.
+ * From its first removal on, a tree also keeps, per node and per wire, where
+ * the next wire into and out of the same node lies (about 25 bytes per
+ * block), so that a removal finds what it touches without a scan.
  */
 class BLOCKORDER_EXPORT CTree
 {

@@ -30,8 +30,10 @@ void CTreeRecord::reserveNode(const CBlock* pBlock)
         makeRoom(m_vecLastNode);
     }
     makeRoom(m_vecNodeAt);
-    makeRoom(m_vecInHead);
-    makeRoom(m_vecOutHead);
+    if (m_bChains) {
+        makeRoom(m_vecInHead);
+        makeRoom(m_vecOutHead);
+    }
     makeRoom(m_vecBlockOf);
     makeRoom(m_vecWired);
     makeRoom(m_vecLastPort);
@@ -62,8 +64,10 @@ void CTreeRecord::splitNodesFromBlocks()
 void CTreeRecord::reserveWire()
 {
     makeRoom(m_vecWire);
-    makeRoom(m_vecNextIn);
-    makeRoom(m_vecNextOut);
+    if (m_bChains) {
+        makeRoom(m_vecNextIn);
+        makeRoom(m_vecNextOut);
+    }
 }
 
 STreeNode* CTreeRecord::node(int nNode) const
@@ -98,8 +102,10 @@ void CTreeRecord::addNode(CBlock* pBlock, std::list<STreeNode>::iterator itNode)
         m_vecNextSame.push_back(-1);
     }
     m_vecNodeAt.push_back(itNode);
-    m_vecInHead.push_back(-1);
-    m_vecOutHead.push_back(-1);
+    if (m_bChains) {
+        m_vecInHead.push_back(-1);
+        m_vecOutHead.push_back(-1);
+    }
     m_vecBlockOf.push_back(nBlock);
     m_vecWired.push_back(0);
     m_vecLastPort.push_back(0);
@@ -119,17 +125,44 @@ void CTreeRecord::addWire(int nDst, int nInPort, int nSrc)
     m_vecLastPort[nAt] = nInPort;
     ++m_vecWired[nAt];
     m_vecFeeds[std::size_t(m_vecBlockOf[std::size_t(nSrc)])] = 1;
-    const int nWire = int(m_vecWire.size());
-    m_vecNextIn.push_back(m_vecInHead[nAt]);
-    m_vecInHead[nAt] = nWire;
-    m_vecNextOut.push_back(m_vecOutHead[std::size_t(nSrc)]);
-    m_vecOutHead[std::size_t(nSrc)] = nWire;
+    if (m_bChains)
+        link(int(m_vecWire.size()), nDst, nSrc);
     m_vecWire.push_back({nDst, nInPort, nSrc});
     reshaped();
 }
 
+void CTreeRecord::link(int nWire, int nDst, int nSrc)
+{
+    m_vecNextIn.push_back(m_vecInHead[std::size_t(nDst)]);
+    m_vecInHead[std::size_t(nDst)] = nWire;
+    m_vecNextOut.push_back(m_vecOutHead[std::size_t(nSrc)]);
+    m_vecOutHead[std::size_t(nSrc)] = nWire;
+}
+
+void CTreeRecord::makeChains()
+{
+    if (m_bChains)
+        return;
+    // Made aside with room for what is reserved already, then swapped in.
+    CTreeRecord chains;
+    chains.m_vecInHead.reserve(m_vecBlockOf.capacity());
+    chains.m_vecOutHead.reserve(m_vecBlockOf.capacity());
+    chains.m_vecNextIn.reserve(m_vecWire.capacity());
+    chains.m_vecNextOut.reserve(m_vecWire.capacity());
+    chains.m_vecInHead.assign(nodeCount(), -1);
+    chains.m_vecOutHead.assign(nodeCount(), -1);
+    for (std::size_t w = 0; w < m_vecWire.size(); ++w)
+        chains.link(int(w), m_vecWire[w].nDst, m_vecWire[w].nSrc);
+    m_vecInHead.swap(chains.m_vecInHead);
+    m_vecOutHead.swap(chains.m_vecOutHead);
+    m_vecNextIn.swap(chains.m_vecNextIn);
+    m_vecNextOut.swap(chains.m_vecNextOut);
+    m_bChains = true;
+}
+
 void CTreeRecord::removeWire(int nDst, int nInPort)
 {
+    Q_ASSERT(m_bChains);
     // One live wire per input: the newest into the node on that port.
     for (int w = m_vecInHead[std::size_t(nDst)]; w >= 0; w = m_vecNextIn[std::size_t(w)]) {
         SRecordWire& wire = m_vecWire[std::size_t(w)];
@@ -147,6 +180,7 @@ void CTreeRecord::removeWire(int nDst, int nInPort)
 CTreeRecord CTreeRecord::compacted() const
 {
     CTreeRecord fresh;
+    fresh.m_bChains = m_bChains;
     std::vector<int> vecNewNode(nodeCount(), -1);
     for (std::size_t n = 0; n < nodeCount(); ++n) {
         if (!nodeLive(int(n)))

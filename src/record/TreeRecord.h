@@ -98,13 +98,21 @@ public:
             f(n);
     }
     /**
+     * @short Makes the chains of the wires into and out of each node, which
+     * removals follow, unless they are made already. They are made on the
+     * first removal, at the cost of the adds before it, and kept up from
+     * then on, so that a tree that is never edited carries none. May throw;
+     * then nothing changed.
+     */
+    void makeChains();
+    /**
      * @short Removes the wire into input @p nInPort of node @p nDst, which
-     * has one; never allocates.
+     * has one; needs makeChains() first, never allocates.
      */
     void removeWire(int nDst, int nInPort);
     /**
      * @short Removes block @p nBlock with its nodes and every wire into or
-     * out of them; never allocates. @p f is called with the node and input
+     * out of them; needs makeChains() first, never allocates. @p f is called with the node and input
      * port of each removed wire into a node of another block, whose input
      * map the caller mends.
      */
@@ -142,6 +150,7 @@ private:
     void rebased() { m_nBaseRevision = m_nShapeRevision = ++m_nRevision; }
 
     void splitNodesFromBlocks();
+    void link(int nWire, int nDst, int nSrc);
 
     // While every block has one node, node n is block n, and the columns
     // that tell nodes from blocks stay empty: most diagrams never need them.
@@ -151,7 +160,9 @@ private:
     std::vector<int> m_vecFirstNode; // block -> its first node
     std::vector<int> m_vecLastNode; // block -> its last node
     std::vector<std::list<STreeNode>::iterator> m_vecNodeAt;
-    // Chains of the wires into and out of each node, newest first, -1 at the end.
+    // Chains of the wires into and out of each node, newest first, -1 at the
+    // end; empty until the first removal.
+    bool m_bChains = false;
     std::vector<int> m_vecInHead;
     std::vector<int> m_vecOutHead;
     std::vector<int> m_vecNextIn;
@@ -175,7 +186,7 @@ private:
 
 template <typename F> void CTreeRecord::removeBlock(int nBlock, F f)
 {
-    Q_ASSERT(m_vecNodeCount[std::size_t(nBlock)] > 0);
+    Q_ASSERT(m_bChains && m_vecNodeCount[std::size_t(nBlock)] > 0);
     const auto kill = [this](int w) {
         SRecordWire& wire = m_vecWire[std::size_t(w)];
         if (wire.nSrc < 0)

@@ -152,9 +152,11 @@ bool CTree::RemoveConnection(CBlock* pDstBlock, int nInPort)
     });
     if (!bRemoved)
         return false;
-    // Holes are closed ahead, where a failure still leaves the tree as it was.
+    // Holes are closed and chains made ahead, where a failure still leaves
+    // the tree as it was.
     if (bWasteful)
         state.settle();
+    record.makeChains();
     record.forEachNodeOf(record.blockNumber(pDstBlock), [&](int n) {
         if (record.node(n)->mapInput.erase(nInPort) != 0)
             record.removeWire(n, nInPort);
@@ -170,6 +172,7 @@ bool CTree::RemoveNode(CBlock* pBlock)
         return false;
     if (record.wasteful())
         state.settle();
+    record.makeChains();
     // Nothing below allocates: the removal cannot stop half-way.
     const int nBlock = record.blockNumber(pBlock);
     state.delays().clearBlock(nBlock);
