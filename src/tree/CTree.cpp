@@ -102,6 +102,7 @@ void CTree::Init()
     m_listNode.clear();
     record.clear();
     state.delays().clear(); // they name blocks by the record's numbers
+    state.weights().clear(); // and so do the priorities and costs
     m_nMaxLevel = 0;
 }
 
@@ -176,6 +177,7 @@ bool CTree::RemoveNode(CBlock* pBlock)
     // Nothing below allocates: the removal cannot stop half-way.
     const int nBlock = record.blockNumber(pBlock);
     state.delays().clearBlock(nBlock);
+    state.weights().clearBlock(nBlock);
     record.removeBlock(nBlock, [&](int nDst, int nInPort) {
         const std::size_t nErased = record.node(nDst)->mapInput.erase(nInPort);
         Q_ASSERT(nErased == 1);
