@@ -44,7 +44,8 @@ private:
 };
 
 // One call still in effect: 'n' AddNode, 'w' AddConnnection, 'a'
-// SetDelayedInputs, 'p' SetDelayedInput.
+// SetDelayedInputs, 'p' SetDelayedInput, 'r' SetPriority, 'c' SetCost (the
+// value in nInPort).
 struct SCall
 {
     char cKind;
@@ -94,7 +95,9 @@ void replay(CTree& tree, const CPool& pool, const std::vector<SCall>& vecCall)
         case 'n': bDone = tree.AddNode(pool[call.nBlock]); break;
         case 'w': bDone = tree.AddConnnection(pool[call.nBlock], pool[call.nSrc], call.nInPort, call.nOutPort); break;
         case 'a': bDone = tree.SetDelayedInputs(pool[call.nBlock]); break;
-        default: bDone = tree.SetDelayedInput(pool[call.nBlock], call.nInPort); break;
+        case 'p': bDone = tree.SetDelayedInput(pool[call.nBlock], call.nInPort); break;
+        case 'r': bDone = tree.SetPriority(pool[call.nBlock], call.nInPort); break;
+        default: bDone = tree.SetCost(pool[call.nBlock], call.nInPort); break;
         }
         // Only calls that took effect are kept, and each takes effect again.
         ASSERT_TRUE(bDone) << call.cKind << " " << call.nBlock;
@@ -158,6 +161,38 @@ std::string describe(CTree& tree, const CPool& pool, bool bOk, const QSet<CBlock
         wires(loop.vecCutWire);
         wires(loop.vecAlgebraicCycle);
         wires(loop.vecLateWire);
+    }
+    // What the sequence tells a runtime after the check.
+    out << "\nsequence";
+    for (CBlock* pBlock : tree.getSequence())
+        out << " " << name(pBlock);
+    for (int b = 0; b < pool.size(); ++b) {
+        SBlockOrder order;
+        if (tree.getBlockOrder(pool[b], order)) {
+            out << "\n " << b << ": " << order.nPosition << " " << order.nLevel << " " << order.nPriority << " "
+                << order.nSlack << " " << order.bLevelWire;
+            if (order.bLevelWire)
+                wires({order.levelWire});
+        }
+    }
+    const STreeStages stages = tree.getStages();
+    out << "\nstages " << stages.bValid << " " << stages.nCriticalLength << " " << stages.nWork << " widths";
+    for (const int n : stages.vecWidth)
+        out << " " << n;
+    out << " path";
+    for (CBlock* pBlock : stages.vecCriticalPath)
+        out << " " << name(pBlock);
+    const STreeSchedule schedule = tree.getSchedule(2);
+    out << "\nschedule " << schedule.bValid << " " << schedule.nLength << " " << schedule.nLowerBound;
+    for (const QVector<SScheduledBlock>& vecCore : schedule.vecCore) {
+        out << " |";
+        for (const SScheduledBlock& entry : vecCore)
+            out << " " << name(entry.pBlock) << "@" << entry.nStart << "-" << entry.nEnd;
+    }
+    out << "\nwarnings";
+    for (const SCheckFinding& finding : tree.getWarnings()) {
+        out << "\n " << finding.strText.toStdString() << " " << name(finding.pBlock);
+        wires(finding.vecCycle);
     }
     return out.str();
 }
@@ -255,6 +290,7 @@ TEST_P(CEditSequenceTest, EveryCheckMatchesAFreshTree)
                     bExpected = has(nBlock) && drop([&](const SCall& c) {
                         return (c.cKind == 'a' || c.cKind == 'p') && c.nBlock == nBlock;
                     });
+                    // A priority or cost set stays.
                     bEdited = pEdited->ClearDelayedInputs(pool[nBlock]);
                 } else {
                     bExpected = has(nBlock) && drop([&](const SCall& c) {
@@ -304,7 +340,7 @@ TEST_P(CEditSequenceTest, EveryCheckMatchesAFreshTree)
                 bEdited = pEdited->AddNode(pool[nBlock]);
                 ASSERT_TRUE(bEdited);
                 vecCall.push_back({'n', nBlock, -1, 0, 0});
-            } else if (nAdd < 85) {
+            } else if (nAdd < 80) {
                 // A self-wire now and then; a wire between neighbours often, so that groups form.
                 const int nSrc = next(6) == 0 ? nBlock : next(2) == 0 ? (nBlock + 1) % pool.size() : next(pool.size());
                 const int nOutPort = next(2);
@@ -314,16 +350,25 @@ TEST_P(CEditSequenceTest, EveryCheckMatchesAFreshTree)
                 ASSERT_EQ(bEdited, bExpected) << "seed " << nSeed << " op " << nOp;
                 if (bEdited)
                     vecCall.push_back({'w', nBlock, nSrc, nPort, nOutPort});
-            } else if (nAdd < 92) {
+            } else if (nAdd < 87) {
                 bEdited = pEdited->SetDelayedInputs(pool[nBlock]);
                 ASSERT_EQ(bEdited, has(nBlock));
                 if (bEdited)
                     vecCall.push_back({'a', nBlock, -1, 0, 0});
-            } else if (nAdd < 98) {
+            } else if (nAdd < 92) {
                 bEdited = pEdited->SetDelayedInput(pool[nBlock], nPort);
                 ASSERT_EQ(bEdited, has(nBlock));
                 if (bEdited)
                     vecCall.push_back({'p', nBlock, -1, nPort, 0});
+            } else if (nAdd < 98) {
+                // A priority or a cost; what matters is the last one set.
+                const bool bPriority = next(2) == 0;
+                const int nValue = bPriority ? next(5) - 2 : next(4);
+                bEdited =
+                    bPriority ? pEdited->SetPriority(pool[nBlock], nValue) : pEdited->SetCost(pool[nBlock], nValue);
+                ASSERT_EQ(bEdited, has(nBlock));
+                if (bEdited)
+                    vecCall.push_back({bPriority ? 'r' : 'c', nBlock, -1, nValue, 0});
             } else {
                 // Go on with a copy, holes and all; the original is emptied.
                 auto pCopy = std::make_unique<CTree>(*pEdited);

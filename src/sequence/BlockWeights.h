@@ -94,7 +94,8 @@ private:
     static constexpr char kPriority = 1;
     static constexpr char kCost = 2;
 
-    template <typename T> static void grow(std::vector<T>& vec, int nBlock, typename std::vector<T>::value_type nDefault)
+    template <typename T>
+    static void grow(std::vector<T>& vec, int nBlock, typename std::vector<T>::value_type nDefault)
     {
         if (std::size_t(nBlock) >= vec.size())
             vec.resize(std::size_t(nBlock) + 1, nDefault);
