@@ -10,6 +10,7 @@
 
 #include "order/LoopText.h"
 #include "order/OrderResult.h"
+#include "order/RunNotes.h"
 #include "text/Translation.h"
 
 #include <memory>
@@ -75,6 +76,7 @@ py::object order(const py::handle& objDiagram, const std::string& strOrder, cons
     bool bRead = false;
     SOrderResult result;
     QStringList listAlgebraic;
+    SRunNotes notes; // as the program tells them, for the JSON
     {
         py::gil_scoped_release release;
         const CLanguageLock lock(strLang);
@@ -84,12 +86,20 @@ py::object order(const py::handle& objDiagram, const std::string& strOrder, cons
             for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop)
                 if (result.vecLoop[nLoop].bAlgebraic)
                     listAlgebraic << loopLine(pReader->diagram(), result, nLoop);
+            notes.vecWarning = pReader->notes();
+            if (!objDelayTypes.is_none())
+                for (const SReadNote& note : delayTypeNotes(pReader->diagram(), options.listDelayTypes, false))
+                    notes.vecWarning.push_back(note);
+            if (strAlgebraic != "ignore")
+                for (const SReadNote& note : algebraicNotes(pReader->diagram(), result, strAlgebraic == "error"))
+                    (note.bError ? notes.vecError : notes.vecWarning).push_back(note);
         }
     }
     if (!bRead)
-        raiseDiagramError(input, pReader->errorString(), pReader->errorOffset());
+        // A text of the module's own making (a dict) has no place for the user.
+        raiseDiagramError(input, pReader->errorString(input.bPositions), pReader->errorOffset());
 
-    py::object objResult = py::cast(CResult(std::move(pReader), std::move(result), strLang));
+    py::object objResult = py::cast(CResult(std::move(pReader), std::move(result), strLang, std::move(notes)));
     if (strAlgebraic == "warn") {
         for (const QString& strLine : listAlgebraic)
             if (PyErr_WarnEx(errorTypes().pAlgebraicLoopWarning, strLine.toUtf8().constData(), 1) != 0)

@@ -42,9 +42,9 @@ TEST(ToolLanguageTest, NewMessagesComeInBothLanguages)
     const QByteArray baPort =
         R"({"blocks":[{"id":"A"},{"id":"B","inPorts":2}],"wires":[{"from":"A","to":"B","inPort":7}]})";
     EXPECT_EQ(runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-")}, baPort).strErr,
-        QString::fromUtf8("blockorder: -：连线 1：\"inPort\" 7 不是“B”的输入端口，它有 2 个输入端口\n"));
+        QString::fromUtf8("-:1:56: 连线 1：\"inPort\" 7 不是“B”的输入端口，它有 2 个输入端口\n"));
     EXPECT_EQ(runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baPort).strErr,
-        QStringLiteral("blockorder: -: wire 1: \"inPort\" 7 is not an input of \"B\", which has 2 input ports\n"));
+        QStringLiteral("-:1:56: wire 1: \"inPort\" 7 is not an input of \"B\", which has 2 input ports\n"));
 
     const SRun page = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-f"),
         QStringLiteral("html"), example("tank-level")});
