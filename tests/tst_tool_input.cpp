@@ -414,6 +414,60 @@ TEST(ToolErrorsTest, MeasurementPointAmongManyPropertiesIsRead)
 //  Error codes in JSON, and the shipped examples against the diagram schema
 // ---------------------------------------------------------------------------
 
+// Every outcome of a run as JSON on standard output, valid against the
+// result schema, "ok" true exactly when the exit status is 0.
+TEST(ToolJsonOutcomeTest, EveryOutcomeIsOneValidResult)
+{
+    struct SRow
+    {
+        const char* pName;
+        QByteArray baDiagram; // empty: a file that does not exist
+        QStringList listArgs;
+        int nExit;
+        const char* pStage;
+        const char* pErrorCode; // of the first error, "" when none
+        const char* pWarningCode; // of the first warning, "" when none
+    };
+    const QByteArray baGood = R"({"blocks":[{"id":"A"},{"id":"B","inPorts":1}],"wires":[{"from":"A","to":"B"}]})";
+    const QByteArray baLoop = R"({"blocks":[{"id":"A","inPorts":1},{"id":"B","inPorts":1},{"id":"C","inPorts":1}],
+        "wires":[{"from":"B","to":"A"},{"from":"A","to":"B"},{"from":"B","to":"C"}]})";
+    const SRow rows[] = {
+        {"Levelled", baGood, {}, 0, "order", "", ""},
+        {"LevelledWithAWarning", R"({"blocks":[{"id":"A","Name":"x"}]})", {}, 0, "order", "", "key-slip"},
+        {"RefusedByTheCheck", R"({"blocks":[{"id":"A","inPorts":1}]})", {}, 1, "order", "inputs-unwired", ""},
+        {"AlgebraicLoopWarned", baLoop, {}, 0, "order", "", "algebraic-loop"},
+        {"AlgebraicLoopAnError", baLoop, {QStringLiteral("--algebraic-loops=error")}, 1, "order", "algebraic-loop", ""},
+        {"RefusedByTheReader", R"({"blocks":[{"id":"A","inPorts":-1}]})", {}, 2, "read", "block", ""},
+        {"NotJson", "{", {}, 2, "read", "json", ""},
+        {"Unreadable", QByteArray(), {}, 2, "read", "cannot-read", ""},
+        {"StrictOnAWarning", R"({"blocks":[{"id":"A","Name":"x"}]})", {QStringLiteral("--strict")}, 2, "read", "strict",
+            "key-slip"},
+        {"DelayTypeOfNoBlock", baGood, {QStringLiteral("--delay-types=z1")}, 0, "order", "", "unused-delay-type"},
+    };
+    QTemporaryDir dir;
+    for (const SRow& row : rows) {
+        const QString strPath = dir.filePath(QLatin1String(row.pName) + QStringLiteral(".json"));
+        if (!row.baDiagram.isEmpty()) {
+            QFile file(strPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(row.baDiagram);
+        }
+        const SRun run = runTool(QStringList{QStringLiteral("--lang=en"), QStringLiteral("-f"), QStringLiteral("json")}
+            + row.listArgs + QStringList{strPath});
+        EXPECT_EQ(run.nExit, row.nExit) << row.pName << ": " << run.strErr.toStdString();
+        EXPECT_EQ(schemaErrors("result.schema.json", run.strOut.toUtf8()), QString()) << row.pName;
+        const QJsonObject result = parseJson(run.strOut);
+        EXPECT_EQ(result.value(QStringLiteral("ok")).toBool(), row.nExit == 0) << row.pName;
+        EXPECT_EQ(result.value(QStringLiteral("stage")).toString(), QLatin1String(row.pStage)) << row.pName;
+        const auto firstCode = [&](const char* pKey) {
+            const QJsonArray array = result.value(QLatin1String(pKey)).toArray();
+            return array.isEmpty() ? QString() : array.first().toObject().value(QStringLiteral("code")).toString();
+        };
+        EXPECT_EQ(firstCode("errors"), QLatin1String(row.pErrorCode)) << row.pName;
+        EXPECT_EQ(firstCode("warnings"), QLatin1String(row.pWarningCode)) << row.pName;
+    }
+}
+
 TEST(ToolErrorsTest, JsonEntriesCarryCodesAndPorts)
 {
     const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("json"), example("wiring-errors")});
