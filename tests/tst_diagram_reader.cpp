@@ -63,7 +63,7 @@ TEST(DiagramReaderTest, RepeatedKeysAreFoundInObjectsOfEverySize)
             for (const int nRepeat : {0, nKeys / 2, nKeys - 1, -1}) {
                 std::string strHead;
                 if (std::string(pPlace) == "root")
-                    strHead = "{\"blocks\":[],\"x\":";
+                    strHead = "{\"blocks\":[{\"id\":\"A\"}],\"x\":";
                 else if (std::string(pPlace) == "skipped")
                     strHead = "{\"blocks\":[{\"id\":\"A\",\"x\":";
                 else
@@ -241,26 +241,26 @@ TEST(DiagramReaderTest, FaultsOfTheJsonAreToldAtTheirByte)
         std::string strText;
         const char* pError; // empty: read
     };
-    const std::string strHead = R"({"blocks":[],"x":)"; // the value at offset 17
+    const std::string strHead = R"({"blocks":[{"id":"A"}],"x":)"; // the value at offset 27
     const SCase cases[] = {
-        {strHead + "1e400}", "1:18: invalid JSON: the number 1e400 is out of range"},
-        {strHead + "[0,-1e400]}", "1:21: invalid JSON: the number -1e400 is out of range"},
+        {strHead + "1e400}", "1:28: invalid JSON: the number 1e400 is out of range"},
+        {strHead + "[0,-1e400]}", "1:31: invalid JSON: the number -1e400 is out of range"},
         {strHead + "1e-400}", ""},
         {strHead + "18446744073709551616}", ""},
         {strHead + "-9223372036854775809}", ""},
-        {strHead + "\"a\xff\"}", "1:20: invalid JSON: a string holds bytes that are not UTF-8"},
-        {strHead + "\"a\xc3\"}", "1:21: invalid JSON: a string holds bytes that are not UTF-8"},
-        {strHead + "\"\xed\xa0\x80\"}", "1:20: invalid JSON: a string holds bytes that are not UTF-8"},
-        {strHead + "\"\\ud83d\"}", "1:25: invalid JSON: a string holds a \\u escape of half a surrogate pair"},
-        {strHead + "\"\\ude00\"}", "1:24: invalid JSON: a string holds a \\u escape of half a surrogate pair"},
-        {strHead + "\"abc", "1:22: invalid JSON: the file ends before the JSON does"},
+        {strHead + "\"a\xff\"}", "1:30: invalid JSON: a string holds bytes that are not UTF-8"},
+        {strHead + "\"a\xc3\"}", "1:31: invalid JSON: a string holds bytes that are not UTF-8"},
+        {strHead + "\"\xed\xa0\x80\"}", "1:30: invalid JSON: a string holds bytes that are not UTF-8"},
+        {strHead + "\"\\ud83d\"}", "1:35: invalid JSON: a string holds a \\u escape of half a surrogate pair"},
+        {strHead + "\"\\ude00\"}", "1:34: invalid JSON: a string holds a \\u escape of half a surrogate pair"},
+        {strHead + "\"abc", "1:32: invalid JSON: the file ends before the JSON does"},
         {strHead + "\"a\nb\"}",
-            "1:20: invalid JSON: in a value, a control character in a string, where it must "
+            "1:30: invalid JSON: in a value, a control character in a string, where it must "
             "be escaped"},
-        {strHead + "tru}", "1:21: invalid JSON: in a value, a word that is not true, false or null"},
-        {strHead + "01}", "1:19: invalid JSON: in an object, a number where '}' belongs"},
+        {strHead + "tru}", "1:31: invalid JSON: in a value, a word that is not true, false or null"},
+        {strHead + "01}", "1:29: invalid JSON: in an object, a number where '}' belongs"},
         {"\xef\xbb\xbf"
-         R"({"blocks":[]})",
+         R"({"blocks":[{"id":"A"}]})",
             ""},
         {"\xef\xbb"
          R"({"blocks":[]})",
@@ -277,7 +277,7 @@ TEST(DiagramReaderTest, NestingIsBoundedAtTheBracketPastTheBound)
 {
     // The top object is the first level: 999 arrays inside it are read,
     // 1,000 are refused at the last one's bracket.
-    const std::string strHead = R"({"blocks":[],"x":)";
+    const std::string strHead = R"({"blocks":[{"id":"A"}],"x":)";
     for (const std::size_t nArrays : {std::size_t(999), std::size_t(1000)}) {
         const std::string strText = strHead + std::string(nArrays, '[') + std::string(nArrays, ']') + "}";
         const QString strExpected = nArrays < 1000

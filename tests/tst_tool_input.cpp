@@ -208,8 +208,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolBadInputTest,
         SBadInputRow{"RepeatedKeyWrittenWithAnEscape",
             "{\"blocks\": [{\"id\": \"A\", \"n\\u0061me\": \"x\", \"name\": \"y\"}]}", "1:43",
             "the key \"name\" is repeated in one object"},
-        SBadInputRow{"RepeatedTopLevelKey", "{\"blocks\": [], \"blocks\": []}", "1:16",
+        SBadInputRow{"RepeatedTopLevelKey", "{\"blocks\": [{\"id\": \"A\"}], \"blocks\": [{\"id\": \"B\"}]}", "1:27",
             "the key \"blocks\" is repeated in one object"},
+        // One answer in both orders: nothing to order is bad input.
+        SBadInputRow{
+            "EmptyBlocks", "{\"blocks\": []}", "1:12", "\"blocks\" is empty: a diagram needs at least one block", true},
         SBadInputRow{"InputFedTwice",
             "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\"}, {\"id\": \"C\", \"inPorts\": 1}], \"wires\": ["
             "{\"from\": \"A\", \"to\": \"C\", \"inPort\": 0}, {\"from\": \"B\", \"to\": \"C\", \"inPort\": 0}]}",

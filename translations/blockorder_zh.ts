@@ -657,7 +657,7 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     </message>
     <message>
         <source>block %1: &quot;%2&quot; is not read here: the property &quot;%3&quot; belongs in &quot;properties&quot;</source>
-        <translation>模块 %1：此处不读取“%2”：属性“%3”应写在 "properties" 中</translation>
+        <translation>模块 %1：此处不读取“%2”：属性“%3”应写在 &quot;properties&quot; 中</translation>
     </message>
     <message>
         <source>block %1: the type &quot;%2&quot; is not the checked type &quot;%3&quot; (types compare exactly), so the block is checked as a middle block</source>
@@ -689,7 +689,7 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     </message>
     <message>
         <source>%1: &quot;%2&quot; names the unknown block &quot;%3&quot;; did you mean &quot;%4&quot;?</source>
-        <translation>%1："%2" 指向未知模块“%3”；是否想写“%4”？</translation>
+        <translation>%1：&quot;%2&quot; 指向未知模块“%3”；是否想写“%4”？</translation>
     </message>
     <message>
         <source>stopped after %1 errors</source>
@@ -705,11 +705,15 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     </message>
     <message>
         <source>Block types that hold their output for a step, comma-separated (default: %1); +types adds to the default list; a block&apos;s property &quot;delaysOutput&quot; overrides its type.</source>
-        <translation>将输出保持一步的模块类型，以逗号分隔（默认：%1）；+类型 表示加入默认列表；模块的属性 "delaysOutput" 优先于其类型。</translation>
+        <translation>将输出保持一步的模块类型，以逗号分隔（默认：%1）；+类型 表示加入默认列表；模块的属性 &quot;delaysOutput&quot; 优先于其类型。</translation>
     </message>
     <message>
         <source>Warnings fail the run (exit 2), before any result is written.</source>
         <translation>警告使运行失败（退出状态 2），且不写出任何结果。</translation>
+    </message>
+    <message>
+        <source>&quot;blocks&quot; is empty: a diagram needs at least one block</source>
+        <translation>"blocks" 为空：一个图至少需要一个模块</translation>
     </message>
 </context>
 </TS>

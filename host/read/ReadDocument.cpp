@@ -186,6 +186,7 @@ CReadHandler::EFrame CReadHandler::placeTop(EField eField, EJson eType, bool* pO
 {
     if (eField == EField::Blocks) {
         m_eBlocks = eType;
+        m_nBlocksAt = lastRead();
         if (eType != EJson::Array)
             *pOk = stop(tr("\"blocks\" must be an array, not %1").arg(typeName(eType)), lastRead(), "shape");
         return EFrame::Blocks;
@@ -255,6 +256,10 @@ bool CReadHandler::finish()
 {
     if (m_eBlocks != EJson::Array)
         return refuse(tr("\"blocks\" must be an array, not %1").arg(typeName(m_eBlocks)), kLastRead, "shape");
+    // Both orders would answer differently on nothing: the walk finds no
+    // root, one step of dataflow has nothing to run.
+    if (m_nBlocks == 0)
+        return refuse(tr("\"blocks\" is empty: a diagram needs at least one block"), m_nBlocksAt, "shape");
     m_diagram.shrink();
     return true;
 }

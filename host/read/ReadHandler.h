@@ -193,6 +193,7 @@ private:
     std::set<std::string, std::less<>> m_setRefusedId;
 
     EJson m_eBlocks = EJson::Missing;
+    std::size_t m_nBlocksAt = 0; // its '['
     bool m_bBlocksDone = false; // the "blocks" array has closed
     std::size_t m_nBlocks = 0; // elements of "blocks" so far
     std::size_t m_nWires = 0; // elements of "wires" so far
