@@ -87,6 +87,8 @@ py::object order(const py::handle& objDiagram, const std::string& strOrder, cons
                 if (result.vecLoop[nLoop].bAlgebraic)
                     listAlgebraic << loopLine(pReader->diagram(), result, nLoop);
             notes.vecWarning = pReader->notes();
+            for (const SReadNote& note : feedsNothingNotes(pReader->diagram()))
+                notes.vecWarning.push_back(note);
             if (!objDelayTypes.is_none())
                 for (const SReadNote& note : delayTypeNotes(pReader->diagram(), options.listDelayTypes, false))
                     notes.vecWarning.push_back(note);

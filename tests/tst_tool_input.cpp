@@ -687,6 +687,15 @@ TEST(ToolTypoTest, WireKeysAreClosedAndSlipsOfKnownKeysAreNamed)
             {QStringLiteral("--strict")}, 2,
             QStringLiteral("-:1:45: warning: block 2: the key \"Type\" is not read; did you mean \"type\"?\n"
                            "blockorder: warnings fail the run under --strict (1 told)\n")},
+        // Beside output blocks, a block that no wire leaves is most likely a wire forgotten.
+        {"BlockFeedsNothingBesideOutputs",
+            R"({"blocks":[{"id":"A"},{"id":"G","name":"Gain","inPorts":1},{"id":"O","type":"output","inPorts":1,
+"properties":{"OutputKeyId":"AO"}}],"wires":[{"from":"A","to":"G"},{"from":"A","to":"O"}]})",
+            {}, 0,
+            QStringLiteral("blockorder: warning: block \"G\" (Gain) feeds nothing and is no output block: no wire "
+                           "leaves it\n")},
+        {"NoOutputBlocksNoWord", R"({"blocks":[{"id":"A"},{"id":"G","inPorts":1}],"wires":[{"from":"A","to":"G"}]})",
+            {}, 0, QString()},
         {"StrictPassesWithout", "{" + baBlocks + R"(}],"wires":[{"from":"A","to":"B"}]})", {QStringLiteral("--strict")},
             0, QString()},
         {"DelayTypesAdded", "{" + baBlocks + R"(,"type":"integrator"}],"wires":[{"from":"A","to":"B"}]})",

@@ -737,5 +737,21 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <source>&quot;blocks&quot; is empty: a diagram needs at least one block</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>block %1 feeds nothing and is no output block: no wire leaves it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 more blocks feed nothing and are no output blocks</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -713,7 +713,23 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     </message>
     <message>
         <source>&quot;blocks&quot; is empty: a diagram needs at least one block</source>
-        <translation>"blocks" 为空：一个图至少需要一个模块</translation>
+        <translation>&quot;blocks&quot; 为空：一个图至少需要一个模块</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; (%2)</source>
+        <translation>“%1”（%2）</translation>
+    </message>
+    <message>
+        <source>block %1 feeds nothing and is no output block: no wire leaves it</source>
+        <translation>模块 %1 不连接任何模块，且不是输出模块：没有连线从它引出</translation>
+    </message>
+    <message>
+        <source>%1 more blocks feed nothing and are no output blocks</source>
+        <translation>另有 %1 个模块不连接任何模块，且不是输出模块</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,8 @@
 #include "text/ToolText.h"
 #include "text/WrittenOut.h"
 
+#include "TreeFindings.h"
+
 #include <QSet>
 
 SReadNote hostNote(const QString& strText, const char* pCode, bool bError)
@@ -53,5 +55,45 @@ std::vector<SReadNote> algebraicNotes(const SToolDiagram& diagram, const SOrderR
                          .arg(QString::number(nLoop + 1), cyclePath(diagram, result.vecLoop[nLoop].vecAlgebraicCycle)),
                 "algebraic-loop", bError));
     }
+    return vecNote;
+}
+
+std::vector<SReadNote> feedsNothingNotes(const SToolDiagram& diagram)
+{
+    constexpr std::size_t kMaxTold = 20;
+    std::vector<bool> vecFeeds(diagram.blockCount(), false);
+    for (const SToolWire& wire : diagram.vecWire)
+        vecFeeds[std::size_t(wire.nFrom)] = true;
+    const auto* const pTypes = SCheckFinding::kCheckedTypes;
+    const auto isOutput = [&](std::size_t b) {
+        const QString strType = diagram.type(b);
+        return strType == QLatin1String(pTypes[2]) || strType == QLatin1String(pTypes[3]);
+    };
+    std::vector<SReadNote> vecNote;
+    // A diagram without output blocks ends where it likes: nothing to say.
+    bool bOutputs = false;
+    for (std::size_t b = 0; b < diagram.blockCount() && !bOutputs; ++b)
+        bOutputs = isOutput(b);
+    if (!bOutputs)
+        return vecNote;
+    std::size_t nMore = 0;
+    for (std::size_t b = 0; b < diagram.blockCount(); ++b) {
+        if (vecFeeds[b] || isOutput(b))
+            continue;
+        if (vecNote.size() == kMaxTold) {
+            ++nMore;
+            continue;
+        }
+        const QString strName = diagram.name(b);
+        const QString strBlock = strName.isEmpty() || strName == diagram.id(b)
+            ? CToolText::tr("\"%1\"").arg(writtenOut(diagram.id(b)))
+            : CToolText::tr("\"%1\" (%2)").arg(writtenOut(diagram.id(b)), writtenOut(strName));
+        vecNote.push_back(
+            hostNote(CToolText::tr("block %1 feeds nothing and is no output block: no wire leaves it").arg(strBlock),
+                "feeds-nothing"));
+    }
+    if (nMore > 0)
+        vecNote.push_back(hostNote(
+            CToolText::tr("%1 more blocks feed nothing and are no output blocks").arg(nMore), "feeds-nothing"));
     return vecNote;
 }

@@ -33,6 +33,13 @@ SReadNote hostNote(const QString& strText, const char* pCode, bool bError = fals
  */
 std::vector<SReadNote> delayTypeNotes(const SToolDiagram& diagram, const QStringList& listGiven, bool bAdded);
 
+/**
+ * @short In a diagram with output blocks, the other blocks that no wire
+ * leaves: most likely a wire forgotten, since the walk then levels such a
+ * block as a root. The first 20, and how many more.
+ */
+std::vector<SReadNote> feedsNothingNotes(const SToolDiagram& diagram);
+
 /** @short One note per algebraic loop: an error of the run when @p bError, else a warning. */
 std::vector<SReadNote> algebraicNotes(const SToolDiagram& diagram, const SOrderResult& result, bool bError);
 

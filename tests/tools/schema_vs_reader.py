@@ -5,7 +5,8 @@
 usage: schema_vs_reader.py BLOCKORDER SCHEMA SEED...
 
 Each seed's diagram and every one-fault mutant of it (diagram_mutants.py)
-is read by the program under --strict and checked against the schema; the
+is read by the program (its errors and its warnings, which --strict makes
+errors) and checked against the schema; the
 two must agree, except where the reader refuses a rule that spans several
 values (unique ids, known wire ends, ports against counts), which no schema
 of one value at a time can say. Prints each disagreement; exits 1 if any.
@@ -47,14 +48,20 @@ EXTRA = [
 ]
 
 
+# The reader's warnings, which --strict makes errors; the host's own ones
+# (a block that feeds nothing, say) are not the file's shape.
+READER_WARNINGS = ("key-slip", "property-out-of-place", "type-case")
+
+
 def read(tool, text):
-    """The reader's first error under --strict, or None when it takes the text."""
-    run = subprocess.run([tool, "--lang", "en", "--strict", "--algebraic-loops", "ignore", "-f", "json", "-"],
+    """The reader's first error or warning, or None when it takes the text as it is."""
+    run = subprocess.run([tool, "--lang", "en", "--algebraic-loops", "ignore", "-f", "json", "-"],
                          input=text.encode("utf-8"), capture_output=True, check=False)
-    if run.returncode != 2:
-        return None
     result = json.loads(run.stdout)
-    return (result["warnings"] + result["errors"])[0]["message"]
+    said = [note for note in result["warnings"] if note["code"] in READER_WARNINGS]
+    if run.returncode == 2:
+        said = result["errors"] + said
+    return said[0]["message"] if said else None
 
 
 def main(argv):

@@ -141,7 +141,9 @@ int run(int argc, char** argv)
     const std::vector<SReadNote> vecDelay = options.bDelayTypesGiven
         ? delayTypeNotes(diagram, options.order.listDelayTypes, options.bDelayTypesAdded)
         : std::vector<SReadNote>();
-    for (const SReadNote& note : vecDelay) {
+    std::vector<SReadNote> vecHost = feedsNothingNotes(diagram);
+    vecHost.insert(vecHost.end(), vecDelay.begin(), vecDelay.end());
+    for (const SReadNote& note : vecHost) {
         sayWarning(note);
         notes.vecWarning.push_back(note);
     }
