@@ -81,15 +81,16 @@ TEST(ToolLanguageTest, WithoutLangTheLocaleDecides)
         const SRun run =
             runProgram(QStringLiteral(BLOCKORDER_TOOL), {example("wiring-errors")}, QByteArray(), environment);
         EXPECT_EQ(run.nExit, 1) << strRow;
-        EXPECT_EQ(run.strOut.contains(QString::fromUtf8("输出测点未设置")), row.bChinese)
+        EXPECT_EQ(run.strOut.contains(QString::fromUtf8("输出模块需要其测点")), row.bChinese)
             << strRow << run.strOut.toStdString();
-        EXPECT_EQ(run.strOut.contains(QStringLiteral("output measurement point not set")), !row.bChinese) << strRow;
+        EXPECT_EQ(run.strOut.contains(QStringLiteral("an output block needs its measurement point")), !row.bChinese)
+            << strRow;
     }
     // --lang still decides over the locale.
     const SRun forced = runProgram(QStringLiteral(BLOCKORDER_TOOL),
         {QStringLiteral("--lang"), QStringLiteral("zh"), example("wiring-errors")}, QByteArray(),
         toolEnvironment(QStringLiteral("en_US.UTF-8")));
-    EXPECT_TRUE(forced.strOut.contains(QString::fromUtf8("输出测点未设置")));
+    EXPECT_TRUE(forced.strOut.contains(QString::fromUtf8("输出模块需要其测点")));
 }
 
 // Under a Chinese locale nothing the tool says is English, under an English

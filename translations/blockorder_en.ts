@@ -753,5 +753,29 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <source>%1 more blocks feed nothing and are no output blocks</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: an input block needs its measurement point &quot;InputKeyId&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: an output block needs its measurement point &quot;OutputKeyId&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: input %2 of %3 is not wired</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: inputs %2 of %3 are not wired</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 inputs are wired, but it has %3</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

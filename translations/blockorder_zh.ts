@@ -731,5 +731,29 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <source>%1 more blocks feed nothing and are no output blocks</source>
         <translation>另有 %1 个模块不连接任何模块，且不是输出模块</translation>
     </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>%1: an input block needs its measurement point &quot;InputKeyId&quot;</source>
+        <translation>%1：输入模块需要其测点 "InputKeyId"</translation>
+    </message>
+    <message>
+        <source>%1: an output block needs its measurement point &quot;OutputKeyId&quot;</source>
+        <translation>%1：输出模块需要其测点 "OutputKeyId"</translation>
+    </message>
+    <message>
+        <source>%1: input %2 of %3 is not wired</source>
+        <translation>%1：%3 个输入端口中的输入 %2 未连接</translation>
+    </message>
+    <message>
+        <source>%1: inputs %2 of %3 are not wired</source>
+        <translation>%1：%3 个输入端口中的输入 %2 未连接</translation>
+    </message>
+    <message>
+        <source>%1: %2 inputs are wired, but it has %3</source>
+        <translation>%1：连接了 %2 个输入，但它有 %3 个输入端口</translation>
+    </message>
 </context>
 </TS>

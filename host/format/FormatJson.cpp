@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "format/ResultFormat.h"
+#include "order/FindingText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -126,6 +127,7 @@ QByteArray formatJsonRun(const SToolDiagram& diagram, const SOrderResult& result
                 error.nBlock < 0 ? QJsonValue(QJsonValue::Null)
                                  : QJsonValue(diagram.vecBlock[std::size_t(error.nBlock)].strId));
             entry.insert(QStringLiteral("text"), error.strText);
+            entry.insert(QStringLiteral("message"), findingLine(diagram, error, false));
             entry.insert(QStringLiteral("code"), QLatin1String(codeOf(error.eKind)));
             if (error.eKind == SCheckFinding::InputsUnwired) {
                 entry.insert(QStringLiteral("inPorts"), error.nInPorts);
