@@ -19,6 +19,10 @@
         <source> 构成代数环，无法排序</source>
         <translation> form an algebraic loop and cannot be ordered</translation>
     </message>
+    <message>
+        <source> 的优先级被数据流覆盖：%1 经输入 %2 馈入，须先运行</source>
+        <translation>: priority overridden by the data flow: %1 feeds it on input %2 and must run first</translation>
+    </message>
 </context>
 <context>
     <name>blockorder</name>
@@ -662,11 +666,59 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Graphviz drew %1 of the %2 blocks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the layout ran out of memory under this process&apos;s address-space limit of %1 MB (ulimit -v)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: an input block needs its measurement point &quot;InputKeyId&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: an output block needs its measurement point &quot;OutputKeyId&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: input %2 of %3 is not wired</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: inputs %2 of %3 are not wired</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 inputs are wired, but it has %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>--delay-types replaces the default list, so blocks of the type %1 no longer delay (+%2 adds to the list)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>loop %1 is algebraic: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>block %1 feeds nothing and is no output block: no wire leaves it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 more blocks feed nothing and are no output blocks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -710,6 +762,10 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>&quot;blocks&quot; is empty: a diagram needs at least one block</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>%1: &quot;%2&quot; names the unknown block &quot;%3&quot;; did you mean &quot;%4&quot;?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -731,50 +787,6 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     </message>
     <message>
         <source>Warnings fail the run (exit 2), before any result is written.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&quot;blocks&quot; is empty: a diagram needs at least one block</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; (%2)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>block %1 feeds nothing and is no output block: no wire leaves it</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 more blocks feed nothing and are no output blocks</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 (%2)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1: an input block needs its measurement point &quot;InputKeyId&quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1: an output block needs its measurement point &quot;OutputKeyId&quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1: input %2 of %3 is not wired</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1: inputs %2 of %3 are not wired</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1: %2 inputs are wired, but it has %3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

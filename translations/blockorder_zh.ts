@@ -640,12 +640,60 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>--delay-types 指定了“%1”，但没有模块是这种类型</translation>
     </message>
     <message>
+        <source>Graphviz drew %1 of the %2 blocks</source>
+        <translation>Graphviz 只画出了 %2 个模块中的 %1 个</translation>
+    </message>
+    <message>
+        <source>the layout ran out of memory under this process&apos;s address-space limit of %1 MB (ulimit -v)</source>
+        <translation>布局在本进程的地址空间上限 %1 MB（ulimit -v）下内存不足</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>%1: an input block needs its measurement point &quot;InputKeyId&quot;</source>
+        <translation>%1：输入模块需要其测点 "InputKeyId"</translation>
+    </message>
+    <message>
+        <source>%1: an output block needs its measurement point &quot;OutputKeyId&quot;</source>
+        <translation>%1：输出模块需要其测点 "OutputKeyId"</translation>
+    </message>
+    <message>
+        <source>%1: input %2 of %3 is not wired</source>
+        <translation>%1：%3 个输入端口中的输入 %2 未连接</translation>
+    </message>
+    <message>
+        <source>%1: inputs %2 of %3 are not wired</source>
+        <translation>%1：%3 个输入端口中的输入 %2 未连接</translation>
+    </message>
+    <message>
+        <source>%1: %2 inputs are wired, but it has %3</source>
+        <translation>%1：连接了 %2 个输入，但它有 %3 个输入端口</translation>
+    </message>
+    <message>
         <source>--delay-types replaces the default list, so blocks of the type %1 no longer delay (+%2 adds to the list)</source>
         <translation>--delay-types 取代了默认列表，因此类型为 %1 的模块不再延迟（+%2 可将其加入列表）</translation>
     </message>
     <message>
         <source>loop %1 is algebraic: %2</source>
         <translation>回路 %1 是代数环：%2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; (%2)</source>
+        <translation>“%1”（%2）</translation>
+    </message>
+    <message>
+        <source>block %1 feeds nothing and is no output block: no wire leaves it</source>
+        <translation>模块 %1 不连接任何模块，且不是输出模块：没有连线从它引出</translation>
+    </message>
+    <message>
+        <source>%1 more blocks feed nothing and are no output blocks</source>
+        <translation>另有 %1 个模块不连接任何模块，且不是输出模块</translation>
     </message>
     <message>
         <source>invalid JSON: a NUL byte</source>
@@ -688,6 +736,10 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>JSON 无效：嵌套超过 %1 层</translation>
     </message>
     <message>
+        <source>&quot;blocks&quot; is empty: a diagram needs at least one block</source>
+        <translation>&quot;blocks&quot; 为空：一个图至少需要一个模块</translation>
+    </message>
+    <message>
         <source>%1: &quot;%2&quot; names the unknown block &quot;%3&quot;; did you mean &quot;%4&quot;?</source>
         <translation>%1：&quot;%2&quot; 指向未知模块“%3”；是否想写“%4”？</translation>
     </message>
@@ -710,50 +762,6 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     <message>
         <source>Warnings fail the run (exit 2), before any result is written.</source>
         <translation>警告使运行失败（退出状态 2），且不写出任何结果。</translation>
-    </message>
-    <message>
-        <source>&quot;blocks&quot; is empty: a diagram needs at least one block</source>
-        <translation>&quot;blocks&quot; 为空：一个图至少需要一个模块</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot;</source>
-        <translation>“%1”</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; (%2)</source>
-        <translation>“%1”（%2）</translation>
-    </message>
-    <message>
-        <source>block %1 feeds nothing and is no output block: no wire leaves it</source>
-        <translation>模块 %1 不连接任何模块，且不是输出模块：没有连线从它引出</translation>
-    </message>
-    <message>
-        <source>%1 more blocks feed nothing and are no output blocks</source>
-        <translation>另有 %1 个模块不连接任何模块，且不是输出模块</translation>
-    </message>
-    <message>
-        <source>%1 (%2)</source>
-        <translation>%1（%2）</translation>
-    </message>
-    <message>
-        <source>%1: an input block needs its measurement point &quot;InputKeyId&quot;</source>
-        <translation>%1：输入模块需要其测点 "InputKeyId"</translation>
-    </message>
-    <message>
-        <source>%1: an output block needs its measurement point &quot;OutputKeyId&quot;</source>
-        <translation>%1：输出模块需要其测点 "OutputKeyId"</translation>
-    </message>
-    <message>
-        <source>%1: input %2 of %3 is not wired</source>
-        <translation>%1：%3 个输入端口中的输入 %2 未连接</translation>
-    </message>
-    <message>
-        <source>%1: inputs %2 of %3 are not wired</source>
-        <translation>%1：%3 个输入端口中的输入 %2 未连接</translation>
-    </message>
-    <message>
-        <source>%1: %2 inputs are wired, but it has %3</source>
-        <translation>%1：连接了 %2 个输入，但它有 %3 个输入端口</translation>
     </message>
 </context>
 </TS>

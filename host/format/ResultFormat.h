@@ -12,6 +12,8 @@
 
 #include <vector>
 
+class COutputStream;
+
 // The output formats of the tool; each returns UTF-8 text.
 
 /** @short Rows by level, or the error entries and failing blocks; loops listed. */
@@ -32,6 +34,8 @@ QByteArray formatJsonUnread(const std::vector<SReadNote>& vecNote);
  * the walk cuts dashed, the wires of an algebraic cycle in orange.
  */
 QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result);
+/** @short formatDot() written to @p out as it is made. */
+void writeDot(const SToolDiagram& diagram, const SOrderResult& result, COutputStream& out);
 
 /**
  * @short The graph of formatDot() laid out and rendered as SVG by
@@ -50,5 +54,8 @@ bool formatSvg(const SToolDiagram& diagram, const SOrderResult& result, const SL
  */
 QByteArray formatHtml(
     const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits = SLayoutLimits());
+/** @short formatHtml() written to @p out as it is made. */
+void writeHtml(
+    const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits, COutputStream& out);
 
 #endif // BLOCKORDER_TOOL_RESULTFORMAT_H

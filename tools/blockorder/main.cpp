@@ -3,6 +3,7 @@
 // and prints the levels as a table, JSON or a Graphviz picture.
 #include "ToolOptions.h"
 #include "files/FileIo.h"
+#include "format/OutputStream.h"
 #include "format/ResultFormat.h"
 #include "order/LoopText.h"
 #include "order/OrderResult.h"
@@ -19,6 +20,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <malloc.h>
 #include <new>
 
 namespace {
@@ -70,20 +72,41 @@ int refuseUnread(const SToolOptions& options, const std::vector<SReadNote>& vecN
     return kBadInput;
 }
 
-// The result in the format asked for; false with the reason when the
-// picture could not be made.
-bool format(const SToolDiagram& diagram, const SOrderResult& result, const SRunNotes& notes,
-    const SToolOptions& options, QByteArray* pOut, QString* pError)
+// The result in the format asked for, written where it was asked to go;
+// false with the reason when the picture could not be made or the result
+// not written. The formats that can be large (DOT, the page) go to standard
+// output piece by piece as they are made, never whole in memory; to a file
+// they are made whole first, as the file is replaced in one go.
+bool writeResult(const SToolDiagram& diagram, const SOrderResult& result, const SRunNotes& notes,
+    const SToolOptions& options, QString* pError)
 {
-    switch (options.eFormat) {
-    case EFormat::Json: *pOut = formatJsonRun(diagram, result, notes); return true;
-    case EFormat::Dot: *pOut = formatDot(diagram, result); return true;
-    case EFormat::Svg: return formatSvg(diagram, result, options.layout, pOut, pError);
-    case EFormat::Html: *pOut = formatHtml(diagram, result, options.layout); return true;
-    case EFormat::Table: break;
+    const bool bStreamed = options.eFormat == EFormat::Dot || options.eFormat == EFormat::Html;
+    const auto make = [&](COutputStream& out) {
+        if (options.eFormat == EFormat::Dot)
+            writeDot(diagram, result, out);
+        else
+            writeHtml(diagram, result, options.layout, out);
+    };
+    if (bStreamed && options.baOutput == "-") {
+        COutputStream out([pError](const QByteArray& baPiece) { return writeStandardOutput(baPiece, pError); });
+        make(out);
+        return out.flush();
     }
-    *pOut = formatTable(diagram, result);
-    return true;
+    // A result made whole takes fresh pages from malloc: the pages that the
+    // ordering freed go back to the system first, or the two would add up.
+    ::malloc_trim(0);
+    QByteArray baOut;
+    switch (options.eFormat) {
+    case EFormat::Json: baOut = formatJsonRun(diagram, result, notes); break;
+    case EFormat::Dot:
+    case EFormat::Html: baOut = COutputStream::collect(make); break;
+    case EFormat::Svg:
+        if (!formatSvg(diagram, result, options.layout, &baOut, pError))
+            return false;
+        break;
+    case EFormat::Table: baOut = formatTable(diagram, result); break;
+    }
+    return writeOutput(options.baOutput, baOut, pError);
 }
 
 } // namespace
@@ -165,10 +188,7 @@ int run(int argc, char** argv)
         vecAll.push_back(hostNote(strStrict, "strict", true));
         return refuseUnread(options, vecAll);
     }
-    QByteArray baOut;
-    if (!format(diagram, result, notes, options, &baOut, &strError))
-        return complain(strError);
-    if (!writeOutput(options.baOutput, baOut, &strError))
+    if (!writeResult(diagram, result, notes, options, &strError))
         return complain(strError);
     for (const SReadNote& note : vecAlgebraic)
         std::fprintf(stderr, "blockorder: %s\n",
