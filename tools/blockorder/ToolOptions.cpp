@@ -266,8 +266,10 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
         CToolText::tr("Megabytes of memory the picture's layout may take (default %1).")
             .arg(SLayoutLimits::kDefaultMegabytes),
         QStringLiteral("MB"));
+    const QCommandLineOption anywayOption(QStringLiteral("layout-anyway"),
+        CToolText::tr("Lay out the picture whatever its predicted cost (the time and memory limits still hold)."));
     parser.addOptions({formatOption, langOption, outputOption, delayOption, algebraicOption, orderOption, timeoutOption,
-        memoryOption});
+        memoryOption, anywayOption});
     parser.addPositionalArgument(
         QStringLiteral("DIAGRAM"), CToolText::tr("The diagram file (JSON); - reads standard input."));
 
@@ -319,6 +321,7 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
         return kBadUsage;
     }
     pOptions->layout.nMegabytes = std::max(1, int(dMegabytes));
+    pOptions->layout.bAnyCost = parser.isSet(anywayOption);
     pOptions->baInput = argumentBytes(listArgs.first());
     if (parser.isSet(outputOption))
         pOptions->baOutput = argumentBytes(parser.value(outputOption));
