@@ -64,7 +64,7 @@ QVector<SFeedbackLoop> describeDataflowLoops(const CTreeRecord& record, const CD
     const auto wiresOf = [&](const std::vector<int>& vecEntry) {
         QVector<SLoopWire> vecOut;
         for (const int e : vecEntry)
-            vecOut.append(recordWire(record, vecWireOf[std::size_t(e)]));
+            vecOut.append(record.loopWire(vecWireOf[std::size_t(e)]));
         return vecOut;
     };
     for (int nFirst = 0; nFirst < nBlocks; ++nFirst) {
@@ -105,7 +105,7 @@ QVector<SFeedbackLoop> describeDataflowLoops(const CTreeRecord& record, const CD
                 }
         std::sort(vecLate.begin(), vecLate.end());
         for (const auto& late : vecLate)
-            loop.vecLateWire.append(recordWire(record, std::get<3>(late)));
+            loop.vecLateWire.append(record.loopWire(std::get<3>(late)));
         loop.bLateWiresKnown = true;
         vecLoop.append(std::move(loop));
     }

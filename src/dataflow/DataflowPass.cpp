@@ -26,23 +26,6 @@
 
 namespace blockorder {
 
-bool constrains(const CTreeRecord& record, const CDelayedInputs& delays, int nWire)
-{
-    const SRecordWire& wire = record.wires()[std::size_t(nWire)];
-    return !delays.delays(record.blockOf()[std::size_t(wire.nDst)], wire.nInPort);
-}
-
-SLoopWire recordWire(const CTreeRecord& record, int nWire)
-{
-    const SRecordWire& wire = record.wires()[std::size_t(nWire)];
-    SLoopWire loopWire;
-    loopWire.pSrcBlock = record.nodeBlocks()[std::size_t(wire.nSrc)];
-    loopWire.pDstBlock = record.nodeBlocks()[std::size_t(wire.nDst)];
-    loopWire.nInPort = wire.nInPort;
-    loopWire.nOutPort = record.node(wire.nDst)->mapInput.at(wire.nInPort).first;
-    return loopWire;
-}
-
 namespace {
 
 // The algebraic loops among the blocks that Kahn left (vecPending > 0).

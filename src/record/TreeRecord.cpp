@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "record/TreeRecord.h"
 
+#include "TreeFindings.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -98,7 +100,7 @@ void CTreeRecord::addNode(CBlock* pBlock, STreeNode* pNode)
         rebased();
 }
 
-void CTreeRecord::addWire(int nDst, int nInPort, int nSrc)
+void CTreeRecord::addWire(int nDst, int nInPort, int nOutPort, int nSrc)
 {
     Q_ASSERT(nDst >= 0 && std::size_t(nDst) < nodeCount() && nSrc >= 0 && std::size_t(nSrc) < nodeCount());
     Q_ASSERT(m_vecWire.size() < m_vecWire.capacity()); // reserveWire() came first
@@ -108,16 +110,19 @@ void CTreeRecord::addWire(int nDst, int nInPort, int nSrc)
     m_vecLastPort[nAt] = nInPort;
     ++m_vecWired[nAt];
     m_vecFeeds[std::size_t(m_vecBlockOf[std::size_t(nSrc)])] = 1;
-    m_vecWire.push_back({nDst, nInPort, nSrc});
+    m_vecWire.push_back({nDst, nInPort, nSrc, nOutPort});
     reshaped();
 }
 
-void CTreeRecord::rebind(std::list<STreeNode>& listNode)
+SLoopWire CTreeRecord::loopWire(int nWire) const
 {
-    std::size_t nNode = 0;
-    for (STreeNode& node : listNode)
-        if (nNode < m_vecNodePtr.size())
-            m_vecNodePtr[nNode++] = &node;
+    const SRecordWire& wire = m_vecWire[std::size_t(nWire)];
+    SLoopWire loopWire;
+    loopWire.pSrcBlock = nodeBlocks()[std::size_t(wire.nSrc)];
+    loopWire.nOutPort = wire.nOutPort;
+    loopWire.pDstBlock = nodeBlocks()[std::size_t(wire.nDst)];
+    loopWire.nInPort = wire.nInPort;
+    return loopWire;
 }
 
 bool CTreeRecord::resolve(const CBlock* pDstBlock, const CBlock* pSrcBlock, int& nDst, int& nSrc) const

@@ -2,21 +2,24 @@
 #ifndef BLOCKORDER_TREERECORD_H
 #define BLOCKORDER_TREERECORD_H
 
-#include "CTree.h"
 #include "record/PtrIndex.h"
 
 #include <cstdint>
-#include <list>
 #include <vector>
+
+class CBlock;
+struct SLoopWire;
+struct STreeNode;
 
 namespace blockorder {
 
-/** @short One recorded wire: node numbers in list order, and the input port. */
+/** @short One recorded wire: node numbers in list order, and both ports. */
 struct SRecordWire
 {
     int nDst;
     int nInPort;
     int nSrc;
+    int nOutPort;
 };
 
 /**
@@ -44,6 +47,8 @@ public:
     const std::vector<char>& feeds() const { return m_vecFeeds; }
     /** @short Every wire, in the order it was recorded. */
     const std::vector<SRecordWire>& wires() const { return m_vecWire; }
+    /** @short Wire number @p nWire as the interface tells it: blocks and both ports. */
+    SLoopWire loopWire(int nWire) const;
     /** @short Whether each node's wires were recorded in ascending port order. */
     bool portsAscending() const { return m_bAscending; }
 
@@ -53,8 +58,8 @@ public:
     void reserveWire();
     /** @short Appends the tree's node @p pNode for @p pBlock; needs reserveNode() first. */
     void addNode(CBlock* pBlock, STreeNode* pNode);
-    /** @short Points the record at the nodes of @p listNode, a copy of its tree's list. */
-    void rebind(std::list<STreeNode>& listNode);
+    /** @short Points node @p nNode at @p pNode, its place in a copy of the tree's list. */
+    void rebind(int nNode, STreeNode* pNode) { m_vecNodePtr[std::size_t(nNode)] = pNode; }
 
     /**
      * @short The nodes that a wire from @p pSrcBlock into @p pDstBlock
@@ -68,8 +73,9 @@ public:
     int blockNumber(const CBlock* pBlock) const { return pBlock == nullptr ? -1 : m_blockIndex.value(pBlock); }
     /** @short The tree's node number @p nNode. */
     STreeNode* node(int nNode) const { return m_vecNodePtr[std::size_t(nNode)]; }
-    /** @short Appends a wire into node @p nDst; needs reserveWire() first. */
-    void addWire(int nDst, int nInPort, int nSrc);
+    /** @short Appends a wire from output @p nOutPort of node @p nSrc into input @p nInPort of node @p nDst; needs
+     * reserveWire() first. */
+    void addWire(int nDst, int nInPort, int nOutPort, int nSrc);
 
     /** @short An empty record, as for an empty tree; the room stays. */
     void clear();

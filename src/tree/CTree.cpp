@@ -63,7 +63,11 @@ CTree::CTree(const CTree& other)
     rebindNodes(other.m_listNode, m_listNode, m_mapBranch);
     // The record numbers nodes by list position, which the copy keeps.
     TreeStore::put(this, TreeStore::of(&other));
-    TreeStore::of(this).record().rebind(m_listNode);
+    CTreeRecord& record = TreeStore::of(this).record();
+    int nNode = 0;
+    for (STreeNode& node : m_listNode)
+        if (std::size_t(nNode) < record.nodeCount())
+            record.rebind(nNode++, &node);
 }
 
 CTree& CTree::operator=(const CTree& other)
@@ -132,7 +136,7 @@ bool CTree::AddConnnection(CBlock* pDstBlock, CBlock* pSrcBlock, int nInPort, in
     record.reserveWire();
     if (!pDst->mapInput.emplace(nInPort, std::make_pair(nOutPort, pSrc)).second)
         return false;
-    record.addWire(nDst, nInPort, nSrc);
+    record.addWire(nDst, nInPort, nOutPort, nSrc);
     return true;
 }
 
