@@ -25,7 +25,7 @@ public:
         , m_delays(delays)
         , m_bLevelled(bLevelled)
         , m_walk(*plan.pWalk)
-        , m_bStates(m_walk.status() != CWalkGraph::EStatus::TooLarge)
+        , m_bStates(m_walk.refusal() != ERefusal::TooLarge)
     { }
 
     QVector<SFeedbackLoop> run();
@@ -173,20 +173,17 @@ void CLoopReport::findEntriesIgnoringPaths()
 
 void CLoopReport::findCutWires()
 {
-    // A source of v inside v's group that is not in R (the group's nodes
-    // that v can still reach off the path) is on the path; a self-wire
-    // always leads back to v.
+    // The wires inside a group that the walk's rule does not follow
+    // (CWalkGraph::follows()): a self-wire, or a source on the path.
     for (int s = 0; s < m_walk.stateCount(); ++s) {
         const CWalkGraph::SState& state = m_walk.state(s);
         const int nNode = state.nNode;
         const int nGroup = m_walk.group(nNode);
         if (m_walk.isLargeGroup(nGroup))
             continue;
-        const bool bStateful = m_walk.kind(nNode) == CWalkGraph::EKind::Stateful;
         for (int e = m_plan.vecInStart[std::size_t(nNode)]; e < m_plan.vecInStart[std::size_t(nNode) + 1]; ++e) {
             const int nSrc = m_plan.vecSrc[std::size_t(e)];
-            if (nSrc == nNode
-                || (bStateful && m_walk.group(nSrc) == nGroup && !m_walk.reaches(s, m_walk.localIndex(nSrc))))
+            if (m_walk.group(nSrc) == nGroup && !m_walk.follows(s, nSrc))
                 m_vecCut[std::size_t(e)] = 1;
         }
     }
