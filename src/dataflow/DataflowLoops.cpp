@@ -3,7 +3,7 @@
 // that the dataflow pass orders, found and searched by GraphSearch.h.
 #include "dataflow/DataflowLoops.h"
 
-#include "dataflow/DataflowPass.h"
+#include "dataflow/BlockGraph.h"
 #include "graph/GraphSearch.h"
 #include "record/DelayedInputs.h"
 #include "record/TreeRecord.h"
@@ -17,28 +17,18 @@ namespace blockorder {
 QVector<SFeedbackLoop> describeDataflowLoops(const CTreeRecord& record, const CDelayedInputs& delays)
 {
     const std::vector<SRecordWire>& vecWire = record.wires();
-    const std::vector<int>& vecBlockOf = record.blockOf();
     const int nBlocks = int(record.blocks().size());
 
-    // Every wire as an entry of its target block towards its source block.
-    std::vector<int> vecStart(std::size_t(nBlocks) + 1, 0);
-    for (const SRecordWire& wire : vecWire)
-        ++vecStart[std::size_t(vecBlockOf[std::size_t(wire.nDst)]) + 1];
-    for (int b = 0; b < nBlocks; ++b)
-        vecStart[std::size_t(b) + 1] += vecStart[std::size_t(b)];
-    std::vector<int> vecSrc(vecWire.size());
-    std::vector<int> vecWireOf(vecWire.size());
+    // Every wire, towards its source block.
+    const SBlockGraph blocks = blockGraph(
+        record, SBlockGraph::EDirection::TowardsSources, [](int) { return true; }, true);
+    const SGraphView graph = blocks.view();
+    const std::vector<int>& vecStart = blocks.vecStart;
+    const std::vector<int>& vecSrc = blocks.vecTo;
+    const std::vector<int>& vecWireOf = blocks.vecWire;
     std::vector<char> vecConstrains(vecWire.size());
-    {
-        std::vector<int> vecAt(vecStart.begin(), vecStart.end() - 1);
-        for (int w = 0; w < int(vecWire.size()); ++w) {
-            const int e = vecAt[std::size_t(vecBlockOf[std::size_t(vecWire[std::size_t(w)].nDst)])]++;
-            vecSrc[std::size_t(e)] = vecBlockOf[std::size_t(vecWire[std::size_t(w)].nSrc)];
-            vecWireOf[std::size_t(e)] = w;
-            vecConstrains[std::size_t(e)] = char(constrains(record, delays, w));
-        }
-    }
-    const SGraphView graph{vecStart.data(), vecSrc.data()};
+    for (std::size_t e = 0; e < vecWireOf.size(); ++e)
+        vecConstrains[e] = char(constrains(record, delays, vecWireOf[e]));
 
     std::vector<int> vecAll(static_cast<std::size_t>(nBlocks));
     for (int b = 0; b < nBlocks; ++b)
@@ -47,14 +37,9 @@ QVector<SFeedbackLoop> describeDataflowLoops(const CTreeRecord& record, const CD
     const int nGroups = findGroups(
         graph, vecAll, [](int) { return true; }, groups);
     const std::vector<int> vecGroup = groups.vecGroup;
-    std::vector<std::vector<int>> vecMembers(static_cast<std::size_t>(nGroups));
-    std::vector<char> vecSelf(std::size_t(nGroups), 0);
-    for (int b = 0; b < nBlocks; ++b) {
-        vecMembers[std::size_t(vecGroup[std::size_t(b)])].push_back(b);
-        for (int e = vecStart[std::size_t(b)]; e < vecStart[std::size_t(b) + 1]; ++e)
-            if (vecSrc[std::size_t(e)] == b)
-                vecSelf[std::size_t(vecGroup[std::size_t(b)])] = 1;
-    }
+    std::vector<int> vecMemberStart;
+    std::vector<int> vecMember; // each group's blocks ascending
+    groupMembers(groups, nGroups, vecAll, vecMemberStart, vecMember);
 
     QVector<SFeedbackLoop> vecLoop;
     SCycleScratch cycles(nBlocks);
@@ -72,9 +57,11 @@ QVector<SFeedbackLoop> describeDataflowLoops(const CTreeRecord& record, const CD
         if (vecDone[std::size_t(g)])
             continue;
         vecDone[std::size_t(g)] = 1;
-        const std::vector<int>& vecBlock = vecMembers[std::size_t(g)];
-        if (vecBlock.size() < 2 && !vecSelf[std::size_t(g)])
+        const int* pMember = vecMember.data() + vecMemberStart[std::size_t(g)];
+        const int nMembers = vecMemberStart[std::size_t(g) + 1] - vecMemberStart[std::size_t(g)];
+        if (!hasLoop(graph, pMember, nMembers, [](int) { return true; }))
             continue;
+        const std::vector<int> vecBlock(pMember, pMember + nMembers);
         Q_ASSERT(vecBlock.front() == nFirst);
         const auto inGroup = [&](int e) { return vecGroup[std::size_t(vecSrc[std::size_t(e)])] == g; };
         const auto constraining = [&](int e) { return inGroup(e) && vecConstrains[std::size_t(e)]; };

@@ -64,13 +64,8 @@ private:
 
 bool CLoopReport::isLoop(int nGroup) const
 {
-    if (m_walk.groupSize(nGroup) > 1)
-        return true;
-    const int nNode = m_walk.groupNodes(nGroup)[0];
-    for (int e = m_plan.vecInStart[std::size_t(nNode)]; e < m_plan.vecInStart[std::size_t(nNode) + 1]; ++e)
-        if (m_plan.vecSrc[std::size_t(e)] == nNode)
-            return true;
-    return false;
+    return hasLoop(SGraphView{m_plan.vecInStart.data(), m_plan.vecSrc.data()}, m_walk.groupNodes(nGroup),
+        m_walk.groupSize(nGroup), [](int) { return true; });
 }
 
 // ---------------------------------------------------------------------------
