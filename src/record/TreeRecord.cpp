@@ -2,6 +2,7 @@
 #include "record/TreeRecord.h"
 
 #include "TreeFindings.h"
+#include "record/Growth.h"
 
 #include <QtGlobal>
 
@@ -9,17 +10,6 @@
 #include <utility>
 
 namespace blockorder {
-
-namespace {
-
-// Amortised doubling, done ahead so that the append itself cannot fail.
-template <typename T> void makeRoom(std::vector<T>& vec)
-{
-    if (vec.size() == vec.capacity())
-        vec.reserve(std::max<std::size_t>(16, vec.capacity() * 2));
-}
-
-} // namespace
 
 void CTreeRecord::reserveNode(const CBlock* pBlock)
 {

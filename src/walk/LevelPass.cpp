@@ -2,25 +2,13 @@
 #include "walk/LevelPass.h"
 
 #include "CBlock.h"
+#include "record/Growth.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
 
 namespace blockorder {
-
-namespace {
-
-// n copies of a value in room kept from earlier passes; room grows by
-// doubling, so that a diagram growing by a block per check reallocates rarely.
-template <typename T> void refill(std::vector<T>& vec, std::size_t n, T value)
-{
-    if (vec.capacity() < n)
-        vec.reserve(std::max(n, 2 * vec.capacity()));
-    vec.assign(n, value);
-}
-
-} // namespace
 
 CLevelPass::CLevelPass(const SLevelPlan& plan, SPassBuffers* pBuffers)
     : m_plan(plan)

@@ -2,6 +2,7 @@
 #include "walk/LevelPlan.h"
 
 #include "graph/GroupByKey.h"
+#include "record/Growth.h"
 #include "record/TreeRecord.h"
 #include "walk/WalkGraphBuilder.h"
 
@@ -49,17 +50,6 @@ void SLevelPlan::makeWalk(CWalkGraph::ESummaries eSummaries)
 // ---------------------------------------------------------------------------
 //  Nodes appended without wires, taken in without making the plan again
 // ---------------------------------------------------------------------------
-
-namespace {
-
-// Room for nMore beyond the size, doubling, so that appends stay linear.
-template <typename T> void makeRoom(std::vector<T>& vec, std::size_t nMore)
-{
-    if (vec.capacity() < vec.size() + nMore)
-        vec.reserve(std::max(vec.size() + nMore, 2 * vec.capacity()));
-}
-
-} // namespace
 
 bool SLevelPlan::appendNodes(const CTreeRecord& record)
 {

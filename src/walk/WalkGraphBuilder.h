@@ -74,7 +74,16 @@ private:
     void resolveLarge(const SDiagramArrays& plan);
     // Summaries.
     void choose(ESummaries eSummaries);
+    void orderStates();
+    std::vector<std::uint64_t> countVisits() const;
+    void wantWide(ESummaries eSummaries, const std::vector<std::uint64_t>& vecVisits);
+    void pickSummaries(ESummaries eSummaries, const std::vector<std::uint64_t>& vecVisits);
     bool summarise();
+    void countReaders();
+    void orderMaking();
+    bool makeSummary(int nState);
+    void release(int nChild);
+    bool refuse(ERefusal eRefusal);
     void makeVisits();
     void stateCoords(int nState, std::vector<int>& vecOut);
 
@@ -123,6 +132,15 @@ private:
     std::vector<int> m_vecOrder; // states, inputs before the states that read them
     std::vector<int> m_vecRootEntry; // states the roots' walks start from
     std::vector<int> m_vecLargeExit; // states entered from large groups
+    // Scratch of summarise(): per state how many summaries still to be made
+    // read its own, and whether the walk applies it; the states in the order
+    // their summaries are made; the coordinates of one and where its
+    // inputs' lie among them.
+    std::vector<int> m_vecReaders;
+    std::vector<char> m_vecKeep;
+    std::vector<int> m_vecMake;
+    std::vector<int> m_vecCoord;
+    std::vector<int> m_vecAt;
 
     // (node, R) -> state, for stateful nodes of small groups: open
     // addressing in one array, at most half full, dropped after discovery.

@@ -90,22 +90,13 @@ void CWalkGraphBuilder::findGroups(const SDiagramArrays& plan, const std::vector
     SGroupScratch scratch(plan.nNodes);
     const int nGroups = blockorder::findGroups(
         SGraphView{pInStart, pSrc}, vecStarts, [&](int e) { return !plan.vecPlain[std::size_t(pSrc[e])]; }, scratch);
-    m_g.m_vecGroup = std::move(scratch.vecGroup);
     // Each group's members in the order the search met them, numbered within it.
-    m_g.m_vecGroupStart.assign(std::size_t(nGroups) + 1, 0);
-    for (const int nNode : scratch.vecVisited)
-        ++m_g.m_vecGroupStart[std::size_t(m_g.m_vecGroup[std::size_t(nNode)]) + 1];
-    for (std::size_t g = 1; g < m_g.m_vecGroupStart.size(); ++g)
-        m_g.m_vecGroupStart[g] += m_g.m_vecGroupStart[g - 1];
-    m_g.m_vecGroupNode.assign(scratch.vecVisited.size(), -1);
+    groupMembers(scratch, nGroups, scratch.vecVisited, m_g.m_vecGroupStart, m_g.m_vecGroupNode);
+    m_g.m_vecGroup = std::move(scratch.vecGroup);
     m_g.m_vecLocal.assign(nNodes, -1);
-    std::vector<int> vecFill(m_g.m_vecGroupStart.begin(), m_g.m_vecGroupStart.end() - 1);
-    for (const int nNode : scratch.vecVisited) {
-        const int nGroup = m_g.m_vecGroup[std::size_t(nNode)];
-        int& nAt = vecFill[std::size_t(nGroup)];
-        m_g.m_vecLocal[std::size_t(nNode)] = nAt - m_g.m_vecGroupStart[std::size_t(nGroup)];
-        m_g.m_vecGroupNode[std::size_t(nAt++)] = nNode;
-    }
+    for (int g = 0; g < nGroups; ++g)
+        for (int i = 0; i < m_g.groupSize(g); ++i)
+            m_g.m_vecLocal[std::size_t(m_g.groupNodes(g)[i])] = i;
 
     m_g.m_vecMarked.assign(std::size_t(nGroups), 0);
     for (int g = 0; g < nGroups; ++g)

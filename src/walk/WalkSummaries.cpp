@@ -34,6 +34,14 @@ void CWalkGraphBuilder::choose(ESummaries eSummaries)
             if (m_g.kind(nNode) == EKind::Stateful)
                 m_vecOwnCoords[std::size_t(g)] += m_vecNodeSnap[std::size_t(nNode)] != kNoCoord ? 2 : 1;
         }
+    orderStates();
+    const std::vector<std::uint64_t> vecVisits = countVisits();
+    wantWide(eSummaries, vecVisits);
+    pickSummaries(eSummaries, vecVisits);
+}
+
+void CWalkGraphBuilder::orderStates()
+{
     // Children before parents: across groups upstream first, within a group
     // by the size of R, which shrinks along every wire inside the group.
     const int nStates = int(m_g.m_vecState.size());
@@ -48,8 +56,13 @@ void CWalkGraphBuilder::choose(ESummaries eSummaries)
     std::vector<int> vecOrder(static_cast<std::size_t>(nStates));
     for (int s = 0; s < nStates; ++s)
         vecOrder[std::size_t(s)] = vecKeyed[std::size_t(s)].second;
-    vecKeyed = {};
+    m_vecOrder = std::move(vecOrder);
+}
 
+std::vector<std::uint64_t> CWalkGraphBuilder::countVisits() const
+{
+    const int nStates = int(m_g.m_vecState.size());
+    const std::vector<int>& vecOrder = m_vecOrder;
     // How often the walk would visit each state, parents first. Wires out
     // of a large group are taken once per visit of their node there, which
     // is not known here: counted as often.
@@ -66,7 +79,12 @@ void CWalkGraphBuilder::choose(ESummaries eSummaries)
                 vecVisits[std::size_t(nChild)] = addCost(vecVisits[std::size_t(nChild)], vecVisits[std::size_t(*it)]);
         }
     }
+    return vecVisits;
+}
 
+void CWalkGraphBuilder::wantWide(ESummaries eSummaries, const std::vector<std::uint64_t>& vecVisits)
+{
+    const int nStates = int(m_g.m_vecState.size());
     // A group walked with path marks that one state enters often is better
     // walked over states, where its entries can be summarised; with a
     // summary wherever one can be, every group is.
@@ -89,7 +107,12 @@ void CWalkGraphBuilder::choose(ESummaries eSummaries)
             m_vecWideWanted[std::size_t(g)] =
                 char(!m_g.isLargeGroup(g) ? m_g.groupSize(g) > kMaxSmallGroup : vecEnters[std::size_t(g)] > 0);
     }
+}
 
+void CWalkGraphBuilder::pickSummaries(ESummaries eSummaries, const std::vector<std::uint64_t>& vecVisits)
+{
+    const int nStates = int(m_g.m_vecState.size());
+    const std::vector<int>& vecOrder = m_vecOrder;
     // One visit walked costs its visits below; one applied through a
     // summary costs dim^2, and making the summary (inputs + 1) * dim^3.
     // Cells are counted a quarter, as their loops run four at a time.
@@ -131,7 +154,6 @@ void CWalkGraphBuilder::choose(ESummaries eSummaries)
         for (int c = state.nChildBegin; c < state.nChildEnd; ++c)
             m_g.m_vecState[std::size_t(m_g.m_vecChild[std::size_t(c)])].bSummary = true;
     }
-    m_vecOrder = std::move(vecOrder);
 }
 
 // ---------------------------------------------------------------------------
@@ -178,6 +200,24 @@ void CWalkGraphBuilder::stateCoords(int nState, std::vector<int>& vecOut)
             mark(pNode[i], 0);
 }
 
+namespace {
+
+// The cells, the row ranges and the coordinates of a summary.
+std::int64_t bytesOf(std::int64_t nDim)
+{
+    return 8 * nDim * (nDim + 1) + 12 * nDim + 96;
+}
+
+// Where each of vecFrom's coordinates lies in vecInto, both sorted.
+void positions(std::vector<int>& vecAt, const std::vector<int>& vecFrom, const std::vector<int>& vecInto)
+{
+    vecAt.clear();
+    for (const int nCoord : vecFrom)
+        vecAt.push_back(int(std::lower_bound(vecInto.begin(), vecInto.end(), nCoord) - vecInto.begin()));
+}
+
+} // namespace
+
 bool CWalkGraphBuilder::summarise()
 {
     const int nStates = int(m_g.m_vecState.size());
@@ -188,10 +228,25 @@ bool CWalkGraphBuilder::summarise()
         return false;
     m_g.m_vecSummary.resize(std::size_t(nStates));
     m_g.m_vecShift.assign(std::size_t(nStates), 0);
+    countReaders();
+    orderMaking();
+    for (const int s : m_vecMake)
+        if (!makeSummary(s))
+            return false;
+    m_vecCoordDrop = std::vector<char>();
+    m_vecOrder = std::vector<int>();
+    m_vecRootEntry = std::vector<int>();
+    m_vecLargeExit = std::vector<int>();
+    return true;
+}
+
+void CWalkGraphBuilder::countReaders()
+{
+    const int nStates = int(m_g.m_vecState.size());
     // A summary is dropped once the last summary that reads it is made,
     // unless the walk itself applies it.
-    std::vector<int> vecReaders(std::size_t(nStates), 0);
-    std::vector<char> vecKeep(std::size_t(nStates), 0);
+    m_vecReaders.assign(std::size_t(nStates), 0);
+    m_vecKeep.assign(std::size_t(nStates), 0);
     for (int s = 0; s < nStates; ++s) {
         const SState& state = m_g.m_vecState[std::size_t(s)];
         for (int c = state.nChildBegin; c < state.nChildEnd; ++c) {
@@ -199,9 +254,9 @@ bool CWalkGraphBuilder::summarise()
             if (nChild < 0 || !m_g.m_vecState[std::size_t(nChild)].bSummary)
                 continue;
             if (state.bSummary)
-                ++vecReaders[std::size_t(nChild)];
+                ++m_vecReaders[std::size_t(nChild)];
             else
-                vecKeep[std::size_t(nChild)] = 1;
+                m_vecKeep[std::size_t(nChild)] = 1;
         }
     }
     // The walk starts at the roots' states and enters the states that wires
@@ -209,41 +264,19 @@ bool CWalkGraphBuilder::summarise()
     for (const std::vector<int>* pEntries : {&m_vecRootEntry, &m_vecLargeExit})
         for (const int nEntry : *pEntries)
             if (m_g.m_vecState[std::size_t(nEntry)].bSummary)
-                vecKeep[std::size_t(nEntry)] = 1;
+                m_vecKeep[std::size_t(nEntry)] = 1;
+}
 
-    std::vector<int> vecAt;
-    const auto positions = [&](const std::vector<int>& vecFrom, const std::vector<int>& vecInto) {
-        vecAt.clear();
-        for (const int nCoord : vecFrom)
-            vecAt.push_back(int(std::lower_bound(vecInto.begin(), vecInto.end(), nCoord) - vecInto.begin()));
-    };
-    const auto bytesOf = [](const SSummary& summary) {
-        // The cells, the row ranges and the coordinates.
-        return 8 * std::int64_t(summary.map.dim()) * (summary.map.dim() + 1) + 12 * std::int64_t(summary.map.dim())
-            + 96;
-    };
-    // A map shared along a chain is freed with its last holder.
-    const auto read = [&](int nChild) {
-        if (--vecReaders[std::size_t(nChild)] > 0 || vecKeep[std::size_t(nChild)])
-            return;
-        std::shared_ptr<SSummary>& pHeld = m_g.m_vecSummary[std::size_t(nChild)];
-        if (pHeld.use_count() == 1)
-            m_budget.release(bytesOf(*pHeld));
-        pHeld.reset();
-    };
-    const auto fail = [&](ERefusal eRefusal) {
-        m_g.m_eRefusal = eRefusal;
-        m_g.m_vecSummary.clear();
-        return false;
-    };
+void CWalkGraphBuilder::orderMaking()
+{
+    const int nStates = int(m_g.m_vecState.size());
     // Made depth first from the summaries that the walk applies, each right
     // after its inputs, so that what a summary reads is freed soon after.
-    std::vector<int> vecMake;
     {
         std::vector<char> vecDone(std::size_t(nStates), 0);
         std::vector<std::pair<int, int>> vecStack; // a state, its next input
         for (const int nStart : m_vecOrder) {
-            if (!vecKeep[std::size_t(nStart)] || !m_g.m_vecState[std::size_t(nStart)].bSummary
+            if (!m_vecKeep[std::size_t(nStart)] || !m_g.m_vecState[std::size_t(nStart)].bSummary
                 || vecDone[std::size_t(nStart)])
                 continue;
             vecDone[std::size_t(nStart)] = 1;
@@ -251,7 +284,7 @@ bool CWalkGraphBuilder::summarise()
             while (!vecStack.empty()) {
                 std::pair<int, int>& top = vecStack.back();
                 if (top.second == m_g.m_vecState[std::size_t(top.first)].nChildEnd) {
-                    vecMake.push_back(top.first);
+                    m_vecMake.push_back(top.first);
                     vecStack.pop_back();
                     continue;
                 }
@@ -264,69 +297,83 @@ bool CWalkGraphBuilder::summarise()
             }
         }
     }
-    std::vector<int> vecCoord;
-    for (const int s : vecMake) {
-        const SState& state = m_g.m_vecState[std::size_t(s)];
-        ++m_g.m_nSummaries;
-        const bool bStateful = m_g.kind(state.nNode) == EKind::Stateful;
-        // A free node with one input passes on one more than it was reached
-        // with and raises nothing itself: the map below it, one higher.
-        if (!bStateful && state.nChildEnd - state.nChildBegin == 1) {
-            const int nChild = m_g.m_vecChild[std::size_t(state.nChildBegin)];
-            Q_ASSERT(nChild >= 0 && m_g.m_vecSummary[std::size_t(nChild)]);
-            Q_ASSERT(
-                upCoords(m_g.m_vecGroup[std::size_t(state.nNode)]) == m_g.m_vecSummary[std::size_t(nChild)]->vecCoord);
-            m_g.m_vecSummary[std::size_t(s)] = m_g.m_vecSummary[std::size_t(nChild)];
-            m_g.m_vecShift[std::size_t(s)] = m_g.m_vecShift[std::size_t(nChild)] + 1;
-            read(nChild);
-            if (!charge(EStage::Summaries, 8))
-                return fail(ERefusal::TooLarge);
-            continue;
-        }
-        stateCoords(s, vecCoord);
-        // Finding the coordinates and making the map count too, not only its cells.
-        m_budget.spend(CWorkBudget::kSummaryWork + CWorkBudget::kPlaceWork * std::int64_t(vecCoord.size())
-            + 4 * std::int64_t(m_g.groupSize(m_g.m_vecGroup[std::size_t(state.nNode)])));
-        // The map is held from here on, and must fit before it is made.
-        const std::int64_t nDim = std::int64_t(vecCoord.size());
-        if (!charge(EStage::Summaries, 8 * nDim * (nDim + 1), 8 * nDim * (nDim + 1) + 12 * nDim + 96))
-            return fail(ERefusal::TooLarge);
-        auto pSummary = std::make_shared<SSummary>();
-        pSummary->map = CMaxPlusMap(int(vecCoord.size()));
-        CMaxPlusMap& map = pSummary->map;
-        int nSnap = -1;
-        if (bStateful) {
-            // The visit raises its block to T + 1, then notes the level it passes on.
-            positions({m_g.m_vecBlockCoord[std::size_t(state.nNode)], m_g.snapCoord(state.nNode)}, vecCoord);
-            const int nBlockAt = vecAt[0];
-            nSnap = vecAt[1];
-            map.setCell(nBlockAt, map.paramColumn(), 1);
-            if (nSnap != nBlockAt) {
-                map.setCell(nSnap, nBlockAt, 0);
-                map.setCell(nSnap, map.paramColumn(), 1);
-            }
-        }
-        for (int c = state.nChildBegin; c < state.nChildEnd; ++c) {
-            const int nChild = m_g.m_vecChild[std::size_t(c)];
-            const SSummary& child = *m_g.m_vecSummary[std::size_t(nChild)];
-            positions(child.vecCoord, vecCoord);
-            m_budget.spend(CWorkBudget::kPlaceWork * std::int64_t(vecAt.size())); // a binary search each
-            const std::int64_t nShift = m_g.m_vecShift[std::size_t(nChild)];
-            const bool bFits = bStateful ? map.thenWithSnapshot(child.map, vecAt, nSnap, nShift)
-                                         : map.thenShifted(child.map, vecAt, nShift);
-            if (!bFits)
-                return fail(ERefusal::OutOfRange);
-            read(nChild);
-        }
-        pSummary->vecCoord = vecCoord;
-        m_g.m_vecSummary[std::size_t(s)] = std::move(pSummary);
-        if (!charge(EStage::Summaries, map.work()))
-            return fail(ERefusal::TooLarge);
+}
+
+// A map shared along a chain is freed with its last holder.
+void CWalkGraphBuilder::release(int nChild)
+{
+    if (--m_vecReaders[std::size_t(nChild)] > 0 || m_vecKeep[std::size_t(nChild)])
+        return;
+    std::shared_ptr<SSummary>& pHeld = m_g.m_vecSummary[std::size_t(nChild)];
+    if (pHeld.use_count() == 1)
+        m_budget.release(bytesOf(pHeld->map.dim()));
+    pHeld.reset();
+}
+
+bool CWalkGraphBuilder::refuse(ERefusal eRefusal)
+{
+    m_g.m_eRefusal = eRefusal;
+    m_g.m_vecSummary.clear();
+    return false;
+}
+
+bool CWalkGraphBuilder::makeSummary(int s)
+{
+    const SState& state = m_g.m_vecState[std::size_t(s)];
+    ++m_g.m_nSummaries;
+    const bool bStateful = m_g.kind(state.nNode) == EKind::Stateful;
+    // A free node with one input passes on one more than it was reached
+    // with and raises nothing itself: the map below it, one higher.
+    if (!bStateful && state.nChildEnd - state.nChildBegin == 1) {
+        const int nChild = m_g.m_vecChild[std::size_t(state.nChildBegin)];
+        Q_ASSERT(nChild >= 0 && m_g.m_vecSummary[std::size_t(nChild)]);
+        Q_ASSERT(upCoords(m_g.m_vecGroup[std::size_t(state.nNode)]) == m_g.m_vecSummary[std::size_t(nChild)]->vecCoord);
+        m_g.m_vecSummary[std::size_t(s)] = m_g.m_vecSummary[std::size_t(nChild)];
+        m_g.m_vecShift[std::size_t(s)] = m_g.m_vecShift[std::size_t(nChild)] + 1;
+        release(nChild);
+        if (!charge(EStage::Summaries, 8))
+            return refuse(ERefusal::TooLarge);
+        return true;
     }
-    m_vecCoordDrop = std::vector<char>();
-    m_vecOrder = std::vector<int>();
-    m_vecRootEntry = std::vector<int>();
-    m_vecLargeExit = std::vector<int>();
+    stateCoords(s, m_vecCoord);
+    // Finding the coordinates and making the map count too, not only its cells.
+    m_budget.spend(CWorkBudget::kSummaryWork + CWorkBudget::kPlaceWork * std::int64_t(m_vecCoord.size())
+        + 4 * std::int64_t(m_g.groupSize(m_g.m_vecGroup[std::size_t(state.nNode)])));
+    // The map is held from here on, and must fit before it is made.
+    const std::int64_t nDim = std::int64_t(m_vecCoord.size());
+    if (!charge(EStage::Summaries, 8 * nDim * (nDim + 1), bytesOf(nDim)))
+        return refuse(ERefusal::TooLarge);
+    auto pSummary = std::make_shared<SSummary>();
+    pSummary->map = CMaxPlusMap(int(m_vecCoord.size()));
+    CMaxPlusMap& map = pSummary->map;
+    int nSnap = -1;
+    if (bStateful) {
+        // The visit raises its block to T + 1, then notes the level it passes on.
+        positions(m_vecAt, {m_g.m_vecBlockCoord[std::size_t(state.nNode)], m_g.snapCoord(state.nNode)}, m_vecCoord);
+        const int nBlockAt = m_vecAt[0];
+        nSnap = m_vecAt[1];
+        map.setCell(nBlockAt, map.paramColumn(), 1);
+        if (nSnap != nBlockAt) {
+            map.setCell(nSnap, nBlockAt, 0);
+            map.setCell(nSnap, map.paramColumn(), 1);
+        }
+    }
+    for (int c = state.nChildBegin; c < state.nChildEnd; ++c) {
+        const int nChild = m_g.m_vecChild[std::size_t(c)];
+        const SSummary& child = *m_g.m_vecSummary[std::size_t(nChild)];
+        positions(m_vecAt, child.vecCoord, m_vecCoord);
+        m_budget.spend(CWorkBudget::kPlaceWork * std::int64_t(m_vecAt.size())); // a binary search each
+        const std::int64_t nShift = m_g.m_vecShift[std::size_t(nChild)];
+        const bool bFits = bStateful ? map.thenWithSnapshot(child.map, m_vecAt, nSnap, nShift)
+                                     : map.thenShifted(child.map, m_vecAt, nShift);
+        if (!bFits)
+            return refuse(ERefusal::OutOfRange);
+        release(nChild);
+    }
+    pSummary->vecCoord = m_vecCoord;
+    m_g.m_vecSummary[std::size_t(s)] = std::move(pSummary);
+    if (!charge(EStage::Summaries, map.work()))
+        return refuse(ERefusal::TooLarge);
     return true;
 }
 
