@@ -181,6 +181,16 @@ ERefusal CLevelPass::finish(int& nMaxLevel)
         passOn(nNode, nLevel, true);
     }
 
+    return store(nMaxLevel);
+}
+
+// The levels of the blocks, highest first from the walk, inverted so that
+// sources come first, into the blocks.
+ERefusal CLevelPass::store(int& nMaxLevel)
+{
+    const std::size_t nNodes = std::size_t(m_plan.nNodes);
+    const int* pBlockOf = m_plan.vecBlockOf.data();
+    std::vector<std::int64_t>& vecLevel = m_buffers.vecLevel;
     std::int64_t nMax = 0;
     for (const std::int64_t nLevel : vecLevel)
         nMax = std::max(nMax, nLevel);

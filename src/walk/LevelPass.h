@@ -84,6 +84,7 @@ private:
     void walk(int nRoot);
 
     ERefusal finishPlain(int& nMaxLevel);
+    ERefusal store(int& nMaxLevel);
     void enter(int nRef, std::int64_t nFrom);
     bool raise(int nBlockCoord, int nSnapCoord, std::int64_t nFrom, std::int64_t& nLevel);
 

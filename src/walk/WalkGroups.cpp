@@ -226,7 +226,7 @@ bool CWalkGraphBuilder::findUpstreamCoords(const SDiagramArrays& plan)
                 const std::vector<int>& vecUp = upCoords(nUp);
                 vecSet.insert(vecSet.end(), vecUp.begin(), vecUp.end());
             }
-            if (vecSet.size() > std::size_t(4 * kMaxDim)) {
+            if (vecSet.size() > 4 * std::size_t(kMaxDim)) {
                 if (!charge(EStage::Coordinates, 16 * std::int64_t(vecSet.size())))
                     return false;
                 std::sort(vecSet.begin(), vecSet.end());
