@@ -55,8 +55,7 @@ QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result)
 {
     QJsonObject root;
     root.insert(QStringLiteral("version"), 2);
-    root.insert(QStringLiteral("order"),
-        result.eOrder == EOrder::Dataflow ? QStringLiteral("dataflow") : QStringLiteral("walk"));
+    root.insert(QStringLiteral("order"), QLatin1String(nameOf(orderNames(), int(result.eOrder))));
     root.insert(QStringLiteral("ok"), result.bOk);
     if (result.bOk) {
         QJsonArray levels;
