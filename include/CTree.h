@@ -3,6 +3,7 @@
 #define BLOCKORDER_CTREE_H
 
 #include "TreeFindings.h"
+#include "TreeSequence.h"
 #include "blockorder_global.h"
 
 #include <QSet>
@@ -173,6 +174,69 @@ public:
      * what the check derived.
      */
     QVector<SFeedbackLoop> getFeedbackLoops() const;
+
+    /**
+     * @short Sets the priority of @p pBlock: where the data flow leaves a
+     * choice, the block with the smaller number runs first; negative
+     * numbers are allowed, and a block never given one has 0.
+     * @return false when @p pBlock has no node; nothing is set then.
+     * Init() forgets every priority; the next check takes them in.
+     */
+    bool SetPriority(CBlock* pBlock, int nPriority);
+
+    /** @short The priority of @p pBlock; 0 when never set or when it has no node. */
+    int getPriority(CBlock* pBlock) const;
+
+    /**
+     * @short Sets the time that @p pBlock takes to run, for the critical
+     * path and the schedule (1 for a block never given one).
+     * @return false when @p pBlock has no node or @p nCost is negative.
+     */
+    bool SetCost(CBlock* pBlock, int nCost);
+
+    /**
+     * @short Every block once, in the order a single-threaded runtime runs
+     * them, as the last successful check orders the diagram.
+     *
+     * A block comes after every block that feeds one of its constraining
+     * inputs: after CheckDataflow() those that feed through, after
+     * CheckConnection() every block of a lower level. Where that leaves a
+     * choice, the block with the smaller priority comes first, then the
+     * block added first; so without priorities a diagram whose blocks were
+     * added in a valid order keeps that order. Empty when the last check
+     * failed, or the diagram, its delayed inputs, its priorities or costs
+     * changed since; made on first use and kept until then, in time linear
+     * in blocks and wires (and a sort by priority when any is set).
+     */
+    QVector<CBlock*> getSequence() const;
+
+    /**
+     * @short The place of @p pBlock in the sequence, its level, and after
+     * CheckDataflow() its slack and the wire that sets its level.
+     * @return false when getSequence() is empty or @p pBlock has no node.
+     */
+    bool getBlockOrder(CBlock* pBlock, SBlockOrder& order) const;
+
+    /** @short After CheckDataflow(): the stage widths, the critical path and the work. */
+    STreeStages getStages() const;
+
+    /**
+     * @short After CheckDataflow(): a list schedule for @p nCores cores
+     * (1 to 65536), the blocks of the critical path first; invalid
+     * otherwise. Every block starts once all the blocks feeding its
+     * constraining inputs have ended.
+     */
+    STreeSchedule getSchedule(int nCores) const;
+
+    /**
+     * @short What the last successful check found without failing: one
+     * SCheckFinding::PriorityOverridden per constraining wire from a block
+     * of larger priority number, which therefore runs first; ordered by the
+     * sequence place of the block they concern, then by input port. Each
+     * text is that block's display name, a message naming the other block,
+     * and "^". Empty when getSequence() is.
+     */
+    QVector<SCheckFinding> getWarnings() const;
 
     ~CTree();
 

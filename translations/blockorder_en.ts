@@ -19,6 +19,10 @@
         <source> 构成代数环，无法排序</source>
         <translation> form an algebraic loop and cannot be ordered</translation>
     </message>
+    <message>
+        <source> 的优先级被数据流覆盖：%1 经输入 %2 馈入，须先运行</source>
+        <translation>: priority overridden by the data flow: %1 feeds it on input %2 and must run first</translation>
+    </message>
 </context>
 <context>
     <name>blockorder</name>

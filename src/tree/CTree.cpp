@@ -105,6 +105,7 @@ void CTree::Init()
     m_listNode.clear();
     record.clear();
     state.delays().clear(); // they name blocks by the record's numbers
+    state.weights().clear(); // and so do the priorities and costs
     m_nMaxLevel = 0;
 }
 

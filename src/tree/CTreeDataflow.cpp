@@ -51,6 +51,7 @@ bool CTree::CheckDataflow(QSet<CBlock*>& setErrBlock)
         for (std::size_t b = 0; b < vecBlock.size(); ++b)
             vecBlock[b]->setLevelInTree(plan.vecLevel[b]);
         m_nMaxLevel = plan.nMaxLevel;
+        state.noteOrdered();
         return true;
     }
 

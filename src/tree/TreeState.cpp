@@ -18,6 +18,14 @@ CTreeState::CTreeState(const CTreeState& other)
     , m_nDataflowDelays(other.m_nDataflowDelays)
     , m_eOrder(other.m_eOrder)
     , m_nWalkLevelledRevision(other.m_nWalkLevelledRevision)
+    , m_weights(other.m_weights)
+    , m_bOrdered(other.m_bOrdered)
+    , m_nOrderedRevision(other.m_nOrderedRevision)
+    , m_nOrderedDelays(other.m_nOrderedDelays)
+    , m_nOrderedWeights(other.m_nOrderedWeights)
+    , m_vecWalkLevel(other.m_vecWalkLevel)
+    , m_pSequence(other.m_pSequence)
+    , m_pDetails(other.m_pDetails)
 { }
 
 CTreeState::~CTreeState() = default;
@@ -53,6 +61,39 @@ const SDataflowPlan& CTreeState::dataflow()
     m_nDataflowRevision = m_record.revision();
     m_nDataflowDelays = m_delays.revision();
     return *m_pDataflow;
+}
+
+void CTreeState::noteOrdered()
+{
+    m_bOrdered = true;
+    m_nOrderedRevision = m_record.revision();
+    m_nOrderedDelays = m_delays.revision();
+    m_nOrderedWeights = m_weights.revision();
+}
+
+const SSequence* CTreeState::sequence()
+{
+    if (!m_bOrdered || m_nOrderedRevision != m_record.revision() || m_nOrderedDelays != m_delays.revision()
+        || m_nOrderedWeights != m_weights.revision())
+        return nullptr;
+    if (!m_pSequence) {
+        const bool bDataflow = m_eOrder == EOrder::Dataflow;
+        const std::vector<int>& vecLevel = bDataflow ? dataflow().vecLevel : m_vecWalkLevel;
+        m_pSequence =
+            std::make_shared<const SSequence>(SSequenceInput{m_record, m_delays, m_weights, vecLevel, bDataflow});
+    }
+    return m_pSequence.get();
+}
+
+const SSequenceDetails* CTreeState::details()
+{
+    const SSequence* pSequence = sequence();
+    if (pSequence == nullptr || !pSequence->bDataflow)
+        return nullptr;
+    if (!m_pDetails)
+        m_pDetails = std::make_shared<const SSequenceDetails>(
+            SSequenceInput{m_record, m_delays, m_weights, dataflow().vecLevel, true}, *pSequence);
+    return m_pDetails.get();
 }
 
 } // namespace blockorder
