@@ -64,11 +64,23 @@ QString nameList(const CNames& names, const QString& strOr, const char* pQuote)
     return listNames.join(QStringLiteral(", ")) + strOr + strLast;
 }
 
-QStringList delayTypeList(const QString& strList)
+QStringList defaultDelayTypes()
 {
+    return {QStringLiteral("delay"), QStringLiteral("unitdelay"), QStringLiteral("memory")};
+}
+
+QStringList delayTypeList(QString strList, bool* pAdded)
+{
+    const bool bAdded = strList.trimmed().startsWith(QLatin1Char('+'));
+    if (pAdded != nullptr)
+        *pAdded = bAdded;
     QStringList listTypes;
+    if (bAdded) {
+        strList = strList.trimmed().mid(1);
+        listTypes = defaultDelayTypes();
+    }
     for (const QString& strType : strList.split(QLatin1Char(',')))
-        if (!strType.trimmed().isEmpty())
+        if (!strType.trimmed().isEmpty() && !listTypes.contains(strType.trimmed()))
             listTypes << strType.trimmed();
     return listTypes;
 }

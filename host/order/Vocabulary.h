@@ -44,11 +44,15 @@ bool isLanguage(const QString& strLang);
 /** @short The names, each as @p pQuote wraps it, joined: "a, b or c" when @p strOr is " or ", else all by ", ". */
 QString nameList(const CNames& names, const QString& strOr = QString(), const char* pQuote = "");
 
+/** @short The block types that hold their output for a step unless told otherwise. */
+QStringList defaultDelayTypes();
+
 /**
  * @short A comma-separated list of block types as --delay-types and
  * delay_types= take it: "delay, unitdelay" names two types, each trimmed,
- * and empty entries name none.
+ * and empty entries name none; "+integrator" adds one to the default list
+ * (@p pAdded, when given, says whether it did).
  */
-QStringList delayTypeList(const QString& strList);
+QStringList delayTypeList(QString strList, bool* pAdded = nullptr);
 
 #endif // BLOCKORDER_HOST_VOCABULARY_H
