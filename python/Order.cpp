@@ -8,6 +8,7 @@
 #include "Interruptible.h"
 #include "Language.h"
 #include "Result.h"
+#include "WithoutGil.h"
 
 #include "order/LoopText.h"
 #include "order/OrderResult.h"
@@ -109,6 +110,14 @@ struct SOrderWork
             if (result.vecLoop[nLoop].bAlgebraic)
                 listAlgebraic << loopLine(pReader->diagram(), result, nLoop);
     }
+
+    // The result, once read and ordered; this work is spent.
+    CResult made(const std::string& strOrder)
+    {
+        Q_ASSERT(bRead);
+        SResultSource source{baData, strSource, strOrder, options.listDelayTypes};
+        return CResult(std::move(pReader), std::move(result), strLang, std::move(source));
+    }
 };
 
 py::object order(const py::handle& objDiagram, const std::string& strOrder, const py::object& objDelayTypes,
@@ -131,9 +140,8 @@ py::object order(const py::handle& objDiagram, const std::string& strOrder, cons
         input.baData = pWork->baData;
         raiseDiagramError(input, pWork->pReader->errorString(), pWork->pReader->errorOffset());
     }
-    const QString strLang = pWork->strLang;
     const QStringList listAlgebraic = pWork->listAlgebraic;
-    py::object objResult = py::cast(CResult(std::move(pWork->pReader), std::move(pWork->result), strLang));
+    py::object objResult = py::cast(pWork->made(strOrder));
     if (strAlgebraic == "warn") {
         for (const QString& strLine : listAlgebraic)
             if (PyErr_WarnEx(errorTypes().pAlgebraicLoopWarning, strLine.toUtf8().constData(), 1) != 0)
@@ -150,6 +158,23 @@ py::object order(const py::handle& objDiagram, const std::string& strOrder, cons
 }
 
 } // namespace
+
+CResult orderAgain(const SResultSource& source, const QString& strLang)
+{
+    py::list listTypes;
+    for (const QString& strType : source.listDelayTypes)
+        listTypes.append(toPython(strType));
+    SOrderWork work;
+    work.options = orderOptions(source.strOrder, listTypes);
+    work.strLang = strLang;
+    work.strSource = source.strSource;
+    work.baData = source.baInput;
+    const std::atomic<bool> bNever{false};
+    withoutGil([&] { work.run(bNever); });
+    if (!work.bRead)
+        throw std::runtime_error("a pickled blockorder.Result that its diagram no longer gives");
+    return work.made(source.strOrder);
+}
 
 QString languageArgument(const py::object& objLang)
 {

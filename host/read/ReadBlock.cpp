@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The diagram reader at the level of a block: its keys, its fields as they
 // come, and the whole block checked when it closes.
+#include "read/PortRule.h"
 #include "read/ReadHandler.h"
 
 #include "read/ReadText.h"
@@ -89,7 +90,7 @@ bool CReadHandler::takeBlock()
         return refuse(tr("%1: \"name\" must be a string").arg(named()));
     int nInPorts = 0;
     if (source.inPorts.eType != EJson::Missing
-        && (!toInt(source.inPorts.eType, source.inPorts.dNumber, &nInPorts) || nInPorts < 0))
+        && (!toInt(source.inPorts.eType, source.inPorts.dNumber, &nInPorts) || !isPortCount(nInPorts)))
         return refuse(tr("%1: \"inPorts\" must be a whole number of at least 0").arg(named()));
     if (source.eProperties != EJson::Missing && source.eProperties != EJson::Object)
         return refuse(tr("%1: \"properties\" must be an object").arg(named()));
@@ -106,7 +107,7 @@ bool CReadHandler::takeBlock()
     if (source.bDelayed) {
         bool bBad = source.bDelayedBad;
         for (const int nPort : source.kept.vecDelayedInput)
-            bBad = bBad || nPort < 0 || nPort >= nInPorts;
+            bBad = bBad || !isInputOf(nPort, nInPorts);
         if (bBad)
             return refuse(tr("%1: property \"delayedInputs\" must be an array of input ports, "
                              "each a whole number below \"inPorts\" (%2)")

@@ -2,6 +2,7 @@
 // The diagram reader at the level of a wire: its four keys, its fields as
 // they come, and the whole wire checked against the blocks when it closes
 // (a wire before "blocks" once they are all known).
+#include "read/PortRule.h"
 #include "read/ReadHandler.h"
 
 #include "read/ReadText.h"
@@ -100,14 +101,12 @@ bool CReadHandler::takeWire(const SEarlyWire& source, std::size_t nWire, bool bH
         return refuse(tr("%1: \"%2\" must be a whole number").arg(where(), QLatin1String("inPort")));
     wire.nOutPort = source.nOutPort;
     wire.nInPort = source.nInPort;
-    // The library counts wired inputs only, so a port outside the block's
-    // range would leave one of its own ports unwired and still pass.
     const int nTargetPorts = m_diagram.inPorts(std::size_t(wire.nTo));
     const auto target = [&] { return excerpt(m_diagram.id(std::size_t(wire.nTo))); };
-    if (wire.nInPort < 0 || wire.nInPort >= nTargetPorts)
+    if (!isInputOf(wire.nInPort, nTargetPorts))
         return refuse(tr("%1: \"inPort\" %2 is not an input of \"%3\", which has %4 input ports")
                           .arg(where(), QString::number(wire.nInPort), target(), QString::number(nTargetPorts)));
-    if (wire.nOutPort < 0)
+    if (!isOutputPort(wire.nOutPort))
         return refuse(tr("%1: \"outPort\" %2 must be at least 0").arg(where(), QString::number(wire.nOutPort)));
 
     bool bFree;
