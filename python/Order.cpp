@@ -188,9 +188,13 @@ QString languageArgument(const py::object& objLang)
 
 void defineOrder(py::module_& module)
 {
+    // The signature as the stubs type it, not as the C++ types would show it.
+    py::options options;
+    options.disable_function_signatures();
     module.def("order", &order, py::arg("diagram"), py::kw_only(), py::arg("order") = "walk",
         py::arg("delay_types") = py::none(), py::arg("algebraic_loops") = "warn", py::arg("lang") = py::none(),
-        R"doc(
+        R"doc(order(diagram: dict | str | bytes | os.PathLike, *, order: Literal['walk', 'dataflow'] = 'walk', delay_types: str | Iterable[str] | None = None, algebraic_loops: Literal['warn', 'error', 'ignore'] = 'warn', lang: Literal['zh', 'en'] | None = None) -> blockorder.Result
+
 Orders a diagram as the ``blockorder`` program does and returns its Result.
 
 diagram: a dict in the file format; JSON text (a str that begins with "{"

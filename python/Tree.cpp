@@ -309,8 +309,14 @@ public:
         const std::vector<CBlockHandle*>& vecBlock = m_content.vecBlock;
         py::bytes objBytes(nullptr, vecBlock.size() * sizeof(int));
         auto* pLevel = reinterpret_cast<int*>(PyBytes_AS_STRING(objBytes.ptr()));
-        for (std::size_t b = 0; b < vecBlock.size(); ++b)
+        // The blocks lie apart in the heap: asking for the ones ahead keeps
+        // many reads in flight instead of waiting for each in turn.
+        constexpr std::size_t kAhead = 32;
+        for (std::size_t b = 0; b < vecBlock.size(); ++b) {
+            if (b + kAhead < vecBlock.size())
+                __builtin_prefetch(&vecBlock[b + kAhead]->m_block);
             pLevel[b] = vecBlock[b]->m_block.getLevelInTree();
+        }
         return py::module_::import("array").attr("array")("i", objBytes);
     }
     const QString& message() const { return m_content.strMessage; }
