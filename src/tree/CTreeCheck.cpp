@@ -44,6 +44,7 @@ bool isUnset(CBlock* pBlock, const char* pProperty)
 bool CTree::CheckConnection(QSet<CBlock*>& setErrBlock)
 {
     CTreeState& state = TreeStore::of(this);
+    state.settle();
     state.setOrder(CTreeState::EOrder::Walk);
     if (!checkBlocks(state, m_strErrMsg, setErrBlock))
         return false;
