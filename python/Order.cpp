@@ -12,6 +12,7 @@
 
 #include "order/LoopText.h"
 #include "order/OrderResult.h"
+#include "order/RunNotes.h"
 #include "text/Translation.h"
 
 #include <atomic>
@@ -82,6 +83,9 @@ struct SOrderWork
     bool bRead = false;
     SOrderResult result;
     QStringList listAlgebraic;
+    std::string strAlgebraic; // algebraic_loops
+    bool bDelayTypesGiven = false;
+    SRunNotes notes; // as the program tells them, for the JSON
 
     SOrderWork() = default;
     SOrderWork(const SOrderWork&) = delete;
@@ -109,14 +113,23 @@ struct SOrderWork
         for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop)
             if (result.vecLoop[nLoop].bAlgebraic)
                 listAlgebraic << loopLine(pReader->diagram(), result, nLoop);
+        notes.vecWarning = pReader->notes();
+        for (const SReadNote& note : feedsNothingNotes(pReader->diagram()))
+            notes.vecWarning.push_back(note);
+        if (bDelayTypesGiven)
+            for (const SReadNote& note : delayTypeNotes(pReader->diagram(), options.listDelayTypes, false))
+                notes.vecWarning.push_back(note);
+        if (strAlgebraic != "ignore")
+            for (const SReadNote& note : algebraicNotes(pReader->diagram(), result, strAlgebraic == "error"))
+                (note.bError ? notes.vecError : notes.vecWarning).push_back(note);
     }
 
     // The result, once read and ordered; this work is spent.
     CResult made(const std::string& strOrder)
     {
         Q_ASSERT(bRead);
-        SResultSource source{baData, strSource, strOrder, options.listDelayTypes};
-        return CResult(std::move(pReader), std::move(result), strLang, std::move(source));
+        SResultSource source{baData, strSource, strOrder, options.listDelayTypes, bDelayTypesGiven, strAlgebraic};
+        return CResult(std::move(pReader), std::move(result), strLang, std::move(notes), std::move(source));
     }
 };
 
@@ -128,6 +141,8 @@ py::object order(const py::handle& objDiagram, const std::string& strOrder, cons
     if (strAlgebraic != "warn" && strAlgebraic != "error" && strAlgebraic != "ignore")
         throw py::value_error("unknown mode \"" + strAlgebraic + "\" for algebraic_loops: use warn, error or ignore");
     pWork->strLang = languageArgument(objLang);
+    pWork->strAlgebraic = strAlgebraic;
+    pWork->bDelayTypesGiven = !objDelayTypes.is_none();
     SDiagramInput input = diagramInput(objDiagram);
     pWork->nFd = std::exchange(input.nFd, -1);
     pWork->baData = input.baData;
@@ -138,7 +153,8 @@ py::object order(const py::handle& objDiagram, const std::string& strOrder, cons
         raiseReadFailure(input, pWork->eRead, pWork->nErrno);
     if (!pWork->bRead) {
         input.baData = pWork->baData;
-        raiseDiagramError(input, pWork->pReader->errorString(), pWork->pReader->errorOffset());
+        // A text of the module's own making (a dict) has no place for the user.
+        raiseDiagramError(input, pWork->pReader->errorString(input.bPositions), pWork->pReader->errorOffset());
     }
     const QStringList listAlgebraic = pWork->listAlgebraic;
     py::object objResult = py::cast(pWork->made(strOrder));
@@ -165,7 +181,9 @@ CResult orderAgain(const SResultSource& source, const QString& strLang)
     for (const QString& strType : source.listDelayTypes)
         listTypes.append(toPython(strType));
     SOrderWork work;
-    work.options = orderOptions(source.strOrder, listTypes);
+    work.options = orderOptions(source.strOrder, source.bDelayTypesGiven ? py::object(listTypes) : py::none());
+    work.bDelayTypesGiven = source.bDelayTypesGiven;
+    work.strAlgebraic = source.strAlgebraic;
     work.strLang = strLang;
     work.strSource = source.strSource;
     work.baData = source.baInput;

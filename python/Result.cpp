@@ -14,10 +14,12 @@
 namespace blockorder {
 namespace python {
 
-CResult::CResult(std::unique_ptr<CDiagramReader> pReader, SOrderResult result, QString strLang, SResultSource source)
+CResult::CResult(std::unique_ptr<CDiagramReader> pReader, SOrderResult result, QString strLang, SRunNotes notes,
+    SResultSource source)
     : m_pReader(std::move(pReader))
     , m_result(std::move(result))
     , m_strLang(std::move(strLang))
+    , m_notes(std::move(notes))
     , m_source(std::move(source))
 {
     Q_ASSERT(m_pReader != nullptr);
@@ -132,6 +134,7 @@ py::object toNetworkx(const CResult& result)
     return objGraph;
 }
 
+// The state: (input bytes, source name, order, delay types or None, algebraic_loops, lang).
 py::tuple pickled(const CResult& result)
 {
     const SResultSource& source = result.source();
@@ -139,21 +142,26 @@ py::tuple pickled(const CResult& result)
     for (const QString& strType : source.listDelayTypes)
         listTypes.append(toPython(strType));
     return py::make_tuple(py::bytes(source.baInput.constData(), std::size_t(source.baInput.size())),
-        toPython(source.strSource), source.strOrder, listTypes, toPython(result.lang()));
+        toPython(source.strSource), source.strOrder,
+        source.bDelayTypesGiven ? py::object(listTypes) : py::object(py::none()), source.strAlgebraic,
+        toPython(result.lang()));
 }
 
 CResult unpickled(const py::tuple& state)
 {
-    if (state.size() != 5)
+    if (state.size() != 6)
         throw std::runtime_error("not a pickled blockorder.Result");
     SResultSource source;
     const std::string strInput = state[0].cast<std::string>();
     source.baInput = QByteArray(strInput.data(), int(strInput.size()));
     source.strSource = toQString(state[1].cast<std::string>());
     source.strOrder = state[2].cast<std::string>();
-    for (const py::handle objType : state[3].cast<py::list>())
-        source.listDelayTypes << toQString(objType.cast<std::string>());
-    return orderAgain(source, languageArgument(state[4]));
+    source.bDelayTypesGiven = !state[3].is_none();
+    if (source.bDelayTypesGiven)
+        for (const py::handle objType : state[3].cast<py::list>())
+            source.listDelayTypes << toQString(objType.cast<std::string>());
+    source.strAlgebraic = state[4].cast<std::string>();
+    return orderAgain(source, languageArgument(state[5]));
 }
 
 } // namespace
@@ -161,7 +169,9 @@ CResult unpickled(const py::tuple& state)
 py::str CResult::json()
 {
     if (!m_objJson)
-        m_objJson = toPython(formatted(*this, formatJson));
+        m_objJson = toPython(formatted(*this, [this](const SToolDiagram& diagram, const SOrderResult& order) {
+            return formatJsonRun(diagram, order, m_notes);
+        }));
     return py::reinterpret_borrow<py::str>(m_objJson);
 }
 

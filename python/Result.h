@@ -9,6 +9,7 @@
 #include "Bindings.h"
 
 #include "order/OrderResult.h"
+#include "order/RunNotes.h"
 #include "read/DiagramReader.h"
 
 #include <QStringList>
@@ -26,12 +27,15 @@ struct SResultSource
     QString strSource; // their name in messages
     std::string strOrder; // order= as given
     QStringList listDelayTypes; // delay_types as taken
+    bool bDelayTypesGiven = false; // or None
+    std::string strAlgebraic; // algebraic_loops= as given
 };
 
 class CResult
 {
 public:
-    CResult(std::unique_ptr<CDiagramReader> pReader, SOrderResult result, QString strLang, SResultSource source);
+    CResult(std::unique_ptr<CDiagramReader> pReader, SOrderResult result, QString strLang, SRunNotes notes,
+        SResultSource source);
 
     const SToolDiagram& diagram() const { return m_pReader->diagram(); }
     const SOrderResult& result() const { return m_result; }
@@ -47,6 +51,7 @@ private:
     std::unique_ptr<CDiagramReader> m_pReader; // holds the diagram
     SOrderResult m_result;
     QString m_strLang; // the language of every text
+    SRunNotes m_notes; // what the run said beside the result, for the JSON
     SResultSource m_source;
     py::object m_objJson;
     py::dict m_mapping;
