@@ -143,8 +143,8 @@ py::tuple pickled(const CResult& result)
         listTypes.append(toPython(strType));
     return py::make_tuple(py::bytes(source.baInput.constData(), std::size_t(source.baInput.size())),
         toPython(source.strSource), source.strOrder,
-        source.bDelayTypesGiven ? py::object(listTypes) : py::object(py::none()), source.strAlgebraic,
-        toPython(result.lang()));
+        source.bDelayTypesGiven ? py::object(listTypes) : py::object(py::none()),
+        nameOf(algebraicLoopNames(), int(source.eAlgebraic)), toPython(result.lang()));
 }
 
 CResult unpickled(const py::tuple& state)
@@ -160,7 +160,10 @@ CResult unpickled(const py::tuple& state)
     if (source.bDelayTypesGiven)
         for (const py::handle objType : state[3].cast<py::list>())
             source.listDelayTypes << toQString(objType.cast<std::string>());
-    source.strAlgebraic = state[4].cast<std::string>();
+    int nAlgebraic = 0;
+    if (!valueNamed(algebraicLoopNames(), state[4].cast<std::string>(), &nAlgebraic))
+        throw std::runtime_error("not a pickled blockorder.Result");
+    source.eAlgebraic = EAlgebraicLoops(nAlgebraic);
     return orderAgain(source, languageArgument(state[5]));
 }
 

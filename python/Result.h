@@ -10,6 +10,7 @@
 
 #include "order/OrderResult.h"
 #include "order/RunNotes.h"
+#include "order/Vocabulary.h"
 #include "read/DiagramReader.h"
 
 #include <QStringList>
@@ -28,7 +29,7 @@ struct SResultSource
     std::string strOrder; // order= as given
     QStringList listDelayTypes; // delay_types as taken
     bool bDelayTypesGiven = false; // or None
-    std::string strAlgebraic; // algebraic_loops= as given
+    EAlgebraicLoops eAlgebraic = EAlgebraicLoops::Warn; // algebraic_loops=
 };
 
 class CResult
