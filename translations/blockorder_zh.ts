@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en_US">
 <context>
+    <name>QObject</name>
+    <message>
+        <source> 输入测点未设置</source>
+        <translation> 输入测点未设置</translation>
+    </message>
+    <message>
+        <source> 输出测点未设置</source>
+        <translation> 输出测点未设置</translation>
+    </message>
+    <message>
+        <source> 未关联所有输入端口</source>
+        <translation> 未关联所有输入端口</translation>
+    </message>
+    <message>
+        <source> 构成代数环，无法排序</source>
+        <translation> 构成代数环，无法排序</translation>
+    </message>
+    <message>
+        <source>Levels exceed the supported range: too many parallel paths through a feedback loop</source>
+        <translation>层级超出支持的范围：经过反馈回路的并行路径过多</translation>
+    </message>
+    <message>
+        <source>Levels can not be computed: too many paths through feedback loops</source>
+        <translation>无法计算层级：经过反馈回路的路径过多</translation>
+    </message>
+    <message>
+        <source> 的优先级被数据流覆盖：%1 经输入 %2 馈入，须先运行</source>
+        <translation> 的优先级被数据流覆盖：%1 经输入 %2 馈入，须先运行</translation>
+    </message>
+</context>
+<context>
     <name>blockorder</name>
     <message>
         <source>the layout took longer than %1 s and was stopped (see --layout-timeout)</source>
@@ -653,11 +684,11 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     </message>
     <message>
         <source>%1: an input block needs its measurement point &quot;InputKeyId&quot;</source>
-        <translation>%1：输入模块需要其测点 "InputKeyId"</translation>
+        <translation>%1：输入模块需要其测点 &quot;InputKeyId&quot;</translation>
     </message>
     <message>
         <source>%1: an output block needs its measurement point &quot;OutputKeyId&quot;</source>
-        <translation>%1：输出模块需要其测点 "OutputKeyId"</translation>
+        <translation>%1：输出模块需要其测点 &quot;OutputKeyId&quot;</translation>
     </message>
     <message>
         <source>%1: input %2 of %3 is not wired</source>

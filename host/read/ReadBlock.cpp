@@ -44,6 +44,7 @@ CReadHandler::EFrame CReadHandler::placeBlock(EJson eType, bool* pOk)
     m_block = SRawBlock();
     m_block.eType = eType;
     m_block.nOpen = lastRead();
+    m_nBlockNotes = m_vecNote.size();
     if (eType == EJson::Object)
         return EFrame::Block;
     *pOk = refuse(tr("block %1 must be an object, not %2").arg(QString::number(m_nBlocks), typeName(eType)));
@@ -162,7 +163,13 @@ bool CReadHandler::takeBlock()
     int nInPorts = 0;
     std::size_t nAt = 0;
     checkType(source.type);
-    const QString strFault = blockFault(tr("%1 (\"%2\")").arg(where(), excerpt(text(id))), &nInPorts, &nAt);
+    const QString strNamed = tr("%1 (\"%2\")").arg(where(), excerpt(text(id)));
+    // The block's warnings, told as its keys came, name it by its id too.
+    const QString strWhere = where();
+    for (std::size_t n = m_nBlockNotes; n < m_vecNote.size(); ++n)
+        if (m_vecNote[n].strText.startsWith(strWhere + QLatin1Char(':')))
+            m_vecNote[n].strText.replace(0, strWhere.size(), strNamed);
+    const QString strFault = blockFault(strNamed, &nInPorts, &nAt);
     if (!strFault.isEmpty()) {
         m_setRefusedId.emplace(id);
         return refuse(strFault, nAt);

@@ -198,6 +198,7 @@ private:
     std::size_t m_nBlocks = 0; // elements of "blocks" so far
     std::size_t m_nWires = 0; // elements of "wires" so far
     SRawBlock m_block; // the block being read
+    std::size_t m_nBlockNotes = 0; // the first note told while it was read
     SEarlyWire m_wire; // the wire being read
     std::vector<SEarlyWire> m_vecEarlyWire; // wires before "blocks": checked once the blocks are known
     CFlatIndex m_ids; // blocks by id

@@ -2,11 +2,14 @@
 // The README's host example, built against an installed copy.
 #include <CBlock.h>
 #include <CTree.h>
+#include <blockorder_version.h>
 
 #include <QCoreApplication>
 #include <QTranslator>
 
 #include <cstdio>
+
+static_assert(BLOCKORDER_VERSION_NUMBER >= 0x010000, "the installed headers say their version");
 
 int main(int argc, char** argv)
 {

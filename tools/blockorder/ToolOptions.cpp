@@ -4,6 +4,7 @@
 #include "ToolOptions.h"
 
 #include "files/FileIo.h"
+#include "text/HelpWrap.h"
 #include "text/ToolText.h"
 #include "text/Translation.h"
 
@@ -283,8 +284,13 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
         *pError = argumentText(parser.errorText()) + CToolText::tr(" (see --help)");
         return kBadUsage;
     }
-    if (parser.isSet(helpOption))
-        return writeStandardOutput(parser.helpText().toLocal8Bit(), pError) ? kDone : kBadUsage;
+    if (parser.isSet(helpOption)) {
+        QStringList listTexts;
+        for (const QCommandLineOption* pOption : {&formatOption, &langOption, &outputOption, &delayOption,
+                 &algebraicOption, &orderOption, &timeoutOption, &memoryOption, &strictOption})
+            listTexts << pOption->description();
+        return writeStandardOutput(wrapHelp(parser.helpText(), listTexts).toLocal8Bit(), pError) ? kDone : kBadUsage;
+    }
     if (parser.isSet(QStringLiteral("help-all"))) {
         s_baStdoutFailure =
             "blockorder: " + CToolText::tr("cannot write to standard output: %1").arg(QString()).toLocal8Bit();
