@@ -664,8 +664,9 @@ TEST(ToolTypoTest, WireKeysAreClosedAndSlipsOfKnownKeysAreNamed)
             QStringLiteral("-:1:45: warning: block 2 (\"B\"): \"delaysOutput\" is not read here: the property "
                            "\"delaysOutput\" belongs in \"properties\"\n")},
         {"CheckedTypeInAnotherCase", R"({"blocks":[{"id":"A","type":"Input"}]})", {}, 0,
-            QStringLiteral("-:1:22: warning: block 1 (\"A\"): the type \"Input\" is not the checked type \"input\" (types "
-                           "compare exactly), so the block is checked as a middle block\n")},
+            QStringLiteral(
+                "-:1:22: warning: block 1 (\"A\"): the type \"Input\" is not the checked type \"input\" (types "
+                "compare exactly), so the block is checked as a middle block\n")},
         {"CheckedTypeWithASpace", R"({"blocks":[{"id":"A","type":"output "}]})", {}, 0,
             QStringLiteral("-:1:22: warning: block 1 (\"A\"): the type \"output \" is not the checked type \"output\" "
                            "(types compare exactly), so the block is checked as a middle block\n")},
