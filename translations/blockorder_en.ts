@@ -797,5 +797,9 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <source>Warnings fail the run (exit 2), before any result is written.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 (%2 wires)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

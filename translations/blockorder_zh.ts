@@ -794,5 +794,9 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <source>Warnings fail the run (exit 2), before any result is written.</source>
         <translation>警告使运行失败（退出状态 2），且不写出任何结果。</translation>
     </message>
+    <message>
+        <source>%1 (%2 wires)</source>
+        <translation>%1（共 %2 条连线）</translation>
+    </message>
 </context>
 </TS>
