@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The diagram reader at the level of a block: its keys, its fields as they
 // come, and the whole block checked when it closes.
+#include "read/PortRule.h"
 #include "read/ReadHandler.h"
 
 #include "read/ReadText.h"
@@ -107,7 +108,7 @@ QString CReadHandler::blockFault(std::string_view id, int* pInPorts, std::size_t
     if (source.name.eType != EJson::Missing && source.name.eType != EJson::String)
         return at(source.name.nAt, tr("%1: \"name\" must be a string").arg(QString(strNamed)));
     if (source.inPorts.eType != EJson::Missing
-        && (!toInt(source.inPorts.eType, source.inPorts.dNumber, pInPorts) || *pInPorts < 0))
+        && (!toInt(source.inPorts.eType, source.inPorts.dNumber, pInPorts) || !isPortCount(*pInPorts)))
         return at(
             source.inPorts.nAt, tr("%1: \"inPorts\" must be a whole number of at least 0").arg(QString(strNamed)));
     if (source.eProperties != EJson::Missing && source.eProperties != EJson::Object)
@@ -127,7 +128,7 @@ QString CReadHandler::blockFault(std::string_view id, int* pInPorts, std::size_t
     if (source.bDelayed) {
         bool bBad = source.bDelayedBad;
         for (const int nPort : source.kept.vecDelayedInput)
-            bBad = bBad || nPort < 0 || nPort >= *pInPorts;
+            bBad = bBad || !isInputOf(nPort, *pInPorts);
         if (bBad)
             return at(source.nDelayedAt,
                 tr("%1: property \"delayedInputs\" must be an array of input ports, "
