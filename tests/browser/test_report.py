@@ -2,6 +2,8 @@
 # SPDX-License-Identifier: BSD-3-Clause
 """The HTML report in a real browser: headless Chromium driven by Selenium
 opens reports of the shipped examples from file:// addresses and checks the
+fit (never past 100%), the selection brought into view, links to a block,
+the narrow, paper and dark styles, the
 search (Enter takes the first match), the click on a block and its panel
 (with a failed block's errors and ports), deselecting (Escape, a click on the
 background), zoom, pan and fit, the error and loop lists, bidirectional text
@@ -72,8 +74,8 @@ class ReportTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.driver.quit()
 
-    def open(self, example, **kwargs):
-        self.driver.get(report(example, **kwargs))
+    def open(self, example, *args, **kwargs):
+        self.driver.get(report(example, *args, **kwargs))
         self.driver.get_log("browser")  # what loading said is checked by no_console_errors
 
     def selected(self):
@@ -259,7 +261,7 @@ class ReportTest(unittest.TestCase):
         path = os.path.join(WORK, "plant-1000.json")
         with open(path, "w", encoding="utf-8") as out:
             subprocess.run([MAKE_DIAGRAM, "plant", "1000"], stdout=out, check=True)
-        self.open("plant-1000", path=path)
+        self.open("plant-1000", "--layout-timeout", "60", path=path)  # time for a sanitized build
         self.assertTrue(self.driver.find_elements(By.CSS_SELECTOR, "#picture svg"), "the plant is drawn")
         block = self.driver.execute_script("return JSON.parse(document.getElementById('report-data').textContent)"
                                            ".blocks[700].id")
@@ -284,13 +286,40 @@ class ReportTest(unittest.TestCase):
         self.no_console_errors()
 
     def test_a_loop_button_brings_its_blocks_into_view(self):
-        self.open("control-plant")
+        self.open("control-plant", "--layout-timeout", "60")
         self.assertTrue(self.driver.find_elements(By.CSS_SELECTOR, "#picture svg"), "the looped plant is drawn")
         self.driver.find_elements(By.CSS_SELECTOR, "#loops button")[3].click()
         members = self.highlighted()
         self.assertTrue(members)
         for member in members:
             self.assertIsNotNone(self.on_screen(member), member)
+        self.no_console_errors()
+
+    def test_narrow_screen_paper_and_dark(self):
+        try:
+            # Narrow: the picture takes the width, its controls stay on screen.
+            self.driver.set_window_size(375, 800)
+            self.open("tank-level")
+            width = self.driver.execute_script("return document.getElementById('picture').getBoundingClientRect().width")
+            self.assertGreater(width, 300)
+            right = self.driver.execute_script("return document.getElementById('zoom-in').getBoundingClientRect().right")
+            self.assertLessEqual(right, self.driver.execute_script("return document.documentElement.clientWidth"))
+            self.driver.set_window_size(1400, 1000)
+            # Paper: no controls.
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+            self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".zoom").value_of_css_property("display"), "none")
+            self.assertEqual(self.driver.find_element(By.ID, "search").value_of_css_property("display"), "none")
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+            # Dark, as the reader's system asks.
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                                        {"features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+            self.assertEqual(self.driver.find_element(By.TAG_NAME, "body").value_of_css_property("background-color"),
+                             "rgba(21, 24, 28, 1)")
+            if SCREENSHOT:
+                self.driver.save_screenshot(SCREENSHOT.replace(".png", "-dark.png"))
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "", "features": []})
+            self.driver.set_window_size(1400, 1000)
         self.no_console_errors()
 
     def test_right_to_left_ids_stay_isolated(self):
