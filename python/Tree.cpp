@@ -50,6 +50,7 @@ class CBlockHandle
 {
 public:
     CBlock m_block;
+    int m_nHeld = 0; // the adds of it that trees hold, changed with the GIL held
 
     void ensureIdle() const
     {
@@ -174,6 +175,9 @@ public:
         : m_pTree(freshTree())
         , m_strLang(std::move(strLang))
     { }
+    ~CTreeHandle() { letGo(m_content); }
+    CTreeHandle(const CTreeHandle&) = delete;
+    CTreeHandle& operator=(const CTreeHandle&) = delete;
 
     void add(const py::object& objBlock)
     {
@@ -186,6 +190,7 @@ public:
             const bool bAdded = m_pTree->AddNode(&block.m_block);
             Q_ASSERT(bAdded);
             (void)bAdded;
+            ++block.m_nHeld;
         } catch (...) {
             if (m_content.vecBlock.size() == m_content.vecObject.size())
                 m_content.vecBlock.pop_back();
@@ -198,6 +203,58 @@ public:
     {
         ensureIdle();
         return m_pTree->AddConnnection(&dst.m_block, &src.m_block, nInPort, nOutPort);
+    }
+
+    // Every node of the block and every wire into or out of it; the block
+    // object stays as it is, no longer held by this tree.
+    bool remove(CBlockHandle& block)
+    {
+        ensureIdle();
+        std::vector<py::object>& vecObject = m_content.vecObject;
+        std::vector<CBlockHandle*>& vecBlock = m_content.vecBlock;
+        // Room for the references let go, made first: nothing after the
+        // library's removal allocates, so the lists follow the tree whole.
+        std::vector<py::object> vecGone;
+        vecGone.reserve(std::size_t(std::count(vecBlock.begin(), vecBlock.end(), &block)));
+        if (!m_pTree->RemoveNode(&block.m_block))
+            return false;
+        std::size_t nKept = 0;
+        for (std::size_t i = 0; i < vecBlock.size(); ++i) {
+            if (vecBlock[i] == &block) {
+                --block.m_nHeld;
+                vecGone.push_back(std::move(vecObject[i]));
+                continue;
+            }
+            vecBlock[nKept] = vecBlock[i];
+            vecObject[nKept] = std::move(vecObject[i]);
+            ++nKept;
+        }
+        vecBlock.resize(nKept);
+        vecObject.resize(nKept);
+        // The index numbers places that moved: made again on its next use.
+        m_content.mapIndex.clear();
+        m_content.nIndexed = 0;
+        return true; // the references go last, with the tree whole again
+    }
+
+    bool disconnect(CBlockHandle& dst, int nInPort)
+    {
+        ensureIdle();
+        return m_pTree->RemoveConnection(&dst.m_block, nInPort);
+    }
+
+    bool setDelayed(CBlockHandle& block, const py::object& objPort)
+    {
+        ensureIdle();
+        return objPort.is_none() ? m_pTree->SetDelayedInputs(&block.m_block)
+                                 : m_pTree->SetDelayedInput(&block.m_block, objPort.cast<int>());
+    }
+
+    bool clearDelayed(CBlockHandle& block, const py::object& objPort)
+    {
+        ensureIdle();
+        return objPort.is_none() ? m_pTree->ClearDelayedInputs(&block.m_block)
+                                 : m_pTree->ClearDelayedInput(&block.m_block, objPort.cast<int>());
     }
 
     bool check(const std::string& strOrder)
@@ -260,6 +317,7 @@ public:
         m_pTree.swap(pTree);
         std::swap(m_content, content);
         pTree.reset(); // the old tree before the blocks it pointed at
+        letGo(content);
     }
 
     py::list blocks() const
@@ -366,6 +424,13 @@ private:
         py::list findings;
     };
 
+    // The blocks of content are no longer held by this tree.
+    static void letGo(const SContent& content)
+    {
+        for (CBlockHandle* pBlock : content.vecBlock)
+            --pBlock->m_nHeld;
+    }
+
     std::unique_ptr<CTree> m_pTree;
     QString m_strLang;
     SContent m_content;
@@ -442,6 +507,10 @@ level that the last check of a tree holding it wrote.
             return b.m_block.getLevelInTree();
         },
         "The level that the last check wrote (0 before any, and after a refused level pass).");
+    block.def_property_readonly(
+        "in_tree", [](const CBlockHandle& b) { return b.m_nHeld > 0; },
+        "Whether a tree holds the block: true from its add until every tree holding it removed it, was cleared or "
+        "went.");
     block.def_property(
         "properties", &properties, &setProperties, "The properties as a new dict; assigning a dict replaces them all.");
     block.def("set_property", &setProperty, py::arg("name"), py::arg("value"),
@@ -518,6 +587,24 @@ blocks raise RuntimeError until it ends.
 Records that input in_port of dst is fed by output out_port of src (src may
 be dst). False when either block has not been added or the input is
 already fed; a block added twice is wired at its first node.
+)doc");
+    tree.def("remove", &CTreeHandle::remove, py::arg("block"), R"doc(
+Removes every node of block (one per add), every wire into or out of it and
+the inputs named for it by set_delayed(); the tree lets go of it, and the
+block object stays usable. False when the tree does not hold block. The
+next check gives what a tree built without it gives.
+)doc");
+    tree.def("disconnect", &CTreeHandle::disconnect, py::arg("dst"), py::arg("in_port") = 0,
+        "Removes the wire into input in_port of dst (on each of its nodes). False when that input is not wired.");
+    tree.def("set_delayed", &CTreeHandle::setDelayed, py::arg("block"), py::arg("in_port") = py::none(), R"doc(
+Names input in_port of block (every input when None) as one that does not
+feed through within a step, for check(order="dataflow"): a delay, a memory,
+an integrator. False when the tree does not hold block.
+)doc");
+    tree.def("clear_delayed", &CTreeHandle::clearDelayed, py::arg("block"), py::arg("in_port") = py::none(), R"doc(
+Takes back set_delayed(): of every input of block when in_port is None (the
+whole block's name and each port's), else of that one port (a whole
+block's name then stays). False when nothing of that was named.
 )doc");
     tree.def("check", &CTreeHandle::check, py::kw_only(), py::arg("order") = "walk", R"doc(
 Checks the diagram and, when it is clean, writes every block's level.
