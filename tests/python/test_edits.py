@@ -29,7 +29,7 @@ def replay(calls, blocks):
         elif kind == "connect":
             assert tree.connect(blocks[args[0]], blocks[args[1]], args[2], args[3])
         else:
-            assert tree.set_delayed(blocks[args[0]], args[1])
+            assert tree.set_delayed_inputs(blocks[args[0]], args[1])
     return tree
 
 
@@ -82,22 +82,22 @@ def test_delay_names_are_taken_back():
     for block in (a, s, d):
         tree.add(block)
     assert tree.connect(s, a, 0) and tree.connect(s, d, 1) and tree.connect(d, s, 0)
-    assert not tree.clear_delayed(d) and not tree.check(order="dataflow")
-    assert tree.set_delayed(d, 0) and tree.check(order="dataflow")
-    assert not tree.clear_delayed(d, 1) and tree.clear_delayed(d, 0)
+    assert not tree.clear_delayed_inputs(d) and not tree.check(order="dataflow")
+    assert tree.set_delayed_inputs(d, 0) and tree.check(order="dataflow")
+    assert not tree.clear_delayed_inputs(d, 1) and tree.clear_delayed_inputs(d, 0)
     assert not tree.check(order="dataflow")
-    assert tree.set_delayed(d) and tree.check(order="dataflow")
+    assert tree.set_delayed_inputs(d) and tree.check(order="dataflow")
     assert (a.level, s.level, d.level) == (1, 2, 1)
-    assert tree.clear_delayed(d) and not tree.check(order="dataflow")
+    assert tree.clear_delayed_inputs(d) and not tree.check(order="dataflow")
     stranger = blockorder.Block()
-    assert not tree.set_delayed(stranger) and not tree.clear_delayed(stranger, 0)
+    assert not tree.set_delayed_inputs(stranger) and not tree.clear_delayed_inputs(stranger, 0)
 
 
 def test_random_edits_check_as_a_fresh_tree():
     rng = random.Random(7)
     checks = 0
     for _ in range(60):
-        blocks = [blockorder.Block(rng.choice(["gain", "sum", "unitdelay"]), "B%d" % i, rng.randrange(3))
+        blocks = [blockorder.Block(rng.choice(["gain", "sum", "unitdelay"]), "B%d" % i, 1 + rng.randrange(3))
                   for i in range(8)]
         tree = blockorder.Tree(lang="en")
         calls = []
@@ -110,11 +110,11 @@ def test_random_edits_check_as_a_fresh_tree():
                 calls.append(("add", b))
             elif kind < 5:
                 src, out = rng.randrange(len(blocks)), rng.randrange(2)
-                if tree.connect(blocks[b], blocks[src], port, out):
+                if port < blocks[b].in_ports and tree.connect(blocks[b], blocks[src], port, out):
                     calls.append(("connect", b, src, port, out))
             elif kind < 6:
-                delayed = None if rng.randrange(2) else port
-                if tree.set_delayed(blocks[b], delayed):
+                delayed = None if rng.randrange(2) or port >= blocks[b].in_ports else port
+                if tree.set_delayed_inputs(blocks[b], delayed):
                     calls.append(("delay", b, delayed))
             elif kind < 7:
                 removed = tree.remove(blocks[b])
@@ -127,7 +127,7 @@ def test_random_edits_check_as_a_fresh_tree():
                 calls = kept
             elif kind < 9:
                 delayed = None if rng.randrange(2) else port
-                cleared = tree.clear_delayed(blocks[b], delayed)
+                cleared = tree.clear_delayed_inputs(blocks[b], delayed)
                 kept = [c for c in calls if not (c[0] == "delay" and c[1] == b and (delayed is None or c[2] == delayed))]
                 assert cleared == (len(kept) != len(calls))
                 calls = kept
