@@ -130,20 +130,6 @@ public:
         return true; // the references go last, with the tree whole again
     }
 
-    bool disconnect(CBlockHandle& dst, int nInPort)
-    {
-        ensureIdle();
-        return m_pTree->RemoveConnection(&dst.m_block, nInPort);
-    }
-
-    bool clearDelayedInputs(CBlockHandle& block, const py::object& objPort)
-    {
-        ensureIdle();
-        // A name is taken back whatever the block's port count is now.
-        return objPort.is_none() ? m_pTree->ClearDelayedInputs(&block.m_block)
-                                 : m_pTree->ClearDelayedInput(&block.m_block, objPort.cast<int>());
-    }
-
     bool setDelayedInputs(CBlockHandle& block, const py::object& objPort)
     {
         ensureIdle();
@@ -152,6 +138,20 @@ public:
         const int nInPort = objPort.cast<int>();
         requireInput(block, nInPort);
         return m_pTree->SetDelayedInput(&block.m_block, nInPort);
+    }
+
+    bool clearDelayedInputs(CBlockHandle& block, const py::object& objPort)
+    {
+        ensureIdle();
+        if (objPort.is_none())
+            return m_pTree->ClearDelayedInputs(&block.m_block);
+        return m_pTree->ClearDelayedInput(&block.m_block, objPort.cast<int>());
+    }
+
+    bool disconnect(CBlockHandle& dst, int nInPort)
+    {
+        ensureIdle();
+        return m_pTree->RemoveConnection(&dst.m_block, nInPort);
     }
 
     bool check(const std::string& strOrder)
@@ -431,14 +431,6 @@ the inputs named for it by set_delayed_inputs(); the tree lets go of it,
 and the block object stays usable. False when the tree does not hold
 block. The next check gives what a tree built without it gives.
 )doc");
-    tree.def("disconnect", &CTreeHandle::disconnect, py::arg("dst"), py::arg("in_port") = 0,
-        "Removes the wire into input in_port of dst (on each of its nodes). False when that input is not wired.");
-    tree.def("clear_delayed_inputs", &CTreeHandle::clearDelayedInputs, py::arg("block"),
-        py::arg("in_port") = py::none(), R"doc(
-Takes back set_delayed_inputs(): of every input of block when in_port is
-None (the whole block's name and each port's), else of that one port (a
-whole block's name then stays). False when nothing of that was named.
-)doc");
     tree.def("set_delayed_inputs", &CTreeHandle::setDelayedInputs, py::arg("block"), py::arg("in_port") = py::none(),
         R"doc(
 Names the inputs of block (in_port: that input alone; None: all of them)
@@ -446,6 +438,15 @@ as ones that do not feed through within a step, as a unit delay's: a
 dataflow check then lets the block run before the blocks that feed it.
 False when block has not been added. clear() forgets every name.
 )doc");
+    tree.def("clear_delayed_inputs", &CTreeHandle::clearDelayedInputs, py::arg("block"),
+        py::arg("in_port") = py::none(), R"doc(
+Takes back set_delayed_inputs(): in_port None takes back every name of
+block's inputs; a port, only set_delayed_inputs(block, in_port) (a name of
+the whole block stays). False when there was no such name.
+)doc");
+    tree.def("disconnect", &CTreeHandle::disconnect, py::arg("dst"), py::arg("in_port") = 0,
+        "Removes the wire into input in_port of dst; False when that input is not wired. The next check is a new "
+        "tree's.");
     tree.def("levels", &CTreeHandle::levels,
         "Every node's level, in the order added, as an array('i') (one pass, no object per block).");
     tree.def(
