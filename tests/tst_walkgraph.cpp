@@ -372,9 +372,12 @@ TEST_P(CWideGroupTest, WalkedOverStatesWhereEnteredOften)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rings, CWideGroupTest,
-    // Walked with path marks where that is cheaper: entered few times, or
-    // too wide for a summary to pay at that many entries.
-    ::testing::Values(SWideRow{129, 13, true}, SWideRow{129, 15, true}, SWideRow{300, 16, true},
+    // Walked with path marks where that is cheaper: entered few times, too
+    // wide for a summary to pay at that many entries, or where walking its
+    // states costs less than their summaries would (129 below 13 pairs), or
+    // the summaries take more than the tenth of the budget that an attempt
+    // at them may (300 below 16 pairs).
+    ::testing::Values(SWideRow{129, 13, false}, SWideRow{129, 15, true}, SWideRow{300, 16, false},
         SWideRow{300, 13, false}, SWideRow{129, 2, false}, SWideRow{1000, 3, false}),
     [](const ::testing::TestParamInfo<SWideRow>& info) {
         return "Ring" + std::to_string(info.param.nRing) + "Pairs" + std::to_string(info.param.nPairs);
@@ -413,7 +416,8 @@ class CWalkLimitTest : public ::testing::TestWithParam<SLimitRow>
 
 // Each part of making the graph, and the walk after it, charges the one
 // budget: with the work or memory cut to just below what a part needs, the
-// diagram is refused in that part, and within it it is levelled.
+// diagram is refused in that part, and within it it is levelled; unless the
+// other way of walking a group's states (summarised or not) fits.
 TEST_P(CWalkLimitTest, RefusedInThePartThatRunsOut)
 {
     const SDiagram diagram = GetParam().make();
@@ -450,10 +454,23 @@ TEST_P(CWalkLimitTest, RefusedInThePartThatRunsOut)
         SWalkLimits limits;
         (cut.bBytes ? limits.nMaxBytes : limits.nMaxWork) = cut.nLimit;
         const SLevelPlan plan(record, ESummaries::WhereCheaper, limits);
-        EXPECT_EQ(plan.pWalk->refusedIn(), cut.eStage)
+        const SLevels past = runPass(diagram, ESummaries::WhereCheaper, nullptr, limits);
+        if (past.eResult == SLevels::EResult::Ok) {
+            // Only where the other way fits and this one does not (the states
+            // walked instead of summarised, or summarised as the walk no
+            // longer fits): levelled, exact.
+            EXPECT_NE(plan.pWalk->summariesDropped(), full.pWalk->summariesDropped())
+                << (cut.bBytes ? "memory" : "work") << " cut for " << stageName(cut.eStage);
+            EXPECT_TRUE(sameLevels(past, within));
+            continue;
+        }
+        // A walk chosen over summaries that no longer fits is refused once
+        // the summaries tried instead run out too.
+        const EStage eWhere =
+            cut.eStage == EStage::None && full.pWalk->summariesDropped() ? EStage::Summaries : cut.eStage;
+        EXPECT_EQ(plan.pWalk->refusedIn(), eWhere)
             << (cut.bBytes ? "memory" : "work") << " cut for " << stageName(cut.eStage) << " ran out in "
             << stageName(plan.pWalk->refusedIn());
-        const SLevels past = runPass(diagram, ESummaries::WhereCheaper, nullptr, limits);
         EXPECT_EQ(past.eResult, SLevels::EResult::TooLarge) << stageName(cut.eStage);
         EXPECT_EQ(past.nMaxLevel, 0);
         for (std::size_t b = 0; b < past.vecLevel.size(); ++b)

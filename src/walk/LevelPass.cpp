@@ -48,89 +48,121 @@ CLevelPass::CLevelPass(const SLevelPlan& plan, SPassBuffers* pBuffers)
 //  The walk over the walk graph: explicit stack, summaries applied in place
 // ---------------------------------------------------------------------------
 
-inline bool CLevelPass::raise(int nBlockCoord, int nSnapCoord, std::int64_t nFrom, std::int64_t& nLevel)
-{
-    // Never lowered; the level passed on is the one stored after the raise.
-    std::int64_t& nBlock = m_vecCoord[std::size_t(nBlockCoord)];
-    nBlock = std::max(nBlock, nFrom + 1);
-    nLevel = nBlock;
-    m_vecCoord[std::size_t(nSnapCoord)] = nLevel;
-    if (nLevel >= CMaxPlusMap::kLimit) {
-        m_result = EResult::OutOfRange;
-        return false;
-    }
-    return true;
-}
-
-void CLevelPass::enter(int nRef, std::int64_t nFrom)
-{
-    m_nWork += CWalkGraph::kStepWork;
-    if (m_nWork > m_nMaxWork) {
-        m_result = EResult::TooLarge;
-        return;
-    }
-    std::int64_t nLevel = nFrom + 1;
-    if (nRef < 0) {
-        const int nNode = CWalkGraph::largeNode(nRef);
-        // Coming back to a node of the current path would close a cycle.
-        if (m_vecOnPath[std::size_t(nNode)])
-            return;
-        if (!raise(m_pWalk->blockCoord(nNode), m_pWalk->snapCoord(nNode), nFrom, nLevel))
-            return;
-        m_vecOnPath[std::size_t(nNode)] = 1;
-        m_vecStack.push_back({nRef, m_pWalk->largeStarts()[nNode], m_pWalk->largeStarts()[nNode + 1], nLevel});
-        return;
-    }
-    const CWalkGraph::SVisit& visit = m_pWalk->visits()[nRef];
-    if (visit.nBlockCoord == CWalkGraph::kSummaryVisit) {
-        const std::vector<int>& vecCoord = m_pWalk->summaryCoords(nRef);
-        m_nWork += std::int64_t(vecCoord.size() * vecCoord.size());
-        if (!m_pWalk->summary(nRef).apply(
-                m_vecCoord.data(), vecCoord, nFrom + m_pWalk->summaryShift(nRef), m_vecScratch))
-            m_result = EResult::OutOfRange;
-        return;
-    }
-    // A free node passes on one more than it was reached with.
-    if (visit.nBlockCoord != CWalkGraph::kNoCoord && !raise(visit.nBlockCoord, visit.nSnapCoord, nFrom, nLevel))
-        return;
-    m_vecStack.push_back({nRef, visit.nChildBegin, visit.nChildEnd, nLevel});
-}
-
+// The walk keeps its current visit in registers and spills the one it
+// leaves onto the stack only when it enters a child, so that no visit reads
+// back a frame it has just written; a state with nothing below it is not
+// pushed at all. The budget left is a local count, which stores to the
+// levels cannot alias, and a block's level is stored once where its node
+// has no snapshot of its own.
 void CLevelPass::walk(int nRoot)
 {
     if (m_pWalk == nullptr || m_result != EResult::Ok)
         return;
     if (m_vecOnPath.size() != std::size_t(m_plan.nNodes))
         refill<char>(m_vecOnPath, std::size_t(m_plan.nNodes), 0);
-    const std::vector<int>& vecChild = m_pWalk->children();
-    const int* pLargeRef = m_pWalk->largeRefs();
-    // A root is reached from level 0.
-    enter(m_pWalk->entry(nRoot), 0);
-    while (!m_vecStack.empty() && m_result == EResult::Ok) {
-        SFrame& frame = m_vecStack.back();
-        const std::int64_t nLevel = frame.nLevel;
-        if (frame.nRef >= 0) {
-            if (frame.nNext == frame.nEnd) {
-                m_vecStack.pop_back();
-                continue;
-            }
-            enter(vecChild[std::size_t(frame.nNext++)], nLevel);
-            continue;
+    const CWalkGraph& graph = *m_pWalk;
+    const CWalkGraph::SVisit* pVisit = graph.visits();
+    const int* pChild = graph.children().data();
+    const int* pLargeRef = graph.largeRefs();
+    const int* pLargeStart = graph.largeStarts();
+    std::int64_t* pCoord = m_vecCoord.data();
+    char* pOnPath = m_vecOnPath.data();
+    std::int64_t nLeft = m_nMaxWork - m_nWork;
+    EResult eResult = EResult::Ok;
+
+    // Raises a coordinate to nFrom + 1, never lowering it; the level passed
+    // on is the one stored after the raise.
+    const auto raise = [&](int nBlockCoord, int nSnapCoord, std::int64_t nFrom, std::int64_t& nLevel) {
+        std::int64_t& nBlock = pCoord[nBlockCoord];
+        nLevel = std::max(nBlock, nFrom + 1);
+        nBlock = nLevel;
+        if (nSnapCoord != nBlockCoord)
+            pCoord[nSnapCoord] = nLevel;
+        if (nLevel < CMaxPlusMap::kLimit)
+            return true;
+        eResult = EResult::OutOfRange;
+        return false;
+    };
+    // One visit: into @p next when it has inputs to go on to (returns 1),
+    // else done at once (0), or the walk ends (-1, eResult says why).
+    const auto enter = [&](int nRef, std::int64_t nFrom, SFrame& next) -> int {
+        nLeft -= CWalkGraph::kStepWork;
+        if (nLeft < 0) {
+            eResult = EResult::TooLarge;
+            return -1;
         }
-        // A node of a large group, its inputs resolved to refs beforehand.
-        const int nNode = CWalkGraph::largeNode(frame.nRef);
-        if (frame.nNext == frame.nEnd) {
-            m_vecOnPath[std::size_t(nNode)] = 0;
+        if (nRef < 0) {
+            const int nNode = CWalkGraph::largeNode(nRef);
+            // Coming back to a node of the current path would close a cycle.
+            if (pOnPath[nNode])
+                return 0;
+            std::int64_t nLevel;
+            if (!raise(graph.blockCoord(nNode), graph.snapCoord(nNode), nFrom, nLevel))
+                return -1;
+            const int nBegin = pLargeStart[nNode];
+            const int nEnd = pLargeStart[nNode + 1];
+            if (nBegin == nEnd)
+                return 0;
+            pOnPath[nNode] = 1;
+            next = {nRef, nBegin, nEnd, nLevel};
+            return 1;
+        }
+        const CWalkGraph::SVisit& visit = pVisit[nRef];
+        if (visit.nBlockCoord == CWalkGraph::kSummaryVisit) {
+            const std::vector<int>& vecCoord = graph.summaryCoords(nRef);
+            nLeft -= std::int64_t(vecCoord.size() * vecCoord.size());
+            if (nLeft < 0) {
+                eResult = EResult::TooLarge;
+                return -1;
+            }
+            if (graph.summary(nRef).apply(pCoord, vecCoord, nFrom + graph.summaryShift(nRef), m_vecScratch))
+                return 0;
+            eResult = EResult::OutOfRange;
+            return -1;
+        }
+        // A free node passes on one more than it was reached with.
+        std::int64_t nLevel = nFrom + 1;
+        if (visit.nBlockCoord != CWalkGraph::kNoCoord && !raise(visit.nBlockCoord, visit.nSnapCoord, nFrom, nLevel))
+            return -1;
+        if (visit.nChildBegin == visit.nChildEnd)
+            return 0;
+        next = {nRef, visit.nChildBegin, visit.nChildEnd, nLevel};
+        return 1;
+    };
+
+    // A root is reached from level 0.
+    SFrame top{};
+    int nGoOn = enter(graph.entry(nRoot), 0, top);
+    for (bool bLive = nGoOn > 0; bLive;) {
+        if (top.nNext == top.nEnd) {
+            if (top.nRef < 0)
+                pOnPath[CWalkGraph::largeNode(top.nRef)] = 0;
+            if (m_vecStack.empty())
+                break;
+            top = m_vecStack.back();
             m_vecStack.pop_back();
             continue;
         }
-        enter(pLargeRef[frame.nNext++], nLevel);
+        // A state's children, or a large group's node's inputs resolved to refs beforehand.
+        const int nRef = top.nRef >= 0 ? pChild[top.nNext] : pLargeRef[top.nNext];
+        ++top.nNext;
+        SFrame next;
+        nGoOn = enter(nRef, top.nLevel, next);
+        if (nGoOn > 0) {
+            m_vecStack.push_back(top);
+            top = next;
+        }
+        bLive = nGoOn >= 0;
     }
-    if (m_result != EResult::Ok) {
+    m_nWork = m_nMaxWork - nLeft;
+    if (eResult != EResult::Ok) {
+        m_result = eResult;
         // The marks stay with the buffers for the next pass: all 0 again.
+        if (nGoOn < 0 && top.nRef < 0)
+            pOnPath[CWalkGraph::largeNode(top.nRef)] = 0;
         for (const SFrame& frame : m_vecStack)
             if (frame.nRef < 0)
-                m_vecOnPath[std::size_t(CWalkGraph::largeNode(frame.nRef))] = 0;
+                pOnPath[CWalkGraph::largeNode(frame.nRef)] = 0;
         m_vecStack.clear();
     }
 }

@@ -86,8 +86,6 @@ private:
     void walk(int nRoot);
 
     EResult finishPlain(int& nMaxLevel);
-    void enter(int nRef, std::int64_t nFrom);
-    bool raise(int nBlockCoord, int nSnapCoord, std::int64_t nFrom, std::int64_t& nLevel);
 
     const SLevelPlan& m_plan;
     const CWalkGraph* m_pWalk;

@@ -30,13 +30,18 @@ SLevelPlan::SLevelPlan(const CTreeRecord& record, CWalkGraph::ESummaries eSummar
         if (pWalk->status() == CWalkGraph::EStatus::Ok && !vecWide.empty()) {
             // Large groups that the walk enters often, walked over states
             // instead: kept where that lets their entries be summarised (a
-            // walk over states steps slower than one with path marks);
-            // either way the walk goes on from the work of both.
-            auto pWide =
-                std::make_unique<const CWalkGraph>(*this, eSummaries, limits, &vecWide, pWalk->work(), pWalk->bytes());
-            nWalkWork = pWide->work();
-            if (pWide->status() == CWalkGraph::EStatus::Ok && pWide->summarisesAny(vecWide))
+            // walk over states steps slower than one with path marks). The
+            // attempt may take a tenth of the budget; when it is dropped the
+            // walk goes on from the first graph's work, so a check takes at
+            // most 1.1 times the budget.
+            SWalkLimits wideLimits = limits;
+            wideLimits.nMaxWork = std::min(limits.nMaxWork, pWalk->work() + limits.nMaxWork / 10);
+            auto pWide = std::make_unique<const CWalkGraph>(
+                *this, eSummaries, wideLimits, &vecWide, pWalk->work(), pWalk->bytes());
+            if (pWide->status() == CWalkGraph::EStatus::Ok && pWide->summarisesAny(vecWide)) {
+                nWalkWork = pWide->work();
                 pWalk = std::move(pWide);
+            }
         }
     }
 }

@@ -45,6 +45,7 @@ std::uint64_t addCost(std::uint64_t a, std::uint64_t b)
 CWalkGraph::CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const SWalkLimits& limits,
     const std::vector<char>* pWide, std::int64_t nWorkBefore, std::int64_t nBytesBefore)
     : m_limits(limits)
+    , m_nWorkCap(limits.nMaxWork)
     , m_nWork(nWorkBefore)
     , m_nBytes(nBytesBefore)
 {
@@ -58,8 +59,30 @@ CWalkGraph::CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const 
     if (!findUpstreamCoords(plan) || !discover(plan))
         return;
     choose(eSummaries);
-    if (summarise())
-        makeVisits();
+    // Where the walk over states without summaries fits, summarising may
+    // only take what leaves room for it: past that, the walk is cheaper.
+    const std::int64_t nWorkAtChoice = m_nWork;
+    const std::int64_t nBytesAtChoice = m_nBytes;
+    const bool bWalkFits = eSummaries == ESummaries::WhereCheaper && m_nStateWalkWork >= 0
+        && m_nStateWalkWork <= m_limits.nMaxWork - nWorkAtChoice;
+    if (bWalkFits)
+        m_nWorkCap = m_limits.nMaxWork - m_nStateWalkWork;
+    const bool bMade = summarise();
+    m_nWorkCap = m_limits.nMaxWork;
+    if (!bMade && (!bWalkFits || m_status != EStatus::TooLarge))
+        return;
+    if (!bMade) {
+        // The attempt's work is not the walk's: it goes on from before it.
+        m_status = EStatus::Ok;
+        m_eRefusedIn = EStage::None;
+        m_nWork = nWorkAtChoice;
+        m_nBytes = nBytesAtChoice;
+        m_nSummaries = 0;
+        m_bSummariesDropped = true;
+        for (SState& state : m_vecState)
+            state.bSummary = false;
+    }
+    makeVisits();
 }
 
 bool CWalkGraph::summarisesAny(const std::vector<char>& vecGroups) const
@@ -76,7 +99,7 @@ bool CWalkGraph::charge(EStage eStage, std::int64_t nWork, std::int64_t nBytes)
     m_nBytes += nBytes;
     m_arrWorkThrough[std::size_t(eStage)] = m_nWork;
     m_arrPeakBytes[std::size_t(eStage)] = std::max(m_arrPeakBytes[std::size_t(eStage)], m_nBytes);
-    if (m_nWork <= m_limits.nMaxWork && m_nBytes <= m_limits.nMaxBytes)
+    if (m_nWork <= m_nWorkCap && m_nBytes <= m_limits.nMaxBytes)
         return true;
     m_status = EStatus::TooLarge;
     m_eRefusedIn = eStage;
@@ -638,7 +661,44 @@ void CWalkGraph::choose(ESummaries eSummaries)
         for (int c = state.nChildBegin; c < state.nChildEnd; ++c)
             m_vecState[std::size_t(m_vecChild[std::size_t(c)])].bSummary = true;
     }
+    weigh(eSummaries, vecVisits);
     m_vecOrder = std::move(vecOrder);
+}
+
+void CWalkGraph::weigh(ESummaries eSummaries, const std::vector<std::uint64_t>& vecVisits)
+{
+    // Both ways, before either is taken: the walk over states with no
+    // summary makes one visit per entry of a state, known exactly unless a
+    // large group's exits are among them; making the summaries costs at
+    // most, per input, a product of its map's rows with the child's (dim
+    // rows of dim + 1 cells, for up to dim + 1 cells each), and about half
+    // that as measured. A visit over states costs about two of the pass's
+    // kStepWork.
+    std::uint64_t nVisits = 0;
+    for (const std::uint64_t n : vecVisits)
+        nVisits = addCost(nVisits, n);
+    const std::uint64_t nWalk = std::min(kCostCap, nVisits * std::uint64_t(kStepWork));
+    m_nStateWalkWork = nVisits >= kCostCap / std::uint64_t(kStepWork) ? -1 : std::int64_t(nWalk);
+    if (eSummaries != ESummaries::WhereCheaper || m_nStateWalkWork < 0
+        || m_nStateWalkWork > m_limits.nMaxWork - m_nWork)
+        return;
+    double nBound = 0;
+    for (const SState& state : m_vecState) {
+        if (!state.bSummary)
+            continue;
+        const int nGroup = m_vecGroup[std::size_t(state.nNode)];
+        const double nOwn = m_vecOwnCoords[std::size_t(nGroup)];
+        const double nInR = state.nReach < 0 ? 0 : reach::count(reachOf(state), reachWords(nGroup));
+        const double nDim = double(upCoords(nGroup).size()) - nOwn + nOwn * nInR / groupSize(nGroup) + 1;
+        const double nInputs = state.nChildEnd - state.nChildBegin;
+        nBound += nInputs * (nDim + 3) * nDim * (nDim + 1) + 8 * nDim * (nDim + 1) + double(kSummaryWork)
+            + double(kPlaceWork) * nDim * (1 + nInputs);
+    }
+    if (nBound / 2 <= 2 * double(m_nStateWalkWork))
+        return;
+    for (SState& state : m_vecState)
+        state.bSummary = false;
+    m_bSummariesDropped = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -770,6 +830,7 @@ bool CWalkGraph::summarise()
         }
     }
     std::vector<int> vecCoord;
+    std::vector<double> vecRows; // room for each composition's new rows
     for (const int s : vecMake) {
         const SState& state = m_vecState[std::size_t(s)];
         ++m_nSummaries;
@@ -816,8 +877,8 @@ bool CWalkGraph::summarise()
             positions(child.vecCoord, vecCoord);
             m_nWork += kPlaceWork * std::int64_t(vecAt.size()); // a binary search each
             const std::int64_t nShift = m_vecShift[std::size_t(nChild)];
-            const bool bFits = bStateful ? map.thenWithSnapshot(child.map, vecAt, nSnap, nShift)
-                                         : map.thenShifted(child.map, vecAt, nShift);
+            const bool bFits = bStateful ? map.thenWithSnapshot(child.map, vecAt, nSnap, nShift, &vecRows)
+                                         : map.thenShifted(child.map, vecAt, nShift, &vecRows);
             if (!bFits)
                 return fail(EStatus::OutOfRange);
             read(nChild);

@@ -26,7 +26,7 @@ struct SDiagramArrays;
  */
 struct SWalkLimits
 {
-    std::int64_t nMaxWork = 500000000;
+    std::int64_t nMaxWork = 2000000000;
     std::int64_t nMaxBytes = std::int64_t(192) << 20;
 };
 
@@ -207,6 +207,12 @@ public:
 
     /** @short How many states have a summary. */
     int summaryCount() const { return m_nSummaries; }
+    /**
+     * @short Whether the states that would have had summaries are walked
+     * instead, as making the summaries would cost more than walking them,
+     * or took more than the budget left beside the walk.
+     */
+    bool summariesDropped() const { return m_bSummariesDropped; }
 
 private:
     void findGroups(const SDiagramArrays& plan, const std::vector<char>* pWide);
@@ -214,6 +220,7 @@ private:
     bool findUpstreamCoords(const SDiagramArrays& plan);
     bool discover(const SDiagramArrays& plan);
     void choose(ESummaries eSummaries);
+    void weigh(ESummaries eSummaries, const std::vector<std::uint64_t>& vecVisits);
     bool summarise();
     void makeVisits();
     void stateCoords(int nState, std::vector<int>& vecOut);
@@ -232,6 +239,9 @@ private:
     EStatus m_status = EStatus::Ok;
     EStage m_eRefusedIn = EStage::None;
     SWalkLimits m_limits;
+    std::int64_t m_nWorkCap; // the work that charge() allows now: the limit, less room kept for a walk
+    std::int64_t m_nStateWalkWork = -1; // the walk over states with no summary, or -1: not known
+    bool m_bSummariesDropped = false;
     std::int64_t m_nWork = 0; // work so far, counted against m_limits.nMaxWork
     std::int64_t m_nBytes = 0; // memory held now, counted against m_limits.nMaxBytes
     std::int64_t m_arrWorkThrough[4] = {};
