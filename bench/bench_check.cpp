@@ -759,6 +759,10 @@ int main(int argc, char** argv)
     registerFirstCheck("complete_groups_side_by_side",
         binding([](int nGroups) { return makeCompleteGroupsSideBySide(nGroups, 12); }), {10, 20});
     registerFirstCheck("mimo_plant", bound<mimo>, {9, 10});
+    registerFirstCheck("ring_of_180_entered_17_ways_beside_11_rings_of_55",
+        binding([](int nPairs) { return makeRingEnteredBesideRings(180, 17, nPairs, 11, 55); }), {12});
+    registerFirstCheck(
+        "grid_with_diagonals", binding([](int nDiagonals) { return makeGridWithDiagonals(6, nDiagonals); }), {1});
     registerFirstCheck("cascaded_loops_above_10_pairs",
         [](int nStages) {
             SDiagram diagram = makeCascadedLoops(nStages, false);

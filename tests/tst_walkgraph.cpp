@@ -4,6 +4,7 @@
 // library's own choice), against the step-by-step reference walk.
 #include "DiagramHost.h"
 #include "Generators.h"
+#include "PlainWalk.h"
 #include "RecordBuilder.h"
 #include "ReferenceTree.h"
 
@@ -284,6 +285,17 @@ INSTANTIATE_TEST_SUITE_P(Families, CWalkGraphTest,
             }, 12, 5000000},
             SFamilyRow{"WidePlantAbovePairs", widePlantAbovePairs, 12, 5000000},
             SFamilyRow{"WideRingWithChords", ringWithChords, 20, 5000000},
+            // The shapes that the budget once refused at full size, smaller:
+            // a ring entered at many places beside rings of its own, a grid
+            // with diagonal wires, a fully coupled MIMO plant.
+            SFamilyRow{"RingEnteredBesideRings", [](std::uint32_t n) {
+                return makeRingEnteredBesideRings(129 + int(n % 60u), 2 + int(n % 16u), int(n % 3u), 1 + int(n % 3u),
+                    3 + int(n % 30u));
+            }, 12, 5000000},
+            SFamilyRow{"GridWithDiagonals", [](std::uint32_t n) {
+                return makeGridWithDiagonals(2 + int(n % 3u), 1 + int(n % 4u));
+            }, 12, 5000000},
+            SFamilyRow{"MimoPlant", [](std::uint32_t n) { return makeMimoPlant(2 + int(n % 4u)); }, 8, 5000000},
             SFamilyRow{"DenseRegionBelowPairs", [](std::uint32_t n) {
                 return makeDenseRegionBelowPairs(5 + int(n % 4u), 2 + int(n % 2u), 3 + int(n % 5u), n);
             }, 16, 10000000}),
@@ -336,6 +348,72 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CFullSizeTest,
         SFullRow{"ChainedLoopsPast256Coordinates", [] { return makeChainedLoopsBelowPairs(129, 20); },
             ESummaries::Everywhere}),
     [](const ::testing::TestParamInfo<SFullRow>& info) { return info.param.pName; });
+
+// ---------------------------------------------------------------------------
+//  The shapes with levels of 10^7 to 10^8, each exact within the budget: the
+//  plain path-mark walk (bench/PlainWalk) as the model, 0.3-1 s each
+// ---------------------------------------------------------------------------
+
+struct SBigRow
+{
+    const char* pName;
+    SDiagram (*make)();
+};
+
+void PrintTo(const SBigRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
+
+class CBigLevelsTest : public ::testing::TestWithParam<SBigRow>
+{ };
+
+TEST_P(CBigLevelsTest, LevelledAsThePlainWalk)
+{
+#ifdef BLOCKORDER_TEST_SANITIZED
+    GTEST_SKIP() << "minutes under the sanitizers; the families above run the same code";
+#endif
+    const SDiagram diagram = GetParam().make();
+    const SLevels levels = runPass(diagram, ESummaries::WhereCheaper);
+    ASSERT_EQ(levels.eResult, SLevels::EResult::Ok);
+    CPlainWalk plain(diagram);
+    ASSERT_TRUE(plain.run());
+    SLevels model;
+    for (const long long nLevel : plain.levels()) {
+        model.vecLevel.push_back(int(nLevel));
+        model.nMaxLevel = std::max(model.nMaxLevel, int(nLevel));
+    }
+    EXPECT_GE(model.nMaxLevel, 10000000);
+    EXPECT_TRUE(sameLevels(levels, model));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CBigLevelsTest,
+    ::testing::Values(
+        SBigRow{"RingOf180EnteredAt17BesideRingsOf55", [] { return makeRingEnteredBesideRings(180, 17, 12, 11, 55); }},
+        SBigRow{"GridOf6WithADiagonal", [] { return makeGridWithDiagonals(6, 1); }},
+        SBigRow{"MimoPlantOf10", [] { return makeMimoPlant(10); }},
+        SBigRow{"RingOf2000Below14Pairs", [] { return makeRingBelowPairs(2000, 14); }}),
+    [](const ::testing::TestParamInfo<SBigRow>& info) { return info.param.pName; });
+
+// Twenty complete groups of 12: a plain walk takes a minute, one group alone
+// 3 s, which gave the highest level below. The groups are alike and apart,
+// so each has the levels of the first.
+TEST(CBigLevelsGroupsTest, TwentyCompleteGroupsOfTwelveEachAsOne)
+{
+#ifdef BLOCKORDER_TEST_SANITIZED
+    GTEST_SKIP() << "minutes under the sanitizers; the families above run the same code";
+#endif
+    const int nGroups = 20;
+    const int nBlocks = 12;
+    const SLevels levels = runPass(makeCompleteGroupsSideBySide(nGroups, nBlocks), ESummaries::WhereCheaper);
+    ASSERT_EQ(levels.eResult, SLevels::EResult::Ok);
+    EXPECT_EQ(levels.nMaxLevel, 57343027);
+    const int nEach = nBlocks + 2; // the group, its input and its output
+    for (int g = 1; g < nGroups; ++g)
+        for (int b = 0; b < nEach; ++b)
+            ASSERT_EQ(levels.vecLevel[std::size_t(g * nEach + b)], levels.vecLevel[std::size_t(b)])
+                << "group " << g << " block " << b;
+}
 
 // ---------------------------------------------------------------------------
 //  Large groups: walked with path marks, or over states where entered often

@@ -650,3 +650,38 @@ int appendPairsBelow(SDiagram& diagram, int nTop, int nPairs)
 {
     return appendPairs(diagram, nTop, nPairs);
 }
+
+SDiagram makeRingEnteredBesideRings(int nRing, int nEntries, int nPairs, int nRings, int nRingBlocks)
+{
+    SDiagram diagram = withBlocks(nRing);
+    feed(diagram, diagram.addBlock(QStringLiteral("in")), 0);
+    for (int i = 0; i < nRing; ++i) {
+        feed(diagram, (i + nRing - 1) % nRing, i);
+        feed(diagram, (i + 1) % nRing, i);
+    }
+    // One block reads the ring at nEntries blocks spread around it.
+    const int nRead = diagram.addBlock(QStringLiteral("read"));
+    for (int k = 0; k < nEntries; ++k)
+        feed(diagram, k * nRing / nEntries, nRead);
+    feed(diagram, appendPairs(diagram, nRead, nPairs), diagram.addBlock(QStringLiteral("out")));
+    for (int r = 0; r < nRings; ++r) {
+        const int nBase = int(diagram.vecBlock.size());
+        for (int i = 0; i < nRingBlocks; ++i)
+            diagram.addBlock(QStringLiteral("r%1_%2").arg(QString::number(r), QString::number(i)));
+        feed(diagram, diagram.addBlock(QStringLiteral("in%1").arg(r)), nBase);
+        for (int i = 0; i < nRingBlocks; ++i) {
+            feed(diagram, nBase + (i + nRingBlocks - 1) % nRingBlocks, nBase + i);
+            feed(diagram, nBase + (i + 1) % nRingBlocks, nBase + i);
+        }
+        feed(diagram, nBase + nRingBlocks / 2, diagram.addBlock(QStringLiteral("out%1").arg(r)));
+    }
+    return diagram;
+}
+
+SDiagram makeGridWithDiagonals(int nSide, int nDiagonals)
+{
+    SDiagram diagram = makeGrid(nSide);
+    for (int k = 0; k < nDiagonals && k + 1 < nSide; ++k)
+        feed(diagram, (k + 1) * nSide + k + 1, k * nSide + k);
+    return diagram;
+}
