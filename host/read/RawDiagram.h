@@ -5,7 +5,7 @@
 // What the diagram reader keeps of the one block it is reading, and of the
 // wires that come before "blocks", before it checks them: a few words each,
 // texts as references into the file or the pool. Used only inside
-// DiagramReader.cpp.
+// the reader's files (ReadHandler.h).
 
 #include "read/ToolDiagram.h"
 

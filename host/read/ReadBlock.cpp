@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The diagram reader at the level of a block: its keys, its fields as they
+// come, and the whole block checked when it closes.
+#include "read/ReadHandler.h"
+
+#include "read/ReadText.h"
+
+namespace blockorder {
+
+void CReadHandler::keyBlock(SFrame& frame, const std::string& str)
+{
+    frame.eField = isKey(str, "id") ? EField::Id
+        : isKey(str, "type")        ? EField::Type
+        : isKey(str, "name")        ? EField::Name
+        : isKey(str, "inPorts")     ? EField::InPorts
+        : isKey(str, "properties")  ? EField::Properties
+                                    : EField::None;
+    // A block may carry keys of its own (an editor's layout); one that
+    // is a slip of a known key is most likely a typo.
+    if (frame.eField == EField::None) {
+        static const char* const kBlockKeys[] = {"id", "type", "name", "inPorts", "properties"};
+        if (const char* pNear = nearMiss(str, kBlockKeys))
+            m_listWarning << tr("block %1: the key \"%2\" is not read; did you mean \"%3\"?")
+                                 .arg(QString::number(m_nBlocks), excerpt(text(str)), QLatin1String(pNear));
+    }
+}
+
+CReadHandler::EFrame CReadHandler::placeBlock(EJson eType, bool* pOk)
+{
+    ++m_nBlocks;
+    if (eType != EJson::Object)
+        *pOk = refuse(tr("block %1 must be an object, not %2").arg(QString::number(m_nBlocks), typeName(eType)));
+    m_block = SRawBlock();
+    m_block.eType = eType;
+    return EFrame::Block;
+}
+
+CReadHandler::EFrame CReadHandler::placeBlockField(EField eField, const SValue& value)
+{
+    const auto fill = [&](SRawField& field) {
+        field.eType = value.eType;
+        if (value.eType == EJson::String)
+            field.text = keep(value);
+        field.dNumber = value.d;
+    };
+    switch (eField) {
+    case EField::Id:
+        fill(m_block.id);
+        if (value.eType == EJson::String) {
+            m_nIdHash = hashBytes(value.bytes, m_nSeed);
+            m_ids.prefetch(m_nIdHash);
+        }
+        break;
+    case EField::Type: fill(m_block.type); break;
+    case EField::Name: fill(m_block.name); break;
+    case EField::InPorts: fill(m_block.inPorts); break;
+    case EField::Properties:
+        m_block.eProperties = value.eType;
+        return value.eType == EJson::Object ? EFrame::Properties : EFrame::Skip;
+    default: break;
+    }
+    return EFrame::Skip;
+}
+
+long long CReadHandler::blockOf(std::string_view id, std::uint64_t nHash) const
+{
+    return m_ids.find(nHash, [&](std::uint32_t b) { return m_diagram.idIs(b, id); });
+}
+
+bool CReadHandler::takeBlock()
+{
+    SRawBlock& source = m_block;
+    // Made only for a message: most blocks need none.
+    const auto where = [&] { return tr("block %1").arg(m_nBlocks); };
+
+    if (source.id.eType != EJson::String || m_diagram.bytes(source.id.text).empty())
+        return refuse(tr("%1 needs an \"id\" that is a non-empty string").arg(where()));
+    // Ids compare as bytes: the parser has checked that they are UTF-8.
+    const std::string_view id = m_diagram.bytes(source.id.text);
+    const long long nSame = blockOf(id, m_nIdHash);
+    if (nSame >= 0)
+        return refuse(
+            tr("%1 repeats the id \"%2\" of block %3").arg(where(), excerpt(text(id)), QString::number(nSame + 1)));
+    const auto named = [&] { return tr("%1 (\"%2\")").arg(where(), excerpt(text(id))); };
+
+    if (source.type.eType != EJson::Missing && source.type.eType != EJson::String)
+        return refuse(tr("%1: \"type\" must be a string").arg(named()));
+    if (source.name.eType != EJson::Missing && source.name.eType != EJson::String)
+        return refuse(tr("%1: \"name\" must be a string").arg(named()));
+    int nInPorts = 0;
+    if (source.inPorts.eType != EJson::Missing
+        && (!toInt(source.inPorts.eType, source.inPorts.dNumber, &nInPorts) || nInPorts < 0))
+        return refuse(tr("%1: \"inPorts\" must be a whole number of at least 0").arg(named()));
+    if (source.eProperties != EJson::Missing && source.eProperties != EJson::Object)
+        return refuse(tr("%1: \"properties\" must be an object").arg(named()));
+    switch (source.eFault) {
+    case SRawBlock::DelaysNotBool:
+        return refuse(tr("%1: property \"delaysOutput\" must be true or false, not %2")
+                          .arg(named(), typeName(source.eFaultType)));
+    case SRawBlock::NotStringOrNumber:
+        return refuse(tr("%1: property \"%2\" must be a string or a number, not %3")
+                          .arg(named(), excerpt(m_strFaultKey), typeName(source.eFaultType)));
+    case SRawBlock::NoName: return refuse(tr("%1: a property needs a name").arg(named()));
+    case SRawBlock::NoFault: break;
+    }
+    if (source.bDelayed) {
+        bool bBad = source.bDelayedBad;
+        for (const int nPort : source.kept.vecDelayedInput)
+            bBad = bBad || nPort < 0 || nPort >= nInPorts;
+        if (bBad)
+            return refuse(tr("%1: property \"delayedInputs\" must be an array of input ports, "
+                             "each a whole number below \"inPorts\" (%2)")
+                              .arg(named(), QString::number(nInPorts)));
+        if (!source.kept.vecDelayedInput.empty())
+            source.bKept = true;
+    }
+
+    const auto b = std::uint32_t(m_diagram.blockCount());
+    SBlockExtra extra;
+    extra.type = source.type.eType == EJson::String ? source.type.text : kNoText;
+    extra.name = source.name.eType == EJson::String ? source.name.text : kNoText;
+    extra.nInPorts = nInPorts;
+    const bool bExtra = extra.type != kNoText || extra.name != kNoText || nInPorts != 0 || source.bKept;
+    m_diagram.addBlock(source.id.text, bExtra ? &extra : nullptr, source.bKept ? &source.kept : nullptr);
+    m_ids.insert(m_nIdHash, b);
+    return true;
+}
+
+} // namespace blockorder
