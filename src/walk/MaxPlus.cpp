@@ -131,6 +131,24 @@ bool CMaxPlusMap::thenShifted(
     });
 }
 
+std::int64_t CMaxPlusMap::productWork(const CMaxPlusMap& child, const std::vector<int>& vecAt, int nSnap) const
+{
+    // As then() counts: its rows made and copied back, and each fold of a row.
+    const auto foldWork = [&](int nFrom) {
+        return std::int64_t(std::max(0, m_vecWidth[std::size_t(nFrom)] - m_vecLow[std::size_t(nFrom)]) + 1);
+    };
+    std::int64_t nWork = std::int64_t(child.dim()) * 2 * (m_nDim + 1);
+    for (int i = 0; i < child.dim(); ++i) {
+        const double* pChildRow = child.m_vecCell.data() + child.index(i, 0);
+        for (int j = child.m_vecLow[std::size_t(i)]; j < child.m_vecWidth[std::size_t(i)]; ++j)
+            if (pChildRow[j] >= 0)
+                nWork += foldWork(vecAt[std::size_t(j)]);
+        if (nSnap >= 0 && pChildRow[child.paramColumn()] >= 0)
+            nWork += foldWork(nSnap);
+    }
+    return nWork;
+}
+
 bool CMaxPlusMap::apply(std::int64_t* pLevel, const std::vector<int>& vecCoord, std::int64_t nT,
     std::vector<std::int64_t>& vecScratch) const
 {

@@ -65,6 +65,14 @@ public:
         std::vector<double>* pScratch = nullptr);
 
     /**
+     * @short The work() that thenWithSnapshot() (@p nSnap >= 0) or
+     * thenShifted() (@p nSnap < 0) with the same child and positions would
+     * add, found from the child's cells alone (about 1/dim of the product's
+     * own cost), so that a product is charged before it is made.
+     */
+    std::int64_t productWork(const CMaxPlusMap& child, const std::vector<int>& vecAt, int nSnap) const;
+
+    /**
      * @short Applies the map to the levels @p pLevel at @p vecCoord (this
      * map's coordinates, as indices into @p pLevel) with parameter @p nT.
      * @return false when a level would reach kLimit; levels are then unchanged.

@@ -875,18 +875,22 @@ bool CWalkGraph::summarise()
             const int nChild = m_vecChild[std::size_t(c)];
             const SSummary& child = *m_vecSummary[std::size_t(nChild)];
             positions(child.vecCoord, vecCoord);
-            m_nWork += kPlaceWork * std::int64_t(vecAt.size()); // a binary search each
+            // A binary search per coordinate, and the product, charged before it is made.
+            const std::int64_t nProduct = map.productWork(child.map, vecAt, bStateful ? nSnap : -1);
+            if (!charge(EStage::Summaries, kPlaceWork * std::int64_t(vecAt.size()) + nProduct))
+                return fail(EStatus::TooLarge);
             const std::int64_t nShift = m_vecShift[std::size_t(nChild)];
+            const std::int64_t nWorkBefore = map.work();
             const bool bFits = bStateful ? map.thenWithSnapshot(child.map, vecAt, nSnap, nShift, &vecRows)
                                          : map.thenShifted(child.map, vecAt, nShift, &vecRows);
             if (!bFits)
                 return fail(EStatus::OutOfRange);
+            Q_ASSERT(map.work() - nWorkBefore == nProduct);
+            Q_UNUSED(nWorkBefore);
             read(nChild);
         }
         pSummary->vecCoord = vecCoord;
         m_vecSummary[std::size_t(s)] = std::move(pSummary);
-        if (!charge(EStage::Summaries, map.work()))
-            return fail(EStatus::TooLarge);
     }
     m_vecCoordDrop = std::vector<char>();
     m_vecOrder = std::vector<int>();

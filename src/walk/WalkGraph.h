@@ -16,11 +16,13 @@ struct SDiagramArrays;
 /**
  * @short How much work and memory a level pass may take before it refuses
  * the diagram ("Levels can not be computed"). Work is one budget, in units
- * of about a nanosecond on the machine the README names: making
- * the walk graph charges it, and each check's walk goes on from what the
- * graph took (a visit walked costs kStepWork, a summary applied its cells),
- * so a first check, the graph made anew, answers within about a second, and
- * any later check within less. Memory is counted where it is held: the
+ * of about half a nanosecond on the machine docs/performance.md names
+ * (1.7-2.1 units a nanosecond, measured alike on making summaries and on
+ * walking): making the walk graph charges it, each part before it is done,
+ * and each check's walk goes on from what the graph took (a visit walked
+ * costs kStepWork, a summary applied its cells), so a first check, the
+ * graph made anew, answers within about a second, and any later check
+ * within less. Memory is counted where it is held: the
  * per-node arrays, the states and their inputs, the coordinate lists and
  * the summaries' cells held at once.
  */
@@ -52,7 +54,12 @@ struct SWalkLimits
  * A state's visit is then a max-plus affine map of the coordinates and the
  * visiting level (CMaxPlusMap), composed from its inputs' maps. States that
  * the walk would repeat often get such a summary, applied in O(dim^2) per
- * visit; the rest are walked. Groups of more than kMaxSmallGroup nodes are
+ * visit; the rest are walked. Before either is spent, the two ways are
+ * weighed (weigh()): where walking every state without a summary fits the
+ * budget and costs less than the summaries would, none is made; else they
+ * are made within what leaves room for that walk, and dropped for it if
+ * they run past. So a diagram is refused only where both ways are past the
+ * budget. Groups of more than kMaxSmallGroup nodes are
  * walked with path marks and never summarised, unless the walk would enter
  * one often: then the graph is made again with that group walked over
  * states too (wideWanted()), as wide as it is.

@@ -158,6 +158,19 @@ SDiagram makeRingEnteredBesideRings(int nRing, int nEntries, int nPairs, int nRi
  */
 SDiagram makeGridWithDiagonals(int nSide, int nDiagonals);
 
+/**
+ * @short @p nLoops two-block loops, each fed by an input of its own or, with
+ * @p bChained, by the loop before; one block reads every loop, an output it.
+ */
+SDiagram makeLoopsFannedIntoBlock(int nLoops, bool bChained);
+
+/**
+ * @short A MIMO plant of @p nLoops loops (makeMimoPlant()) with only
+ * @p nCouplings of its cross-couplings, drawn by the seed, each through a
+ * gain block of its own.
+ */
+SDiagram makeMimoCoupling(int nLoops, int nCouplings, std::uint32_t nSeed);
+
 /** @short What makeRandom() may put into a diagram. */
 struct SRandomShape
 {
