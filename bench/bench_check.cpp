@@ -892,8 +892,8 @@ int main(int argc, char** argv)
         "mimo_couplings", binding([](int n) { return makeMimoCoupling(9, 9 + n, 1000u + std::uint32_t(n)); }), 56);
     registerFamilySweep(
         "mimo_couplings_10", binding([](int n) { return makeMimoCoupling(10, 5 * n, 2000u + std::uint32_t(n)); }), 19);
-    registerFamilySweep(
-        "loops_fanned_into_one_block", binding([](int n) { return makeLoopsFannedIntoBlock(5 + n, n % 2 == 1); }), 60);
+    registerFamilySweep("loops_fanned_into_one_block",
+        binding([](int n) { return makeLoopsFannedIntoBlock(5 + n, n % 2 == 1, n % 21); }), 60);
     registerFamilySweep(
         "chained_loops_below_pairs", binding([](int n) { return makeChainedLoopsBelowPairs(20 + 10 * n, 20); }), 19);
     registerFamilySweep("loops_feeding_bodies", binding([](int n) {

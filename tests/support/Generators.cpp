@@ -686,7 +686,7 @@ SDiagram makeGridWithDiagonals(int nSide, int nDiagonals)
     return diagram;
 }
 
-SDiagram makeLoopsFannedIntoBlock(int nLoops, bool bChained)
+SDiagram makeLoopsFannedIntoBlock(int nLoops, bool bChained, int nPairs)
 {
     SDiagram diagram = withBlocks(2 * nLoops);
     const int nRead = diagram.addBlock(QStringLiteral("read"));
@@ -697,7 +697,7 @@ SDiagram makeLoopsFannedIntoBlock(int nLoops, bool bChained)
         feed(diagram, 2 * i, 2 * i + 1);
         feed(diagram, 2 * i + 1, nRead);
     }
-    feed(diagram, nRead, diagram.addBlock(QStringLiteral("out")));
+    feed(diagram, appendPairs(diagram, nRead, nPairs), diagram.addBlock(QStringLiteral("out")));
     return diagram;
 }
 

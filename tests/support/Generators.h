@@ -160,9 +160,10 @@ SDiagram makeGridWithDiagonals(int nSide, int nDiagonals);
 
 /**
  * @short @p nLoops two-block loops, each fed by an input of its own or, with
- * @p bChained, by the loop before; one block reads every loop, an output it.
+ * @p bChained, by the loop before; one block reads every loop, and an
+ * output reads it through @p nPairs split-and-merge pairs.
  */
-SDiagram makeLoopsFannedIntoBlock(int nLoops, bool bChained);
+SDiagram makeLoopsFannedIntoBlock(int nLoops, bool bChained, int nPairs);
 
 /**
  * @short A MIMO plant of @p nLoops loops (makeMimoPlant()) with only
