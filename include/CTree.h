@@ -3,6 +3,7 @@
 #define BLOCKORDER_CTREE_H
 
 #include "TreeFindings.h"
+#include "TreeSequence.h"
 #include "blockorder_global.h"
 
 #include <QSet>
@@ -51,6 +52,9 @@ struct STreeNode
  * checking an unchanged diagram again only computes the levels, and a block
  * added with the wires into it is taken into what was derived. After CheckDataflow() it keeps one
  * level per block (4 bytes), and the inputs named as not feeding through.
+ * From its first removal on, a tree also keeps, per node and per wire, where
+ * the next wire into and out of the same node lies (about 25 bytes per
+ * block), so that a removal finds what it touches without a scan.
  */
 class BLOCKORDER_EXPORT CTree
 {
@@ -89,6 +93,35 @@ public:
     bool AddConnnection(CBlock* pDstBlock, CBlock* pSrcBlock, int nInPort, int nOutPort);
 
     /**
+     * @short Removes the wire into input @p nInPort of @p pDstBlock: from
+     * each of the block's nodes whose input map has that port (a block
+     * added twice may have it on both).
+     *
+     * The input maps follow at once; every other node and wire stays where
+     * it is. The next check gives what a tree built by the remaining calls
+     * alone, in their order, would give. Costs the wires into the block's
+     * nodes, amortised; nothing else of the diagram is read.
+     * @return false when no node of @p pDstBlock has that input wired;
+     *         nothing changed then.
+     */
+    bool RemoveConnection(CBlock* pDstBlock, int nInPort);
+
+    /**
+     * @short Removes every node of @p pBlock (a block added twice has two),
+     * every wire into or out of them, the inputs named for the block by
+     * SetDelayedInputs() or SetDelayedInput(), and its priority and cost.
+     *
+     * @c m_listNode loses the block's nodes, the other nodes keep their
+     * addresses, and every input map loses its wires from them. No check
+     * calls the block again; the host may destroy it. Adding it again
+     * starts it anew, after every node there is. The next check gives what
+     * a tree built by the remaining calls alone, in their order, would
+     * give. Costs the wires it removes, amortised.
+     * @return false when @p pBlock has no node; nothing changed then.
+     */
+    bool RemoveNode(CBlock* pBlock);
+
+    /**
      * @short Checks the diagram and, when it is clean, levels every block.
      * @param setErrBlock receives every block that failed a check; it is
      *        neither emptied nor read.
@@ -113,6 +146,22 @@ public:
      * @return false when @p pBlock has no node; nothing is named then.
      */
     bool SetDelayedInput(CBlock* pBlock, int nInPort);
+
+    /**
+     * @short Takes back every name of @p pBlock's inputs as not feeding
+     * through: SetDelayedInputs() and each SetDelayedInput() for it.
+     * @return false when @p pBlock has no node or no name; nothing changed then.
+     */
+    bool ClearDelayedInputs(CBlock* pBlock);
+
+    /**
+     * @short Takes back SetDelayedInput() of input @p nInPort of @p pBlock.
+     * A name of the whole block by SetDelayedInputs() stays: that is taken
+     * back by ClearDelayedInputs().
+     * @return false when that input was not named by SetDelayedInput();
+     *         nothing changed then.
+     */
+    bool ClearDelayedInput(CBlock* pBlock, int nInPort);
 
     /**
      * @short Checks the diagram as CheckConnection() does and, when it is
@@ -173,6 +222,69 @@ public:
      * what the check derived.
      */
     QVector<SFeedbackLoop> getFeedbackLoops() const;
+
+    /**
+     * @short Sets the priority of @p pBlock: where the data flow leaves a
+     * choice, the block with the smaller number runs first; negative
+     * numbers are allowed, and a block never given one has 0.
+     * @return false when @p pBlock has no node; nothing is set then.
+     * Init() forgets every priority; the next check takes them in.
+     */
+    bool SetPriority(CBlock* pBlock, int nPriority);
+
+    /** @short The priority of @p pBlock; 0 when never set or when it has no node. */
+    int getPriority(CBlock* pBlock) const;
+
+    /**
+     * @short Sets the time that @p pBlock takes to run, for the critical
+     * path and the schedule (1 for a block never given one).
+     * @return false when @p pBlock has no node or @p nCost is negative.
+     */
+    bool SetCost(CBlock* pBlock, int nCost);
+
+    /**
+     * @short Every block once, in the order a single-threaded runtime runs
+     * them, as the last successful check orders the diagram.
+     *
+     * A block comes after every block that feeds one of its constraining
+     * inputs: after CheckDataflow() those that feed through, after
+     * CheckConnection() every block of a lower level. Where that leaves a
+     * choice, the block with the smaller priority comes first, then the
+     * block added first; so without priorities a diagram whose blocks were
+     * added in a valid order keeps that order. Empty when the last check
+     * failed, or the diagram, its delayed inputs, its priorities or costs
+     * changed since; made on first use and kept until then, in time linear
+     * in blocks and wires (and a sort by priority when any is set).
+     */
+    QVector<CBlock*> getSequence() const;
+
+    /**
+     * @short The place of @p pBlock in the sequence, its level, and after
+     * CheckDataflow() its slack and the wire that sets its level.
+     * @return false when getSequence() is empty or @p pBlock has no node.
+     */
+    bool getBlockOrder(CBlock* pBlock, SBlockOrder& order) const;
+
+    /** @short After CheckDataflow(): the stage widths, the critical path and the work. */
+    STreeStages getStages() const;
+
+    /**
+     * @short After CheckDataflow(): a list schedule for @p nCores cores
+     * (1 to 65536), the blocks of the critical path first; invalid
+     * otherwise. Every block starts once all the blocks feeding its
+     * constraining inputs have ended.
+     */
+    STreeSchedule getSchedule(int nCores) const;
+
+    /**
+     * @short What the last successful check found without failing: one
+     * SCheckFinding::PriorityOverridden per constraining wire from a block
+     * of larger priority number, which therefore runs first; ordered by the
+     * sequence place of the block they concern, then by input port. Each
+     * text is that block's display name, a message naming the other block,
+     * and "^". Empty when getSequence() is.
+     */
+    QVector<SCheckFinding> getWarnings() const;
 
     ~CTree();
 

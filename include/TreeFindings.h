@@ -38,11 +38,17 @@ struct SCheckFinding
         NoRoot, ///< every block feeds another: the level pass has nowhere to start
         LevelsOutOfRange, ///< some level would not fit an int
         LevelsNotComputable, ///< the level pass would take too long
-        AlgebraicLoop ///< CheckDataflow(): blocks that feed each other within one step
+        AlgebraicLoop, ///< CheckDataflow(): blocks that feed each other within one step
+        PriorityOverridden ///< a warning (CTree::getWarnings()): a wire makes a block of larger priority number run
+                           ///< first
     };
 
     EKind eKind = InputPointUnset;
-    /** @short The block at fault; null for the tree-wide kinds (NoRoot, the level kinds, AlgebraicLoop). */
+    /**
+     * @short The block at fault; null for the tree-wide kinds (NoRoot, the
+     * level kinds, AlgebraicLoop); for PriorityOverridden the block whose
+     * priority the data flow overrides.
+     */
     CBlock* pBlock = nullptr;
     /** @short The entry exactly as it stands in the error text, its closing "^" included. */
     QString strText;
@@ -50,14 +56,19 @@ struct SCheckFinding
     int nInPorts = 0;
     /** @short InputsUnwired only: the input ports that are wired, ascending. */
     QVector<int> vecWiredPorts;
-    /** @short AlgebraicLoop only: the loop's blocks, in the order in which they were added. */
+    /**
+     * @short AlgebraicLoop: the loop's blocks, in the order in which they
+     * were added. PriorityOverridden: the block that must run first, then
+     * the block whose priority says otherwise.
+     */
     QVector<CBlock*> vecBlock;
     /**
      * @short AlgebraicLoop only: a shortest cycle of its blocks through
      * inputs that feed through, wire by wire in the direction of the data;
      * in loops of many thousands of blocks, where the search for a shorter
      * one stops at its budget, a real cycle that may not be the shortest
-     * (getFeedbackLoops() then says so).
+     * (getFeedbackLoops() then says so). PriorityOverridden: the one wire
+     * between its two blocks.
      */
     QVector<SLoopWire> vecCycle;
 };

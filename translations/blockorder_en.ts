@@ -19,6 +19,10 @@
         <source> 构成代数环，无法排序</source>
         <translation> form an algebraic loop and cannot be ordered</translation>
     </message>
+    <message>
+        <source> 的优先级被数据流覆盖：%1 经输入 %2 馈入，须先运行</source>
+        <translation>: priority overridden by the data flow: %1 feeds it on input %2 and must run first</translation>
+    </message>
 </context>
 <context>
     <name>blockorder</name>
@@ -703,6 +707,14 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     </message>
     <message>
         <source>--delay-types names &quot;%1&quot;, which is the type of no block</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Graphviz drew %1 of the %2 blocks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the layout ran out of memory under this process&apos;s address-space limit of %1 MB (ulimit -v)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

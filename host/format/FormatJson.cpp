@@ -25,6 +25,7 @@ const char* codeOf(SCheckFinding::EKind eKind)
     case SCheckFinding::LevelsOutOfRange: return "levels-out-of-range";
     case SCheckFinding::LevelsNotComputable: return "levels-not-computable";
     case SCheckFinding::AlgebraicLoop: return "algebraic-loop";
+    case SCheckFinding::PriorityOverridden: return "priority-overridden";
     }
     return "";
 }

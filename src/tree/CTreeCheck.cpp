@@ -44,12 +44,23 @@ bool isUnset(CBlock* pBlock, const char* pProperty)
 bool CTree::CheckConnection(QSet<CBlock*>& setErrBlock)
 {
     CTreeState& state = TreeStore::of(this);
+    state.settle();
     state.setOrder(CTreeState::EOrder::Walk);
     if (!checkBlocks(state, m_strErrMsg, setErrBlock))
         return false;
+    // Room for the sequence's copy of the levels, before any is stored.
+    state.walkLevels().reserve(state.record().blocks().size());
     const bool bOk = sortTree();
-    if (bOk)
+    if (bOk) {
         state.noteWalkLevelled();
+        // The sequence is made from the levels as the walk left them.
+        const std::vector<CBlock*>& vecBlock = state.record().blocks();
+        std::vector<int>& vecLevel = state.walkLevels();
+        vecLevel.resize(vecBlock.size()); // reserved: allocates nothing
+        for (std::size_t b = 0; b < vecBlock.size(); ++b)
+            vecLevel[b] = vecBlock[b]->getLevelInTree();
+        state.noteOrdered();
+    }
     return bOk;
 }
 

@@ -18,12 +18,36 @@ CTreeState::CTreeState(const CTreeState& other)
     , m_nDataflowDelays(other.m_nDataflowDelays)
     , m_eOrder(other.m_eOrder)
     , m_nWalkLevelledRevision(other.m_nWalkLevelledRevision)
+    , m_weights(other.m_weights)
+    , m_bOrdered(other.m_bOrdered)
+    , m_nOrderedRevision(other.m_nOrderedRevision)
+    , m_nOrderedDelays(other.m_nOrderedDelays)
+    , m_nOrderedWeights(other.m_nOrderedWeights)
+    , m_vecWalkLevel(other.m_vecWalkLevel)
+    , m_pSequence(other.m_pSequence)
+    , m_pDetails(other.m_pDetails)
 { }
 
 CTreeState::~CTreeState() = default;
 
+void CTreeState::compact()
+{
+    // Both made aside, then swapped in: a failure leaves the tree as it was.
+    CTreeRecord record = m_record.compacted();
+    std::vector<int> vecNewBlock(m_record.blocks().size(), -1);
+    for (std::size_t b = 0; b < vecNewBlock.size(); ++b)
+        if (m_record.nodeCounts()[b] > 0)
+            vecNewBlock[b] = record.blockNumber(m_record.blocks()[b]);
+    CDelayedInputs delays = m_delays.renumbered(vecNewBlock);
+    CBlockWeights weights = m_weights.renumbered(vecNewBlock);
+    std::swap(m_record, record);
+    std::swap(m_delays, delays);
+    std::swap(m_weights, weights);
+}
+
 const SLevelPlan& CTreeState::plan()
 {
+    Q_ASSERT(!m_record.hasHoles());
     if (m_pPlan && m_nPlanRevision == m_record.revision())
         return *m_pPlan;
     if (m_pPlan && m_pPlan.use_count() == 1 && m_record.baseRevision() <= m_nPlanRevision
@@ -40,6 +64,7 @@ const SLevelPlan& CTreeState::plan()
 
 const SDataflowPlan& CTreeState::dataflow()
 {
+    Q_ASSERT(!m_record.hasHoles());
     if (m_pDataflow && m_nDataflowRevision == m_record.revision() && m_nDataflowDelays == m_delays.revision())
         return *m_pDataflow;
     // New blocks wired from levelled ones are taken in without a whole pass.
@@ -53,6 +78,39 @@ const SDataflowPlan& CTreeState::dataflow()
     m_nDataflowRevision = m_record.revision();
     m_nDataflowDelays = m_delays.revision();
     return *m_pDataflow;
+}
+
+void CTreeState::noteOrdered()
+{
+    m_bOrdered = true;
+    m_nOrderedRevision = m_record.revision();
+    m_nOrderedDelays = m_delays.revision();
+    m_nOrderedWeights = m_weights.revision();
+}
+
+const SSequence* CTreeState::sequence()
+{
+    if (!m_bOrdered || m_nOrderedRevision != m_record.revision() || m_nOrderedDelays != m_delays.revision()
+        || m_nOrderedWeights != m_weights.revision())
+        return nullptr;
+    if (!m_pSequence) {
+        const bool bDataflow = m_eOrder == EOrder::Dataflow;
+        const std::vector<int>& vecLevel = bDataflow ? dataflow().vecLevel : m_vecWalkLevel;
+        m_pSequence =
+            std::make_shared<const SSequence>(SSequenceInput{m_record, m_delays, m_weights, vecLevel, bDataflow});
+    }
+    return m_pSequence.get();
+}
+
+const SSequenceDetails* CTreeState::details()
+{
+    const SSequence* pSequence = sequence();
+    if (pSequence == nullptr || !pSequence->bDataflow)
+        return nullptr;
+    if (!m_pDetails)
+        m_pDetails = std::make_shared<const SSequenceDetails>(
+            SSequenceInput{m_record, m_delays, m_weights, dataflow().vecLevel, true}, *pSequence);
+    return m_pDetails.get();
 }
 
 } // namespace blockorder

@@ -6,6 +6,8 @@
 #include "dataflow/DataflowPass.h"
 #include "record/DelayedInputs.h"
 #include "record/TreeRecord.h"
+#include "sequence/BlockWeights.h"
+#include "sequence/SequencePass.h"
 #include "walk/LevelPass.h"
 
 #include <cstdint>
@@ -35,7 +37,19 @@ public:
     CTreeRecord& record() { return m_record; }
     const CTreeRecord& record() const { return m_record; }
 
-    /** @short The level plan of the record as it is now. */
+    /**
+     * @short Closes the holes that removals left in the record, renumbering
+     * the delayed inputs and the weights with it, so that what is made from them equals
+     * what a tree built by the remaining calls alone makes. Before a check
+     * or a report reads the record. May throw; then nothing changed.
+     */
+    void settle()
+    {
+        if (m_record.hasHoles())
+            compact();
+    }
+
+    /** @short The level plan of the record as it is now; needs settle() first. */
     const SLevelPlan& plan();
 
     /** @short The last check's error entries as data, in the order of its error text. */
@@ -69,16 +83,39 @@ public:
     {
         m_eOrder = eOrder;
         m_nWalkLevelledRevision = ~std::uint64_t(0);
+        m_bOrdered = false;
+        m_pSequence.reset();
+        m_pDetails.reset();
+        m_vecWalkLevel.clear();
     }
     /** @short The walk levelled the record as it is now. */
     void noteWalkLevelled() { m_nWalkLevelledRevision = m_record.revision(); }
     /** @short Whether the blocks hold the walk's levels of the record as it is now. */
     bool walkLevelled() const { return m_eOrder == EOrder::Walk && m_nWalkLevelledRevision == m_record.revision(); }
 
+    /** @short The priorities and costs the host set. */
+    CBlockWeights& weights() { return m_weights; }
+    const CBlockWeights& weights() const { return m_weights; }
+
+    /**
+     * @short The check that started last succeeded: the sequence describes
+     * the diagram until it, its delays or its weights change. After the
+     * walk, walkLevels() holds the levels it stored, per block.
+     */
+    void noteOrdered();
+    /** @short Room for the walk's levels, per block; kept between checks so a repeated one allocates nothing. */
+    std::vector<int>& walkLevels() { return m_vecWalkLevel; }
+    /** @short The sequence of the last successful check, made on first use; null when none describes the diagram. */
+    const SSequence* sequence();
+    /** @short Its slack, critical path and graph; null when sequence() is, or after the walk. */
+    const SSequenceDetails* details();
+
     /** @short Room that this tree's level passes reuse. */
     SPassBuffers& buffers() { return m_buffers; }
 
 private:
+    void compact();
+
     CTreeRecord m_record;
     std::shared_ptr<SLevelPlan> m_pPlan; // shared with copies; changed only while unshared
     std::uint64_t m_nPlanRevision = 0; // the record's revision that m_pPlan was made from
@@ -92,6 +129,14 @@ private:
     std::uint64_t m_nDataflowDelays = 0; // and the delays' revision
     EOrder m_eOrder = EOrder::Walk;
     std::uint64_t m_nWalkLevelledRevision = ~std::uint64_t(0);
+    CBlockWeights m_weights;
+    bool m_bOrdered = false; // the last check succeeded, on the revisions below
+    std::uint64_t m_nOrderedRevision = 0;
+    std::uint64_t m_nOrderedDelays = 0;
+    std::uint64_t m_nOrderedWeights = 0;
+    std::vector<int> m_vecWalkLevel; // after the walk: its levels, per block
+    std::shared_ptr<const SSequence> m_pSequence; // shared with copies, never changed
+    std::shared_ptr<const SSequenceDetails> m_pDetails;
 };
 
 } // namespace blockorder

@@ -12,13 +12,25 @@ foreach(expected
         "CTree::Init()"
         "CTree::AddNode(CBlock*)"
         "CTree::AddConnnection(CBlock*, CBlock*, int, int)"
+        "CTree::RemoveConnection(CBlock*, int)"
+        "CTree::RemoveNode(CBlock*)"
         "CTree::CheckConnection(QSet<CBlock*>&)"
         "CTree::SetDelayedInputs(CBlock*)"
         "CTree::SetDelayedInput(CBlock*, int)"
+        "CTree::ClearDelayedInputs(CBlock*)"
+        "CTree::ClearDelayedInput(CBlock*, int)"
         "CTree::CheckDataflow(QSet<CBlock*>&)"
         "CTree::getErrMsg()"
         "CTree::getFindings() const"
         "CTree::getFeedbackLoops() const"
+        "CTree::SetPriority(CBlock*, int)"
+        "CTree::getPriority(CBlock*) const"
+        "CTree::SetCost(CBlock*, int)"
+        "CTree::getSequence() const"
+        "CTree::getBlockOrder(CBlock*, SBlockOrder&) const"
+        "CTree::getStages() const"
+        "CTree::getSchedule(int) const"
+        "CTree::getWarnings() const"
         "CTree::sortTree()"
         "CTree::calcTreeLevel(STreeNode*, int, int)"
         "CTree::CTree()"
@@ -30,7 +42,7 @@ foreach(expected
         message(FATAL_ERROR "not exported: ${expected}")
     endif()
 endforeach()
-foreach(internal "blockorder::" CLevelPass SLevelPlan CWalkGraph CMaxPlusMap CPtrIndex CTreeRecord TreeStore SDataflowPlan CDelayedInputs)
+foreach(internal "blockorder::" CLevelPass SLevelPlan CWalkGraph CMaxPlusMap CPtrIndex CTreeRecord TreeStore SDataflowPlan CDelayedInputs SSequence CBlockWeights)
     string(FIND "${symbols}" "${internal}" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "internal symbol exported: ${internal}")

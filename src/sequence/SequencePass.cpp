@@ -1,0 +1,349 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The sequence: every block once, in the order a single-threaded runtime
+// runs them.
+//
+// The rule: a block comes after every block that feeds one of its
+// constraining inputs; where that leaves a choice, the block with the
+// smaller priority goes first, then the block added first. After the
+// dataflow check the constraining inputs are those that feed through (the
+// same wires the levels follow); after the walk, "after" means at a higher
+// level, so the sequence is the blocks by level, then priority, then add
+// order. In the dataflow order this is Kahn's algorithm taking the smallest
+// (priority, add order) among the blocks ready to run. When every
+// constraining wire already runs forward in that key (always, without
+// priorities, for a diagram added in a valid order), Kahn would take the
+// blocks in key order, so the sorted blocks are the answer without a queue.
+//
+// The same scan over the wires finds each block's level wire: among its
+// constraining wires whose source is one level below it (one exists for
+// every block above level 1), the one into the smallest input port, the
+// first recorded of those. Following them back from a block of the top
+// level gives a longest chain. Linear in blocks and wires, apart from the
+// sort by priority and, when the wires do not run forward, the queue's few
+// word operations per block.
+#include "sequence/SequencePass.h"
+
+#include "dataflow/DataflowPass.h"
+#include "record/DelayedInputs.h"
+#include "record/TreeRecord.h"
+#include "sequence/BlockWeights.h"
+#include "sequence/RankQueue.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <queue>
+
+namespace blockorder {
+
+namespace {
+
+// Kahn's algorithm on the constraining wires, taking the smallest rank among
+// the blocks ready (CRankQueue); vecByRank lists the blocks by rank.
+std::vector<int> kahnByRank(const SSequenceInput& in, const std::vector<int>& vecByRank)
+{
+    const std::vector<SRecordWire>& vecWire = in.record.wires();
+    const std::vector<int>& vecBlockOf = in.record.blockOf();
+    const std::size_t nBlocks = vecByRank.size();
+    std::vector<int> vecRank(nBlocks);
+    for (std::size_t r = 0; r < nBlocks; ++r)
+        vecRank[std::size_t(vecByRank[r])] = int(r);
+    std::vector<int> vecStart(nBlocks + 1, 0);
+    std::vector<int> vecPending(nBlocks, 0);
+    for (std::size_t w = 0; w < vecWire.size(); ++w) {
+        if (!constrains(in.record, in.delays, int(w)))
+            continue;
+        ++vecStart[std::size_t(vecBlockOf[std::size_t(vecWire[w].nSrc)]) + 1];
+        ++vecPending[std::size_t(vecBlockOf[std::size_t(vecWire[w].nDst)])];
+    }
+    for (std::size_t b = 0; b < nBlocks; ++b)
+        vecStart[b + 1] += vecStart[b];
+    std::vector<int> vecTo(std::size_t(vecStart.back()));
+    {
+        std::vector<int> vecAt(vecStart.begin(), vecStart.end() - 1);
+        for (std::size_t w = 0; w < vecWire.size(); ++w)
+            if (constrains(in.record, in.delays, int(w)))
+                vecTo[std::size_t(vecAt[std::size_t(vecBlockOf[std::size_t(vecWire[w].nSrc)])]++)] =
+                    vecBlockOf[std::size_t(vecWire[w].nDst)];
+    }
+    CRankQueue ready(nBlocks);
+    for (std::size_t b = 0; b < nBlocks; ++b)
+        if (vecPending[b] == 0)
+            ready.insert(std::size_t(vecRank[b]));
+    std::vector<int> vecOrder;
+    vecOrder.reserve(nBlocks);
+    while (!ready.empty()) {
+        const int u = vecByRank[ready.take()];
+        vecOrder.push_back(u);
+        for (int e = vecStart[std::size_t(u)]; e < vecStart[std::size_t(u) + 1]; ++e)
+            if (--vecPending[std::size_t(vecTo[std::size_t(e)])] == 0)
+                ready.insert(std::size_t(vecRank[std::size_t(vecTo[std::size_t(e)])]));
+    }
+    Q_ASSERT(vecOrder.size() == nBlocks); // the check levelled every block: no cycle
+    return vecOrder;
+}
+
+} // namespace
+
+SSequence::SSequence(const SSequenceInput& in)
+    : bDataflow(in.bDataflow)
+{
+    const std::vector<SRecordWire>& vecWire = in.record.wires();
+    const std::vector<int>& vecBlockOf = in.record.blockOf();
+    const std::vector<int>& vecLevel = in.vecLevel;
+    const std::size_t nBlocks = in.record.blocks().size();
+    Q_ASSERT(vecLevel.size() == nBlocks);
+    const CBlockWeights& weights = in.weights;
+    const bool bPriorities = weights.hasPriorities();
+
+    // The blocks by (level after the walk,) priority, then add order.
+    std::vector<int> vecByKey(nBlocks);
+    std::iota(vecByKey.begin(), vecByKey.end(), 0);
+    if (!bDataflow)
+        std::sort(vecByKey.begin(), vecByKey.end(), [&](int a, int b) {
+            const int la = vecLevel[std::size_t(a)];
+            const int lb = vecLevel[std::size_t(b)];
+            if (la != lb)
+                return la < lb;
+            const int pa = weights.priority(a);
+            const int pb = weights.priority(b);
+            return pa != pb ? pa < pb : a < b;
+        });
+    else if (bPriorities)
+        std::stable_sort(
+            vecByKey.begin(), vecByKey.end(), [&](int a, int b) { return weights.priority(a) < weights.priority(b); });
+    std::vector<int> vecRank;
+    if (bDataflow && bPriorities) {
+        vecRank.resize(nBlocks);
+        for (std::size_t r = 0; r < nBlocks; ++r)
+            vecRank[std::size_t(vecByKey[r])] = int(r);
+    }
+
+    bool bForward = true;
+    const bool bNoDelays = in.delays.empty();
+    std::vector<int> vecLevelSrc; // block -> its level wire's source, for the chain
+    if (bDataflow) {
+        vecLevelWire.assign(nBlocks, -1);
+        vecLevelSrc.resize(nBlocks);
+    }
+    for (std::size_t w = 0; w < vecWire.size(); ++w) {
+        const SRecordWire& wire = vecWire[w];
+        const int s = vecBlockOf[std::size_t(wire.nSrc)];
+        const int d = vecBlockOf[std::size_t(wire.nDst)];
+        const int nSrcLevel = vecLevel[std::size_t(s)];
+        const int nDstLevel = vecLevel[std::size_t(d)];
+        if (!bDataflow) {
+            if (bPriorities && nSrcLevel < nDstLevel && weights.priority(s) > weights.priority(d))
+                vecOverride.push_back(int(w));
+            continue;
+        }
+        if (!bNoDelays && in.delays.delays(d, wire.nInPort))
+            continue; // constrains nothing
+        Q_ASSERT(nSrcLevel < nDstLevel); // the levels follow every constraining wire
+        if (bPriorities) {
+            if (weights.priority(s) > weights.priority(d))
+                vecOverride.push_back(int(w));
+            if (vecRank[std::size_t(s)] > vecRank[std::size_t(d)])
+                bForward = false;
+        } else if (s > d) {
+            bForward = false;
+        }
+        if (nSrcLevel == nDstLevel - 1) {
+            int& nBest = vecLevelWire[std::size_t(d)];
+            if (nBest < 0 || wire.nInPort < vecWire[std::size_t(nBest)].nInPort) {
+                nBest = int(w);
+                vecLevelSrc[std::size_t(d)] = s;
+            }
+        }
+    }
+
+    vecOrder = bForward ? std::move(vecByKey) : kahnByRank(in, vecByKey);
+    vecPosition.resize(nBlocks);
+    for (std::size_t p = 0; p < nBlocks; ++p)
+        vecPosition[std::size_t(vecOrder[p])] = int(p);
+    // The overridden priorities by the place of the block they concern.
+    std::sort(vecOverride.begin(), vecOverride.end(), [&](int a, int b) {
+        const SRecordWire& wa = vecWire[std::size_t(a)];
+        const SRecordWire& wb = vecWire[std::size_t(b)];
+        const int pa = vecPosition[std::size_t(vecBlockOf[std::size_t(wa.nDst)])];
+        const int pb = vecPosition[std::size_t(vecBlockOf[std::size_t(wb.nDst)])];
+        if (pa != pb)
+            return pa < pb;
+        return wa.nInPort != wb.nInPort ? wa.nInPort < wb.nInPort : a < b;
+    });
+    if (!bDataflow)
+        return;
+
+    for (const int nLevel : vecLevel) {
+        Q_ASSERT(nLevel >= 1);
+        if (std::size_t(nLevel) > vecWidth.size())
+            vecWidth.resize(std::size_t(nLevel), 0);
+        ++vecWidth[std::size_t(nLevel) - 1];
+    }
+    nMaxLevel = int(vecWidth.size());
+    // The first block of the top level in the sequence, and its level wires back.
+    for (const int b : vecOrder)
+        if (vecLevel[std::size_t(b)] == nMaxLevel) {
+            for (int c = b; c >= 0;) {
+                vecChain.push_back(c);
+                Q_ASSERT((vecLevelWire[std::size_t(c)] < 0) == (vecLevel[std::size_t(c)] == 1));
+                c = vecLevel[std::size_t(c)] == 1 ? -1 : vecLevelSrc[std::size_t(c)];
+            }
+            std::reverse(vecChain.begin(), vecChain.end());
+            break;
+        }
+    Q_ASSERT(int(vecChain.size()) == nMaxLevel);
+}
+
+SSequenceDetails::SSequenceDetails(const SSequenceInput& in, const SSequence& sequence)
+{
+    Q_ASSERT(sequence.bDataflow);
+    const std::vector<SRecordWire>& vecWire = in.record.wires();
+    const std::vector<int>& vecBlockOf = in.record.blockOf();
+    const std::size_t nBlocks = sequence.vecOrder.size();
+    bWeighted = in.weights.hasCosts();
+
+    // The constraining wires both ways, each in the order recorded.
+    vecOutStart.assign(nBlocks + 1, 0);
+    vecInStart.assign(nBlocks + 1, 0);
+    for (std::size_t w = 0; w < vecWire.size(); ++w)
+        if (constrains(in.record, in.delays, int(w))) {
+            ++vecOutStart[std::size_t(vecBlockOf[std::size_t(vecWire[w].nSrc)]) + 1];
+            ++vecInStart[std::size_t(vecBlockOf[std::size_t(vecWire[w].nDst)]) + 1];
+        }
+    for (std::size_t b = 0; b < nBlocks; ++b) {
+        vecOutStart[b + 1] += vecOutStart[b];
+        vecInStart[b + 1] += vecInStart[b];
+    }
+    vecOutTo.resize(std::size_t(vecOutStart.back()));
+    vecInFrom.resize(std::size_t(vecInStart.back()));
+    {
+        std::vector<int> vecOutAt(vecOutStart.begin(), vecOutStart.end() - 1);
+        std::vector<int> vecInAt(vecInStart.begin(), vecInStart.end() - 1);
+        for (std::size_t w = 0; w < vecWire.size(); ++w)
+            if (constrains(in.record, in.delays, int(w))) {
+                const int s = vecBlockOf[std::size_t(vecWire[w].nSrc)];
+                const int d = vecBlockOf[std::size_t(vecWire[w].nDst)];
+                vecOutTo[std::size_t(vecOutAt[std::size_t(s)]++)] = d;
+                vecInFrom[std::size_t(vecInAt[std::size_t(d)]++)] = s;
+            }
+    }
+
+    vecCost.resize(nBlocks);
+    for (std::size_t b = 0; b < nBlocks; ++b) {
+        vecCost[b] = in.weights.cost(int(b));
+        Q_ASSERT(vecCost[b] >= 0);
+        nWork += vecCost[b];
+    }
+
+    // Backwards through the sequence: each block's latest level and its
+    // bottom length are final once every block it feeds was seen.
+    std::vector<int> vecLatest(nBlocks, sequence.nMaxLevel);
+    vecBottom.assign(nBlocks, 0);
+    for (auto it = sequence.vecOrder.rbegin(); it != sequence.vecOrder.rend(); ++it) {
+        const int t = *it;
+        vecBottom[std::size_t(t)] += vecCost[std::size_t(t)];
+        for (int e = vecInStart[std::size_t(t)]; e < vecInStart[std::size_t(t) + 1]; ++e) {
+            const int s = vecInFrom[std::size_t(e)];
+            vecLatest[std::size_t(s)] = std::min(vecLatest[std::size_t(s)], vecLatest[std::size_t(t)] - 1);
+            vecBottom[std::size_t(s)] = std::max(vecBottom[std::size_t(s)], vecBottom[std::size_t(t)]);
+        }
+    }
+    vecSlack.resize(nBlocks);
+    for (std::size_t b = 0; b < nBlocks; ++b) {
+        vecSlack[b] = vecLatest[b] - in.vecLevel[b];
+        Q_ASSERT(vecSlack[b] >= 0);
+    }
+
+    if (!bWeighted) {
+        vecCritical = sequence.vecChain;
+        nCriticalLength = std::int64_t(vecCritical.size());
+        return;
+    }
+    // Forwards: the costliest path into each block, its first costliest source.
+    std::vector<std::int64_t> vecFinish(nBlocks, 0);
+    std::vector<int> vecPred(nBlocks, -1);
+    int nEnd = -1;
+    for (const int b : sequence.vecOrder) {
+        std::int64_t nBefore = 0;
+        for (int e = vecInStart[std::size_t(b)]; e < vecInStart[std::size_t(b) + 1]; ++e) {
+            const int s = vecInFrom[std::size_t(e)];
+            if (vecPred[std::size_t(b)] < 0 || vecFinish[std::size_t(s)] > nBefore) {
+                nBefore = vecFinish[std::size_t(s)];
+                vecPred[std::size_t(b)] = s;
+            }
+        }
+        vecFinish[std::size_t(b)] = nBefore + vecCost[std::size_t(b)];
+        if (nEnd < 0 || vecFinish[std::size_t(b)] > vecFinish[std::size_t(nEnd)])
+            nEnd = b;
+    }
+    for (int c = nEnd; c >= 0; c = vecPred[std::size_t(c)])
+        vecCritical.push_back(c);
+    std::reverse(vecCritical.begin(), vecCritical.end());
+    nCriticalLength = nEnd < 0 ? 0 : vecFinish[std::size_t(nEnd)];
+}
+
+std::vector<std::vector<SScheduled>> listSchedule(
+    const SSequence& sequence, const SSequenceDetails& details, int nCores, std::int64_t& nLength)
+{
+    Q_ASSERT(nCores >= 1);
+    const std::size_t nBlocks = sequence.vecOrder.size();
+    std::vector<std::vector<SScheduled>> vecCore(static_cast<std::size_t>(nCores));
+    std::vector<int> vecPending(nBlocks);
+    for (std::size_t b = 0; b < nBlocks; ++b)
+        vecPending[b] = details.vecInStart[b + 1] - details.vecInStart[b];
+
+    // Ready blocks: the longest bottom length first, then the sequence.
+    using FReady = std::pair<std::int64_t, int>; // (-bottom, position)
+    std::priority_queue<FReady, std::vector<FReady>, std::greater<FReady>> ready;
+    const auto makeReady = [&](int b) {
+        ready.emplace(-details.vecBottom[std::size_t(b)], sequence.vecPosition[std::size_t(b)]);
+    };
+    for (std::size_t b = 0; b < nBlocks; ++b)
+        if (vecPending[b] == 0)
+            makeReady(int(b));
+    std::priority_queue<int, std::vector<int>, std::greater<int>> freeCores;
+    for (int c = 0; c < nCores; ++c)
+        freeCores.push(c);
+    struct SEnd
+    {
+        std::int64_t nTime;
+        int nCore;
+        int nBlock;
+        bool operator>(const SEnd& o) const { return nTime != o.nTime ? nTime > o.nTime : nCore > o.nCore; }
+    };
+    std::priority_queue<SEnd, std::vector<SEnd>, std::greater<SEnd>> running;
+
+    std::int64_t nNow = 0;
+    std::size_t nTaken = 0;
+    for (;;) {
+        while (!freeCores.empty() && !ready.empty()) {
+            const int b = sequence.vecOrder[std::size_t(ready.top().second)];
+            ready.pop();
+            const int c = freeCores.top();
+            freeCores.pop();
+            vecCore[std::size_t(c)].push_back(SScheduled{b, nNow});
+            running.push(SEnd{nNow + details.vecCost[std::size_t(b)], c, b});
+            ++nTaken;
+        }
+        if (running.empty())
+            break;
+        nNow = running.top().nTime;
+        while (!running.empty() && running.top().nTime == nNow) {
+            const SEnd end = running.top();
+            running.pop();
+            freeCores.push(end.nCore);
+            for (int e = details.vecOutStart[std::size_t(end.nBlock)];
+                 e < details.vecOutStart[std::size_t(end.nBlock) + 1]; ++e)
+                if (--vecPending[std::size_t(details.vecOutTo[std::size_t(e)])] == 0)
+                    makeReady(details.vecOutTo[std::size_t(e)]);
+        }
+    }
+    Q_ASSERT(nTaken == nBlocks);
+    nLength = nNow;
+    return vecCore;
+}
+
+} // namespace blockorder
