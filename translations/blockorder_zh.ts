@@ -36,10 +36,6 @@
         <translation>回路 %1：%2，由 %3 延时断开</translation>
     </message>
     <message>
-        <source>warning: loop %1 is algebraic: %2</source>
-        <translation>警告：回路 %1 是代数环：%2</translation>
-    </message>
-    <message>
         <source>cannot write to standard output: %1</source>
         <translation>无法写入标准输出：%1</translation>
     </message>
@@ -282,16 +278,16 @@
         <translation>字符串含有半个代理对的 \u 转义</translation>
     </message>
     <message>
-        <source>the top level must be an object with "blocks" and "wires"</source>
-        <translation>顶层必须是含有 "blocks" 和 "wires" 的对象</translation>
+        <source>the top level must be an object with &quot;blocks&quot; and &quot;wires&quot;</source>
+        <translation>顶层必须是含有 &quot;blocks&quot; 和 &quot;wires&quot; 的对象</translation>
     </message>
     <message>
-        <source>"blocks" must be an array, not %1</source>
-        <translation>"blocks" 必须是数组，而不是%1</translation>
+        <source>&quot;blocks&quot; must be an array, not %1</source>
+        <translation>&quot;blocks&quot; 必须是数组，而不是%1</translation>
     </message>
     <message>
-        <source>"wires" must be an array, not %1</source>
-        <translation>"wires" 必须是数组，而不是%1</translation>
+        <source>&quot;wires&quot; must be an array, not %1</source>
+        <translation>&quot;wires&quot; 必须是数组，而不是%1</translation>
     </message>
     <message>
         <source>block %1 must be an object, not %2</source>
@@ -306,39 +302,39 @@
         <translation>模块 %1</translation>
     </message>
     <message>
-        <source>%1 needs an "id" that is a non-empty string</source>
-        <translation>%1 需要一个非空字符串的 "id"</translation>
+        <source>%1 needs an &quot;id&quot; that is a non-empty string</source>
+        <translation>%1 需要一个非空字符串的 &quot;id&quot;</translation>
     </message>
     <message>
-        <source>%1 repeats the id "%2" of block %3</source>
+        <source>%1 repeats the id &quot;%2&quot; of block %3</source>
         <translation>%1 重复了模块 %3 的 id“%2”</translation>
     </message>
     <message>
-        <source>%1 ("%2")</source>
+        <source>%1 (&quot;%2&quot;)</source>
         <translation>%1（“%2”）</translation>
     </message>
     <message>
-        <source>%1: "type" must be a string</source>
-        <translation>%1："type" 必须是字符串</translation>
+        <source>%1: &quot;type&quot; must be a string</source>
+        <translation>%1：&quot;type&quot; 必须是字符串</translation>
     </message>
     <message>
-        <source>%1: "name" must be a string</source>
-        <translation>%1："name" 必须是字符串</translation>
+        <source>%1: &quot;name&quot; must be a string</source>
+        <translation>%1：&quot;name&quot; 必须是字符串</translation>
     </message>
     <message>
-        <source>%1: "inPorts" must be a whole number of at least 0</source>
-        <translation>%1："inPorts" 必须是不小于 0 的整数</translation>
+        <source>%1: &quot;inPorts&quot; must be a whole number of at least 0</source>
+        <translation>%1：&quot;inPorts&quot; 必须是不小于 0 的整数</translation>
     </message>
     <message>
-        <source>%1: "properties" must be an object</source>
-        <translation>%1："properties" 必须是对象</translation>
+        <source>%1: &quot;properties&quot; must be an object</source>
+        <translation>%1：&quot;properties&quot; 必须是对象</translation>
     </message>
     <message>
-        <source>%1: property "delaysOutput" must be true or false, not %2</source>
-        <translation>%1：属性 "delaysOutput" 必须是 true 或 false，而不是%2</translation>
+        <source>%1: property &quot;delaysOutput&quot; must be true or false, not %2</source>
+        <translation>%1：属性 &quot;delaysOutput&quot; 必须是 true 或 false，而不是%2</translation>
     </message>
     <message>
-        <source>%1: property "%2" must be a string or a number, not %3</source>
+        <source>%1: property &quot;%2&quot; must be a string or a number, not %3</source>
         <translation>%1：属性“%2”必须是字符串或数字，而不是%3</translation>
     </message>
     <message>
@@ -346,35 +342,35 @@
         <translation>%1：属性需要名称</translation>
     </message>
     <message>
-        <source>%1: property "delayedInputs" must be an array of input ports, each a whole number below "inPorts" (%2)</source>
-        <translation>%1：属性 "delayedInputs" 必须是输入端口的数组，每个端口是小于 "inPorts"（%2）的整数</translation>
+        <source>%1: property &quot;delayedInputs&quot; must be an array of input ports, each a whole number below &quot;inPorts&quot; (%2)</source>
+        <translation>%1：属性 &quot;delayedInputs&quot; 必须是输入端口的数组，每个端口是小于 &quot;inPorts&quot;（%2）的整数</translation>
     </message>
     <message>
         <source>wire %1</source>
         <translation>连线 %1</translation>
     </message>
     <message>
-        <source>%1: "%2" must be the id of a block</source>
-        <translation>%1："%2" 必须是某个模块的 id</translation>
+        <source>%1: &quot;%2&quot; must be the id of a block</source>
+        <translation>%1：&quot;%2&quot; 必须是某个模块的 id</translation>
     </message>
     <message>
-        <source>%1: "%2" names the unknown block "%3"</source>
-        <translation>%1："%2" 指向未知模块“%3”</translation>
+        <source>%1: &quot;%2&quot; names the unknown block &quot;%3&quot;</source>
+        <translation>%1：&quot;%2&quot; 指向未知模块“%3”</translation>
     </message>
     <message>
-        <source>%1: "%2" must be a whole number</source>
-        <translation>%1："%2" 必须是整数</translation>
+        <source>%1: &quot;%2&quot; must be a whole number</source>
+        <translation>%1：&quot;%2&quot; 必须是整数</translation>
     </message>
     <message>
-        <source>%1: "inPort" %2 is not an input of "%3", which has %4 input ports</source>
-        <translation>%1："inPort" %2 不是“%3”的输入端口，它有 %4 个输入端口</translation>
+        <source>%1: &quot;inPort&quot; %2 is not an input of &quot;%3&quot;, which has %4 input ports</source>
+        <translation>%1：&quot;inPort&quot; %2 不是“%3”的输入端口，它有 %4 个输入端口</translation>
     </message>
     <message>
-        <source>%1: "outPort" %2 must be at least 0</source>
-        <translation>%1："outPort" %2 必须不小于 0</translation>
+        <source>%1: &quot;outPort&quot; %2 must be at least 0</source>
+        <translation>%1：&quot;outPort&quot; %2 必须不小于 0</translation>
     </message>
     <message>
-        <source>%1 feeds input %2 of "%3", which wire %4 already feeds</source>
+        <source>%1 feeds input %2 of &quot;%3&quot;, which wire %4 already feeds</source>
         <translation>%1 连接到“%3”的输入 %2，而连线 %4 已连接该输入</translation>
     </message>
     <message>
@@ -430,19 +426,15 @@
         <translation>提示：计算层级的遍历从不连接任何模块的模块开始，而这里每个模块都连接着别的模块：请在信号路径末端接一个输出模块，或尝试 --order dataflow</translation>
     </message>
     <message>
-        <source>error: loop %1 is algebraic: %2</source>
-        <translation>错误：回路 %1 是代数环：%2</translation>
-    </message>
-    <message>
         <source>Output format</source>
         <translation>输出格式</translation>
     </message>
     <message>
-        <source>unknown format "%1": use %2</source>
+        <source>unknown format &quot;%1&quot;: use %2</source>
         <translation>未知格式“%1”：请使用 %2</translation>
     </message>
     <message>
-        <source>drawn by Graphviz's library</source>
+        <source>drawn by Graphviz&apos;s library</source>
         <translation>由 Graphviz 库绘制</translation>
     </message>
     <message>
@@ -454,11 +446,11 @@
         <translation>分层方式</translation>
     </message>
     <message>
-        <source>unknown order "%1": use %2</source>
+        <source>unknown order &quot;%1&quot;: use %2</source>
         <translation>未知分层方式“%1”：请使用 %2</translation>
     </message>
     <message>
-        <source>the library's check: levels from the walk upstream from the root blocks</source>
+        <source>the library&apos;s check: levels from the walk upstream from the root blocks</source>
         <translation>库的检查：从根模块向上游遍历得到的层级</translation>
     </message>
     <message>
@@ -470,7 +462,7 @@
         <translation>没有延时模块的反馈回路</translation>
     </message>
     <message>
-        <source>unknown mode "%1" for --algebraic-loops: use %2</source>
+        <source>unknown mode &quot;%1&quot; for --algebraic-loops: use %2</source>
         <translation>--algebraic-loops 的未知模式“%1”：请使用 %2</translation>
     </message>
     <message>
@@ -494,7 +486,7 @@
         <translation>%1：%2。</translation>
     </message>
     <message>
-        <source>unknown language "%1": use zh or en</source>
+        <source>unknown language &quot;%1&quot;: use zh or en</source>
         <translation>未知语言“%1”：请使用 zh 或 en</translation>
     </message>
     <message>
@@ -504,7 +496,7 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
 退出状态：0 已分层，1 被检查拒绝，2 用法或输入错误。</translation>
     </message>
     <message>
-        <source>Language of the messages: zh or en (default: zh where the locale's language is Chinese, en otherwise).</source>
+        <source>Language of the messages: zh or en (default: zh where the locale&apos;s language is Chinese, en otherwise).</source>
         <translation>消息语言：zh 或 en（默认：区域设置的语言为中文时为 zh，否则为 en）。</translation>
     </message>
     <message>
@@ -512,15 +504,11 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>将结果写入 FILE，而不是标准输出。</translation>
     </message>
     <message>
-        <source>Block types that hold their output for a step, comma-separated (default: %1); a block's property "delaysOutput" overrides its type.</source>
-        <translation>将输出保持一步的模块类型，以逗号分隔（默认：%1）；模块的属性 "delaysOutput" 优先于其类型。</translation>
-    </message>
-    <message>
-        <source>Seconds the picture's layout may take before it is stopped (default %1).</source>
+        <source>Seconds the picture&apos;s layout may take before it is stopped (default %1).</source>
         <translation>图的布局在被停止前可用的秒数（默认 %1）。</translation>
     </message>
     <message>
-        <source>Megabytes of memory the picture's layout may take (default %1).</source>
+        <source>Megabytes of memory the picture&apos;s layout may take (default %1).</source>
         <translation>图的布局可用的内存兆字节数（默认 %1）。</translation>
     </message>
     <message>
@@ -544,8 +532,8 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>文件结尾</translation>
     </message>
     <message>
-        <source>'[', '{' or a value</source>
-        <translation>'['、'{' 或一个值</translation>
+        <source>&apos;[&apos;, &apos;{&apos; or a value</source>
+        <translation>&apos;[&apos;、&apos;{&apos; 或一个值</translation>
     </message>
     <message>
         <source>true</source>
@@ -568,12 +556,12 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>值</translation>
     </message>
     <message>
-        <source>an object's key</source>
+        <source>an object&apos;s key</source>
         <translation>对象的键</translation>
     </message>
     <message>
-        <source>the ':' after a key</source>
-        <translation>键后的 ':'</translation>
+        <source>the &apos;:&apos; after a key</source>
+        <translation>键后的 &apos;:&apos;</translation>
     </message>
     <message>
         <source>a word that is not true, false or null</source>
@@ -620,44 +608,20 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>回路 %1</translation>
     </message>
     <message>
-        <source>offset %1 (line %2, column %3)</source>
-        <translation>偏移 %1（第 %2 行，第 %3 列）</translation>
-    </message>
-    <message>
-        <source>the key "%1" is repeated in one object at %2</source>
-        <translation>键“%1”在同一对象中重复出现，位于%2</translation>
-    </message>
-    <message>
-        <source>invalid JSON at %1: the file ends before the JSON does</source>
-        <translation>JSON 无效（%1）：文件在 JSON 结束前就结束了</translation>
-    </message>
-    <message>
-        <source>invalid JSON at %1: the number %2 is out of range</source>
-        <translation>JSON 无效（%1）：数字 %2 超出范围</translation>
-    </message>
-    <message>
-        <source>invalid JSON at %1: %2</source>
-        <translation>JSON 无效（%1）：%2</translation>
-    </message>
-    <message>
-        <source>invalid JSON at %1: nested deeper than %2 levels</source>
-        <translation>JSON 无效（%1）：嵌套超过 %2 层</translation>
-    </message>
-    <message>
-        <source>block %1: the key "%2" is not read; did you mean "%3"?</source>
+        <source>block %1: the key &quot;%2&quot; is not read; did you mean &quot;%3&quot;?</source>
         <translation>模块 %1：不读取键“%2”；是否想写“%3”？</translation>
     </message>
     <message>
-        <source>block %1: the property "%2" is not read; did you mean "%3"?</source>
+        <source>block %1: the property &quot;%2&quot; is not read; did you mean &quot;%3&quot;?</source>
         <translation>模块 %1：不读取属性“%2”；是否想写“%3”？</translation>
     </message>
     <message>
-        <source>wire %1: unknown key "%2"; did you mean "%3"?</source>
+        <source>wire %1: unknown key &quot;%2&quot;; did you mean &quot;%3&quot;?</source>
         <translation>连线 %1：未知键“%2”；是否想写“%3”？</translation>
     </message>
     <message>
-        <source>wire %1: unknown key "%2"; a wire has "from", "to", "outPort" and "inPort"</source>
-        <translation>连线 %1：未知键“%2”；连线只有 "from"、"to"、"outPort" 和 "inPort"</translation>
+        <source>wire %1: unknown key &quot;%2&quot;; a wire has &quot;from&quot;, &quot;to&quot;, &quot;outPort&quot; and &quot;inPort&quot;</source>
+        <translation>连线 %1：未知键“%2”；连线只有 &quot;from&quot;、&quot;to&quot;、&quot;outPort&quot; 和 &quot;inPort&quot;</translation>
     </message>
     <message>
         <source>%1: %2</source>
@@ -668,19 +632,11 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>文件超过读取器可接受的 1024 MiB</translation>
     </message>
     <message>
-        <source>invalid JSON at %1: a NUL byte</source>
-        <translation>JSON 无效（%1）：含有 NUL 字节</translation>
-    </message>
-    <message>
-        <source>invalid JSON at %1: the file holds no JSON</source>
-        <translation>JSON 无效（%1）：文件中没有 JSON</translation>
-    </message>
-    <message>
         <source>warning: %1</source>
         <translation>警告：%1</translation>
     </message>
     <message>
-        <source>--delay-types names "%1", which is the type of no block</source>
+        <source>--delay-types names &quot;%1&quot;, which is the type of no block</source>
         <translation>--delay-types 指定了“%1”，但没有模块是这种类型</translation>
     </message>
     <message>
@@ -688,8 +644,124 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>Graphviz 只画出了 %2 个模块中的 %1 个</translation>
     </message>
     <message>
-        <source>the layout ran out of memory under this process's address-space limit of %1 MB (ulimit -v)</source>
+        <source>the layout ran out of memory under this process&apos;s address-space limit of %1 MB (ulimit -v)</source>
         <translation>布局在本进程的地址空间上限 %1 MB（ulimit -v）下内存不足</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>%1: an input block needs its measurement point &quot;InputKeyId&quot;</source>
+        <translation>%1：输入模块需要其测点 "InputKeyId"</translation>
+    </message>
+    <message>
+        <source>%1: an output block needs its measurement point &quot;OutputKeyId&quot;</source>
+        <translation>%1：输出模块需要其测点 "OutputKeyId"</translation>
+    </message>
+    <message>
+        <source>%1: input %2 of %3 is not wired</source>
+        <translation>%1：%3 个输入端口中的输入 %2 未连接</translation>
+    </message>
+    <message>
+        <source>%1: inputs %2 of %3 are not wired</source>
+        <translation>%1：%3 个输入端口中的输入 %2 未连接</translation>
+    </message>
+    <message>
+        <source>%1: %2 inputs are wired, but it has %3</source>
+        <translation>%1：连接了 %2 个输入，但它有 %3 个输入端口</translation>
+    </message>
+    <message>
+        <source>--delay-types replaces the default list, so blocks of the type %1 no longer delay (+%2 adds to the list)</source>
+        <translation>--delay-types 取代了默认列表，因此类型为 %1 的模块不再延迟（+%2 可将其加入列表）</translation>
+    </message>
+    <message>
+        <source>loop %1 is algebraic: %2</source>
+        <translation>回路 %1 是代数环：%2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; (%2)</source>
+        <translation>“%1”（%2）</translation>
+    </message>
+    <message>
+        <source>block %1 feeds nothing and is no output block: no wire leaves it</source>
+        <translation>模块 %1 不连接任何模块，且不是输出模块：没有连线从它引出</translation>
+    </message>
+    <message>
+        <source>%1 more blocks feed nothing and are no output blocks</source>
+        <translation>另有 %1 个模块不连接任何模块，且不是输出模块</translation>
+    </message>
+    <message>
+        <source>invalid JSON: a NUL byte</source>
+        <translation>JSON 无效：含有 NUL 字节</translation>
+    </message>
+    <message>
+        <source>invalid JSON: the file holds no JSON</source>
+        <translation>JSON 无效：文件中没有 JSON</translation>
+    </message>
+    <message>
+        <source>block %1: &quot;%2&quot; is not read here: the property &quot;%3&quot; belongs in &quot;properties&quot;</source>
+        <translation>模块 %1：此处不读取“%2”：属性“%3”应写在 &quot;properties&quot; 中</translation>
+    </message>
+    <message>
+        <source>block %1: the type &quot;%2&quot; is not the checked type &quot;%3&quot; (types compare exactly), so the block is checked as a middle block</source>
+        <translation>模块 %1：类型“%2”不是受检查的类型“%3”（类型须完全一致），因此该模块按中间模块检查</translation>
+    </message>
+    <message>
+        <source>the key &quot;%1&quot; is repeated in one object</source>
+        <translation>键“%1”在同一对象中重复出现</translation>
+    </message>
+    <message>
+        <source>the key &quot;%1&quot; is not read; did you mean &quot;%2&quot;?</source>
+        <translation>不读取键“%1”；是否想写“%2”？</translation>
+    </message>
+    <message>
+        <source>invalid JSON: the file ends before the JSON does</source>
+        <translation>JSON 无效：文件在 JSON 结束前就结束了</translation>
+    </message>
+    <message>
+        <source>invalid JSON: the number %1 is out of range</source>
+        <translation>JSON 无效：数字 %1 超出范围</translation>
+    </message>
+    <message>
+        <source>invalid JSON: %1</source>
+        <translation>JSON 无效：%1</translation>
+    </message>
+    <message>
+        <source>invalid JSON: nested deeper than %1 levels</source>
+        <translation>JSON 无效：嵌套超过 %1 层</translation>
+    </message>
+    <message>
+        <source>&quot;blocks&quot; is empty: a diagram needs at least one block</source>
+        <translation>&quot;blocks&quot; 为空：一个图至少需要一个模块</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; names the unknown block &quot;%3&quot;; did you mean &quot;%4&quot;?</source>
+        <translation>%1：&quot;%2&quot; 指向未知模块“%3”；是否想写“%4”？</translation>
+    </message>
+    <message>
+        <source>stopped after %1 errors</source>
+        <translation>已在 %1 个错误后停止</translation>
+    </message>
+    <message>
+        <source>warnings fail the run under --strict (%1 told)</source>
+        <translation>在 --strict 下警告使运行失败（共 %1 条）</translation>
+    </message>
+    <message>
+        <source>error: %1</source>
+        <translation>错误：%1</translation>
+    </message>
+    <message>
+        <source>Block types that hold their output for a step, comma-separated (default: %1); +types adds to the default list; a block&apos;s property &quot;delaysOutput&quot; overrides its type.</source>
+        <translation>将输出保持一步的模块类型，以逗号分隔（默认：%1）；+类型 表示加入默认列表；模块的属性 &quot;delaysOutput&quot; 优先于其类型。</translation>
+    </message>
+    <message>
+        <source>Warnings fail the run (exit 2), before any result is written.</source>
+        <translation>警告使运行失败（退出状态 2），且不写出任何结果。</translation>
     </message>
 </context>
 </TS>

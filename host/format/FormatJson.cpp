@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "format/ResultFormat.h"
+#include "order/FindingText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,20 +46,67 @@ QJsonArray wireObjects(const SToolDiagram& diagram, const std::vector<int>& vecW
     return array;
 }
 
+// A reader's or the host's note: its code and text, and its place when it has one.
+QJsonObject noteObject(const SReadNote& note)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("code"), QLatin1String(note.pCode));
+    object.insert(QStringLiteral("message"), note.strText);
+    if (note.nLine > 0) {
+        object.insert(QStringLiteral("line"), double(note.nLine));
+        object.insert(QStringLiteral("column"), double(note.nColumn));
+        object.insert(QStringLiteral("offset"), double(note.nOffset));
+    }
+    return object;
+}
+
+QJsonArray noteArray(const std::vector<SReadNote>& vecNote, bool bErrors)
+{
+    QJsonArray array;
+    for (const SReadNote& note : vecNote)
+        if (note.bError == bErrors)
+            array.append(noteObject(note));
+    return array;
+}
+
+// The result's version: 3 added "stage" and "warnings", and made "ok" the
+// run's outcome rather than the check's.
+constexpr int kVersion = 3;
+
 } // namespace
+
+QByteArray formatJsonUnread(const std::vector<SReadNote>& vecNote)
+{
+    QJsonObject root;
+    root.insert(QStringLiteral("version"), kVersion);
+    root.insert(QStringLiteral("stage"), QStringLiteral("read"));
+    root.insert(QStringLiteral("ok"), false);
+    root.insert(QStringLiteral("errors"), noteArray(vecNote, true));
+    root.insert(QStringLiteral("warnings"), noteArray(vecNote, false));
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result)
+{
+    return formatJsonRun(diagram, result, SRunNotes());
+}
 
 const char* findingCode(SCheckFinding::EKind eKind)
 {
     return codeOf(eKind);
 }
 
-QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result)
+QByteArray formatJsonRun(const SToolDiagram& diagram, const SOrderResult& result, const SRunNotes& notes)
 {
     QJsonObject root;
-    root.insert(QStringLiteral("version"), 2);
+    root.insert(QStringLiteral("version"), kVersion);
+    root.insert(QStringLiteral("stage"), QStringLiteral("order"));
     root.insert(QStringLiteral("order"),
         result.eOrder == EOrder::Dataflow ? QStringLiteral("dataflow") : QStringLiteral("walk"));
-    root.insert(QStringLiteral("ok"), result.bOk);
+    root.insert(QStringLiteral("ok"), result.bOk && notes.vecError.empty());
+    root.insert(QStringLiteral("warnings"), noteArray(notes.vecWarning, false));
+    if (result.bOk && !notes.vecError.empty())
+        root.insert(QStringLiteral("errors"), noteArray(notes.vecError, true));
     if (result.bOk) {
         QJsonArray levels;
         for (const int nBlock : result.order()) {
@@ -80,6 +128,7 @@ QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result)
                 error.nBlock < 0 ? QJsonValue(QJsonValue::Null)
                                  : QJsonValue(diagram.vecBlock[std::size_t(error.nBlock)].strId));
             entry.insert(QStringLiteral("text"), error.strText);
+            entry.insert(QStringLiteral("message"), findingLine(diagram, error, false));
             entry.insert(QStringLiteral("code"), QLatin1String(codeOf(error.eKind)));
             if (error.eKind == SCheckFinding::InputsUnwired) {
                 entry.insert(QStringLiteral("inPorts"), error.nInPorts);
