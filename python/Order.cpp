@@ -8,10 +8,12 @@
 #include "Interruptible.h"
 #include "Language.h"
 #include "Result.h"
+#include "WithoutGil.h"
 
 #include "order/LoopText.h"
 #include "order/OrderResult.h"
 #include "order/RunNotes.h"
+#include "order/Vocabulary.h"
 #include "text/Translation.h"
 
 #include <atomic>
@@ -25,43 +27,27 @@ namespace python {
 
 namespace {
 
-// How each value of order= sets the options: a mode of SOrderOptions is one more row.
-struct SOrderMode
-{
-    const char* pName;
-    void (*pApply)(SOrderOptions& options);
-};
-constexpr SOrderMode kOrderModes[] = {
-    {"walk", [](SOrderOptions& options) { options.eOrder = EOrder::Walk; }},
-    {"dataflow", [](SOrderOptions& options) { options.eOrder = EOrder::Dataflow; }},
-};
-
 SOrderOptions orderOptions(const std::string& strOrder, const py::object& objDelayTypes)
 {
     SOrderOptions options;
-    const SOrderMode* pMode = nullptr;
-    QStringList listNames;
-    for (const SOrderMode& mode : kOrderModes) {
-        listNames << QLatin1String(mode.pName);
-        if (strOrder == mode.pName)
-            pMode = &mode;
-    }
-    if (pMode == nullptr)
+    int nOrder = 0;
+    if (!valueNamed(orderNames(), strOrder, &nOrder))
         throw py::value_error(QStringLiteral("unknown order \"%1\": use %2")
-                                  .arg(toQString(strOrder), listNames.join(QStringLiteral(", ")))
+                                  .arg(toQString(strOrder), nameList(orderNames()))
                                   .toStdString());
-    pMode->pApply(options);
-    // As --delay-types takes them: a comma-separated str, or any iterable of str.
+    options.eOrder = EOrder(nOrder);
+    // As --delay-types takes them: a comma-separated str, or any iterable of
+    // str, read as the program reads them joined by commas.
     if (py::isinstance<py::str>(objDelayTypes))
-        options.listDelayTypes =
-            toQString(objDelayTypes.cast<std::string>()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        options.listDelayTypes = delayTypeList(toQString(objDelayTypes.cast<std::string>()));
     else if (!objDelayTypes.is_none()) {
-        options.listDelayTypes.clear();
+        QStringList listGiven;
         for (const py::handle objType : objDelayTypes) {
             if (!py::isinstance<py::str>(objType))
                 throw py::type_error("delay_types must be a str or an iterable of str");
-            options.listDelayTypes << toQString(objType.cast<std::string>());
+            listGiven << toQString(objType.cast<std::string>());
         }
+        options.listDelayTypes = delayTypeList(listGiven.join(QLatin1Char(',')));
     }
     return options;
 }
@@ -82,7 +68,7 @@ struct SOrderWork
     bool bRead = false;
     SOrderResult result;
     QStringList listAlgebraic;
-    std::string strAlgebraic; // algebraic_loops
+    EAlgebraicLoops eAlgebraic = EAlgebraicLoops::Warn; // algebraic_loops
     bool bDelayTypesGiven = false;
     SRunNotes notes; // as the program tells them, for the JSON
 
@@ -118,9 +104,18 @@ struct SOrderWork
         if (bDelayTypesGiven)
             for (const SReadNote& note : delayTypeNotes(pReader->diagram(), options.listDelayTypes, false))
                 notes.vecWarning.push_back(note);
-        if (strAlgebraic != "ignore")
-            for (const SReadNote& note : algebraicNotes(pReader->diagram(), result, strAlgebraic == "error"))
+        if (eAlgebraic != EAlgebraicLoops::Ignore)
+            for (const SReadNote& note :
+                algebraicNotes(pReader->diagram(), result, eAlgebraic == EAlgebraicLoops::Error))
                 (note.bError ? notes.vecError : notes.vecWarning).push_back(note);
+    }
+
+    // The result, once read and ordered; this work is spent.
+    CResult made(const std::string& strOrder)
+    {
+        Q_ASSERT(bRead);
+        SResultSource source{baData, strSource, strOrder, options.listDelayTypes, bDelayTypesGiven, eAlgebraic};
+        return CResult(std::move(pReader), std::move(result), strLang, std::move(notes), std::move(source));
     }
 };
 
@@ -129,10 +124,13 @@ py::object order(const py::handle& objDiagram, const std::string& strOrder, cons
 {
     const auto pWork = std::make_shared<SOrderWork>();
     pWork->options = orderOptions(strOrder, objDelayTypes);
-    if (strAlgebraic != "warn" && strAlgebraic != "error" && strAlgebraic != "ignore")
-        throw py::value_error("unknown mode \"" + strAlgebraic + "\" for algebraic_loops: use warn, error or ignore");
+    int nAlgebraic = 0;
+    if (!valueNamed(algebraicLoopNames(), strAlgebraic, &nAlgebraic))
+        throw py::value_error("unknown mode \"" + strAlgebraic + "\" for algebraic_loops: use "
+            + nameList(algebraicLoopNames(), QStringLiteral(" or ")).toStdString());
+    const EAlgebraicLoops eAlgebraic = EAlgebraicLoops(nAlgebraic);
     pWork->strLang = languageArgument(objLang);
-    pWork->strAlgebraic = strAlgebraic;
+    pWork->eAlgebraic = eAlgebraic;
     pWork->bDelayTypesGiven = !objDelayTypes.is_none();
     SDiagramInput input = diagramInput(objDiagram);
     pWork->nFd = std::exchange(input.nFd, -1);
@@ -147,15 +145,13 @@ py::object order(const py::handle& objDiagram, const std::string& strOrder, cons
         // A text of the module's own making (a dict) has no place for the user.
         raiseDiagramError(input, pWork->pReader->errorString(input.bPositions), pWork->pReader->errorOffset());
     }
-    const QString strLang = pWork->strLang;
     const QStringList listAlgebraic = pWork->listAlgebraic;
-    py::object objResult =
-        py::cast(CResult(std::move(pWork->pReader), std::move(pWork->result), strLang, std::move(pWork->notes)));
-    if (strAlgebraic == "warn") {
+    py::object objResult = py::cast(pWork->made(strOrder));
+    if (eAlgebraic == EAlgebraicLoops::Warn) {
         for (const QString& strLine : listAlgebraic)
             if (PyErr_WarnEx(errorTypes().pAlgebraicLoopWarning, strLine.toUtf8().constData(), 1) != 0)
                 throw py::error_already_set();
-    } else if (strAlgebraic == "error" && !listAlgebraic.isEmpty()) {
+    } else if (eAlgebraic == EAlgebraicLoops::Error && !listAlgebraic.isEmpty()) {
         PyObject* pType = errorTypes().pAlgebraicLoopError;
         py::object objError =
             py::reinterpret_borrow<py::object>(pType)(toPython(listAlgebraic.join(QLatin1Char('\n'))));
@@ -168,21 +164,45 @@ py::object order(const py::handle& objDiagram, const std::string& strOrder, cons
 
 } // namespace
 
+CResult orderAgain(const SResultSource& source, const QString& strLang)
+{
+    py::list listTypes;
+    for (const QString& strType : source.listDelayTypes)
+        listTypes.append(toPython(strType));
+    SOrderWork work;
+    work.options = orderOptions(source.strOrder, source.bDelayTypesGiven ? py::object(listTypes) : py::none());
+    work.bDelayTypesGiven = source.bDelayTypesGiven;
+    work.eAlgebraic = source.eAlgebraic;
+    work.strLang = strLang;
+    work.strSource = source.strSource;
+    work.baData = source.baInput;
+    const std::atomic<bool> bNever{false};
+    withoutGil([&] { work.run(bNever); });
+    if (!work.bRead)
+        throw std::runtime_error("a pickled blockorder.Result that its diagram no longer gives");
+    return work.made(source.strOrder);
+}
+
 QString languageArgument(const py::object& objLang)
 {
     if (objLang.is_none())
         return localeLanguage();
     const std::string strLang = py::str(objLang).cast<std::string>();
-    if (!py::isinstance<py::str>(objLang) || (strLang != "zh" && strLang != "en"))
-        throw py::value_error("unknown language " + py::repr(objLang).cast<std::string>() + ": use \"zh\" or \"en\"");
+    if (!py::isinstance<py::str>(objLang) || !isLanguage(toQString(strLang)))
+        throw py::value_error("unknown language " + py::repr(objLang).cast<std::string>() + ": use "
+            + nameList(languageNames(), QStringLiteral(" or "), "\"").toStdString());
     return toQString(strLang);
 }
 
 void defineOrder(py::module_& module)
 {
+    // The signature as the stubs type it, not as the C++ types would show it.
+    py::options options;
+    options.disable_function_signatures();
     module.def("order", &order, py::arg("diagram"), py::kw_only(), py::arg("order") = "walk",
         py::arg("delay_types") = py::none(), py::arg("algebraic_loops") = "warn", py::arg("lang") = py::none(),
-        R"doc(
+        R"doc(order(diagram: dict | str | bytes | os.PathLike, *, order: Literal['walk', 'dataflow'] = 'walk', delay_types: str | Iterable[str] | None = None, algebraic_loops: Literal['warn', 'error', 'ignore'] = 'warn', lang: Literal['zh', 'en'] | None = None) -> blockorder.Result
+
 Orders a diagram as the ``blockorder`` program does and returns its Result.
 
 diagram: a dict in the file format; JSON text (a str that begins with "{"

@@ -101,8 +101,7 @@ QByteArray formatJsonRun(const SToolDiagram& diagram, const SOrderResult& result
     QJsonObject root;
     root.insert(QStringLiteral("version"), kVersion);
     root.insert(QStringLiteral("stage"), QStringLiteral("order"));
-    root.insert(QStringLiteral("order"),
-        result.eOrder == EOrder::Dataflow ? QStringLiteral("dataflow") : QStringLiteral("walk"));
+    root.insert(QStringLiteral("order"), QLatin1String(nameOf(orderNames(), int(result.eOrder))));
     root.insert(QStringLiteral("ok"), result.bOk && notes.vecError.empty());
     root.insert(QStringLiteral("warnings"), noteArray(notes.vecWarning, false));
     if (result.bOk && !notes.vecError.empty())

@@ -2,6 +2,7 @@
 #include "walk/LevelPass.h"
 
 #include "CBlock.h"
+#include "record/Growth.h"
 
 #include <QtGlobal>
 
@@ -9,23 +10,10 @@
 
 namespace blockorder {
 
-namespace {
-
-// n copies of a value in room kept from earlier passes; room grows by
-// doubling, so that a diagram growing by a block per check reallocates rarely.
-template <typename T> void refill(std::vector<T>& vec, std::size_t n, T value)
-{
-    if (vec.capacity() < n)
-        vec.reserve(std::max(n, 2 * vec.capacity()));
-    vec.assign(n, value);
-}
-
-} // namespace
-
 CLevelPass::CLevelPass(const SLevelPlan& plan, SPassBuffers* pBuffers)
     : m_plan(plan)
     , m_pWalk(plan.pWalk.get())
-    , m_nMaxWork(plan.limits.nMaxWork)
+    , m_budget(plan.limits, plan.nWalkWork)
     , m_buffers(pBuffers != nullptr ? *pBuffers : m_ownBuffers)
     , m_vecCoord(m_buffers.vecCoord)
     , m_vecOnPath(m_buffers.vecOnPath)
@@ -36,11 +24,7 @@ CLevelPass::CLevelPass(const SLevelPlan& plan, SPassBuffers* pBuffers)
     if (m_pWalk == nullptr)
         return;
     // The walk spends what making its graph left of the budget.
-    m_nWork = plan.nWalkWork;
-    if (m_pWalk->status() == CWalkGraph::EStatus::OutOfRange)
-        m_result = EResult::OutOfRange;
-    else if (m_pWalk->status() == CWalkGraph::EStatus::TooLarge)
-        m_result = EResult::TooLarge;
+    m_eRefusal = m_pWalk->refusal();
     refill<std::int64_t>(m_vecCoord, std::size_t(m_pWalk->coordCount()), 0);
 }
 
@@ -56,7 +40,7 @@ CLevelPass::CLevelPass(const SLevelPlan& plan, SPassBuffers* pBuffers)
 // has no snapshot of its own.
 void CLevelPass::walk(int nRoot)
 {
-    if (m_pWalk == nullptr || m_result != EResult::Ok)
+    if (m_pWalk == nullptr || m_eRefusal != ERefusal::None)
         return;
     if (m_vecOnPath.size() != std::size_t(m_plan.nNodes))
         refill<char>(m_vecOnPath, std::size_t(m_plan.nNodes), 0);
@@ -67,8 +51,9 @@ void CLevelPass::walk(int nRoot)
     const int* pLargeStart = graph.largeStarts();
     std::int64_t* pCoord = m_vecCoord.data();
     char* pOnPath = m_vecOnPath.data();
-    std::int64_t nLeft = m_nMaxWork - m_nWork;
-    EResult eResult = EResult::Ok;
+    const std::int64_t nLeftAtStart = m_budget.limits().nMaxWork - m_budget.work();
+    std::int64_t nLeft = nLeftAtStart;
+    ERefusal eRefusal = ERefusal::None;
 
     // Raises a coordinate to nFrom + 1, never lowering it; the level passed
     // on is the one stored after the raise.
@@ -80,15 +65,15 @@ void CLevelPass::walk(int nRoot)
             pCoord[nSnapCoord] = nLevel;
         if (nLevel < CMaxPlusMap::kLimit)
             return true;
-        eResult = EResult::OutOfRange;
+        eRefusal = ERefusal::OutOfRange;
         return false;
     };
     // One visit: into @p next when it has inputs to go on to (returns 1),
-    // else done at once (0), or the walk ends (-1, eResult says why).
+    // else done at once (0), or the walk ends (-1, eRefusal says why).
     const auto enter = [&](int nRef, std::int64_t nFrom, SFrame& next) -> int {
-        nLeft -= CWalkGraph::kStepWork;
+        nLeft -= CWorkBudget::kStepWork;
         if (nLeft < 0) {
-            eResult = EResult::TooLarge;
+            eRefusal = ERefusal::TooLarge;
             return -1;
         }
         if (nRef < 0) {
@@ -112,12 +97,12 @@ void CLevelPass::walk(int nRoot)
             const std::vector<int>& vecCoord = graph.summaryCoords(nRef);
             nLeft -= std::int64_t(vecCoord.size() * vecCoord.size());
             if (nLeft < 0) {
-                eResult = EResult::TooLarge;
+                eRefusal = ERefusal::TooLarge;
                 return -1;
             }
             if (graph.summary(nRef).apply(pCoord, vecCoord, nFrom + graph.summaryShift(nRef), m_vecScratch))
                 return 0;
-            eResult = EResult::OutOfRange;
+            eRefusal = ERefusal::OutOfRange;
             return -1;
         }
         // A free node passes on one more than it was reached with.
@@ -154,9 +139,9 @@ void CLevelPass::walk(int nRoot)
         }
         bLive = nGoOn >= 0;
     }
-    m_nWork = m_nMaxWork - nLeft;
-    if (eResult != EResult::Ok) {
-        m_result = eResult;
+    m_budget.spend(nLeftAtStart - nLeft);
+    if (eRefusal != ERefusal::None) {
+        m_eRefusal = eRefusal;
         // The marks stay with the buffers for the next pass: all 0 again.
         if (nGoOn < 0 && top.nRef < 0)
             pOnPath[CWalkGraph::largeNode(top.nRef)] = 0;
@@ -171,12 +156,12 @@ void CLevelPass::walk(int nRoot)
 //  Free and plain levels, inversion and the store into the blocks
 // ---------------------------------------------------------------------------
 
-CLevelPass::EResult CLevelPass::finish(int& nMaxLevel)
+ERefusal CLevelPass::finish(int& nMaxLevel)
 {
     nMaxLevel = 0;
-    if (m_result != EResult::Ok) {
+    if (m_eRefusal != ERefusal::None) {
         clear();
-        return m_result;
+        return m_eRefusal;
     }
     if (m_pWalk == nullptr && m_plan.nBlocks == m_plan.nNodes)
         return finishPlain(nMaxLevel);
@@ -230,13 +215,23 @@ CLevelPass::EResult CLevelPass::finish(int& nMaxLevel)
         passOn(nNode, nLevel, true);
     }
 
+    return store(nMaxLevel);
+}
+
+// The levels of the blocks, highest first from the walk, inverted so that
+// sources come first, into the blocks.
+ERefusal CLevelPass::store(int& nMaxLevel)
+{
+    const std::size_t nNodes = std::size_t(m_plan.nNodes);
+    const int* pBlockOf = m_plan.vecBlockOf.data();
+    std::vector<std::int64_t>& vecLevel = m_buffers.vecLevel;
     std::int64_t nMax = 0;
     for (const std::int64_t nLevel : vecLevel)
         nMax = std::max(nMax, nLevel);
     // Unreached blocks end at the highest level plus one, which must fit too.
     if (nMax >= CMaxPlusMap::kLimit) {
         clear();
-        return EResult::OutOfRange;
+        return ERefusal::OutOfRange;
     }
     CBlock* const* pBlock = m_plan.vecBlock.data();
     if (m_plan.nBlocks == m_plan.nNodes) {
@@ -253,14 +248,14 @@ CLevelPass::EResult CLevelPass::finish(int& nMaxLevel)
             pBlock[nBlock]->setLevelInTree(int(vecLevel[std::size_t(nBlock)]));
     }
     nMaxLevel = int(nMax);
-    return EResult::Ok;
+    return ERefusal::None;
 }
 
 // Every node plain and its block's only node, as in most diagrams: in
 // reverse plain order each node's entry is final when it is reached, so it
 // is the node's level, and the highest level is known at the end of the
 // same sweep.
-CLevelPass::EResult CLevelPass::finishPlain(int& nMaxLevel)
+ERefusal CLevelPass::finishPlain(int& nMaxLevel)
 {
     const std::size_t nNodes = std::size_t(m_plan.nNodes);
     Q_ASSERT(m_plan.vecPlainOrder.size() == nNodes);
@@ -285,21 +280,21 @@ CLevelPass::EResult CLevelPass::finishPlain(int& nMaxLevel)
     }
     if (nMax >= CMaxPlusMap::kLimit) {
         clear();
-        return EResult::OutOfRange;
+        return ERefusal::OutOfRange;
     }
     CBlock* const* pBlock = m_plan.vecBlock.data();
     for (std::size_t nBlock = 0; nBlock < nNodes; ++nBlock)
         pBlock[nBlock]->setLevelInTree(int(nMax + 1 - pEntry[nBlock]));
     nMaxLevel = int(nMax);
-    return EResult::Ok;
+    return ERefusal::None;
 }
 
-CLevelPass::EResult CLevelPass::run(int& nMaxLevel)
+ERefusal CLevelPass::run(int& nMaxLevel)
 {
     if (rootCount() == 0) {
         nMaxLevel = 0;
         clear();
-        return EResult::NoRoot;
+        return ERefusal::NoRoot;
     }
     for (const int nRoot : m_plan.vecRoot)
         if (!isPlain(nRoot))
