@@ -32,32 +32,26 @@ CLevelPass::CLevelPass(const SLevelPlan& plan, SPassBuffers* pBuffers)
 //  The walk over the walk graph: explicit stack, summaries applied in place
 // ---------------------------------------------------------------------------
 
-// The walk keeps its current visit in registers and spills the one it
-// leaves onto the stack only when it enters a child, so that no visit reads
-// back a frame it has just written; a state with nothing below it is not
-// pushed at all. The budget left is a local count, which stores to the
-// levels cannot alias, and a block's level is stored once where its node
-// has no snapshot of its own.
-void CLevelPass::walk(int nRoot)
+namespace {
+
+using SFrame = SPassBuffers::SFrame;
+
+// What one walk reads and counts, as locals of the walk: the budget left is
+// a count that stores to the levels cannot alias.
+struct SWalkCursor
 {
-    if (m_pWalk == nullptr || m_eRefusal != ERefusal::None)
-        return;
-    if (m_vecOnPath.size() != std::size_t(m_plan.nNodes))
-        refill<char>(m_vecOnPath, std::size_t(m_plan.nNodes), 0);
-    const CWalkGraph& graph = *m_pWalk;
-    const CWalkGraph::SVisit* pVisit = graph.visits();
-    const int* pChild = graph.children().data();
-    const int* pLargeRef = graph.largeRefs();
-    const int* pLargeStart = graph.largeStarts();
-    std::int64_t* pCoord = m_vecCoord.data();
-    char* pOnPath = m_vecOnPath.data();
-    const std::int64_t nLeftAtStart = m_budget.limits().nMaxWork - m_budget.work();
-    std::int64_t nLeft = nLeftAtStart;
+    const CWalkGraph& graph;
+    std::int64_t* pCoord;
+    char* pOnPath;
+    std::vector<std::int64_t>& vecScratch;
+    std::int64_t nLeft;
     ERefusal eRefusal = ERefusal::None;
 
     // Raises a coordinate to nFrom + 1, never lowering it; the level passed
-    // on is the one stored after the raise.
-    const auto raise = [&](int nBlockCoord, int nSnapCoord, std::int64_t nFrom, std::int64_t& nLevel) {
+    // on is the one stored after the raise, stored once more only where the
+    // node has a snapshot of its own.
+    bool raise(int nBlockCoord, int nSnapCoord, std::int64_t nFrom, std::int64_t& nLevel)
+    {
         std::int64_t& nBlock = pCoord[nBlockCoord];
         nLevel = std::max(nBlock, nFrom + 1);
         nBlock = nLevel;
@@ -67,40 +61,49 @@ void CLevelPass::walk(int nRoot)
             return true;
         eRefusal = ERefusal::OutOfRange;
         return false;
-    };
-    // One visit: into @p next when it has inputs to go on to (returns 1),
-    // else done at once (0), or the walk ends (-1, eRefusal says why).
-    const auto enter = [&](int nRef, std::int64_t nFrom, SFrame& next) -> int {
-        nLeft -= CWorkBudget::kStepWork;
-        if (nLeft < 0) {
-            eRefusal = ERefusal::TooLarge;
+    }
+
+    bool spend(std::int64_t nWork)
+    {
+        nLeft -= nWork;
+        if (nLeft >= 0)
+            return true;
+        eRefusal = ERefusal::TooLarge;
+        return false;
+    }
+
+    // A node of a large group, walked with path marks.
+    int enterLarge(int nNode, std::int64_t nFrom, SFrame& next)
+    {
+        // Coming back to a node of the current path would close a cycle.
+        if (pOnPath[nNode])
+            return 0;
+        std::int64_t nLevel;
+        if (!raise(graph.blockCoord(nNode), graph.snapCoord(nNode), nFrom, nLevel))
             return -1;
-        }
-        if (nRef < 0) {
-            const int nNode = CWalkGraph::largeNode(nRef);
-            // Coming back to a node of the current path would close a cycle.
-            if (pOnPath[nNode])
-                return 0;
-            std::int64_t nLevel;
-            if (!raise(graph.blockCoord(nNode), graph.snapCoord(nNode), nFrom, nLevel))
-                return -1;
-            const int nBegin = pLargeStart[nNode];
-            const int nEnd = pLargeStart[nNode + 1];
-            if (nBegin == nEnd)
-                return 0;
-            pOnPath[nNode] = 1;
-            next = {nRef, nBegin, nEnd, nLevel};
-            return 1;
-        }
-        const CWalkGraph::SVisit& visit = pVisit[nRef];
+        const int nBegin = graph.largeStarts()[nNode];
+        const int nEnd = graph.largeStarts()[nNode + 1];
+        if (nBegin == nEnd)
+            return 0;
+        pOnPath[nNode] = 1;
+        next = {CWalkGraph::largeRef(nNode), nBegin, nEnd, nLevel};
+        return 1;
+    }
+
+    // One visit: into next when it has inputs to go on to (returns 1), else
+    // done at once (0), or the walk ends (-1, eRefusal says why).
+    int enter(int nRef, std::int64_t nFrom, SFrame& next)
+    {
+        if (!spend(CWorkBudget::kStepWork))
+            return -1;
+        if (nRef < 0)
+            return enterLarge(CWalkGraph::largeNode(nRef), nFrom, next);
+        const CWalkGraph::SVisit& visit = graph.visits()[nRef];
         if (visit.nBlockCoord == CWalkGraph::kSummaryVisit) {
             const std::vector<int>& vecCoord = graph.summaryCoords(nRef);
-            nLeft -= std::int64_t(vecCoord.size() * vecCoord.size());
-            if (nLeft < 0) {
-                eRefusal = ERefusal::TooLarge;
+            if (!spend(std::int64_t(vecCoord.size() * vecCoord.size())))
                 return -1;
-            }
-            if (graph.summary(nRef).apply(pCoord, vecCoord, nFrom + graph.summaryShift(nRef), m_vecScratch))
+            if (graph.summary(nRef).apply(pCoord, vecCoord, nFrom + graph.summaryShift(nRef), vecScratch))
                 return 0;
             eRefusal = ERefusal::OutOfRange;
             return -1;
@@ -113,15 +116,34 @@ void CLevelPass::walk(int nRoot)
             return 0;
         next = {nRef, visit.nChildBegin, visit.nChildEnd, nLevel};
         return 1;
-    };
+    }
+};
+
+} // namespace
+
+// The walk keeps its current visit in registers and spills the one it
+// leaves onto the stack only when it enters a child, so that no visit reads
+// back a frame it has just written; a state with nothing below it is not
+// pushed at all.
+void CLevelPass::walk(int nRoot)
+{
+    if (m_pWalk == nullptr || m_eRefusal != ERefusal::None)
+        return;
+    if (m_vecOnPath.size() != std::size_t(m_plan.nNodes))
+        refill<char>(m_vecOnPath, std::size_t(m_plan.nNodes), 0);
+    const CWalkGraph& graph = *m_pWalk;
+    const int* pChild = graph.children().data();
+    const int* pLargeRef = graph.largeRefs();
+    const std::int64_t nLeftAtStart = m_budget.limits().nMaxWork - m_budget.work();
+    SWalkCursor cursor{graph, m_vecCoord.data(), m_vecOnPath.data(), m_vecScratch, nLeftAtStart};
 
     // A root is reached from level 0.
     SFrame top{};
-    int nGoOn = enter(graph.entry(nRoot), 0, top);
+    int nGoOn = cursor.enter(graph.entry(nRoot), 0, top);
     for (bool bLive = nGoOn > 0; bLive;) {
         if (top.nNext == top.nEnd) {
             if (top.nRef < 0)
-                pOnPath[CWalkGraph::largeNode(top.nRef)] = 0;
+                cursor.pOnPath[CWalkGraph::largeNode(top.nRef)] = 0;
             if (m_vecStack.empty())
                 break;
             top = m_vecStack.back();
@@ -132,24 +154,24 @@ void CLevelPass::walk(int nRoot)
         const int nRef = top.nRef >= 0 ? pChild[top.nNext] : pLargeRef[top.nNext];
         ++top.nNext;
         SFrame next;
-        nGoOn = enter(nRef, top.nLevel, next);
+        nGoOn = cursor.enter(nRef, top.nLevel, next);
         if (nGoOn > 0) {
             m_vecStack.push_back(top);
             top = next;
         }
         bLive = nGoOn >= 0;
     }
-    m_budget.spend(nLeftAtStart - nLeft);
-    if (eRefusal != ERefusal::None) {
-        m_eRefusal = eRefusal;
-        // The marks stay with the buffers for the next pass: all 0 again.
-        if (nGoOn < 0 && top.nRef < 0)
-            pOnPath[CWalkGraph::largeNode(top.nRef)] = 0;
-        for (const SFrame& frame : m_vecStack)
-            if (frame.nRef < 0)
-                pOnPath[CWalkGraph::largeNode(frame.nRef)] = 0;
-        m_vecStack.clear();
-    }
+    m_budget.spend(nLeftAtStart - cursor.nLeft);
+    if (cursor.eRefusal == ERefusal::None)
+        return;
+    m_eRefusal = cursor.eRefusal;
+    // The marks stay with the buffers for the next pass: all 0 again.
+    if (nGoOn < 0 && top.nRef < 0)
+        cursor.pOnPath[CWalkGraph::largeNode(top.nRef)] = 0;
+    for (const SFrame& frame : m_vecStack)
+        if (frame.nRef < 0)
+            cursor.pOnPath[CWalkGraph::largeNode(frame.nRef)] = 0;
+    m_vecStack.clear();
 }
 
 // ---------------------------------------------------------------------------
