@@ -23,6 +23,14 @@
         <source> 的优先级被数据流覆盖：%1 经输入 %2 馈入，须先运行</source>
         <translation>: priority overridden by the data flow: %1 feeds it on input %2 and must run first</translation>
     </message>
+    <message>
+        <source>Levels exceed the supported range: too many parallel paths through a feedback loop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Levels can not be computed: too many paths through feedback loops</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>blockorder</name>
@@ -786,19 +794,15 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Graphviz drew %1 of the %2 blocks</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the layout ran out of memory under this process&apos;s address-space limit of %1 MB (ulimit -v)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>the diagram has %1 blocks and %2 wires over %3 ranks, a predicted layout cost of %4 where pictures are laid out up to %5, the most that was drawn within %6 s (--layout-anyway tries it all the same)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Lay out the picture whatever its predicted cost (the time and memory limits still hold).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2 wires)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en_US">
 <context>
+    <name>QObject</name>
+    <message>
+        <source> 输入测点未设置</source>
+        <translation> 输入测点未设置</translation>
+    </message>
+    <message>
+        <source> 输出测点未设置</source>
+        <translation> 输出测点未设置</translation>
+    </message>
+    <message>
+        <source> 未关联所有输入端口</source>
+        <translation> 未关联所有输入端口</translation>
+    </message>
+    <message>
+        <source> 构成代数环，无法排序</source>
+        <translation> 构成代数环，无法排序</translation>
+    </message>
+    <message>
+        <source>Levels exceed the supported range: too many parallel paths through a feedback loop</source>
+        <translation>层级超出支持的范围：经过反馈回路的并行路径过多</translation>
+    </message>
+    <message>
+        <source>Levels can not be computed: too many paths through feedback loops</source>
+        <translation>无法计算层级：经过反馈回路的路径过多</translation>
+    </message>
+    <message>
+        <source> 的优先级被数据流覆盖：%1 经输入 %2 馈入，须先运行</source>
+        <translation> 的优先级被数据流覆盖：%1 经输入 %2 馈入，须先运行</translation>
+    </message>
+</context>
+<context>
     <name>blockorder</name>
     <message>
         <source>the layout took longer than %1 s and was stopped (see --layout-timeout)</source>
@@ -649,11 +680,11 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     </message>
     <message>
         <source>%1: an input block needs its measurement point &quot;InputKeyId&quot;</source>
-        <translation>%1：输入模块需要其测点 "InputKeyId"</translation>
+        <translation>%1：输入模块需要其测点 &quot;InputKeyId&quot;</translation>
     </message>
     <message>
         <source>%1: an output block needs its measurement point &quot;OutputKeyId&quot;</source>
-        <translation>%1：输出模块需要其测点 "OutputKeyId"</translation>
+        <translation>%1：输出模块需要其测点 &quot;OutputKeyId&quot;</translation>
     </message>
     <message>
         <source>%1: input %2 of %3 is not wired</source>
@@ -760,20 +791,16 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>警告使运行失败（退出状态 2），且不写出任何结果。</translation>
     </message>
     <message>
-        <source>Graphviz drew %1 of the %2 blocks</source>
-        <translation>Graphviz 只画出了 %2 个模块中的 %1 个</translation>
-    </message>
-    <message>
-        <source>the layout ran out of memory under this process's address-space limit of %1 MB (ulimit -v)</source>
-        <translation>布局在本进程的地址空间上限 %1 MB（ulimit -v）下内存不足</translation>
-    </message>
-    <message>
         <source>the diagram has %1 blocks and %2 wires over %3 ranks, a predicted layout cost of %4 where pictures are laid out up to %5, the most that was drawn within %6 s (--layout-anyway tries it all the same)</source>
         <translation>该图有 %1 个模块和 %2 条连线，分布在 %3 个层次上，预计布局代价为 %4，而图形只在代价至多 %5 时布局，这是 %6 秒内能画出的最大代价（--layout-anyway 仍会尝试）</translation>
     </message>
     <message>
         <source>Lay out the picture whatever its predicted cost (the time and memory limits still hold).</source>
         <translation>无论预计代价多大都布局图形（时间和内存限制仍然有效）。</translation>
+    </message>
+    <message>
+        <source>%1 (%2 wires)</source>
+        <translation>%1（共 %2 条连线）</translation>
     </message>
 </context>
 </TS>

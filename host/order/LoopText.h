@@ -14,7 +14,11 @@
  */
 QString loopLine(const SToolDiagram& diagram, const SOrderResult& result, std::size_t nLoop);
 
-/** @short The ids along @p vecCycle (wires), the first block repeated at the end; written out as in loopLine(). */
+/**
+ * @short The ids along @p vecCycle (wires), the first block repeated at the
+ * end; written out as in loopLine(). A cycle of more than 24 wires shows its
+ * first and last 8 blocks around "…", and its length.
+ */
 QString cyclePath(const SToolDiagram& diagram, const std::vector<int>& vecCycle);
 
 #endif // BLOCKORDER_TOOL_LOOPTEXT_H

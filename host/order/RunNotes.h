@@ -40,7 +40,11 @@ std::vector<SReadNote> delayTypeNotes(const SToolDiagram& diagram, const QString
  */
 std::vector<SReadNote> feedsNothingNotes(const SToolDiagram& diagram);
 
-/** @short One note per algebraic loop: an error of the run when @p bError, else a warning. */
+/**
+ * @short One note per algebraic loop of the walk: an error of the run when
+ * @p bError, else a warning. None under the dataflow order, whose refusal
+ * tells each such loop already.
+ */
 std::vector<SReadNote> algebraicNotes(const SToolDiagram& diagram, const SOrderResult& result, bool bError);
 
 #endif // BLOCKORDER_TOOL_RUNNOTES_H
