@@ -65,6 +65,9 @@ public:
         : m_pTree(freshTree())
         , m_strLang(std::move(strLang))
     { }
+    ~CTreeHandle() { letGo(m_content); }
+    CTreeHandle(const CTreeHandle&) = delete;
+    CTreeHandle& operator=(const CTreeHandle&) = delete;
 
     void add(const py::object& objBlock)
     {
@@ -77,6 +80,7 @@ public:
             const bool bAdded = m_pTree->AddNode(&block.m_block);
             Q_ASSERT(bAdded);
             (void)bAdded;
+            ++block.m_nHeld;
         } catch (...) {
             if (m_content.vecBlock.size() == m_content.vecObject.size())
                 m_content.vecBlock.pop_back();
@@ -94,6 +98,38 @@ public:
         return m_pTree->AddConnnection(&dst.m_block, &src.m_block, nInPort, nOutPort);
     }
 
+    // Every node of the block and every wire into or out of it; the block
+    // object stays as it is, no longer held by this tree.
+    bool remove(CBlockHandle& block)
+    {
+        ensureIdle();
+        std::vector<py::object>& vecObject = m_content.vecObject;
+        std::vector<CBlockHandle*>& vecBlock = m_content.vecBlock;
+        // Room for the references let go, made first: nothing after the
+        // library's removal allocates, so the lists follow the tree whole.
+        std::vector<py::object> vecGone;
+        vecGone.reserve(std::size_t(std::count(vecBlock.begin(), vecBlock.end(), &block)));
+        if (!m_pTree->RemoveNode(&block.m_block))
+            return false;
+        std::size_t nKept = 0;
+        for (std::size_t i = 0; i < vecBlock.size(); ++i) {
+            if (vecBlock[i] == &block) {
+                --block.m_nHeld;
+                vecGone.push_back(std::move(vecObject[i]));
+                continue;
+            }
+            vecBlock[nKept] = vecBlock[i];
+            vecObject[nKept] = std::move(vecObject[i]);
+            ++nKept;
+        }
+        vecBlock.resize(nKept);
+        vecObject.resize(nKept);
+        // The index numbers places that moved: made again on its next use.
+        m_content.mapIndex.clear();
+        m_content.nIndexed = 0;
+        return true; // the references go last, with the tree whole again
+    }
+
     bool setDelayedInputs(CBlockHandle& block, const py::object& objPort)
     {
         ensureIdle();
@@ -102,6 +138,20 @@ public:
         const int nInPort = objPort.cast<int>();
         requireInput(block, nInPort);
         return m_pTree->SetDelayedInput(&block.m_block, nInPort);
+    }
+
+    bool clearDelayedInputs(CBlockHandle& block, const py::object& objPort)
+    {
+        ensureIdle();
+        if (objPort.is_none())
+            return m_pTree->ClearDelayedInputs(&block.m_block);
+        return m_pTree->ClearDelayedInput(&block.m_block, objPort.cast<int>());
+    }
+
+    bool disconnect(CBlockHandle& dst, int nInPort)
+    {
+        ensureIdle();
+        return m_pTree->RemoveConnection(&dst.m_block, nInPort);
     }
 
     bool check(const std::string& strOrder)
@@ -158,6 +208,7 @@ public:
         m_pTree.swap(pTree);
         std::swap(m_content, content);
         pTree.reset(); // the old tree before the blocks it pointed at
+        letGo(content);
     }
 
     py::list blocks() const
@@ -309,6 +360,13 @@ private:
         py::list findings;
     };
 
+    // The blocks of content are no longer held by this tree.
+    static void letGo(const SContent& content)
+    {
+        for (CBlockHandle* pBlock : content.vecBlock)
+            --pBlock->m_nHeld;
+    }
+
     std::unique_ptr<CTree> m_pTree;
     QString m_strLang;
     SContent m_content;
@@ -367,6 +425,12 @@ roots; "dataflow", levels by the flow of data within one step, where a
 loop through an input named with set_delayed_inputs() is no fault (an
 algebraic-loop finding is). Runs without the GIL.
 )doc");
+    tree.def("remove", &CTreeHandle::remove, py::arg("block"), R"doc(
+Removes every node of block (one per add), every wire into or out of it and
+the inputs named for it by set_delayed_inputs(); the tree lets go of it,
+and the block object stays usable. False when the tree does not hold
+block. The next check gives what a tree built without it gives.
+)doc");
     tree.def("set_delayed_inputs", &CTreeHandle::setDelayedInputs, py::arg("block"), py::arg("in_port") = py::none(),
         R"doc(
 Names the inputs of block (in_port: that input alone; None: all of them)
@@ -374,6 +438,15 @@ as ones that do not feed through within a step, as a unit delay's: a
 dataflow check then lets the block run before the blocks that feed it.
 False when block has not been added. clear() forgets every name.
 )doc");
+    tree.def("clear_delayed_inputs", &CTreeHandle::clearDelayedInputs, py::arg("block"),
+        py::arg("in_port") = py::none(), R"doc(
+Takes back set_delayed_inputs(): in_port None takes back every name of
+block's inputs; a port, only set_delayed_inputs(block, in_port) (a name of
+the whole block stays). False when there was no such name.
+)doc");
+    tree.def("disconnect", &CTreeHandle::disconnect, py::arg("dst"), py::arg("in_port") = 0,
+        "Removes the wire into input in_port of dst; False when that input is not wired. The next check is a new "
+        "tree's.");
     tree.def("levels", &CTreeHandle::levels,
         "Every node's level, in the order added, as an array('i') (one pass, no object per block).");
     tree.def(
