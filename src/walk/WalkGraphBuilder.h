@@ -14,11 +14,11 @@ namespace blockorder {
 struct SDiagramArrays;
 
 /**
- * @short Makes a CWalkGraph, in three stages, one file each: groups and
- * coordinates (WalkGroups.cpp), states (WalkStates.cpp), summaries
- * (WalkSummaries.cpp). Every piece of scratch that making it needs lives
- * here and dies with the builder; the graph gets only what the pass and
- * the loop report read. One builder makes one graph.
+ * @short Makes a CWalkGraph, in three stages: groups and coordinates
+ * (WalkGroups.cpp), states (WalkStates.cpp), summaries (which states get
+ * one in WalkChoice.cpp, the maps in WalkSummaries.cpp). Every piece of
+ * scratch that making it needs lives here and dies with the builder; the
+ * graph gets only what the pass and the loop report read. One builder makes one graph.
  */
 class CWalkGraphBuilder
 {
