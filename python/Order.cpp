@@ -119,7 +119,7 @@ QString languageArgument(const py::object& objLang)
 
 void defineOrder(py::module_& module)
 {
-    module.def("order", &order, py::arg("diagram"), py::kw_only(), py::arg("order") = "walk",
+    module.def("order", &order, py::arg("diagram"), py::kw_only(), py::arg("order") = "dataflow",
         py::arg("delay_types") = py::none(), py::arg("algebraic_loops") = "warn", py::arg("lang") = py::none(),
         R"doc(
 Orders a diagram as the ``blockorder`` program does and returns its Result.
@@ -127,7 +127,9 @@ Orders a diagram as the ``blockorder`` program does and returns its Result.
 diagram: a dict in the file format; JSON text (a str that begins with "{"
     or "[" after white space); or a path (any other str, bytes, or an
     os.PathLike; bytes are the name's exact bytes).
-order: how levels are given: "walk" (the library's walk from the roots).
+order: how levels are given: "dataflow" (the order of one step: the inputs
+    of delaying blocks do not constrain it) or "walk" (the library's walk
+    from the roots).
 delay_types: the block types that hold their output for a step, as an
     iterable of str or a comma-separated str (as --delay-types); None for
     the default ("delay", "unitdelay", "memory"). A block's property

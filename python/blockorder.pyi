@@ -38,7 +38,7 @@ class Result(Mapping[str, Any]):
 def order(
     diagram: dict[str, Any] | str | bytes | os.PathLike[str] | os.PathLike[bytes],
     *,
-    order: str = "walk",
+    order: str = "dataflow",
     delay_types: str | Iterable[str] | None = None,
     algebraic_loops: str = "warn",
     lang: str | None = None,

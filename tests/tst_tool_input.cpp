@@ -421,15 +421,16 @@ TEST(ToolErrorsTest, JsonEntriesCarryCodesAndPorts)
     EXPECT_EQ(errors[2].toObject().value(QStringLiteral("code")).toString(), QStringLiteral("output-point-unset"));
 
     const QByteArray baNoRoot = loopDiagram("A:gain B:gain", "A>B:0 B>A:0");
-    const QJsonObject noRoot = parseResult(runTool(
-        {QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")},
-        baNoRoot)
-                                               .strOut);
+    const QJsonObject noRoot =
+        parseResult(runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("--order=walk"),
+                                QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")},
+            baNoRoot)
+                        .strOut);
     EXPECT_EQ(noRoot.value(QStringLiteral("errors")).toArray()[0].toObject().value(QStringLiteral("code")).toString(),
         QStringLiteral("no-root"));
     const QJsonObject range =
-        parseResult(runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("--algebraic-loops=ignore"),
-                                example("parallel-paths")})
+        parseResult(runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("--order=walk"),
+                                QStringLiteral("--algebraic-loops=ignore"), example("parallel-paths")})
                         .strOut);
     EXPECT_EQ(range.value(QStringLiteral("errors")).toArray()[0].toObject().value(QStringLiteral("code")).toString(),
         QStringLiteral("levels-out-of-range"));

@@ -524,16 +524,8 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>图的布局可用的内存兆字节数（默认 %1）。</translation>
     </message>
     <message>
-        <source>The diagram file (JSON); - reads standard input.</source>
-        <translation>图文件（JSON）；- 表示读取标准输入。</translation>
-    </message>
-    <message>
         <source> (see --help)</source>
         <translation>（见 --help）</translation>
-    </message>
-    <message>
-        <source>expected one diagram file (see --help)</source>
-        <translation>需要一个图文件（见 --help）</translation>
     </message>
     <message>
         <source>the diagram file name is empty</source>
@@ -682,6 +674,150 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     <message>
         <source>--delay-types names "%1", which is the type of no block</source>
         <translation>--delay-types 指定了“%1”，但没有模块是这种类型</translation>
+    </message>
+    <message>
+        <source>new wire %1</source>
+        <translation>新连线 %1</translation>
+    </message>
+    <message>
+        <source>removed wire %1</source>
+        <translation>删除的连线 %1</translation>
+    </message>
+    <message>
+        <source>its priority</source>
+        <translation>其优先级</translation>
+    </message>
+    <message>
+        <source>its delayed inputs</source>
+        <translation>其延迟输入</translation>
+    </message>
+    <message>
+        <source>a change upstream or beside it</source>
+        <translation>上游或旁路的改动</translation>
+    </message>
+    <message>
+        <source>added %1: step %2, level %3</source>
+        <translation>新增 %1：第 %2 步，层级 %3</translation>
+    </message>
+    <message>
+        <source>removed %1: was step %2, level %3</source>
+        <translation>删除 %1：原为第 %2 步，层级 %3</translation>
+    </message>
+    <message>
+        <source>moved</source>
+        <translation>移动</translation>
+    </message>
+    <message>
+        <source>relevelled</source>
+        <translation>层级改变</translation>
+    </message>
+    <message>
+        <source>%1 %2: step %3 → %4, level %5 → %6: %7</source>
+        <translation>%1 %2：第 %3 → %4 步，层级 %5 → %6：%7</translation>
+    </message>
+    <message>
+        <source>the sequences agree</source>
+        <translation>两个执行顺序一致</translation>
+    </message>
+    <message>
+        <source>the sequences differ: %1 added, %2 removed, %3 moved or relevelled</source>
+        <translation>执行顺序不同：新增 %1，删除 %2，移动或层级改变 %3</translation>
+    </message>
+    <message>
+        <source>step</source>
+        <translation>步</translation>
+    </message>
+    <message>
+        <source>%1 → %2 (input %3)</source>
+        <translation>%1 → %2（输入 %3）</translation>
+    </message>
+    <message>
+        <source>loop %1: %2</source>
+        <translation>回路 %1：%2</translation>
+    </message>
+    <message>
+        <source>loop %1: %2, reads the step before on %3</source>
+        <translation>回路 %1：%2，在 %3 读取上一步的值</translation>
+    </message>
+    <message>
+        <source>%1 over %2 blocks, %3 to %4</source>
+        <translation>%1，共 %2 个块，从 %3 到 %4</translation>
+    </message>
+    <message>
+        <source>levels %1, widths %2; critical path %3; %4 blocks per level</source>
+        <translation>层级 %1，宽度 %2；关键路径 %3；每层 %4 个块</translation>
+    </message>
+    <message>
+        <source>%1 is at level %2, step %3 of the sequence</source>
+        <translation>%1 位于层级 %2，执行顺序第 %3 步</translation>
+    </message>
+    <message>
+        <source>  no input that feeds through constrains it: it runs at level 1</source>
+        <translation>  没有直通输入约束它：它在层级 1 运行</translation>
+    </message>
+    <message>
+        <source>  %1 is at level 1</source>
+        <translation>  %1 位于层级 1</translation>
+    </message>
+    <message>
+        <source>  %1 sets level %2</source>
+        <translation>  %1 确定层级 %2</translation>
+    </message>
+    <message>
+        <source>  it could run up to %1 levels later without lengthening the critical path</source>
+        <translation>  它最多可推迟 %1 个层级运行而不延长关键路径</translation>
+    </message>
+    <message>
+        <source>core %1: %2</source>
+        <translation>核 %1：%2</translation>
+    </message>
+    <message>
+        <source>schedule on %1 cores: length %2, lower bound %3 (work %4, critical path %5)</source>
+        <translation>%1 核调度：长度 %2，下界 %3（工作量 %4，关键路径 %5）</translation>
+    </message>
+    <message>
+        <source>%1: property "priority" must be a whole number from -2147483648 to 2147483647</source>
+        <translation>%1：属性 "priority" 必须是 -2147483648 到 2147483647 之间的整数</translation>
+    </message>
+    <message>
+        <source>%1: property "cost" must be a whole number from 0 to 2147483647</source>
+        <translation>%1：属性 "cost" 必须是 0 到 2147483647 之间的整数</translation>
+    </message>
+    <message>
+        <source>%1 is refused by the check; order it alone to see why</source>
+        <translation>%1 未通过检查；单独排序可查看原因</translation>
+    </message>
+    <message>
+        <source>the diagram is refused by the check: no level to explain</source>
+        <translation>图未通过检查：没有可解释的层级</translation>
+    </message>
+    <message>
+        <source>--explain needs the dataflow order: the walk gives no wire for a level</source>
+        <translation>--explain 需要数据流顺序：遍历不给出确定层级的连线</translation>
+    </message>
+    <message>
+        <source>--explain: no block has the id "%1"</source>
+        <translation>--explain：没有 id 为 "%1" 的块</translation>
+    </message>
+    <message>
+        <source>Also print a schedule of the dataflow order for P cores (1 to 65536), the critical path first; each block costs 1 or its property "cost".</source>
+        <translation>另外打印数据流顺序在 P 个核（1 到 65536）上的调度，关键路径优先；每个块的耗时为 1 或其属性 "cost"。</translation>
+    </message>
+    <message>
+        <source>Print only the chain of wires that sets the level of the block ID (dataflow order).</source>
+        <translation>只打印确定块 ID 层级的连线链（数据流顺序）。</translation>
+    </message>
+    <message>
+        <source>The diagram file (JSON); - reads standard input. "diff OLD NEW" compares the orders of two versions instead: exit 0 when their sequences agree, 1 when they differ.</source>
+        <translation>图文件（JSON）；- 读取标准输入。"diff OLD NEW" 改为比较两个版本的顺序：执行顺序一致时退出码 0，不同时 1。</translation>
+    </message>
+    <message>
+        <source>expected one diagram file, or diff and two (see --help)</source>
+        <translation>需要一个图文件，或 diff 加两个（见 --help）</translation>
+    </message>
+    <message>
+        <source>--cores takes a whole number from 1 to 65536</source>
+        <translation>--cores 需要 1 到 65536 之间的整数</translation>
     </message>
 </context>
 </TS>

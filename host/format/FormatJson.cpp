@@ -30,19 +30,61 @@ const char* codeOf(SCheckFinding::EKind eKind)
     return "";
 }
 
+QJsonObject wireObject(const SToolDiagram& diagram, int w)
+{
+    const SToolWire& wire = diagram.vecWire[std::size_t(w)];
+    QJsonObject object;
+    object.insert(QStringLiteral("from"), diagram.vecBlock[std::size_t(wire.nFrom)].strId);
+    object.insert(QStringLiteral("outPort"), wire.nOutPort);
+    object.insert(QStringLiteral("to"), diagram.vecBlock[std::size_t(wire.nTo)].strId);
+    object.insert(QStringLiteral("inPort"), wire.nInPort);
+    return object;
+}
+
 QJsonArray wireObjects(const SToolDiagram& diagram, const std::vector<int>& vecWire)
 {
     QJsonArray array;
-    for (const int w : vecWire) {
-        const SToolWire& wire = diagram.vecWire[std::size_t(w)];
-        QJsonObject object;
-        object.insert(QStringLiteral("from"), diagram.vecBlock[std::size_t(wire.nFrom)].strId);
-        object.insert(QStringLiteral("outPort"), wire.nOutPort);
-        object.insert(QStringLiteral("to"), diagram.vecBlock[std::size_t(wire.nTo)].strId);
-        object.insert(QStringLiteral("inPort"), wire.nInPort);
-        array.append(object);
-    }
+    for (const int w : vecWire)
+        array.append(wireObject(diagram, w));
     return array;
+}
+
+// The stages of the dataflow order, and a schedule when one was asked for.
+QJsonObject summaryObject(const SToolDiagram& diagram, const SOrderResult& result)
+{
+    QJsonObject summary;
+    summary.insert(QStringLiteral("levels"), int(result.vecWidth.size()));
+    QJsonArray widths;
+    for (const int nWidth : result.vecWidth)
+        widths.append(nWidth);
+    summary.insert(QStringLiteral("widths"), widths);
+    summary.insert(QStringLiteral("criticalPath"), ids(diagram, result.vecCritical));
+    summary.insert(QStringLiteral("criticalLength"), double(result.nCriticalLength));
+    summary.insert(QStringLiteral("work"), double(result.nWork));
+    summary.insert(QStringLiteral("blocksPerLevel"),
+        result.vecWidth.empty() ? 0.0 : double(result.vecSequence.size()) / double(result.vecWidth.size()));
+    return summary;
+}
+
+QJsonObject scheduleObject(const SToolDiagram& diagram, const SOrderResult& result)
+{
+    QJsonObject schedule;
+    schedule.insert(QStringLiteral("length"), double(result.nScheduleLength));
+    schedule.insert(QStringLiteral("lowerBound"), double(result.nScheduleBound));
+    QJsonArray cores;
+    for (const std::vector<SToolScheduled>& core : result.vecCore) {
+        QJsonArray blocks;
+        for (const SToolScheduled& entry : core) {
+            QJsonObject object;
+            object.insert(QStringLiteral("id"), diagram.vecBlock[std::size_t(entry.nBlock)].strId);
+            object.insert(QStringLiteral("start"), double(entry.nStart));
+            object.insert(QStringLiteral("end"), double(entry.nEnd));
+            blocks.append(object);
+        }
+        cores.append(blocks);
+    }
+    schedule.insert(QStringLiteral("cores"), cores);
+    return schedule;
 }
 
 } // namespace
@@ -60,17 +102,44 @@ QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result)
         result.eOrder == EOrder::Dataflow ? QStringLiteral("dataflow") : QStringLiteral("walk"));
     root.insert(QStringLiteral("ok"), result.bOk);
     if (result.bOk) {
+        // In the sequence, each with its step: the order a runtime runs them.
         QJsonArray levels;
-        for (const int nBlock : result.order()) {
+        const std::vector<int> vecRows = result.vecSequence.empty() ? result.order() : result.vecSequence;
+        int nStep = 0;
+        for (const int nBlock : vecRows) {
+            const std::size_t b = std::size_t(nBlock);
             QJsonObject entry;
-            entry.insert(QStringLiteral("id"), diagram.vecBlock[std::size_t(nBlock)].strId);
-            entry.insert(QStringLiteral("level"), result.vecLevel[std::size_t(nBlock)]);
-            const int nLoop = result.vecLoopOf[std::size_t(nBlock)];
+            entry.insert(QStringLiteral("id"), diagram.vecBlock[b].strId);
+            entry.insert(QStringLiteral("level"), result.vecLevel[b]);
+            entry.insert(QStringLiteral("step"), ++nStep);
+            if (!result.vecPriority.empty() && result.vecPriority[b] != 0)
+                entry.insert(QStringLiteral("priority"), result.vecPriority[b]);
+            const int nLoop = result.vecLoopOf[b];
             if (nLoop >= 0)
                 entry.insert(QStringLiteral("loop"), nLoop + 1);
+            if (result.bStages) {
+                entry.insert(QStringLiteral("slack"), result.vecSlack[b]);
+                if (result.vecLevelWire[b] >= 0)
+                    entry.insert(QStringLiteral("levelWire"), wireObject(diagram, result.vecLevelWire[b]));
+            }
             levels.append(entry);
         }
         root.insert(QStringLiteral("levels"), levels);
+        QJsonArray warnings;
+        for (const SToolWarning& warning : result.vecWarning) {
+            QJsonObject entry;
+            entry.insert(QStringLiteral("code"), QLatin1String(codeOf(SCheckFinding::PriorityOverridden)));
+            entry.insert(QStringLiteral("block"), diagram.vecBlock[std::size_t(warning.nBlock)].strId);
+            entry.insert(QStringLiteral("source"), diagram.vecBlock[std::size_t(warning.nSource)].strId);
+            entry.insert(QStringLiteral("wire"), wireObject(diagram, warning.nWire));
+            entry.insert(QStringLiteral("text"), warning.strText);
+            warnings.append(entry);
+        }
+        root.insert(QStringLiteral("warnings"), warnings);
+        if (result.bStages)
+            root.insert(QStringLiteral("summary"), summaryObject(diagram, result));
+        if (!result.vecCore.empty())
+            root.insert(QStringLiteral("schedule"), scheduleObject(diagram, result));
     } else {
         root.insert(QStringLiteral("message"), result.strMessage);
         QJsonArray errors;

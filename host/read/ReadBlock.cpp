@@ -101,6 +101,11 @@ bool CReadHandler::takeBlock()
         return refuse(tr("%1: property \"%2\" must be a string or a number, not %3")
                           .arg(named(), excerpt(m_strFaultKey), typeName(source.eFaultType)));
     case SRawBlock::NoName: return refuse(tr("%1: a property needs a name").arg(named()));
+    case SRawBlock::PriorityNotWhole:
+        return refuse(
+            tr("%1: property \"priority\" must be a whole number from -2147483648 to 2147483647").arg(named()));
+    case SRawBlock::CostNotWhole:
+        return refuse(tr("%1: property \"cost\" must be a whole number from 0 to 2147483647").arg(named()));
     case SRawBlock::NoFault: break;
     }
     if (source.bDelayed) {

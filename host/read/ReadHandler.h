@@ -86,6 +86,8 @@ private:
         OutputKey,
         Delays,
         DelayedInputs,
+        Priority,
+        Cost,
         OtherProperty,
         From,
         To,

@@ -88,7 +88,7 @@ def test_the_result_reads_as_a_read_only_mapping():
     parsed = json.loads(result.to_json())
     assert dict(result) == parsed and result == parsed
     assert list(result) == list(parsed) and len(result) == len(parsed)
-    assert result["levels"][0] == {"id": "LT101", "level": 1}
+    assert result["levels"][0] == {"id": "LT101", "level": 1, "step": 1, "slack": 0}
     assert result.get("message", "none") == "none" and "levels" in result and "message" not in result
     with pytest.raises(KeyError):
         result["message"]

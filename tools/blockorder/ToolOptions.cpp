@@ -62,13 +62,13 @@ const SChoice& orderChoice()
 {
     static const SChoice choice{"order", nullptr, "order", QT_TRANSLATE_NOOP("blockorder", "How to level"),
         QT_TRANSLATE_NOOP("blockorder", "unknown order \"%1\": use %2"),
-        {{"walk", int(EOrder::Walk),
-             QT_TRANSLATE_NOOP(
-                 "blockorder", "the library's check: levels from the walk upstream from the root blocks")},
-            {"dataflow", int(EOrder::Dataflow),
-                QT_TRANSLATE_NOOP("blockorder",
-                    "the order of one step: inputs of delaying blocks do not constrain it; "
-                    "an algebraic loop refuses the diagram")}}};
+        {{"dataflow", int(EOrder::Dataflow),
+             QT_TRANSLATE_NOOP("blockorder",
+                 "the order of one step: inputs of delaying blocks do not constrain it; "
+                 "an algebraic loop refuses the diagram")},
+            {"walk", int(EOrder::Walk),
+                QT_TRANSLATE_NOOP(
+                    "blockorder", "the library's check: levels from the walk upstream from the root blocks")}}};
     return choice;
 }
 
@@ -266,10 +266,18 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
         CToolText::tr("Megabytes of memory the picture's layout may take (default %1).")
             .arg(SLayoutLimits::kDefaultMegabytes),
         QStringLiteral("MB"));
+    const QCommandLineOption coresOption(QStringLiteral("cores"),
+        CToolText::tr("Also print a schedule of the dataflow order for P cores (1 to 65536), the critical path "
+                      "first; each block costs 1 or its property \"cost\"."),
+        QStringLiteral("P"));
+    const QCommandLineOption explainOption(QStringLiteral("explain"),
+        CToolText::tr("Print only the chain of wires that sets the level of the block ID (dataflow order)."),
+        QStringLiteral("ID"));
     parser.addOptions({formatOption, langOption, outputOption, delayOption, algebraicOption, orderOption, timeoutOption,
-        memoryOption});
-    parser.addPositionalArgument(
-        QStringLiteral("DIAGRAM"), CToolText::tr("The diagram file (JSON); - reads standard input."));
+        memoryOption, coresOption, explainOption});
+    parser.addPositionalArgument(QStringLiteral("DIAGRAM"),
+        CToolText::tr("The diagram file (JSON); - reads standard input. \"diff OLD NEW\" compares the orders of "
+                      "two versions instead: exit 0 when their sequences agree, 1 when they differ."));
 
     if (!parser.parse(byteArguments(argc, argv))) {
         *pError = argumentText(parser.errorText()) + CToolText::tr(" (see --help)");
@@ -285,11 +293,32 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
     }
     if (parser.isSet(versionOption))
         return writeStandardOutput("blockorder " BLOCKORDER_VERSION "\n", pError) ? kDone : kBadUsage;
-    const QStringList listArgs = parser.positionalArguments();
+    QStringList listArgs = parser.positionalArguments();
+    if (listArgs.size() == 3 && listArgs.first() == QLatin1String("diff")) {
+        pOptions->bDiff = true;
+        pOptions->baOld = argumentBytes(listArgs.at(1));
+        listArgs.removeFirst();
+        listArgs.removeFirst();
+        if (pOptions->baOld.isEmpty()) {
+            *pError = CToolText::tr("the diagram file name is empty");
+            return kBadUsage;
+        }
+    }
     if (listArgs.size() != 1) {
-        *pError = CToolText::tr("expected one diagram file (see --help)");
+        *pError = CToolText::tr("expected one diagram file, or diff and two (see --help)");
         return kBadUsage;
     }
+    if (parser.isSet(coresOption)) {
+        bool bNumber = false;
+        const int nCores = parser.value(coresOption).toInt(&bNumber);
+        if (!bNumber || nCores < 1 || nCores > 65536) {
+            *pError = CToolText::tr("--cores takes a whole number from 1 to 65536");
+            return kBadUsage;
+        }
+        pOptions->order.nCores = nCores;
+    }
+    if (parser.isSet(explainOption))
+        pOptions->strExplain = argumentText(parser.value(explainOption));
 
     int nValue = 0;
     if (!pickValue(formatChoice(), argumentText(parser.value(formatOption)), &nValue, pError))

@@ -3,9 +3,11 @@
 // and prints the levels as a table, JSON or a Graphviz picture.
 #include "ToolOptions.h"
 #include "files/FileIo.h"
+#include "format/DiffFormat.h"
 #include "format/ResultFormat.h"
 #include "order/LoopText.h"
 #include "order/OrderResult.h"
+#include "order/SequenceText.h"
 #include "read/DiagramReader.h"
 #include "text/TerminalText.h"
 #include "text/ToolText.h"
@@ -93,6 +95,69 @@ bool format(const SToolDiagram& diagram, const SOrderResult& result, const STool
     return true;
 }
 
+// Reads and checks one diagram file for the run: false with the message
+// printed when it cannot be read.
+bool load(const QByteArray& baName, const SToolOptions& options, CDiagramReader& reader)
+{
+    QByteArray baData;
+    QString strError;
+    if (!readInput(baName, &baData, &strError)) {
+        complain(strError);
+        return false;
+    }
+    if (!reader.read(baData, writtenOut(displayName(baName)))) {
+        complain(reader.errorString());
+        return false;
+    }
+    for (const QString& strWarning : reader.warnings())
+        sayWarning(strWarning);
+    for (const QString& strType : unusedDelayTypes(reader.diagram(), options))
+        sayWarning(CToolText::tr("--delay-types names \"%1\", which is the type of no block").arg(writtenOut(strType)));
+    return true;
+}
+
+// "diff OLD NEW": each ordered as a run would, then compared.
+int runDiff(const SToolOptions& options)
+{
+    CDiagramReader oldReader, newReader;
+    if (!load(options.baOld, options, oldReader) || !load(options.baInput, options, newReader))
+        return kBadInput;
+    const SOrderResult oldResult = orderDiagram(oldReader.diagram(), options.order);
+    const SOrderResult newResult = orderDiagram(newReader.diagram(), options.order);
+    for (const auto& side : {std::make_pair(&oldResult, &options.baOld), std::make_pair(&newResult, &options.baInput)})
+        if (!side.first->bOk)
+            return complain(CToolText::tr("%1 is refused by the check; order it alone to see why")
+                                .arg(writtenOut(displayName(*side.second))));
+    const SOrderDiff diff = diffOrders(oldReader.diagram(), oldResult, newReader.diagram(), newResult);
+    const QByteArray baOut = options.eFormat == EFormat::Json
+        ? formatDiffJson(oldReader.diagram(), oldResult, newReader.diagram(), newResult, diff)
+        : formatDiffTable(oldReader.diagram(), oldResult, newReader.diagram(), newResult, diff);
+    QString strError;
+    if (!writeOutput(options.baOutput, baOut, &strError))
+        return complain(strError);
+    return diff.bSame ? kLevelled : kRefused;
+}
+
+// --explain ID: the chain of wires that sets the block's level.
+int runExplain(const SToolDiagram& diagram, const SOrderResult& result, const SToolOptions& options)
+{
+    if (!result.bOk)
+        return complain(CToolText::tr("the diagram is refused by the check: no level to explain"));
+    if (!result.bStages)
+        return complain(CToolText::tr("--explain needs the dataflow order: the walk gives no wire for a level"));
+    int nBlock = -1;
+    for (std::size_t b = 0; b < diagram.vecBlock.size() && nBlock < 0; ++b)
+        if (diagram.vecBlock[b].strId == options.strExplain)
+            nBlock = int(b);
+    if (nBlock < 0)
+        return complain(CToolText::tr("--explain: no block has the id \"%1\"").arg(writtenOut(options.strExplain)));
+    QString strError;
+    if (!writeOutput(options.baOutput,
+            (explainLines(diagram, result, nBlock).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(), &strError))
+        return complain(strError);
+    return kLevelled;
+}
+
 } // namespace
 
 int run(int argc, char** argv);
@@ -132,18 +197,17 @@ int run(int argc, char** argv)
     if (nParsed >= 0)
         return strError.isEmpty() ? nParsed : complain(strError);
 
-    QByteArray baData;
-    if (!readInput(options.baInput, &baData, &strError))
-        return complain(strError);
+    if (options.bDiff)
+        return runDiff(options);
     CDiagramReader reader;
-    if (!reader.read(baData, writtenOut(displayName(options.baInput))))
-        return complain(reader.errorString());
+    if (!load(options.baInput, options, reader))
+        return kBadInput;
     const SToolDiagram& diagram = reader.diagram();
-    for (const QString& strWarning : reader.warnings())
-        sayWarning(strWarning);
-    for (const QString& strType : unusedDelayTypes(diagram, options))
-        sayWarning(CToolText::tr("--delay-types names \"%1\", which is the type of no block").arg(writtenOut(strType)));
     const SOrderResult result = orderDiagram(diagram, options.order);
+    if (!options.strExplain.isEmpty())
+        return runExplain(diagram, result, options);
+    for (const QString& strWarning : warningLines(result))
+        sayWarning(strWarning);
     QByteArray baOut;
     if (!format(diagram, result, options, &baOut, &strError))
         return complain(strError);
