@@ -7,6 +7,7 @@
 
 #include "files/FileIo.h"
 
+#include <cerrno>
 #include <limits>
 
 namespace blockorder {
@@ -34,7 +35,7 @@ namespace {
         py::none(), py::none(), py::none());
 }
 
-SDiagramInput fromBytes(py::bytes objData, const QString& strSource, bool bPositions)
+SDiagramInput fromBytes(const py::bytes& objData, const QString& strSource, bool bPositions)
 {
     static_assert(kMaxInput < std::numeric_limits<int>::max(), "a QByteArray holds what the reader takes");
     const Py_ssize_t nSize = PyBytes_GET_SIZE(objData.ptr());
@@ -44,7 +45,6 @@ SDiagramInput fromBytes(py::bytes objData, const QString& strSource, bool bPosit
     // A copy: the diagram read from it refers to these bytes as long as the
     // result lives, which may be long after the Python object is gone.
     input.baData = QByteArray(PyBytes_AS_STRING(objData.ptr()), int(nSize));
-    input.objData = std::move(objData);
     input.strSource = strSource;
     input.bPositions = bPositions;
     return input;
@@ -85,21 +85,31 @@ SDiagramInput diagramInput(const py::handle& objDiagram)
     const py::bytes objName = os.attr("fsencode")(objDiagram);
     const std::string strName = objName;
     const QString strSource = writtenOut(displayName(QByteArray(strName.data(), int(strName.size()))));
-    py::object objFile = py::module_::import("builtins").attr("open")(objDiagram, "rb");
-    py::object objData;
+    // Opened here, for open()'s errors; read without the GIL by the one
+    // loop that reads the program's inputs, under the same limit.
+    py::object objFile = py::module_::import("builtins").attr("open")(objDiagram, "rb", py::arg("buffering") = 0);
+    SDiagramInput input;
     try {
-        // A regular file larger than the reader takes is refused unread.
-        const py::object objStat = os.attr("fstat")(objFile.attr("fileno")());
-        const bool bRegular = py::module_::import("stat").attr("S_ISREG")(objStat.attr("st_mode")).cast<bool>();
-        if (bRegular && objStat.attr("st_size").cast<long long>() > kMaxInput)
-            raiseTooLarge(strSource);
-        objData = objFile.attr("read")();
+        input.nFd = os.attr("dup")(objFile.attr("fileno")()).cast<int>();
     } catch (...) {
         objFile.attr("close")();
         throw;
     }
     objFile.attr("close")();
-    return fromBytes(objData, strSource, true);
+    input.objPath = os.attr("fspath")(objDiagram);
+    input.strSource = strSource;
+    input.bPositions = true;
+    return input;
+}
+
+void raiseReadFailure(const SDiagramInput& input, EInputRead eRead, int nErrno)
+{
+    Q_ASSERT(eRead == EInputRead::TooLarge || eRead == EInputRead::Failed);
+    if (eRead == EInputRead::TooLarge)
+        raiseTooLarge(input.strSource);
+    errno = nErrno;
+    PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, input.objPath.ptr());
+    throw py::error_already_set();
 }
 
 void raiseDiagramError(const SDiagramInput& input, const QString& strMessage, qint64 nOffset)

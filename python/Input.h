@@ -7,6 +7,8 @@
 
 #include "Bindings.h"
 
+#include "files/InputRead.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,20 +17,25 @@ namespace python {
 
 struct SDiagramInput
 {
-    py::bytes objData; // owns the bytes
-    QByteArray baData; // a view of objData, for the reader
+    QByteArray baData; // the bytes for the reader, once read
+    int nFd = -1; // a path: the open file to read them from (readInputFd), owned
+    py::object objPath; // and the path as given
     QString strSource; // the name in messages
     bool bPositions = false; // offsets point into text the caller gave
 };
 
 /**
- * @short Reads or serialises @p objDiagram. A dict becomes JSON text; a
+ * @short Serialises or opens @p objDiagram. A dict becomes JSON text; a
  * str that begins with "{" or "[" (after white space) is JSON text; any
- * other str, bytes or os.PathLike is a path, opened as Python opens it.
- * @throws the DiagramError for a dict that JSON cannot hold or an input
+ * other str, bytes or os.PathLike is a path, opened as Python opens it and
+ * read later, without the GIL.
+ * @throws the DiagramError for a dict that JSON cannot hold or a text
  *         larger than the reader takes; OSError as open() raises it.
  */
 SDiagramInput diagramInput(const py::handle& objDiagram);
+
+/** @short Raises what a read of @p input's file that did not end in EInputRead::Read means. */
+[[noreturn]] void raiseReadFailure(const SDiagramInput& input, EInputRead eRead, int nErrno);
 
 /** @short Raises the DiagramError for the reader's refusal of @p input. */
 [[noreturn]] void raiseDiagramError(const SDiagramInput& input, const QString& strMessage, qint64 nOffset);

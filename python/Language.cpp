@@ -10,6 +10,8 @@
 #include <QTranslator>
 
 #include <clocale>
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -22,11 +24,22 @@ namespace python {
 
 namespace {
 
+// A call waiting for its language: admitted, or refused with the reason.
+struct SWaiter
+{
+    QString strLang;
+    bool bAdmitted = false;
+    std::string strError;
+};
+
 struct SInstalled
 {
-    std::shared_mutex mutex;
+    std::mutex mutex;
+    std::condition_variable admitted;
     QString strLang; // empty: none installed yet
     std::unique_ptr<QTranslator> pTranslator;
+    int nRunning = 0; // calls in strLang
+    std::deque<SWaiter*> queue; // first come, first admitted
 };
 
 SInstalled& installed()
@@ -47,7 +60,7 @@ QStringList translationDirs()
         QStringLiteral(BLOCKORDER_QM_INSTALL_DIR)};
 }
 
-// Under the exclusive lock.
+// Under the mutex, with no call running.
 void install(SInstalled& state, const QString& strLang)
 {
     auto pTranslator = std::make_unique<QTranslator>();
@@ -64,6 +77,30 @@ void install(SInstalled& state, const QString& strLang)
     QCoreApplication::installTranslator(pTranslator.get());
     state.pTranslator = std::move(pTranslator);
     state.strLang = strLang;
+}
+
+// Under the mutex: admits waiters from the front of the queue while their
+// language is installed or can be (no call running); stops at the first
+// that must wait, so that none behind it overtakes it.
+void admit(SInstalled& state)
+{
+    while (!state.queue.empty()) {
+        SWaiter& waiter = *state.queue.front();
+        if (waiter.strLang != state.strLang) {
+            if (state.nRunning > 0)
+                break;
+            try {
+                install(state, waiter.strLang);
+            } catch (const std::exception& error) {
+                waiter.strError = error.what();
+            }
+        }
+        if (waiter.strError.empty())
+            ++state.nRunning;
+        waiter.bAdmitted = true;
+        state.queue.pop_front();
+    }
+    state.admitted.notify_all();
 }
 
 } // namespace
@@ -86,17 +123,23 @@ CLanguageLock::CLanguageLock(const QString& strLang)
 {
     Q_ASSERT(QCoreApplication::instance() != nullptr);
     SInstalled& state = installed();
-    for (;;) {
-        std::shared_lock<std::shared_mutex> lock(state.mutex);
-        if (state.strLang == strLang) {
-            m_lock = std::move(lock);
-            return;
-        }
-        lock.unlock();
-        const std::unique_lock<std::shared_mutex> exclusive(state.mutex);
-        if (state.strLang != strLang)
-            install(state, strLang);
-    }
+    SWaiter waiter;
+    waiter.strLang = strLang;
+    std::unique_lock<std::mutex> lock(state.mutex);
+    state.queue.push_back(&waiter);
+    admit(state);
+    state.admitted.wait(lock, [&] { return waiter.bAdmitted; });
+    if (!waiter.strError.empty())
+        throw std::runtime_error(waiter.strError);
+}
+
+CLanguageLock::~CLanguageLock()
+{
+    SInstalled& state = installed();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    Q_ASSERT(state.nRunning > 0);
+    if (--state.nRunning == 0)
+        admit(state);
 }
 
 } // namespace python

@@ -5,11 +5,12 @@
 // The messages' language inside a Python process. Qt translates through
 // the application object's translators, which are process-wide, so the
 // module keeps one language installed at a time: calls in that language
-// run at once, a call in the other waits for them and switches.
+// run together, and a call in the other waits its turn. Turns are taken in
+// the order the calls came: once a call waits for its language, later
+// calls in the installed one queue behind it, so it waits no longer than
+// the calls already running.
 
 #include <QString>
-
-#include <shared_mutex>
 
 namespace blockorder {
 namespace python {
@@ -26,9 +27,9 @@ class CLanguageLock
 public:
     /** @throws std::runtime_error when the translation file is not found. */
     explicit CLanguageLock(const QString& strLang);
-
-private:
-    std::shared_lock<std::shared_mutex> m_lock;
+    ~CLanguageLock();
+    CLanguageLock(const CLanguageLock&) = delete;
+    CLanguageLock& operator=(const CLanguageLock&) = delete;
 };
 
 } // namespace python

@@ -2,6 +2,7 @@
 // The Python module blockorder: its exception types and its parts.
 #include "Bindings.h"
 #include "Language.h"
+#include "WithoutGil.h"
 
 namespace blockorder {
 namespace python {
@@ -54,6 +55,7 @@ Result that reads like its JSON result; Tree and Block are the library's
 own interface for programs that build their diagrams themselves.
 )doc";
     ensureApplication();
+    watchInterpreterExit();
     defineErrors(module);
     defineResult(module);
     defineOrder(module);

@@ -5,6 +5,7 @@
 #include "Bindings.h"
 #include "FreshTree.h"
 #include "Input.h"
+#include "Interruptible.h"
 #include "Language.h"
 #include "Result.h"
 
@@ -12,8 +13,11 @@
 #include "order/OrderResult.h"
 #include "text/Translation.h"
 
+#include <atomic>
 #include <memory>
 #include <utility>
+
+#include <unistd.h>
 
 namespace blockorder {
 namespace python {
@@ -61,35 +65,75 @@ SOrderOptions orderOptions(const std::string& strOrder, const py::object& objDel
     return options;
 }
 
-py::object order(const py::handle& objDiagram, const std::string& strOrder, const py::object& objDelayTypes,
-    const std::string& strAlgebraic, const py::object& objLang)
+// Everything an order does without the GIL, owned here: if Ctrl-C leaves it
+// behind, it finishes on its own thread and goes with nothing of Python.
+struct SOrderWork
 {
-    const SOrderOptions options = orderOptions(strOrder, objDelayTypes);
-    if (strAlgebraic != "warn" && strAlgebraic != "error" && strAlgebraic != "ignore")
-        throw py::value_error("unknown mode \"" + strAlgebraic + "\" for algebraic_loops: use warn, error or ignore");
-    const QString strLang = languageArgument(objLang);
-    const SDiagramInput input = diagramInput(objDiagram);
-
-    auto pReader = std::make_unique<CDiagramReader>();
-    const std::unique_ptr<CTree> pTree = freshTree();
+    SOrderOptions options;
+    QString strLang;
+    QString strSource;
+    int nFd = -1; // a file still to read into baData, closed once read
+    QByteArray baData;
+    EInputRead eRead = EInputRead::Read;
+    int nErrno = 0;
+    std::unique_ptr<CDiagramReader> pReader = std::make_unique<CDiagramReader>();
+    std::unique_ptr<CTree> pTree = freshTree();
     bool bRead = false;
     SOrderResult result;
     QStringList listAlgebraic;
-    {
-        py::gil_scoped_release release;
-        const CLanguageLock lock(strLang);
-        bRead = pReader->read(input.baData, input.strSource);
-        if (bRead) {
-            result = orderDiagram(pReader->diagram(), options, pTree.get());
-            for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop)
-                if (result.vecLoop[nLoop].bAlgebraic)
-                    listAlgebraic << loopLine(pReader->diagram(), result, nLoop);
-        }
-    }
-    if (!bRead)
-        raiseDiagramError(input, pReader->errorString(), pReader->errorOffset());
 
-    py::object objResult = py::cast(CResult(std::move(pReader), std::move(result), strLang));
+    SOrderWork() = default;
+    SOrderWork(const SOrderWork&) = delete;
+    SOrderWork& operator=(const SOrderWork&) = delete;
+    ~SOrderWork()
+    {
+        if (nFd >= 0)
+            ::close(nFd);
+    }
+
+    void run(const std::atomic<bool>& bStop)
+    {
+        if (nFd >= 0) {
+            eRead = readInputFd(nFd, &baData, &nErrno, &bStop);
+            ::close(nFd);
+            nFd = -1;
+            if (eRead != EInputRead::Read)
+                return;
+        }
+        const CLanguageLock lock(strLang);
+        bRead = pReader->read(baData, strSource);
+        if (!bRead || bStop)
+            return;
+        result = orderDiagram(pReader->diagram(), options, pTree.get());
+        for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop)
+            if (result.vecLoop[nLoop].bAlgebraic)
+                listAlgebraic << loopLine(pReader->diagram(), result, nLoop);
+    }
+};
+
+py::object order(const py::handle& objDiagram, const std::string& strOrder, const py::object& objDelayTypes,
+    const std::string& strAlgebraic, const py::object& objLang)
+{
+    const auto pWork = std::make_shared<SOrderWork>();
+    pWork->options = orderOptions(strOrder, objDelayTypes);
+    if (strAlgebraic != "warn" && strAlgebraic != "error" && strAlgebraic != "ignore")
+        throw py::value_error("unknown mode \"" + strAlgebraic + "\" for algebraic_loops: use warn, error or ignore");
+    pWork->strLang = languageArgument(objLang);
+    SDiagramInput input = diagramInput(objDiagram);
+    pWork->nFd = std::exchange(input.nFd, -1);
+    pWork->baData = input.baData;
+    pWork->strSource = input.strSource;
+
+    runInterruptibly([pWork](const std::atomic<bool>& bStop) { pWork->run(bStop); });
+    if (pWork->eRead != EInputRead::Read)
+        raiseReadFailure(input, pWork->eRead, pWork->nErrno);
+    if (!pWork->bRead) {
+        input.baData = pWork->baData;
+        raiseDiagramError(input, pWork->pReader->errorString(), pWork->pReader->errorOffset());
+    }
+    const QString strLang = pWork->strLang;
+    const QStringList listAlgebraic = pWork->listAlgebraic;
+    py::object objResult = py::cast(CResult(std::move(pWork->pReader), std::move(pWork->result), strLang));
     if (strAlgebraic == "warn") {
         for (const QString& strLine : listAlgebraic)
             if (PyErr_WarnEx(errorTypes().pAlgebraicLoopWarning, strLine.toUtf8().constData(), 1) != 0)
@@ -142,8 +186,10 @@ lang: "zh" or "en" for the messages; None follows the locale as the
 A diagram that the check refuses is a Result too, with result["ok"] false.
 Raises DiagramError when the diagram cannot be read (the reader's message,
 with offset, line and column for text and files), OSError when a file
-cannot be opened, ValueError for an unknown option value.
-The GIL is released while the diagram is read and ordered.
+cannot be opened, ValueError for an unknown option value. A file, FIFO
+or device is read up to the program's limit (1 GiB).
+The GIL is released while the diagram is read and ordered; on the main
+thread, Ctrl-C raises KeyboardInterrupt within 50 ms.
 )doc");
 }
 

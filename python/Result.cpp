@@ -4,6 +4,7 @@
 #include "Result.h"
 
 #include "Language.h"
+#include "WithoutGil.h"
 #include "format/ResultFormat.h"
 #include "picture/LayoutProcess.h"
 
@@ -27,11 +28,10 @@ namespace {
 template <typename FFormat> QByteArray formatted(const CResult& result, FFormat format)
 {
     QByteArray baOut;
-    {
-        py::gil_scoped_release release;
+    withoutGil([&] {
         const CLanguageLock lock(result.lang());
         baOut = format(result.diagram(), result.result());
-    }
+    });
     return baOut;
 }
 
@@ -39,17 +39,23 @@ template <typename FFormat> QByteArray formatted(const CResult& result, FFormat 
 // process of its own (LayoutProcess.h), as it does for the program.
 bool picture(const CResult& result, QByteArray* pSvg, QString* pError)
 {
-    py::gil_scoped_release release;
-    const CLanguageLock lock(result.lang());
-    return formatSvg(result.diagram(), result.result(), SLayoutLimits(), pSvg, pError);
+    bool bDrawn = false;
+    withoutGil([&] {
+        const CLanguageLock lock(result.lang());
+        bDrawn = formatSvg(result.diagram(), result.result(), SLayoutLimits(), pSvg, pError);
+    });
+    return bDrawn;
 }
 
 // The page, whose picture is laid out as above.
 QByteArray page(const CResult& result)
 {
-    py::gil_scoped_release release;
-    const CLanguageLock lock(result.lang());
-    return formatHtml(result.diagram(), result.result(), SLayoutLimits());
+    QByteArray baPage;
+    withoutGil([&] {
+        const CLanguageLock lock(result.lang());
+        baPage = formatHtml(result.diagram(), result.result(), SLayoutLimits());
+    });
+    return baPage;
 }
 
 py::str svg(const CResult& result)

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Block and Tree: the library's own interface for programs that build their
 // diagrams in Python. A Tree holds a reference to every block added to it,
-// so a block lives while a tree can reach it; a check runs without the GIL,
-// and while it runs its tree and blocks refuse changes from other threads.
+// so a block lives while a tree can reach it. A check runs without the GIL;
+// while it runs, nothing reads it half done: the tree's results are the last
+// finished check's, and what the check is rewriting (its blocks' levels, the
+// feedback loops) is refused, as is every change to the tree or its blocks.
 #include "Bindings.h"
 #include "FreshTree.h"
 #include "Language.h"
+#include "WithoutGil.h"
 
 #include "format/ResultFormat.h"
 
@@ -177,16 +180,16 @@ public:
         ensureIdle();
         CBlockHandle& block = objBlock.cast<CBlockHandle&>();
         // Held first, so that a failed allocation leaves the tree and the lists alike.
-        m_vecObject.push_back(objBlock);
+        m_content.vecObject.push_back(objBlock);
         try {
-            m_vecBlock.push_back(&block);
+            m_content.vecBlock.push_back(&block);
             const bool bAdded = m_pTree->AddNode(&block.m_block);
             Q_ASSERT(bAdded);
             (void)bAdded;
         } catch (...) {
-            if (m_vecBlock.size() == m_vecObject.size())
-                m_vecBlock.pop_back();
-            m_vecObject.pop_back();
+            if (m_content.vecBlock.size() == m_content.vecObject.size())
+                m_content.vecBlock.pop_back();
+            m_content.vecObject.pop_back();
             throw;
         }
     }
@@ -209,9 +212,10 @@ public:
         bool bOk = false;
         {
             const CRunning running(*this);
-            py::gil_scoped_release release;
-            const CLanguageLock lock(m_strLang);
-            bOk = pMode->pCheck(*m_pTree, setErr);
+            withoutGil([&] {
+                const CLanguageLock lock(m_strLang);
+                bOk = pMode->pCheck(*m_pTree, setErr);
+            });
         }
         keepFindings(setErr);
         return bOk;
@@ -222,8 +226,7 @@ public:
         QVector<SFeedbackLoop> vecLoop;
         {
             const CRunning running(*this);
-            py::gil_scoped_release release;
-            vecLoop = m_pTree->getFeedbackLoops();
+            withoutGil([&] { vecLoop = m_pTree->getFeedbackLoops(); });
         }
         const auto wires = [this](const QVector<SLoopWire>& vecWire) {
             py::list list;
@@ -247,27 +250,30 @@ public:
         return list;
     }
 
+    // A new library tree and new contents: nothing of the old diagram, its
+    // index or its last check remains.
     void clear()
     {
         ensureIdle();
-        m_pTree->Init();
-        m_vecObject.clear();
-        m_vecBlock.clear();
-        m_mapIndex.clear();
+        std::unique_ptr<CTree> pTree = freshTree();
+        SContent content;
+        m_pTree.swap(pTree);
+        std::swap(m_content, content);
+        pTree.reset(); // the old tree before the blocks it pointed at
     }
 
     py::list blocks() const
     {
         py::list list;
-        for (const py::object& obj : m_vecObject)
+        for (const py::object& obj : m_content.vecObject)
             list.append(obj);
         return list;
     }
 
-    std::size_t size() const { return m_vecObject.size(); }
-    QString message() const { return m_pTree->getErrMsg(); }
-    py::list failed() const { return m_failed.attr("copy")(); }
-    py::list findings() const { return m_findings.attr("copy")(); }
+    std::size_t size() const { return m_content.vecObject.size(); }
+    const QString& message() const { return m_content.strMessage; }
+    py::list failed() const { return m_content.failed.attr("copy")(); }
+    py::list findings() const { return m_content.findings.attr("copy")(); }
     const QString& lang() const { return m_strLang; }
     bool holds(const CBlock& block) const { return find(block) != nullptr; }
 
@@ -283,7 +289,7 @@ private:
             tree.ensureIdle();
             // Looked through only while another check runs.
             for (const CTreeHandle* pOther : runningTrees())
-                for (const CBlockHandle* pBlock : tree.m_vecBlock)
+                for (const CBlockHandle* pBlock : tree.m_content.vecBlock)
                     if (pOther->holds(pBlock->m_block))
                         throw std::runtime_error("a block of this tree is in another tree whose check is running");
             runningTrees().push_back(&tree);
@@ -311,49 +317,59 @@ private:
     // Where the tree holds a block first, if it does; the index grows as blocks are added.
     const std::size_t* find(const CBlock& block) const
     {
-        for (; m_nIndexed < m_vecBlock.size(); ++m_nIndexed)
-            m_mapIndex.emplace(&m_vecBlock[m_nIndexed]->m_block, m_nIndexed);
-        const auto it = m_mapIndex.find(&block);
-        return it == m_mapIndex.end() ? nullptr : &it->second;
+        for (; m_content.nIndexed < m_content.vecBlock.size(); ++m_content.nIndexed)
+            m_content.mapIndex.emplace(&m_content.vecBlock[m_content.nIndexed]->m_block, m_content.nIndexed);
+        const auto it = m_content.mapIndex.find(&block);
+        return it == m_content.mapIndex.end() ? nullptr : &it->second;
     }
 
     // The Python block of a block of this tree; None for one it no longer holds.
     py::object object(const CBlock* pBlock)
     {
         const std::size_t* pAt = pBlock == nullptr ? nullptr : find(*pBlock);
-        return pAt == nullptr ? py::object(py::none()) : m_vecObject[*pAt];
+        return pAt == nullptr ? py::object(py::none()) : m_content.vecObject[*pAt];
     }
 
-    // The last check's failing blocks and entries, kept as they were then.
+    // The last check's text, failing blocks and entries, kept as they were then.
     void keepFindings(const QSet<CBlock*>& setErr)
     {
-        m_failed = py::list();
+        m_content.strMessage = m_pTree->getErrMsg();
+        m_content.failed = py::list();
         if (!setErr.isEmpty()) {
             QSet<const CBlock*> setSeen;
-            for (std::size_t b = 0; b < m_vecBlock.size(); ++b) {
-                const CBlock* pBlock = &m_vecBlock[b]->m_block;
+            for (std::size_t b = 0; b < m_content.vecBlock.size(); ++b) {
+                const CBlock* pBlock = &m_content.vecBlock[b]->m_block;
                 if (setErr.contains(const_cast<CBlock*>(pBlock)) && !setSeen.contains(pBlock)) {
                     setSeen.insert(pBlock);
-                    m_failed.append(m_vecObject[b]);
+                    m_content.failed.append(m_content.vecObject[b]);
                 }
             }
         }
-        m_findings = py::list();
+        m_content.findings = py::list();
         for (const SCheckFinding& finding : m_pTree->getFindings())
-            m_findings.append(
+            m_content.findings.append(
                 py::cast(SFinding{findingCode(finding.eKind), object(finding.pBlock), toPython(finding.strText),
                     finding.nInPorts, std::vector<int>(finding.vecWiredPorts.begin(), finding.vecWiredPorts.end())}));
     }
 
+    // What a tree holds beside the library's tree; a new tree starts with
+    // all of it empty, and so does a cleared one.
+    struct SContent
+    {
+        std::vector<py::object> vecObject; // every block added, once per add: keeps them alive
+        std::vector<CBlockHandle*> vecBlock; // the same blocks, to mark without reference counts
+        mutable std::unordered_map<const CBlock*, std::size_t> mapIndex; // the first nIndexed of them
+        mutable std::size_t nIndexed = 0;
+        // The last finished check's results, read while the next one runs.
+        QString strMessage;
+        py::list failed;
+        py::list findings;
+    };
+
     std::unique_ptr<CTree> m_pTree;
     QString m_strLang;
-    std::vector<py::object> m_vecObject; // every block added, once per add: keeps them alive
-    std::vector<CBlockHandle*> m_vecBlock; // the same blocks, to mark without reference counts
-    mutable std::unordered_map<const CBlock*, std::size_t> m_mapIndex; // the first m_nIndexed of them
-    mutable std::size_t m_nIndexed = 0;
+    SContent m_content;
     bool m_bRunning = false;
-    py::list m_failed;
-    py::list m_findings;
 };
 
 bool heldByRunningTree(const CBlockHandle& block)
@@ -369,7 +385,11 @@ std::string blockRepr(CBlockHandle& block)
     return "Block(type=" + py::repr(toPython(block.m_block.getBlockType())).cast<std::string>()
         + ", name=" + py::repr(toPython(block.m_block.getCustomShowName())).cast<std::string>()
         + ", in_ports=" + std::to_string(block.m_block.getInPortSize())
-        + ", level=" + std::to_string(block.m_block.getLevelInTree()) + ")";
+        + ", level="
+        // The level is the running check's to write.
+        + (!runningTrees().empty() && heldByRunningTree(block) ? std::string("(being checked)")
+                                                               : std::to_string(block.m_block.getLevelInTree()))
+        + ")";
 }
 
 } // namespace
@@ -483,7 +503,9 @@ check(). Each Tree is a tree of its own, independent of every other (and of
 the C++ singleton). A Tree holds every block added to it, so a block lives
 at least as long as a tree holds it. Trees that share no block may be
 checked on different threads at once; the GIL is released while a check
-runs, and the tree and its blocks refuse changes until it ends.
+runs. Meanwhile message, failed and findings are the last finished check's,
+and a block's level, feedback_loops and every change to the tree or its
+blocks raise RuntimeError until it ends.
 )doc");
     tree.def(
         py::init([](const py::object& objLang) { return std::make_unique<CTreeHandle>(languageArgument(objLang)); }),
@@ -503,18 +525,20 @@ True when every check passed and a root was found; otherwise message,
 findings and failed say why. order: "walk", the library's walk from the
 roots. Runs without the GIL.
 )doc");
-    tree.def("clear", &CTreeHandle::clear, "Removes every node and lets go of the blocks; message and findings stay.");
+    tree.def("clear", &CTreeHandle::clear,
+        "Leaves the tree as a new one in its language: no nodes, no wires, no blocks held, no last check.");
     tree.def_property_readonly("blocks", &CTreeHandle::blocks, "The blocks, once per add, in the order added.");
     tree.def("__len__", &CTreeHandle::size, "The number of nodes.");
     tree.def_property_readonly(
         "lang", [](const CTreeHandle& t) { return toPython(t.lang()); }, "The language of the messages.");
     tree.def_property_readonly(
         "message", [](const CTreeHandle& t) { return toPython(t.message()); },
-        "The last check's error text: one entry per failed check, each closed by \"^\"; empty after success.");
+        "The last finished check's error text: one entry per failed check, each closed by \"^\"; empty after "
+        "success.");
+    tree.def_property_readonly("failed", &CTreeHandle::failed,
+        "The blocks that failed the last finished check, in the order added, each once.");
     tree.def_property_readonly(
-        "failed", &CTreeHandle::failed, "The blocks that failed the last check, in the order added, each once.");
-    tree.def_property_readonly(
-        "findings", &CTreeHandle::findings, "The last check's entries (Finding), in the order of message.");
+        "findings", &CTreeHandle::findings, "The last finished check's entries (Finding), in the order of message.");
     tree.def_property_readonly("feedback_loops", &CTreeHandle::feedbackLoops, R"doc(
 The feedback loops of the diagram as it stands (FeedbackLoop), ordered by
 their first block; checked or not. Runs without the GIL.

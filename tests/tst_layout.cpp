@@ -9,14 +9,19 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,6 +171,125 @@ TEST(LayoutProcessSignalTest, AHostsTimerDoesNotCutTheRunShort)
     EXPECT_EQ(int(eEnd), int(ELayoutEnd::Done)) << strText.toStdString();
     EXPECT_EQ(baOut.size(), 1 << 20);
     EXPECT_TRUE(noChildLeft());
+}
+
+// The exit status of @p body run in a forked copy of this process, so that
+// what it changes (signal actions, limits, being stopped) stays there.
+int inForkedCopy(const std::function<int()>& body)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        _exit(body());
+    int nStatus = 0;
+    while (::waitpid(pid, &nStatus, 0) < 0 && errno == EINTR) { }
+    return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
+}
+
+bool sanitized()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+// A parent that ignores SIGCHLD (a server's habit, inherited through exec)
+// would have the kernel reap the child before its end is seen.
+TEST(LayoutProcessSignalTest, SigchldIgnoredByTheHostStillGivesTheAnswer)
+{
+    const int nEnd = inForkedCopy([] {
+        struct sigaction ignore
+        { };
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGCHLD, &ignore, nullptr);
+        QByteArray baOut;
+        QString strText;
+        const ELayoutEnd eEnd = runIsolated(
+            [](QByteArray* pOut, QString*) {
+                ::usleep(50000);
+                *pOut = "drawn";
+                return true;
+            },
+            limits(5), &baOut, &strText);
+        struct sigaction after
+        { };
+        ::sigaction(SIGCHLD, nullptr, &after);
+        if (after.sa_handler != SIG_IGN)
+            return 90; // the host's action is put back
+        return eEnd == ELayoutEnd::Done && baOut == "drawn" ? 0 : 10 + int(eEnd);
+    });
+    EXPECT_EQ(nEnd, 0) << "10 + the end told, or 90: SIGCHLD not put back";
+}
+
+// A host stopped while its layout runs (Ctrl-Z, SIGSTOP) and continued
+// later: the time it stood still is not the layout's.
+TEST(LayoutProcessSignalTest, AStoppedHostIsNotToldItTookTooLong)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        QByteArray baOut;
+        QString strText;
+        const ELayoutEnd eEnd = runIsolated(
+            [](QByteArray* pOut, QString*) {
+                ::usleep(400000);
+                *pOut = "drawn";
+                return true;
+            },
+            limits(1), &baOut, &strText);
+        _exit(eEnd == ELayoutEnd::Done ? 0 : 10 + int(eEnd));
+    }
+    ::usleep(100000);
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0); // the host only; its layout goes on
+    ::usleep(2500000);
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    int nStatus = 0;
+    while (::waitpid(pid, &nStatus, 0) < 0 && errno == EINTR) { }
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0) << "10 + the end told (" << 10 + int(ELayoutEnd::TimedOut) << ": timed out)";
+}
+
+// Under a limit the process had before (ulimit -v), running out of memory
+// names that limit, not the layout's own budget.
+TEST(LayoutProcessLimitTest, TheProcesssOwnMemoryLimitIsNamed)
+{
+    if (sanitized())
+        GTEST_SKIP() << "the sanitizers reserve more address space than any such limit";
+    const int nEnd = inForkedCopy([] {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            return 80;
+        const rlim_t nInUse =
+            rlim_t(statm.readLine().split(' ').value(0).toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
+        const rlim_t nLimit = ((nInUse >> 20) + 200) << 20; // 200 MB more than in use, whole megabytes
+        const rlimit limit{nLimit, nLimit};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            return 81;
+        QByteArray baOut;
+        QString strText;
+        const ELayoutEnd eEnd = runIsolated(
+            [](QByteArray* pOut, QString*) {
+                std::vector<QByteArray> vecChunk;
+                for (int i = 0; i < 64; ++i)
+                    vecChunk.emplace_back(16 << 20, char(i));
+                *pOut = "all allocated";
+                return true;
+            },
+            limits(10, 1024), &baOut, &strText);
+        if (eEnd != ELayoutEnd::OutOfProcessMemory)
+            return 10 + int(eEnd);
+        return strText == QString::number(qulonglong(nLimit >> 20)) ? 0 : 82;
+    });
+    EXPECT_EQ(nEnd, 0) << "10 + the end told, or 82: another limit named";
 }
 
 // ---------------------------------------------------------------------------
@@ -324,6 +448,74 @@ TEST(PictureLimitTest, AToolThatIsKilledTakesItsLayoutAlong)
     while (processesWith(strFile) > 0 && afterKill.elapsed() < 1000)
         ::usleep(10000);
     EXPECT_EQ(processesWith(strFile), 0) << "no layout left running";
+}
+
+struct SToolEnd
+{
+    int nExit = -1;
+    QByteArray baOut;
+    QString strErr;
+};
+
+// The tool on tank-level in @p pFormat, by bash after @p strSetup.
+SToolEnd drawTankLevel(const char* pFormat, const QString& strSetup, const QProcessEnvironment& environment)
+{
+    QProcess shell;
+    shell.setProcessEnvironment(environment);
+    shell.start(QStringLiteral("/bin/bash"), // dash does not pass on an ignored SIGCHLD
+        {QStringLiteral("-c"), strSetup + QStringLiteral(" exec \"$0\" --lang en -f \"$1\" \"$2\""),
+            QStringLiteral(BLOCKORDER_TOOL), QLatin1String(pFormat),
+            QStringLiteral(BLOCKORDER_CORPUS "/tank-level.json")});
+    SToolEnd end;
+    if (!shell.waitForFinished(60000) || shell.exitStatus() != QProcess::NormalExit)
+        return end;
+    end.nExit = shell.exitCode();
+    end.baOut = shell.readAllStandardOutput();
+    end.strErr = QString::fromUtf8(shell.readAllStandardError());
+    return end;
+}
+
+TEST(PictureHostTest, SigchldIgnoredThroughExecStillDraws)
+{
+    for (const char* pFormat : {"svg", "html"}) {
+        const SToolEnd end =
+            drawTankLevel(pFormat, QStringLiteral("trap '' CHLD;"), QProcessEnvironment::systemEnvironment());
+        EXPECT_EQ(end.nExit, 0) << pFormat << ": " << end.strErr.toStdString();
+        EXPECT_EQ(end.baOut.count("data-block-id="), 9) << pFormat << ": each of the 9 blocks drawn";
+    }
+}
+
+// Graphviz takes another SVG renderer where its own cannot be loaded (near
+// the memory limit, or a broken install, as here: a plugin directory
+// without the core plugin); that SVG has no group per block, so it is a
+// failure, never a picture.
+TEST(PictureHostTest, AnotherRendererIsAFailureNotAPicture)
+{
+    const QString strDot = QStandardPaths::findExecutable(QStringLiteral("dot"));
+    if (strDot.isEmpty())
+        GTEST_SKIP() << "Graphviz's dot is not installed";
+    QTemporaryDir plugins;
+    ASSERT_TRUE(plugins.isValid());
+    for (const char* pPlugin : {"libgvplugin_pango.so.6", "libgvplugin_dot_layout.so.6"})
+        ASSERT_TRUE(QFile::link(QStringLiteral(BLOCKORDER_GRAPHVIZ_PLUGINS "/") + QLatin1String(pPlugin),
+            plugins.filePath(QLatin1String(pPlugin))));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GVBINDIR"), plugins.path());
+    QProcess configure; // the directory's plugin list, as Graphviz writes it
+    configure.setProcessEnvironment(environment);
+    configure.start(strDot, {QStringLiteral("-c")});
+    ASSERT_TRUE(configure.waitForFinished(60000));
+    ASSERT_TRUE(QFile::exists(plugins.filePath(QStringLiteral("config6a"))));
+
+    const SToolEnd svg = drawTankLevel("svg", QString(), environment);
+    EXPECT_EQ(svg.nExit, 2) << svg.baOut.left(300).toStdString();
+    EXPECT_TRUE(svg.baOut.isEmpty());
+    EXPECT_EQ(svg.strErr,
+        QStringLiteral("blockorder: Graphviz could not render the graph: renderer for svg:svg:core is unavailable\n"));
+    const SToolEnd page = drawTankLevel("html", QString(), environment);
+    EXPECT_EQ(page.nExit, 0) << page.strErr.toStdString();
+    EXPECT_FALSE(page.baOut.contains("<svg"));
+    EXPECT_TRUE(page.baOut.contains("<p class=\"notice\">No picture: Graphviz could not render the graph"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PictureLimitTest,

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -205,6 +206,57 @@ TEST(ToolFormatTest, DotMarksFailuresRed)
     const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("dot"), example("wiring-errors")});
     ASSERT_EQ(run.nExit, 1);
     EXPECT_EQ(run.strOut.count(QStringLiteral(" color=red")), 3);
+}
+
+// What Graphviz reads back from a DOT text: the nodes that @p strProgram
+// ("dot -Tplain" lays out and lists them, "gc -n" only counts) finds, or -1.
+int nodesReadBack(const QString& strDotText, const char* pProgram)
+{
+    const QString strProgram = QStandardPaths::findExecutable(QLatin1String(pProgram));
+    if (strProgram.isEmpty())
+        return -1;
+    const bool bDot = QLatin1String(pProgram) == QLatin1String("dot");
+    QProcess graphviz;
+    graphviz.start(strProgram, {bDot ? QStringLiteral("-Tplain") : QStringLiteral("-n")});
+    graphviz.write(strDotText.toUtf8());
+    graphviz.closeWriteChannel();
+    if (!graphviz.waitForFinished(120000) || graphviz.exitCode() != 0)
+        return -2;
+    const QString strOut = QString::fromUtf8(graphviz.readAllStandardOutput());
+    if (bDot)
+        return strOut.count(QRegularExpression(QStringLiteral("(^|\n)node ")));
+    return strOut.trimmed().section(QLatin1Char(' '), 0, 0).toInt();
+}
+
+// DOT has no exponent form: a number written 6.74e-06 is read as 6.74 and
+// two more nodes "e" and "-06". The picture's settings get such numbers on
+// diagrams whose wires span many levels, and on any long chain.
+TEST(ToolFormatTest, DotReadBackHasOneNodePerBlock)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dot")).isEmpty())
+        GTEST_SKIP() << "Graphviz is not installed";
+    const SRun plant = runTool({QStringLiteral("-f"), QStringLiteral("dot"), example("control-plant")});
+    ASSERT_EQ(plant.nExit, 0) << plant.strErr.toStdString();
+    EXPECT_EQ(nodesReadBack(plant.strOut, "dot"), 200);
+
+    constexpr int kChain = 60000;
+    QByteArray baChain = R"({"blocks":[{"id":"B0","type":"input","properties":{"InputKeyId":"AI"}})";
+    QByteArray baWires;
+    for (int i = 1; i < kChain; ++i) {
+        baChain += ",{\"id\":\"B" + QByteArray::number(i) + "\",\"type\":\"gain\",\"inPorts\":1}";
+        baWires += QByteArray(i > 1 ? "," : "") + "{\"from\":\"B" + QByteArray::number(i - 1) + "\",\"to\":\"B"
+            + QByteArray::number(i) + "\",\"inPort\":0}";
+    }
+    baChain += "],\"wires\":[" + baWires + "]}";
+    QTemporaryDir dir;
+    const QString strChain = dir.filePath(QStringLiteral("chain.json"));
+    writeFile(strChain, baChain);
+    const SRun chain = runTool({QStringLiteral("-f"), QStringLiteral("dot"), strChain});
+    ASSERT_EQ(chain.nExit, 0) << chain.strErr.toStdString();
+    const int nChain = nodesReadBack(chain.strOut, "gc");
+    if (nChain == -1)
+        GTEST_SKIP() << "Graphviz's gc is not installed";
+    EXPECT_EQ(nChain, kChain);
 }
 
 TEST(ToolFormatTest, OutputFile)

@@ -845,5 +845,13 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <source>--cores takes a whole number from 1 to 65536</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Graphviz drew %1 of the %2 blocks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the layout ran out of memory under this process&apos;s address-space limit of %1 MB (ulimit -v)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

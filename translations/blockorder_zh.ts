@@ -819,5 +819,13 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <source>--cores takes a whole number from 1 to 65536</source>
         <translation>--cores 需要 1 到 65536 之间的整数</translation>
     </message>
+    <message>
+        <source>Graphviz drew %1 of the %2 blocks</source>
+        <translation>Graphviz 只画出了 %2 个模块中的 %1 个</translation>
+    </message>
+    <message>
+        <source>the layout ran out of memory under this process's address-space limit of %1 MB (ulimit -v)</source>
+        <translation>布局在本进程的地址空间上限 %1 MB（ulimit -v）下内存不足</translation>
+    </message>
 </context>
 </TS>

@@ -439,44 +439,17 @@ bool readInput(const QByteArray& baPath, QByteArray* pData, QString* pError)
     const int nFd = bStdin ? STDIN_FILENO : ::open(baPath.constData(), O_RDONLY | O_CLOEXEC);
     if (nFd < 0)
         return failWith(pError, pRead, baPath, errno);
-    const auto tooLarge = [&] {
-        if (!bStdin)
-            ::close(nFd);
+    int nErrno = 0;
+    const EInputRead eRead = readInputFd(nFd, pData, &nErrno);
+    if (!bStdin)
+        ::close(nFd);
+    if (eRead == EInputRead::TooLarge) {
         *pError = CToolText::tr("cannot read %1: the file is larger than the %2 MiB that the reader takes")
                       .arg(writtenOut(displayName(baPath)), QString::number(kMaxInput >> 20));
         return false;
-    };
-    // A regular file holds at least what its size says, so a large one is
-    // refused unread; a smaller size is only a hint (/proc files say less).
-    struct stat info;
-    if (::fstat(nFd, &info) == 0 && S_ISREG(info.st_mode)) {
-        if (info.st_size > kMaxInput)
-            return tooLarge();
-        if (info.st_size > 0)
-            pData->reserve(int(info.st_size) + 1);
     }
-    pData->clear();
-    constexpr int kPiece = 1 << 20;
-    std::vector<char> vecPiece(kPiece);
-    for (;;) {
-        if (pData->size() > kMaxInput)
-            return tooLarge();
-        const ssize_t n = ::read(nFd, vecPiece.data(), vecPiece.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int nErrno = errno;
-            if (!bStdin)
-                ::close(nFd);
-            return failWith(pError, pRead, baPath, nErrno);
-        }
-        if (n == 0)
-            break;
-        pData->append(vecPiece.data(), int(n));
-    }
-    if (!bStdin)
-        ::close(nFd);
-    return true;
+    Q_ASSERT(eRead != EInputRead::Stopped);
+    return eRead == EInputRead::Read || failWith(pError, pRead, baPath, nErrno);
 }
 
 bool writeStandardOutput(const QByteArray& baData, QString* pError)

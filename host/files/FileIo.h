@@ -2,6 +2,8 @@
 #ifndef BLOCKORDER_TOOL_FILEIO_H
 #define BLOCKORDER_TOOL_FILEIO_H
 
+#include "files/InputRead.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,9 +11,6 @@
 // that any name opens and a result goes exactly where it was asked to go.
 // Every failure names the system's reason; a failed write leaves the old
 // file as it was.
-
-/** @short The largest input the reader takes, counted on the bytes actually read. */
-constexpr qint64 kMaxInput = qint64(1) << 30;
 
 /**
  * @short Makes the process safe to write files from: fds 0, 1 and 2 opened

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
+#include "format/OutputStream.h"
 #include "format/ResultFormat.h"
 #include "picture/LayoutCost.h"
 #include "text/ToolText.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -107,67 +109,85 @@ QString pictureText(const QString& strText)
     return listLine.join(QLatin1Char('\n'));
 }
 
-// The picture's own words, in the language of the run.
+// A number as DOT reads it: DOT has no exponent form (6.74e-06 would be
+// read as 6.74 and two nodes "e" and "-06"), so a fraction is written out
+// in fixed notation with three significant digits.
+QString dotNumber(double dValue)
+{
+    Q_ASSERT(dValue > 0 && dValue < 1e15);
+    const int nDecimals = std::max(0, 2 - int(std::floor(std::log10(dValue))));
+    QString strNumber = QString::number(dValue, 'f', nDecimals);
+    while (nDecimals > 0 && strNumber.endsWith(QLatin1Char('0')))
+        strNumber.chop(1);
+    if (strNumber.endsWith(QLatin1Char('.')))
+        strNumber.chop(1);
+    return strNumber;
+}
 
 } // namespace
 
-QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
+void writeDot(const SToolDiagram& diagram, const SOrderResult& result, COutputStream& out)
 {
     // Each node is named by its block's id (so that the SVG's <title> is the
     // id) and carries the SVG id "bN" of its block's number.
-    const auto node = [&](int nBlock) {
-        return quoted(writtenOut(diagram.vecBlock[std::size_t(nBlock)].strId), EDotText::Name);
-    };
+    const auto node = [&](int nBlock) { return quoted(writtenOut(diagram.id(std::size_t(nBlock))), EDotText::Name); };
     const SLayoutCost cost = layoutCost(diagram, result);
-    QStringList listOut;
-    listOut << QStringLiteral("digraph blockorder {")
-            << QStringLiteral("  rankdir=LR; newrank=true;")
-            // Fewer passes of crossing minimisation and ranking: the layout's
-            // time grows fast with size, and the ranks are fixed by level.
-            << QStringLiteral("  mclimit=0.1; nslimit=%1; nslimit1=1;").arg(cost.dPositionRounds, 0, 'g', 3)
-            << QStringLiteral("  node [shape=box, style=rounded, fontname=\"Helvetica\"];")
-            << QStringLiteral("  edge [fontname=\"Helvetica\", fontsize=10];");
+    out << "digraph blockorder {\n"
+        << "  rankdir=LR; newrank=true;\n"
+        // Fewer passes of crossing minimisation and ranking: the layout's
+        // time grows fast with size, and the ranks are fixed by level.
+        << QStringLiteral("  mclimit=0.1; nslimit=%1; nslimit1=1;\n").arg(dotNumber(cost.dPositionRounds))
+        << "  node [shape=box, style=rounded, fontname=\"Helvetica\"];\n"
+        << "  edge [fontname=\"Helvetica\", fontsize=10];\n";
 
-    std::vector<bool> vecFailed(diagram.vecBlock.size(), false);
+    std::vector<bool> vecFailed(diagram.blockCount(), false);
     for (const int nBlock : result.vecFailed)
         vecFailed[std::size_t(nBlock)] = true;
 
-    for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b) {
-        const SToolBlock& block = diagram.vecBlock[b];
-        QString strLabel = pictureText(block.strName);
-        if (!block.strType.isEmpty())
-            strLabel += QLatin1Char('\n') + pictureText(block.strType);
+    for (std::size_t b = 0; b < diagram.blockCount(); ++b) {
+        QString strLabel = pictureText(diagram.name(b));
+        const QString strType = diagram.type(b);
+        if (!strType.isEmpty())
+            strLabel += QLatin1Char('\n') + pictureText(strType);
         if (result.bOk)
             strLabel += QLatin1Char('\n') + CToolText::tr("level %1", "picture").arg(result.vecLevel[b]);
         const int nLoop = result.vecLoopOf[b];
         if (nLoop >= 0)
             strLabel += QLatin1Char('\n') + CToolText::tr("loop %1", "picture").arg(nLoop + 1);
-        QStringList listAttr{
-            QStringLiteral("label=") + quoted(strLabel, EDotText::Label), QStringLiteral("id=\"b%1\"").arg(b)};
+        out << "  " << node(int(b)) << " [label=" << quoted(strLabel, EDotText::Label) << ", id=\"b"
+            << QByteArray::number(qulonglong(b)) << '"';
         if (vecFailed[b])
-            listAttr << QStringLiteral("color=red, fontcolor=red, penwidth=2");
+            out << ", color=red, fontcolor=red, penwidth=2";
         else if (nLoop >= 0)
-            listAttr << QStringLiteral("penwidth=2");
-        listOut << QStringLiteral("  %1 [%2];").arg(node(int(b)), listAttr.join(QStringLiteral(", ")));
+            out << ", penwidth=2";
+        out << "];\n";
     }
 
     // One cluster per feedback loop; newrank lets the ranks by level cross them.
     for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
-        QStringList listNode;
+        out << QStringLiteral("  subgraph \"cluster_loop%1\" { label=%2; style=\"rounded,filled\"; "
+                              "fillcolor=\"#f3f5f9\"; color=gray60; fontcolor=gray30; fontname=\"Helvetica\";")
+                   .arg(QString::number(nLoop + 1),
+                       quoted(CToolText::tr("loop %1", "picture").arg(nLoop + 1), EDotText::Label));
         for (const int b : result.vecLoop[nLoop].vecBlock)
-            listNode << node(b) + QLatin1Char(';');
-        listOut << QStringLiteral("  subgraph \"cluster_loop%1\" { label=%2; style=\"rounded,filled\"; "
-                                  "fillcolor=\"#f3f5f9\"; color=gray60; fontcolor=gray30; fontname=\"Helvetica\"; %3 }")
-                       .arg(QString::number(nLoop + 1),
-                           quoted(CToolText::tr("loop %1", "picture").arg(nLoop + 1), EDotText::Label),
-                           listNode.join(QLatin1Char(' ')));
+            out << ' ' << node(b) << ';';
+        out << " }\n";
     }
     if (result.bOk) {
-        std::map<int, QStringList> mapRank;
-        for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b)
-            mapRank[result.vecLevel[b]] << node(int(b)) + QLatin1Char(';');
-        for (const auto& rank : mapRank)
-            listOut << QStringLiteral("  { rank=same; %1 }").arg(rank.second.join(QLatin1Char(' ')));
+        // The blocks by level, without a copy of their names.
+        std::vector<int> vecByLevel(diagram.blockCount());
+        for (std::size_t b = 0; b < vecByLevel.size(); ++b)
+            vecByLevel[b] = int(b);
+        std::stable_sort(vecByLevel.begin(), vecByLevel.end(),
+            [&](int a, int b) { return result.vecLevel[std::size_t(a)] < result.vecLevel[std::size_t(b)]; });
+        for (std::size_t i = 0; i < vecByLevel.size(); ++i) {
+            const int nLevel = result.vecLevel[std::size_t(vecByLevel[i])];
+            if (i == 0 || result.vecLevel[std::size_t(vecByLevel[i - 1])] != nLevel)
+                out << "  { rank=same;";
+            out << ' ' << node(vecByLevel[i]) << ';';
+            if (i + 1 == vecByLevel.size() || result.vecLevel[std::size_t(vecByLevel[i + 1])] != nLevel)
+                out << " }\n";
+        }
     }
 
     // Wires of one style between the same two blocks are one edge, their
@@ -177,7 +197,7 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
     {
         int nFrom, nTo;
         bool bClosing, bAlgebraic;
-        QStringList listOut, listIn;
+        std::vector<int> vecWire;
     };
     std::vector<SEdge> vecEdge;
     std::map<std::tuple<int, int, bool, bool>, std::size_t> mapEdge;
@@ -187,28 +207,41 @@ QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
             std::make_tuple(wire.nFrom, wire.nTo, bool(result.vecClosing[w]), bool(result.vecAlgebraic[w]));
         const auto it = mapEdge.emplace(key, vecEdge.size()).first;
         if (it->second == vecEdge.size())
-            vecEdge.push_back({wire.nFrom, wire.nTo, std::get<2>(key), std::get<3>(key), {}, {}});
-        vecEdge[it->second].listOut << QString::number(wire.nOutPort);
-        vecEdge[it->second].listIn << QString::number(wire.nInPort);
+            vecEdge.push_back({wire.nFrom, wire.nTo, std::get<2>(key), std::get<3>(key), {}});
+        vecEdge[it->second].vecWire.push_back(int(w));
     }
+    mapEdge.clear();
     for (const SEdge& edge : vecEdge) {
         // The ports at the wire's ends: an edge label would become a node of
         // the layout, which costs several times the time, and dot 2.42/2.43
         // corrupts its heap on labelled wires between blocks of one rank.
-        QStringList listAttr;
-        if (cost.bPortLabels)
-            listAttr << QStringLiteral("taillabel=\"%1\", headlabel=\"%2\"")
-                            .arg(edge.listOut.join(QLatin1Char(',')), edge.listIn.join(QLatin1Char(',')));
-        if (edge.bClosing)
-            listAttr << QStringLiteral("style=dashed, constraint=false");
+        out << "  " << node(edge.nFrom) << " -> " << node(edge.nTo);
+        const char* pSeparator = " [";
+        if (cost.bPortLabels) {
+            QByteArray baTail, baHead;
+            for (const int w : edge.vecWire) {
+                const SToolWire& wire = diagram.vecWire[std::size_t(w)];
+                baTail += (baTail.isEmpty() ? "" : ",") + QByteArray::number(wire.nOutPort);
+                baHead += (baHead.isEmpty() ? "" : ",") + QByteArray::number(wire.nInPort);
+            }
+            out << pSeparator << "taillabel=\"" << baTail << "\", headlabel=\"" << baHead << '"';
+            pSeparator = ", ";
+        }
+        if (edge.bClosing) {
+            out << pSeparator << "style=dashed, constraint=false";
+            pSeparator = ", ";
+        }
         // An algebraic cycle has no valid order: its wires stand out.
-        if (edge.bAlgebraic)
-            listAttr << QStringLiteral("color=darkorange, fontcolor=darkorange, penwidth=2.5");
-        listOut << (listAttr.isEmpty()
-                ? QStringLiteral("  %1 -> %2;").arg(node(edge.nFrom), node(edge.nTo))
-                : QStringLiteral("  %1 -> %2 [%3];")
-                      .arg(node(edge.nFrom), node(edge.nTo), listAttr.join(QStringLiteral(", "))));
+        if (edge.bAlgebraic) {
+            out << pSeparator << "color=darkorange, fontcolor=darkorange, penwidth=2.5";
+            pSeparator = ", ";
+        }
+        out << (pSeparator[0] == ',' ? "];\n" : ";\n");
     }
-    listOut << QStringLiteral("}");
-    return (listOut.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    out << "}\n";
+}
+
+QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result)
+{
+    return COutputStream::collect([&](COutputStream& out) { writeDot(diagram, result, out); });
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The HTML report: one self-contained page (no script, style or font from
 // anywhere else), so that it opens from a file:// address with no network.
+#include "format/OutputStream.h"
 #include "format/ResultFormat.h"
 #include "order/LoopText.h"
 #include "text/ToolText.h"
@@ -53,66 +54,148 @@ QJsonArray pluralForms(SCountText text)
     return QJsonArray{strOne, strOther};
 }
 
-QString measurementPoint(const SToolBlock& block)
+QString measurementPoint(const SToolDiagram& diagram, std::size_t b)
 {
-    for (const char* pKey : {"InputKeyId", "OutputKeyId"}) {
-        const auto it = block.mapProperties.constFind(QLatin1String(pKey));
-        if (it != block.mapProperties.constEnd())
-            return it.value().toString();
-    }
+    const blockorder::SKeptProperties* pProperties = diagram.properties(b);
+    if (pProperties == nullptr)
+        return QString();
+    for (const blockorder::SKeptValue* pValue : {&pProperties->inputKey, &pProperties->outputKey})
+        if (pValue->eType != blockorder::SKeptValue::None)
+            return diagram.value(*pValue).toString();
     return QString();
 }
 
-// What the page's script needs, as JSON that is safe inside <script>.
-QByteArray pageData(const SToolDiagram& diagram, const SOrderResult& result)
+// A JSON string of @p strText that is safe inside <script>: "<" only occurs
+// inside strings, where \u003c means the same, so no text can close the
+// script element or open a comment.
+void writeJsonString(COutputStream& out, const QString& strText)
 {
-    std::vector<QJsonArray> vecIn(diagram.vecBlock.size());
-    std::vector<QJsonArray> vecOut(diagram.vecBlock.size());
-    for (const SToolWire& wire : diagram.vecWire) {
-        vecIn[std::size_t(wire.nTo)].append(wire.nFrom);
-        vecOut[std::size_t(wire.nFrom)].append(wire.nTo);
-    }
-    // Each block's entries of the check, as the library gave them, and for
-    // inputs not all wired the declared count and the wired ports.
-    std::vector<QJsonArray> vecErrors(diagram.vecBlock.size());
-    std::vector<QJsonValue> vecPorts(diagram.vecBlock.size(), QJsonValue(QJsonValue::Null));
-    for (const SToolError& error : result.vecError) {
-        if (error.nBlock < 0)
-            continue;
-        vecErrors[std::size_t(error.nBlock)].append(writtenOut(error.strText));
-        if (error.eKind == SCheckFinding::InputsUnwired) {
-            QJsonArray wired;
-            for (const int nPort : error.vecWiredPorts)
-                wired.append(nPort);
-            vecPorts[std::size_t(error.nBlock)] =
-                QJsonObject{{QStringLiteral("declared"), error.nInPorts}, {QStringLiteral("wired"), wired}};
+    QString strOut;
+    strOut.reserve(strText.size() + 2);
+    strOut += QLatin1Char('"');
+    for (const QChar c : strText) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            strOut += QLatin1Char('\\');
+            strOut += c;
+        } else if (u < 0x20 || u == u'<') {
+            strOut += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        } else {
+            strOut += c;
         }
     }
-    QJsonArray blocks;
-    for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b) {
-        const SToolBlock& block = diagram.vecBlock[b];
-        const int nLoop = result.vecLoopOf[b];
-        blocks.append(QJsonObject{
-            {QStringLiteral("key"), blockKey(block.strId)},
-            {QStringLiteral("id"), writtenOut(block.strId)},
-            {QStringLiteral("name"), writtenOut(block.strName)},
-            {QStringLiteral("type"), writtenOut(block.strType)},
-            {QStringLiteral("level"), result.bOk ? QJsonValue(result.vecLevel[b]) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("loop"), nLoop >= 0 ? QJsonValue(nLoop) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("point"), writtenOut(measurementPoint(block))},
-            {QStringLiteral("in"), vecIn[b]},
-            {QStringLiteral("out"), vecOut[b]},
-            {QStringLiteral("errors"), vecErrors[b]},
-            {QStringLiteral("ports"), vecPorts[b]},
-        });
+    strOut += QLatin1Char('"');
+    out << strOut;
+}
+
+// Lists of block numbers per block (who feeds it, what it feeds, its
+// errors), in two flat arrays rather than one container per block.
+struct SPerBlock
+{
+    std::vector<int> vecStart; // block b's entries: [vecStart[b], vecStart[b + 1])
+    std::vector<int> vecEntry;
+
+    template <typename FEach> static SPerBlock of(std::size_t nBlocks, FEach each)
+    {
+        SPerBlock lists;
+        lists.vecStart.assign(nBlocks + 1, 0);
+        each([&](int b, int) { ++lists.vecStart[std::size_t(b) + 1]; });
+        for (std::size_t b = 0; b < nBlocks; ++b)
+            lists.vecStart[b + 1] += lists.vecStart[b];
+        lists.vecEntry.resize(std::size_t(lists.vecStart[nBlocks]));
+        std::vector<int> vecNext(lists.vecStart.begin(), lists.vecStart.end() - 1);
+        each([&](int b, int nEntry) { lists.vecEntry[std::size_t(vecNext[std::size_t(b)]++)] = nEntry; });
+        return lists;
     }
-    QJsonArray loops;
+    template <typename FEach> void forEach(std::size_t b, FEach each) const
+    {
+        for (int i = vecStart[b]; i < vecStart[b + 1]; ++i)
+            each(vecEntry[std::size_t(i)]);
+    }
+};
+
+void writeNumbers(COutputStream& out, const SPerBlock& lists, std::size_t b)
+{
+    out << '[';
+    bool bFirst = true;
+    lists.forEach(b, [&](int n) {
+        out << (bFirst ? "" : ",") << QByteArray::number(n);
+        bFirst = false;
+    });
+    out << ']';
+}
+
+// What the page's script needs, as JSON that is safe inside <script>,
+// written block by block.
+void writePageData(COutputStream& out, const SToolDiagram& diagram, const SOrderResult& result)
+{
+    const std::size_t nBlocks = diagram.blockCount();
+    const SPerBlock in = SPerBlock::of(nBlocks, [&](const auto& add) {
+        for (const SToolWire& wire : diagram.vecWire)
+            add(wire.nTo, wire.nFrom);
+    });
+    const SPerBlock feeds = SPerBlock::of(nBlocks, [&](const auto& add) {
+        for (const SToolWire& wire : diagram.vecWire)
+            add(wire.nFrom, wire.nTo);
+    });
+    // Each block's entries of the check, as the library gave them, and for
+    // inputs not all wired the declared count and the wired ports.
+    const SPerBlock errors = SPerBlock::of(nBlocks, [&](const auto& add) {
+        for (std::size_t e = 0; e < result.vecError.size(); ++e)
+            if (result.vecError[e].nBlock >= 0)
+                add(result.vecError[e].nBlock, int(e));
+    });
+    out << "{\"blocks\":[";
+    for (std::size_t b = 0; b < nBlocks; ++b) {
+        const QString strId = writtenOut(diagram.id(b));
+        const int nLoop = result.vecLoopOf[b];
+        out << (b == 0 ? "{\"key\":" : ",{\"key\":");
+        writeJsonString(out, blockKey(strId));
+        out << ",\"id\":";
+        writeJsonString(out, strId);
+        out << ",\"name\":";
+        writeJsonString(out, writtenOut(diagram.name(b)));
+        out << ",\"type\":";
+        writeJsonString(out, writtenOut(diagram.type(b)));
+        out << ",\"level\":" << (result.bOk ? QByteArray::number(result.vecLevel[b]) : QByteArray("null"));
+        out << ",\"loop\":" << (nLoop >= 0 ? QByteArray::number(nLoop) : QByteArray("null"));
+        out << ",\"point\":";
+        writeJsonString(out, writtenOut(measurementPoint(diagram, b)));
+        out << ",\"in\":";
+        writeNumbers(out, in, b);
+        out << ",\"out\":";
+        writeNumbers(out, feeds, b);
+        out << ",\"errors\":[";
+        const SToolError* pUnwired = nullptr;
+        bool bFirst = true;
+        errors.forEach(b, [&](int e) {
+            const SToolError& error = result.vecError[std::size_t(e)];
+            out << (bFirst ? "" : ",");
+            writeJsonString(out, writtenOut(error.strText));
+            bFirst = false;
+            if (error.eKind == SCheckFinding::InputsUnwired)
+                pUnwired = &error;
+        });
+        out << "],\"ports\":";
+        if (pUnwired == nullptr) {
+            out << "null";
+        } else {
+            out << "{\"declared\":" << QByteArray::number(pUnwired->nInPorts) << ",\"wired\":[";
+            for (std::size_t p = 0; p < pUnwired->vecWiredPorts.size(); ++p)
+                out << (p == 0 ? "" : ",") << QByteArray::number(pUnwired->vecWiredPorts[p]);
+            out << "]}";
+        }
+        out << '}';
+    }
+    out << "],\"loops\":[";
     for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
-        QJsonArray members;
-        for (const int b : result.vecLoop[nLoop].vecBlock)
-            members.append(b);
-        loops.append(QJsonObject{
-            {QStringLiteral("blocks"), members}, {QStringLiteral("text"), loopLine(diagram, result, nLoop)}});
+        out << (nLoop == 0 ? "{\"blocks\":[" : ",{\"blocks\":[");
+        const std::vector<int>& vecMember = result.vecLoop[nLoop].vecBlock;
+        for (std::size_t m = 0; m < vecMember.size(); ++m)
+            out << (m == 0 ? "" : ",") << QByteArray::number(vecMember[m]);
+        out << "],\"text\":";
+        writeJsonString(out, loopLine(diagram, result, nLoop));
+        out << '}';
     }
     // The script's own words, in the language of the run.
     const QJsonObject texts{
@@ -138,13 +221,7 @@ QByteArray pageData(const SToolDiagram& diagram, const SOrderResult& result)
         {QStringLiteral("hint"), CToolText::tr("Select a block in the picture or the table.", "report")},
         {QStringLiteral("blockHeading"), CToolText::tr("Block", "report")},
     };
-    QByteArray baJson = QJsonDocument(
-        QJsonObject{{QStringLiteral("blocks"), blocks}, {QStringLiteral("loops"), loops},
-            {QStringLiteral("texts"),
-                texts}}).toJson(QJsonDocument::Compact);
-    // "<" only occurs inside strings, where \u003c means the same: no text
-    // can close the script element or open a comment.
-    return baJson.replace("<", "\\u003c");
+    out << "],\"texts\":" << QJsonDocument(texts).toJson(QJsonDocument::Compact).replace("<", "\\u003c") << '}';
 }
 
 const char* const kStyle = R"CSS(
@@ -411,98 +488,96 @@ const char* const kScript = R"JS(
 
 } // namespace
 
-QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits)
+void writeHtml(const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits, COutputStream& out)
 {
-    QString strPage;
     // The page's language code comes with its words, from the translation.
-    strPage += QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n")
-                   .arg(CToolText::tr("en", "report").toHtmlEscaped());
-    strPage += QStringLiteral("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                              "<title>%1</title>\n<style>")
-                   .arg(CToolText::tr("blockorder report", "report").toHtmlEscaped());
-    strPage += QLatin1String(kStyle);
-    strPage += QStringLiteral("</style>\n</head>\n<body>\n<header>\n<h1>%1</h1>\n"
-                              "<label for=\"search\">%2</label>\n"
-                              "<input type=\"search\" id=\"search\" placeholder=\"%3\" autocomplete=\"off\">\n"
-                              "<span id=\"status\" role=\"status\" aria-live=\"polite\"></span>\n</header>\n<main>\n")
-                   .arg(result.bOk ? CToolText::tr("Execution order", "report").toHtmlEscaped()
-                                   : CToolText::tr("Refused by the check", "report").toHtmlEscaped(),
-                       CToolText::tr("Find a block", "report").toHtmlEscaped(),
-                       CToolText::tr("id or part of a name", "report").toHtmlEscaped());
+    out << QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n")
+               .arg(CToolText::tr("en", "report").toHtmlEscaped());
+    out << QStringLiteral("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                          "<title>%1</title>\n<style>")
+               .arg(CToolText::tr("blockorder report", "report").toHtmlEscaped());
+    out << kStyle;
+    out << QStringLiteral("</style>\n</head>\n<body>\n<header>\n<h1>%1</h1>\n"
+                          "<label for=\"search\">%2</label>\n"
+                          "<input type=\"search\" id=\"search\" placeholder=\"%3\" autocomplete=\"off\">\n"
+                          "<span id=\"status\" role=\"status\" aria-live=\"polite\"></span>\n</header>\n<main>\n")
+               .arg(result.bOk ? CToolText::tr("Execution order", "report").toHtmlEscaped()
+                               : CToolText::tr("Refused by the check", "report").toHtmlEscaped(),
+                   CToolText::tr("Find a block", "report").toHtmlEscaped(),
+                   CToolText::tr("id or part of a name", "report").toHtmlEscaped());
 
     // The picture, or why there is none.
-    strPage += QStringLiteral("<section id=\"picture\" tabindex=\"0\" aria-label=\"%1\">")
-                   .arg(CToolText::tr("diagram", "report").toHtmlEscaped());
-    QByteArray baSvg;
-    QString strWhy;
-    if (formatSvg(diagram, result, limits, &baSvg, &strWhy)) {
-        const int nSvg = baSvg.indexOf("<svg");
-        strPage +=
-            QStringLiteral("<div class=\"zoom\"><button type=\"button\" id=\"zoom-in\" aria-label=\"%1\">+</button>"
-                           "<button type=\"button\" id=\"zoom-out\" aria-label=\"%2\">−</button>"
-                           "<button type=\"button\" id=\"zoom-fit\">%3</button></div>")
-                .arg(CToolText::tr("Zoom in", "report").toHtmlEscaped(),
-                    CToolText::tr("Zoom out", "report").toHtmlEscaped(),
-                    CToolText::tr("Fit", "report").toHtmlEscaped());
-        strPage += QString::fromUtf8(baSvg.mid(std::max(0, nSvg)));
-    } else {
-        strPage += QStringLiteral("<p class=\"notice\">%1</p>")
+    out << QStringLiteral("<section id=\"picture\" tabindex=\"0\" aria-label=\"%1\">")
+               .arg(CToolText::tr("diagram", "report").toHtmlEscaped());
+    {
+        QByteArray baSvg;
+        QString strWhy;
+        if (formatSvg(diagram, result, limits, &baSvg, &strWhy)) {
+            const int nSvg = baSvg.indexOf("<svg");
+            out << QStringLiteral(
+                "<div class=\"zoom\"><button type=\"button\" id=\"zoom-in\" aria-label=\"%1\">+</button>"
+                "<button type=\"button\" id=\"zoom-out\" aria-label=\"%2\">−</button>"
+                "<button type=\"button\" id=\"zoom-fit\">%3</button></div>")
+                       .arg(CToolText::tr("Zoom in", "report").toHtmlEscaped(),
+                           CToolText::tr("Zoom out", "report").toHtmlEscaped(),
+                           CToolText::tr("Fit", "report").toHtmlEscaped());
+            out << baSvg.mid(std::max(0, nSvg));
+        } else {
+            out << QStringLiteral("<p class=\"notice\">%1</p>")
                        .arg(CToolText::tr("No picture: %1.", "report").arg(strWhy).toHtmlEscaped());
+        }
     }
-    strPage += QStringLiteral("</section>\n<aside id=\"details\" aria-live=\"polite\"><h2>%1</h2><p>%2</p></aside>\n")
-                   .arg(CToolText::tr("Block", "report").toHtmlEscaped(),
-                       CToolText::tr("Select a block in the picture or the table.", "report").toHtmlEscaped());
+    out << QStringLiteral("</section>\n<aside id=\"details\" aria-live=\"polite\"><h2>%1</h2><p>%2</p></aside>\n")
+               .arg(CToolText::tr("Block", "report").toHtmlEscaped(),
+                   CToolText::tr("Select a block in the picture or the table.", "report").toHtmlEscaped());
 
     // Errors and loops: each entry highlights its blocks.
-    const auto indices = [](const std::vector<int>& vecBlock) {
-        QStringList list;
-        for (const int b : vecBlock)
-            list << QString::number(b);
-        return list.join(QLatin1Char(' '));
+    const auto writeIndices = [&out](const std::vector<int>& vecBlock) {
+        for (std::size_t i = 0; i < vecBlock.size(); ++i)
+            out << (i == 0 ? "" : " ") << QByteArray::number(vecBlock[i]);
     };
-    strPage += QStringLiteral("<div id=\"below\">\n<section>\n<h2>%1</h2>\n<ul id=\"errors\">\n")
-                   .arg(CToolText::tr("Errors", "report").toHtmlEscaped());
+    out << QStringLiteral("<div id=\"below\">\n<section>\n<h2>%1</h2>\n<ul id=\"errors\">\n")
+               .arg(CToolText::tr("Errors", "report").toHtmlEscaped());
     for (const SToolError& error : result.vecError) {
-        const std::vector<int> vecBlock = error.nBlock >= 0 ? std::vector<int>{error.nBlock} : error.vecBlock;
-        strPage += QStringLiteral("<li><button type=\"button\" data-blocks=\"%1\">%2</button></li>\n")
-                       .arg(indices(vecBlock), html(error.strText));
+        out << "<li><button type=\"button\" data-blocks=\"";
+        writeIndices(error.nBlock >= 0 ? std::vector<int>{error.nBlock} : error.vecBlock);
+        out << "\">" << html(error.strText) << "</button></li>\n";
     }
     if (result.vecError.empty())
-        strPage += QStringLiteral("<li>%1</li>\n").arg(CToolText::tr("none", "report").toHtmlEscaped());
-    strPage +=
-        QStringLiteral("</ul>\n<h2>%1</h2>\n<ul id=\"loops\">\n").arg(CToolText::tr("Loops", "report").toHtmlEscaped());
-    for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop)
-        strPage += QStringLiteral("<li><button type=\"button\" data-blocks=\"%1\">%2</button></li>\n")
-                       .arg(indices(result.vecLoop[nLoop].vecBlock), loopLine(diagram, result, nLoop).toHtmlEscaped());
+        out << QStringLiteral("<li>%1</li>\n").arg(CToolText::tr("none", "report").toHtmlEscaped());
+    out << QStringLiteral("</ul>\n<h2>%1</h2>\n<ul id=\"loops\">\n")
+               .arg(CToolText::tr("Loops", "report").toHtmlEscaped());
+    for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
+        out << "<li><button type=\"button\" data-blocks=\"";
+        writeIndices(result.vecLoop[nLoop].vecBlock);
+        out << "\">" << loopLine(diagram, result, nLoop).toHtmlEscaped() << "</button></li>\n";
+    }
     if (result.vecLoop.empty())
-        strPage += QStringLiteral("<li>%1</li>\n").arg(CToolText::tr("none", "report").toHtmlEscaped());
-    strPage += QStringLiteral("</ul>\n</section>\n");
+        out << QStringLiteral("<li>%1</li>\n").arg(CToolText::tr("none", "report").toHtmlEscaped());
+    out << "</ul>\n</section>\n";
 
     // The table, by level.
-    strPage +=
-        QStringLiteral("<section>\n<h2>%1</h2>\n<table id=\"levels\">\n<thead><tr><th>%2</th><th>%3</th><th>%4</th>"
-                       "<th>%5</th><th>%6</th></tr></thead>\n<tbody>\n")
-            .arg(CToolText::tr("Levels", "report").toHtmlEscaped(), CToolText::tr("Level", "report").toHtmlEscaped(),
-                CToolText::tr("Id", "report").toHtmlEscaped(), CToolText::tr("Name", "report").toHtmlEscaped(),
-                CToolText::tr("Type", "report").toHtmlEscaped(), CToolText::tr("Loop", "report").toHtmlEscaped());
+    out << QStringLiteral("<section>\n<h2>%1</h2>\n<table id=\"levels\">\n<thead><tr><th>%2</th><th>%3</th><th>%4</th>"
+                          "<th>%5</th><th>%6</th></tr></thead>\n<tbody>\n")
+               .arg(CToolText::tr("Levels", "report").toHtmlEscaped(), CToolText::tr("Level", "report").toHtmlEscaped(),
+                   CToolText::tr("Id", "report").toHtmlEscaped(), CToolText::tr("Name", "report").toHtmlEscaped(),
+                   CToolText::tr("Type", "report").toHtmlEscaped(), CToolText::tr("Loop", "report").toHtmlEscaped());
     for (const int nBlock : result.order()) {
         const std::size_t b = std::size_t(nBlock);
-        const SToolBlock& block = diagram.vecBlock[b];
         const int nLoop = result.vecLoopOf[b];
-        strPage +=
-            QStringLiteral(
-                "<tr data-row=\"%1\" tabindex=\"0\"><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td></tr>\n")
-                .arg(QString::number(nBlock), result.bOk ? QString::number(result.vecLevel[b]) : QStringLiteral("–"),
-                    html(block.strId), html(block.strName), html(block.strType),
-                    nLoop >= 0 ? QString::number(nLoop + 1) : QString());
+        out << "<tr data-row=\"" << QByteArray::number(nBlock) << "\" tabindex=\"0\"><td>"
+            << (result.bOk ? QByteArray::number(result.vecLevel[b]) : QByteArray("–")) << "</td><td>"
+            << html(diagram.id(b)) << "</td><td>" << html(diagram.name(b)) << "</td><td>" << html(diagram.type(b))
+            << "</td><td>" << (nLoop >= 0 ? QByteArray::number(nLoop + 1) : QByteArray()) << "</td></tr>\n";
     }
-    strPage += QStringLiteral("</tbody>\n</table>\n</section>\n</div>\n</main>\n");
+    out << "</tbody>\n</table>\n</section>\n</div>\n</main>\n";
 
-    strPage += QStringLiteral("<script type=\"application/json\" id=\"report-data\">");
-    QByteArray baPage = strPage.toUtf8();
-    baPage += pageData(diagram, result);
-    baPage += "</script>\n<script>";
-    baPage += kScript;
-    baPage += "</script>\n</body>\n</html>\n";
-    return baPage;
+    out << "<script type=\"application/json\" id=\"report-data\">";
+    writePageData(out, diagram, result);
+    out << "</script>\n<script>" << kScript << "</script>\n</body>\n</html>\n";
+}
+
+QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits)
+{
+    return COutputStream::collect([&](COutputStream& out) { writeHtml(diagram, result, limits, out); });
 }

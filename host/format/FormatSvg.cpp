@@ -10,6 +10,9 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <graphviz/gvc.h>
 
 namespace {
@@ -21,11 +24,24 @@ QString graphvizError()
     return pText != nullptr ? QString::fromUtf8(pText).trimmed() : QString();
 }
 
+// Graphviz's last error on the child's error output when Graphviz ends the
+// child itself (it calls exit() on a failed allocation): the parent tells
+// from it what happened.
+void sayGraphvizError(int, void*)
+{
+    const char* pText = aglasterr();
+    if (pText != nullptr)
+        std::fputs(pText, stderr);
+}
+
 // Runs in the child. Nothing is freed: the child exits right after, and
-// freeing the layout is where a corrupted heap shows.
+// freeing the layout is where a corrupted heap shows. The renderer is named
+// (svg:svg:core, the format, its renderer and its plugin): where its plugin cannot be loaded (memory, a broken install)
+// Graphviz would quietly take another one, whose SVG has no groups by node.
 bool layOut(const QByteArray& baDot, QByteArray* pSvg, QString* pError)
 {
     agseterr(AGMAX); // errors are kept, not printed: the message says what failed
+    ::on_exit(sayGraphvizError, nullptr);
     GVC_t* pContext = gvContext();
     Agraph_t* pGraph = pContext != nullptr ? agmemread(baDot.constData()) : nullptr;
     if (pGraph == nullptr) {
@@ -38,7 +54,7 @@ bool layOut(const QByteArray& baDot, QByteArray* pSvg, QString* pError)
     }
     char* pData = nullptr;
     unsigned int nLength = 0;
-    if (gvRenderData(pContext, pGraph, "svg", &pData, &nLength) != 0 || pData == nullptr || nLength == 0) {
+    if (gvRenderData(pContext, pGraph, "svg:svg:core", &pData, &nLength) != 0 || pData == nullptr || nLength == 0) {
         *pError = CToolText::tr("Graphviz could not render the graph: %1").arg(graphvizError());
         return false;
     }
@@ -47,9 +63,11 @@ bool layOut(const QByteArray& baDot, QByteArray* pSvg, QString* pError)
 }
 
 // Each block's group gets its id as data, in one pass over the SVG: the
-// groups come in the order of the nodes, block by block.
-QByteArray tagGroups(const SToolDiagram& diagram, const QByteArray& baSvg)
+// groups come in the order of the nodes, block by block. @p pTagged counts
+// the groups tagged.
+QByteArray tagGroups(const SToolDiagram& diagram, const QByteArray& baSvg, std::size_t* pTagged)
 {
+    *pTagged = 0;
     QByteArray baOut;
     baOut.reserve(baSvg.size() + int(diagram.vecBlock.size()) * 32);
     int nAt = 0;
@@ -68,6 +86,8 @@ QByteArray tagGroups(const SToolDiagram& diagram, const QByteArray& baSvg)
         const bool bNode = bNumber && baSvg.mid(nEnd, baClass.size()) == baClass && nBlock < diagram.vecBlock.size();
         const int nCopyTo = bNode ? nEnd + baClass.size() : nEnd;
         baOut.append(baSvg.constData() + nAt, nCopyTo - nAt);
+        if (bNode)
+            ++*pTagged;
         if (bNode)
             baOut += " data-block-id=\""
                 + writtenOut(diagram.vecBlock[std::size_t(nBlock)].strId).toHtmlEscaped().toUtf8() + '"';
@@ -97,13 +117,28 @@ bool formatSvg(const SToolDiagram& diagram, const SOrderResult& result, const SL
     const ELayoutEnd eEnd = runIsolated(
         [&](QByteArray* pOut, QString* pWhy) { return layOut(baDot, pOut, pWhy); }, limits, &baSvg, &strText);
     switch (eEnd) {
-    case ELayoutEnd::Done: *pSvg = tagGroups(diagram, baSvg); return true;
+    case ELayoutEnd::Done: {
+        // One group per block, or the picture is not the diagram.
+        std::size_t nTagged = 0;
+        *pSvg = tagGroups(diagram, baSvg, &nTagged);
+        if (nTagged == diagram.vecBlock.size())
+            return true;
+        pSvg->clear();
+        *pError = CToolText::tr("Graphviz drew %1 of the %2 blocks")
+                      .arg(QString::number(nTagged), QString::number(diagram.vecBlock.size()));
+        break;
+    }
     case ELayoutEnd::Refused: *pError = strText; break;
     case ELayoutEnd::TimedOut:
         *pError = CToolText::tr("the layout took longer than %1 s and was stopped (see --layout-timeout)").arg(strText);
         break;
     case ELayoutEnd::OutOfMemory:
         *pError = CToolText::tr("the layout needed more than %1 MB of memory and was stopped (see --layout-memory)")
+                      .arg(strText);
+        break;
+    case ELayoutEnd::OutOfProcessMemory:
+        *pError = CToolText::tr("the layout ran out of memory under this process's address-space limit of %1 MB "
+                                "(ulimit -v)")
                       .arg(strText);
         break;
     case ELayoutEnd::Crashed: *pError = CToolText::tr("the layout crashed (%1)").arg(strText); break;

@@ -8,6 +8,8 @@
 
 #include <QByteArray>
 
+class COutputStream;
+
 // The output formats of the tool; each returns UTF-8 text.
 
 /** @short Rows by level, or the error entries and failing blocks; loops listed. */
@@ -24,6 +26,8 @@ QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result);
  * the walk cuts dashed, the wires of an algebraic cycle in orange.
  */
 QByteArray formatDot(const SToolDiagram& diagram, const SOrderResult& result);
+/** @short formatDot() written to @p out as it is made. */
+void writeDot(const SToolDiagram& diagram, const SOrderResult& result, COutputStream& out);
 
 /**
  * @short The graph of formatDot() laid out and rendered as SVG by
@@ -42,5 +46,8 @@ bool formatSvg(const SToolDiagram& diagram, const SOrderResult& result, const SL
  */
 QByteArray formatHtml(
     const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits = SLayoutLimits());
+/** @short formatHtml() written to @p out as it is made. */
+void writeHtml(
+    const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits, COutputStream& out);
 
 #endif // BLOCKORDER_TOOL_RESULTFORMAT_H

@@ -4,6 +4,11 @@
 // may take the tool down. The child gets an address-space limit, the parent
 // a wall-clock one; the result comes back through a pipe, so no file is
 // written, and the child is reaped whatever happens.
+//
+// The child's answer is framed (a kind byte, its length, its bytes), so a
+// whole answer is known as such even when its exit status cannot be had.
+// The time limit counts the parent's own waiting in short steps, so a pause
+// of the whole process (SIGSTOP) is not counted against the layout.
 #include "picture/LayoutProcess.h"
 
 #include <QElapsedTimer>
@@ -13,9 +18,11 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include <fcntl.h>
@@ -33,6 +40,11 @@ namespace {
 constexpr int kOutOfMemoryStatus = 86;
 // How much of the child's error output is kept to say what happened.
 constexpr int kMaxDiagnostic = 4096;
+// The answer's frame: its kind ('S' output, 'E' reason) and its length.
+constexpr int kHeader = 1 + int(sizeof(std::uint64_t));
+// The longest step of the parent's waiting that counts as the layout's
+// time; a longer one was a pause of the parent (its steps are 20 ms).
+constexpr qint64 kMaxStepMs = 250;
 
 // The peak address space of the child, in kB, written where the parent reads
 // its error output when a signal ends it: a signal near the limit is the
@@ -114,7 +126,7 @@ rlim_t addressSpaceInUse()
 }
 
 [[noreturn]] void runChild(const std::function<bool(QByteArray*, QString*)>& work, const SLayoutLimits& limits,
-    int fdOut, int fdErr, rlim_t nInUse, pid_t nParent)
+    int fdOut, int fdErr, rlim_t nAddressLimit, pid_t nParent)
 {
     // A tool that is itself stopped (Ctrl-C, kill) takes its layout along.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -129,13 +141,10 @@ rlim_t addressSpaceInUse()
     ::close(fdErr);
     catchFatalSignals();
     // Within a limit that the user has set already, never above it.
-    const rlim_t nBudget = rlim_t(limits.nMegabytes) * 1024u * 1024u;
     rlimit limit{};
     ::getrlimit(RLIMIT_AS, &limit);
-    const rlim_t nWanted = nInUse + nBudget;
-    if (limit.rlim_max == RLIM_INFINITY || nWanted < limit.rlim_max)
-        limit.rlim_max = nWanted;
-    limit.rlim_cur = limit.rlim_max;
+    limit.rlim_cur = std::min(limit.rlim_cur, nAddressLimit);
+    limit.rlim_max = std::min(limit.rlim_max, nAddressLimit);
     ::setrlimit(RLIMIT_AS, &limit);
     QByteArray baOut;
     QString strError;
@@ -147,7 +156,10 @@ rlim_t addressSpaceInUse()
     } catch (const std::bad_alloc&) {
         _exit(kOutOfMemoryStatus);
     }
-    const bool bWritten = writeAll(fdOut, &cKind, 1) && writeAll(fdOut, baOut.constData(), std::size_t(baOut.size()));
+    char header[kHeader] = {cKind};
+    const std::uint64_t nSize = std::uint64_t(baOut.size());
+    std::memcpy(header + 1, &nSize, sizeof nSize);
+    const bool bWritten = writeAll(fdOut, header, kHeader) && writeAll(fdOut, baOut.constData(), std::size_t(nSize));
     _exit(bWritten ? 0 : 1);
 }
 
@@ -172,6 +184,82 @@ void closeFd(int& fd)
     fd = -1;
 }
 
+// SIGCHLD at its default while any layout child runs, where the process had
+// it ignored (or SA_NOCLDWAIT): the kernel would otherwise reap the child at
+// its end and take its exit status along. Counted, as calls may overlap on
+// several threads; the last one puts the old action back.
+class CChildSignal
+{
+public:
+    CChildSignal()
+    {
+        const std::lock_guard<std::mutex> lock(mutex());
+        if (s_nUsers++ > 0)
+            return;
+        struct sigaction current
+        { };
+        ::sigaction(SIGCHLD, nullptr, &current);
+        s_bChanged = current.sa_handler == SIG_IGN || (current.sa_flags & SA_NOCLDWAIT) != 0;
+        if (!s_bChanged)
+            return;
+        s_saved = current;
+        struct sigaction plain
+        { };
+        plain.sa_handler = SIG_DFL;
+        sigemptyset(&plain.sa_mask);
+        ::sigaction(SIGCHLD, &plain, nullptr);
+    }
+    ~CChildSignal()
+    {
+        const std::lock_guard<std::mutex> lock(mutex());
+        if (--s_nUsers == 0 && s_bChanged)
+            ::sigaction(SIGCHLD, &s_saved, nullptr);
+    }
+    CChildSignal(const CChildSignal&) = delete;
+    CChildSignal& operator=(const CChildSignal&) = delete;
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex s_mutex;
+        return s_mutex;
+    }
+    static inline int s_nUsers = 0;
+    static inline bool s_bChanged = false;
+    static inline struct sigaction s_saved
+    { };
+};
+
+// The wall-clock time the caller has spent waiting, in steps of at most
+// kMaxStepMs: the time of a pause of the whole process is left out.
+class CRunningClock
+{
+public:
+    CRunningClock() { m_timer.start(); }
+    qint64 elapsed()
+    {
+        const qint64 nNow = m_timer.elapsed();
+        m_nCounted += std::min(nNow - m_nLast, kMaxStepMs);
+        m_nLast = nNow;
+        return m_nCounted;
+    }
+
+private:
+    QElapsedTimer m_timer;
+    qint64 m_nLast = 0;
+    qint64 m_nCounted = 0;
+};
+
+// What the answer's frame holds: a whole answer's kind, or 0.
+char wholeAnswer(const QByteArray& baData)
+{
+    if (baData.size() < kHeader)
+        return 0;
+    std::uint64_t nSize = 0;
+    std::memcpy(&nSize, baData.constData() + 1, sizeof nSize);
+    return nSize == std::uint64_t(baData.size() - kHeader) ? baData.at(0) : 0;
+}
+
 } // namespace
 
 ELayoutEnd runIsolated(const std::function<bool(QByteArray* pOut, QString* pError)>& work, const SLayoutLimits& limits,
@@ -191,12 +279,19 @@ ELayoutEnd runIsolated(const std::function<bool(QByteArray* pOut, QString* pErro
         closeAll();
         return ELayoutEnd::NotStarted;
     }
-    const rlim_t nInUse = addressSpaceInUse();
+    // The child's address space: what it starts with and its budget, or the
+    // process's own limit where that is lower (then named in the message).
+    const rlim_t nBudget = rlim_t(limits.nMegabytes) * 1024u * 1024u;
+    const rlim_t nWanted = addressSpaceInUse() + nBudget;
+    rlimit own{};
+    ::getrlimit(RLIMIT_AS, &own);
+    const bool bOwnLimit = own.rlim_cur != RLIM_INFINITY && own.rlim_cur < nWanted;
+    const rlim_t nAddressLimit = bOwnLimit ? own.rlim_cur : nWanted;
     // Nothing buffered is written twice.
     std::fflush(stdout);
     std::fflush(stderr);
-    QElapsedTimer timer;
-    timer.start();
+    const CChildSignal childSignal;
+    CRunningClock clock;
     const pid_t nParent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) {
@@ -207,7 +302,7 @@ ELayoutEnd runIsolated(const std::function<bool(QByteArray* pOut, QString* pErro
     if (pid == 0) {
         ::close(fdOut[0]);
         ::close(fdErr[0]);
-        runChild(work, limits, fdOut[1], fdErr[1], nInUse, nParent);
+        runChild(work, limits, fdOut[1], fdErr[1], nAddressLimit, nParent);
     }
     closeFd(fdOut[1]);
     closeFd(fdErr[1]);
@@ -220,7 +315,7 @@ ELayoutEnd runIsolated(const std::function<bool(QByteArray* pOut, QString* pErro
     qint64 nPeakAt = -1;
     char buffer[65536];
     while (fdOut[0] >= 0 || fdErr[0] >= 0) {
-        const qint64 nLeft = nLimitMs - timer.elapsed();
+        const qint64 nLeft = nLimitMs - clock.elapsed();
         if (nLeft <= 0) {
             bTimedOut = true;
             break;
@@ -228,9 +323,9 @@ ELayoutEnd runIsolated(const std::function<bool(QByteArray* pOut, QString* pErro
         pollfd fds[2] = {{fdOut[0], POLLIN, 0}, {fdErr[0], POLLIN, 0}};
         const int nReady = ::poll(fds, 2, int(std::min<qint64>(nLeft, 20)));
         const int nPollError = errno; // before anything else can change it
-        if (timer.elapsed() - nPeakAt >= 20) {
+        if (clock.elapsed() - nPeakAt >= 20) {
             nPeakSeen = std::max(nPeakSeen, peakOf(pid));
-            nPeakAt = timer.elapsed();
+            nPeakAt = clock.elapsed();
         }
         // A signal (a timer of the host's, say) only interrupts the wait.
         if (nReady < 0 && nPollError != EINTR && nPollError != EAGAIN)
@@ -257,18 +352,25 @@ ELayoutEnd runIsolated(const std::function<bool(QByteArray* pOut, QString* pErro
     closeFd(fdErr[0]);
 
     // Reaped in any case; killed first when it ran out of time. A child that
-    // has closed its pipes is exiting, but it gets no more than its time.
+    // has closed its pipes is exiting, but it gets no more than its time. A
+    // child that someone else reaped (ECHILD) has ended: its answer is
+    // whatever whole answer it sent.
     int nStatus = 0;
+    bool bReaped = true;
     rusage usage{};
     while (!bTimedOut) {
         const pid_t nDone = ::wait4(pid, &nStatus, WNOHANG, &usage);
         if (nDone == pid)
             break;
+        if (nDone < 0 && errno == ECHILD) {
+            bReaped = false;
+            break;
+        }
         if (nDone < 0 && errno != EINTR) {
             bTimedOut = true; // cannot happen for our own child; kill to be sure
             break;
         }
-        if (timer.elapsed() >= nLimitMs) {
+        if (clock.elapsed() >= nLimitMs) {
             bTimedOut = true;
             break;
         }
@@ -281,30 +383,38 @@ ELayoutEnd runIsolated(const std::function<bool(QByteArray* pOut, QString* pErro
         return ELayoutEnd::TimedOut;
     }
 
-    // The peak the child reported, if a signal ended it, and what it said.
-    const int nMark = baDiagnostic.indexOf(kPeakMark);
-    const rlim_t nPeak =
-        nMark < 0 ? nPeakSeen : rlim_t(baDiagnostic.mid(nMark + int(sizeof kPeakMark) - 1).toULongLong()) * 1024u;
-    const QString strDiagnostic = QString::fromLocal8Bit(nMark < 0 ? baDiagnostic : baDiagnostic.left(nMark)).trimmed();
-    const rlim_t nBudget = rlim_t(limits.nMegabytes) * 1024u * 1024u;
-    // A thread's stack, or an array grown by half, that was refused.
-    const rlim_t nMargin = std::min<rlim_t>(nBudget / 2, rlim_t(64) * 1024u * 1024u);
-    const bool bMemory = (WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == kOutOfMemoryStatus)
-        || (WIFSIGNALED(nStatus) && nPeak + nMargin >= nInUse + nBudget)
-        || strDiagnostic.contains(QLatin1String("out of memory"), Qt::CaseInsensitive)
-        || strDiagnostic.contains(QLatin1String("Cannot allocate memory"))
-        || strDiagnostic.contains(QLatin1String("failed to allocate")); // the sanitizers' words
-    if (WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0 && !baData.isEmpty()) {
-        *pOut = baData.mid(1);
-        if (baData.at(0) == 'S')
+    const char cAnswer = wholeAnswer(baData);
+    if (cAnswer != 0 && (!bReaped || (WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0))) {
+        *pOut = baData.mid(kHeader);
+        if (cAnswer == 'S')
             return ELayoutEnd::Done;
         *pText = QString::fromUtf8(*pOut);
         pOut->clear();
         return ELayoutEnd::Refused;
     }
+    if (!bReaped) {
+        *pText = QStringLiteral("its end was taken by another waiter of the process, before it answered");
+        return ELayoutEnd::Crashed;
+    }
+
+    // The peak the child reported, if a signal ended it, and what it said.
+    const int nMark = baDiagnostic.indexOf(kPeakMark);
+    const rlim_t nPeak = std::max(
+        nPeakSeen, nMark < 0 ? 0 : rlim_t(baDiagnostic.mid(nMark + int(sizeof kPeakMark) - 1).toULongLong()) * 1024u);
+    const QString strDiagnostic = QString::fromLocal8Bit(nMark < 0 ? baDiagnostic : baDiagnostic.left(nMark)).trimmed();
+    // A thread's stack, or an array grown by half, that was refused: an
+    // abnormal end that near the limit is the limit's doing, whatever the
+    // child made of the failed allocation (a signal, exit(1), an abort).
+    const rlim_t nMargin = std::min<rlim_t>(nBudget / 2, rlim_t(64) * 1024u * 1024u);
+    const bool bMemory = (WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == kOutOfMemoryStatus)
+        || nPeak + nMargin >= nAddressLimit
+        || strDiagnostic.contains(QLatin1String("out of memory"), Qt::CaseInsensitive)
+        || strDiagnostic.contains(QLatin1String("Cannot allocate memory"))
+        || strDiagnostic.contains(QLatin1String("allocation failure")) // Graphviz's words
+        || strDiagnostic.contains(QLatin1String("failed to allocate")); // the sanitizers' words
     if (bMemory) {
-        *pText = QString::number(limits.nMegabytes);
-        return ELayoutEnd::OutOfMemory;
+        *pText = QString::number(bOwnLimit ? qulonglong(own.rlim_cur >> 20) : qulonglong(limits.nMegabytes));
+        return bOwnLimit ? ELayoutEnd::OutOfProcessMemory : ELayoutEnd::OutOfMemory;
     }
     // What ended it, and the first line the child said about it, if any.
     QString strWhat = WIFSIGNALED(nStatus) ? QString::fromLocal8Bit(::strsignal(WTERMSIG(nStatus)))

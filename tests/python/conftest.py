@@ -22,7 +22,7 @@ BUILD = os.path.join(ROOT, "build", "default")
 CLI = os.environ.get("BLOCKORDER_CLI", os.path.join(BUILD, "tools", "blockorder", "blockorder"))
 MAKE_DIAGRAM = os.environ.get("BLOCKORDER_MAKE_DIAGRAM", os.path.join(BUILD, "tests", "make_diagram"))
 EXAMPLES = os.environ.get("BLOCKORDER_EXAMPLES", os.path.join(ROOT, "examples"))
-SCHEMAS = os.environ.get("BLOCKORDER_SCHEMAS", os.path.join(ROOT, "tools", "blockorder", "schema"))
+SCHEMAS = os.environ.get("BLOCKORDER_SCHEMAS", os.path.join(ROOT, "host", "schema"))
 
 # The program's arguments for each value of order=.
 ORDER_ARGS = {"walk": ["--order", "walk"], "dataflow": ["--order", "dataflow"]}

@@ -5,14 +5,16 @@ algebraic loops as warnings or an exception."""
 import json
 import os
 import pathlib
+import signal
 import subprocess
 import sys
 import threading
+import time
 
 import pytest
 
 import blockorder
-from conftest import ORDER_ARGS, cli_args, example_paths, random_diagram, run_cli, run_module
+from conftest import MAKE_DIAGRAM, ORDER_ARGS, cli_args, example_paths, random_diagram, run_cli, run_module
 
 MODES = [
     dict(order=order, lang=lang, delay_types=delay, algebraic_loops=algebraic)
@@ -185,3 +187,51 @@ def test_threads_order_at_once_each_in_its_language():
     for t in threads:
         t.join()
     assert failures == []
+
+
+def test_a_device_or_fifo_is_read_up_to_the_programs_limit(tmp_path):
+    # What the program refuses, the module refuses, after as many bytes.
+    status, _, err = run_cli("/dev/zero", "--lang", "en")
+    assert status == 2 and "larger than the 1024 MiB" in err
+    with pytest.raises(blockorder.DiagramError, match="larger than the 1024 MiB that the reader takes"):
+        blockorder.order("/dev/zero", lang="en")
+    # A FIFO is read to its end.
+    fifo = tmp_path / "diagram.fifo"
+    os.mkfifo(fifo)
+    text = json.dumps(random_diagram(3, 40)).encode("utf-8")
+    writer = threading.Thread(target=fifo.write_bytes, args=(text,))
+    writer.start()
+    result = blockorder.order(fifo, lang="en", algebraic_loops="ignore")
+    writer.join()
+    assert result == blockorder.order(text.decode("utf-8"), lang="en", algebraic_loops="ignore")
+
+
+INTERRUPT_SCRIPT = """
+import sys, time
+import blockorder
+print("ordering", flush=True)
+try:
+    blockorder.order(sys.argv[1], algebraic_loops="ignore")
+    print("finished", flush=True)
+except KeyboardInterrupt:
+    print("interrupted", flush=True)
+"""
+
+
+def test_ctrl_c_interrupts_a_long_order(tmp_path):
+    path = tmp_path / "large.json"
+    with open(path, "wb") as out:
+        subprocess.run([MAKE_DIAGRAM, "plant", "600000", "4"], stdout=out, check=True)
+    for pause in (0.1, 0.4):
+        child = subprocess.Popen([sys.executable, "-c", INTERRUPT_SCRIPT, str(path)], stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE)
+        assert child.stdout.readline() == b"ordering\n"
+        time.sleep(pause)
+        child.send_signal(signal.SIGINT)
+        sent = time.monotonic()
+        line = child.stdout.readline()
+        answered = time.monotonic() - sent
+        _, err = child.communicate(timeout=120)
+        # Answered at once, and the work left behind does not spoil the exit.
+        assert (line, child.returncode) == (b"interrupted\n", 0), err.decode(errors="replace")
+        assert answered < 0.5, answered

@@ -107,12 +107,15 @@ def test_what_failed_stays_with_its_blocks_after_a_clear():
     c.set_property("OutputKeyId", None)
     assert not tree.check()
     assert tree.message == "Valve output measurement point not set^"
+    findings, failed = tree.findings, tree.failed
     tree.clear()
     del c
     gc.collect()
-    finding, = tree.findings
+    # The cleared tree is new; what was taken from it before keeps its blocks.
+    assert (tree.message, tree.findings, tree.failed) == ("", [], [])
+    finding, = findings
     assert finding.code == "output-point-unset" and finding.block.name == "Valve"
-    assert tree.failed == [finding.block] and tree.message.startswith("Valve")
+    assert failed == [finding.block]
 
 
 def test_connect_refuses_unknown_blocks_and_fed_inputs():

@@ -4,6 +4,7 @@
 #include "ToolOptions.h"
 #include "files/FileIo.h"
 #include "format/DiffFormat.h"
+#include "format/OutputStream.h"
 #include "format/ResultFormat.h"
 #include "order/LoopText.h"
 #include "order/OrderResult.h"
@@ -20,6 +21,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <malloc.h>
 #include <new>
 
 namespace {
@@ -79,20 +81,40 @@ void sayAlgebraic(const SToolDiagram& diagram, const SOrderResult& result, bool 
     }
 }
 
-// The result in the format asked for; false with the reason when the
-// picture could not be made.
-bool format(const SToolDiagram& diagram, const SOrderResult& result, const SToolOptions& options, QByteArray* pOut,
-    QString* pError)
+// The result in the format asked for, written where it was asked to go;
+// false with the reason when the picture could not be made or the result
+// not written. The formats that can be large (DOT, the page) go to standard
+// output piece by piece as they are made, never whole in memory; to a file
+// they are made whole first, as the file is replaced in one go.
+bool writeResult(const SToolDiagram& diagram, const SOrderResult& result, const SToolOptions& options, QString* pError)
 {
-    switch (options.eFormat) {
-    case EFormat::Json: *pOut = formatJson(diagram, result); return true;
-    case EFormat::Dot: *pOut = formatDot(diagram, result); return true;
-    case EFormat::Svg: return formatSvg(diagram, result, options.layout, pOut, pError);
-    case EFormat::Html: *pOut = formatHtml(diagram, result, options.layout); return true;
-    case EFormat::Table: break;
+    const bool bStreamed = options.eFormat == EFormat::Dot || options.eFormat == EFormat::Html;
+    const auto make = [&](COutputStream& out) {
+        if (options.eFormat == EFormat::Dot)
+            writeDot(diagram, result, out);
+        else
+            writeHtml(diagram, result, options.layout, out);
+    };
+    if (bStreamed && options.baOutput == "-") {
+        COutputStream out([pError](const QByteArray& baPiece) { return writeStandardOutput(baPiece, pError); });
+        make(out);
+        return out.flush();
     }
-    *pOut = formatTable(diagram, result);
-    return true;
+    // A result made whole takes fresh pages from malloc: the pages that the
+    // ordering freed go back to the system first, or the two would add up.
+    ::malloc_trim(0);
+    QByteArray baOut;
+    switch (options.eFormat) {
+    case EFormat::Json: baOut = formatJson(diagram, result); break;
+    case EFormat::Dot:
+    case EFormat::Html: baOut = COutputStream::collect(make); break;
+    case EFormat::Svg:
+        if (!formatSvg(diagram, result, options.layout, &baOut, pError))
+            return false;
+        break;
+    case EFormat::Table: baOut = formatTable(diagram, result); break;
+    }
+    return writeOutput(options.baOutput, baOut, pError);
 }
 
 // Reads and checks one diagram file for the run: false with the message
@@ -208,10 +230,7 @@ int run(int argc, char** argv)
         return runExplain(diagram, result, options);
     for (const QString& strWarning : warningLines(result))
         sayWarning(strWarning);
-    QByteArray baOut;
-    if (!format(diagram, result, options, &baOut, &strError))
-        return complain(strError);
-    if (!writeOutput(options.baOutput, baOut, &strError))
+    if (!writeResult(diagram, result, options, &strError))
         return complain(strError);
     if (options.eAlgebraic != EAlgebraicLoops::Ignore)
         sayAlgebraic(diagram, result, options.eAlgebraic == EAlgebraicLoops::Error);
