@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "format/ResultFormat.h"
 
+#include "format/OutputStream.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace {
 
@@ -94,7 +97,61 @@ const char* findingCode(SCheckFinding::EKind eKind)
     return codeOf(eKind);
 }
 
+namespace {
+
+// A text as QJsonDocument writes it: printable ASCII as it is, anything
+// else through Qt's own writer, so that the two never disagree.
+void writeString(COutputStream& out, const QString& strText)
+{
+    const bool bPlain = std::all_of(strText.begin(), strText.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7f && c != QLatin1Char('"') && c != QLatin1Char('\\');
+    });
+    if (bPlain) {
+        out << '"' << strText.toLatin1() << '"';
+        return;
+    }
+    const QByteArray baArray = QJsonDocument(QJsonArray{strText}).toJson(QJsonDocument::Compact);
+    out << baArray.mid(1, baArray.size() - 2);
+}
+
+// One entry of "levels" as QJsonDocument::Indented lays it out, its keys
+// in Qt's order (sorted), at the depth of the root's arrays.
+void writeEntry(COutputStream& out, const SToolDiagram& diagram, const SOrderResult& result, int nBlock, int nStep)
+{
+    const std::size_t b = std::size_t(nBlock);
+    const char* const pIn = "            ";
+    out << "        {\n" << pIn << "\"id\": ";
+    writeString(out, diagram.vecBlock[b].strId);
+    out << ",\n" << pIn << "\"level\": " << QByteArray::number(result.vecLevel[b]);
+    if (result.bStages && result.vecLevelWire[b] >= 0) {
+        const SToolWire& wire = diagram.vecWire[std::size_t(result.vecLevelWire[b])];
+        out << ",\n" << pIn << "\"levelWire\": {\n" << pIn << "    \"from\": ";
+        writeString(out, diagram.vecBlock[std::size_t(wire.nFrom)].strId);
+        out << ",\n"
+            << pIn << "    \"inPort\": " << QByteArray::number(wire.nInPort) << ",\n"
+            << pIn << "    \"outPort\": " << QByteArray::number(wire.nOutPort) << ",\n"
+            << pIn << "    \"to\": ";
+        writeString(out, diagram.vecBlock[std::size_t(wire.nTo)].strId);
+        out << "\n" << pIn << "}";
+    }
+    const int nLoop = result.vecLoopOf[b];
+    if (nLoop >= 0)
+        out << ",\n" << pIn << "\"loop\": " << QByteArray::number(nLoop + 1);
+    if (!result.vecPriority.empty() && result.vecPriority[b] != 0)
+        out << ",\n" << pIn << "\"priority\": " << QByteArray::number(result.vecPriority[b]);
+    if (result.bStages)
+        out << ",\n" << pIn << "\"slack\": " << QByteArray::number(result.vecSlack[b]);
+    out << ",\n" << pIn << "\"step\": " << QByteArray::number(nStep) << "\n        }";
+}
+
+} // namespace
+
 QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result)
+{
+    return COutputStream::collect([&](COutputStream& out) { writeJson(diagram, result, out); });
+}
+
+void writeJson(const SToolDiagram& diagram, const SOrderResult& result, COutputStream& out)
 {
     QJsonObject root;
     root.insert(QStringLiteral("version"), 2);
@@ -102,29 +159,8 @@ QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result)
         result.eOrder == EOrder::Dataflow ? QStringLiteral("dataflow") : QStringLiteral("walk"));
     root.insert(QStringLiteral("ok"), result.bOk);
     if (result.bOk) {
-        // In the sequence, each with its step: the order a runtime runs them.
-        QJsonArray levels;
-        const std::vector<int> vecRows = result.vecSequence.empty() ? result.order() : result.vecSequence;
-        int nStep = 0;
-        for (const int nBlock : vecRows) {
-            const std::size_t b = std::size_t(nBlock);
-            QJsonObject entry;
-            entry.insert(QStringLiteral("id"), diagram.vecBlock[b].strId);
-            entry.insert(QStringLiteral("level"), result.vecLevel[b]);
-            entry.insert(QStringLiteral("step"), ++nStep);
-            if (!result.vecPriority.empty() && result.vecPriority[b] != 0)
-                entry.insert(QStringLiteral("priority"), result.vecPriority[b]);
-            const int nLoop = result.vecLoopOf[b];
-            if (nLoop >= 0)
-                entry.insert(QStringLiteral("loop"), nLoop + 1);
-            if (result.bStages) {
-                entry.insert(QStringLiteral("slack"), result.vecSlack[b]);
-                if (result.vecLevelWire[b] >= 0)
-                    entry.insert(QStringLiteral("levelWire"), wireObject(diagram, result.vecLevelWire[b]));
-            }
-            levels.append(entry);
-        }
-        root.insert(QStringLiteral("levels"), levels);
+        // Written below, in the sequence: an empty array marks its place.
+        root.insert(QStringLiteral("levels"), QJsonArray());
         QJsonArray warnings;
         for (const SToolWarning& warning : result.vecWarning) {
             QJsonObject entry;
@@ -185,5 +221,19 @@ QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result)
     }
     root.insert(QStringLiteral("loops"), loops);
     root.insert(QStringLiteral("feedback"), feedback);
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    const QByteArray baRoot = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    static const char kMark[] = "\n    \"levels\": [\n    ]";
+    const int nMark = result.bOk ? baRoot.indexOf(kMark) : -1;
+    if (nMark < 0) {
+        out << baRoot;
+        return;
+    }
+    // The entries in the sequence, each with its step: the order a runtime runs them.
+    out << baRoot.left(nMark) << "\n    \"levels\": [";
+    const std::vector<int> vecRows = result.vecSequence.empty() ? result.order() : result.vecSequence;
+    for (std::size_t i = 0; i < vecRows.size(); ++i) {
+        out << (i == 0 ? "\n" : ",\n");
+        writeEntry(out, diagram, result, vecRows[i], int(i) + 1);
+    }
+    out << "\n    ]" << baRoot.mid(nMark + int(sizeof kMark) - 1);
 }

@@ -20,6 +20,8 @@ const char* findingCode(SCheckFinding::EKind eKind);
 
 /** @short The result as one JSON object. */
 QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result);
+/** @short The same, in pieces as it is made: the "levels" of a million blocks are never held whole. */
+void writeJson(const SToolDiagram& diagram, const SOrderResult& result, COutputStream& out);
 
 /**
  * @short A Graphviz graph: ranks by level, failing blocks red, wires that

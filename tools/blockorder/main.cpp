@@ -83,15 +83,18 @@ void sayAlgebraic(const SToolDiagram& diagram, const SOrderResult& result, bool 
 
 // The result in the format asked for, written where it was asked to go;
 // false with the reason when the picture could not be made or the result
-// not written. The formats that can be large (DOT, the page) go to standard
+// not written. The formats that can be large (DOT, JSON, the page) go to standard
 // output piece by piece as they are made, never whole in memory; to a file
 // they are made whole first, as the file is replaced in one go.
 bool writeResult(const SToolDiagram& diagram, const SOrderResult& result, const SToolOptions& options, QString* pError)
 {
-    const bool bStreamed = options.eFormat == EFormat::Dot || options.eFormat == EFormat::Html;
+    const bool bStreamed =
+        options.eFormat == EFormat::Dot || options.eFormat == EFormat::Html || options.eFormat == EFormat::Json;
     const auto make = [&](COutputStream& out) {
         if (options.eFormat == EFormat::Dot)
             writeDot(diagram, result, out);
+        else if (options.eFormat == EFormat::Json)
+            writeJson(diagram, result, out);
         else
             writeHtml(diagram, result, options.layout, out);
     };
@@ -105,7 +108,7 @@ bool writeResult(const SToolDiagram& diagram, const SOrderResult& result, const 
     ::malloc_trim(0);
     QByteArray baOut;
     switch (options.eFormat) {
-    case EFormat::Json: baOut = formatJson(diagram, result); break;
+    case EFormat::Json:
     case EFormat::Dot:
     case EFormat::Html: baOut = COutputStream::collect(make); break;
     case EFormat::Svg:
