@@ -112,10 +112,16 @@ struct SOrderWork
 };
 
 py::object order(const py::handle& objDiagram, const std::string& strOrder, const py::object& objDelayTypes,
-    const std::string& strAlgebraic, const py::object& objLang)
+    const std::string& strAlgebraic, const py::object& objLang, const py::object& objCores)
 {
     const auto pWork = std::make_shared<SOrderWork>();
     pWork->options = orderOptions(strOrder, objDelayTypes);
+    if (!objCores.is_none()) {
+        const int nCores = objCores.cast<int>();
+        if (nCores < 1 || nCores > 65536)
+            throw py::value_error("cores must be a whole number from 1 to 65536");
+        pWork->options.nCores = nCores;
+    }
     if (strAlgebraic != "warn" && strAlgebraic != "error" && strAlgebraic != "ignore")
         throw py::value_error("unknown mode \"" + strAlgebraic + "\" for algebraic_loops: use warn, error or ignore");
     pWork->strLang = languageArgument(objLang);
@@ -165,6 +171,7 @@ void defineOrder(py::module_& module)
 {
     module.def("order", &order, py::arg("diagram"), py::kw_only(), py::arg("order") = "dataflow",
         py::arg("delay_types") = py::none(), py::arg("algebraic_loops") = "warn", py::arg("lang") = py::none(),
+        py::arg("cores") = py::none(),
         R"doc(
 Orders a diagram as the ``blockorder`` program does and returns its Result.
 
@@ -182,6 +189,8 @@ algebraic_loops: "warn" (an AlgebraicLoopWarning per algebraic loop),
     "error" (AlgebraicLoopError, which carries the result) or "ignore".
 lang: "zh" or "en" for the messages; None follows the locale as the
     program does (Chinese for zh*, English otherwise).
+cores: a number of cores to schedule the dataflow order for, as --cores
+    (result["schedule"]); None for no schedule.
 
 A diagram that the check refuses is a Result too, with result["ok"] false.
 Raises DiagramError when the diagram cannot be read (the reader's message,

@@ -3,6 +3,8 @@
 // formats; every text is made in the language the diagram was ordered in.
 #include "Result.h"
 
+#include "order/SequenceText.h"
+
 #include "Language.h"
 #include "WithoutGil.h"
 #include "format/ResultFormat.h"
@@ -118,6 +120,27 @@ The picture as SVG, as ``blockorder --format svg`` draws it.
 Raises ValueError when the diagram is too large to draw or Graphviz fails.
 )doc");
     cls.def("html", &html, "The self-contained report page, as ``blockorder --format html`` writes it.");
+    cls.def(
+        "explain",
+        [](const CResult& result, const std::string& strId) {
+            const SOrderResult& order = result.result();
+            if (!order.bOk || !order.bStages)
+                throw py::value_error("no level to explain: the diagram is not levelled in the dataflow order");
+            const QString strWanted = toQString(strId);
+            const SToolDiagram& diagram = result.diagram();
+            for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b)
+                if (diagram.vecBlock[b].strId == strWanted)
+                    return toPython(formatted(result, [b](const SToolDiagram& d, const SOrderResult& r) {
+                        return (explainLines(d, r, int(b)).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+                    }));
+            throw py::key_error(strId);
+        },
+        py::arg("id"), R"doc(
+Why a block stands at its level, as ``blockorder --explain ID`` prints it:
+the chain of wires from a block of level 1, each from a block one level
+below. KeyError for an id no block has; ValueError unless the diagram was
+levelled in the dataflow order.
+)doc");
     cls.def(
         "_repr_svg_",
         [](const CResult& result) -> py::object {
