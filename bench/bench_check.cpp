@@ -660,6 +660,277 @@ void runDataflowRatio(benchmark::State& state, bool bWired, const std::string& s
     state.counters["max_level"] = nMax;
 }
 
+// ---------------------------------------------------------------------------
+//  Removing
+// ---------------------------------------------------------------------------
+
+// A tree of its own, copied from the built one, in the order asked; the
+// inputs of the delaying blocks named for the dataflow order.
+std::unique_ptr<CTree> ownTree(const SBuilt& diagram, bool bDataflow)
+{
+    auto pTree = std::make_unique<CTree>(*CTree::instance());
+    if (bDataflow) {
+        const std::vector<char> vecDelayed = delayedBlocks(diagram.diagram);
+        for (std::size_t b = 0; b < vecDelayed.size(); ++b)
+            if (vecDelayed[b])
+                pTree->SetDelayedInputs(diagram.pHost->block(int(b)));
+    }
+    return pTree;
+}
+
+bool checkAs(CTree& tree, bool bDataflow, QSet<CBlock*>& setErr)
+{
+    return bDataflow ? tree.CheckDataflow(setErr) : tree.CheckConnection(setErr);
+}
+
+// The wires an edit may take out: with bInLoop those against the add order
+// (each closes a feedback loop), otherwise any.
+std::vector<SWirePlan> editableWires(const SDiagram& diagram, bool bInLoop)
+{
+    std::vector<SWirePlan> vecWire;
+    for (const SWirePlan& wire : diagram.vecWire)
+        if (!bInLoop || wire.nSrc >= wire.nDst)
+            vecWire.push_back(wire);
+    return vecWire;
+}
+
+enum class ERemove { Wire, Block };
+
+// Removing a wire (then putting it back) or a block that feeds nothing
+// (then adding it back with its wires), each removal followed by its check,
+// against a repeated check, by turns; the putting back and its check are
+// not timed. The block that loses a wire loses the port with it, as an
+// editor's block does, so that the check goes on to the levels.
+void setPorts(CBlock* pBlock, int nDelta)
+{
+    pBlock->setInPortSize(pBlock->getInPortSize() + nDelta);
+}
+
+void runRemoveAgainstRepeated(benchmark::State& state, const std::string& strKey, const FMake& make, ERemove eRemove,
+    bool bInLoop, bool bDataflow)
+{
+    const SBuilt& diagram = built(strKey, int(state.range(0)), make);
+    const CDiagramHost& host = *diagram.pHost;
+    std::unique_ptr<CTree> pTree = ownTree(diagram, bDataflow);
+    CTree& tree = *pTree;
+    QSet<CBlock*> setErr;
+    const std::vector<SWirePlan> vecWire = editableWires(diagram.diagram, bInLoop);
+    // Blocks that feed nothing, with the wires into them.
+    std::vector<char> vecFeeds(diagram.diagram.vecBlock.size(), 0);
+    for (const SWirePlan& wire : diagram.diagram.vecWire)
+        vecFeeds[std::size_t(wire.nSrc)] = 1;
+    std::vector<std::vector<SWirePlan>> vecLeafWires(vecFeeds.size());
+    for (const SWirePlan& wire : diagram.diagram.vecWire)
+        if (!vecFeeds[std::size_t(wire.nDst)])
+            vecLeafWires[std::size_t(wire.nDst)].push_back(wire);
+    std::vector<int> vecLeaf;
+    for (std::size_t b = 0; b < vecFeeds.size(); ++b)
+        if (!vecFeeds[b] && !vecLeafWires[b].empty())
+            vecLeaf.push_back(int(b));
+    if (vecWire.empty() || vecLeaf.empty()) {
+        state.SkipWithError("nothing to remove");
+        return;
+    }
+    std::size_t nEdit = 0;
+    const auto remove = [&] {
+        if (eRemove == ERemove::Wire) {
+            const SWirePlan& wire = vecWire[(nEdit * 7919u) % vecWire.size()];
+            tree.RemoveConnection(host.block(wire.nDst), wire.nInPort);
+            setPorts(host.block(wire.nDst), -1);
+        } else {
+            tree.RemoveNode(host.block(vecLeaf[(nEdit * 7919u) % vecLeaf.size()]));
+        }
+    };
+    const auto putBack = [&] {
+        if (eRemove == ERemove::Wire) {
+            const SWirePlan& wire = vecWire[(nEdit * 7919u) % vecWire.size()];
+            tree.AddConnnection(host.block(wire.nDst), host.block(wire.nSrc), wire.nInPort, wire.nOutPort);
+            setPorts(host.block(wire.nDst), 1);
+        } else {
+            const int nLeaf = vecLeaf[(nEdit * 7919u) % vecLeaf.size()];
+            tree.AddNode(host.block(nLeaf));
+            for (const SWirePlan& wire : vecLeafWires[std::size_t(nLeaf)])
+                tree.AddConnnection(host.block(wire.nDst), host.block(wire.nSrc), wire.nInPort, wire.nOutPort);
+        }
+        ++nEdit;
+    };
+    // The first edit makes the tree's own plan, as a host's tree has it.
+    bool bOk = checkAs(tree, bDataflow, setErr);
+    remove();
+    putBack();
+    bOk = checkAs(tree, bDataflow, setErr) && bOk;
+    using FClock = std::chrono::steady_clock;
+    FClock::duration edited{};
+    FClock::duration repeated{};
+    for (auto _ : state) {
+        const auto t0 = FClock::now();
+        remove();
+        bOk = checkAs(tree, bDataflow, setErr) && bOk;
+        const auto t1 = FClock::now();
+        bOk = checkAs(tree, bDataflow, setErr) && bOk;
+        const auto t2 = FClock::now();
+        edited += t1 - t0;
+        repeated += t2 - t1;
+        putBack();
+        checkAs(tree, bDataflow, setErr);
+    }
+    if (!bOk && !bInLoop)
+        state.SkipWithError("the diagram was refused");
+    const auto ms = [&](FClock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
+    };
+    state.counters["edit_check_ms"] = ms(edited);
+    state.counters["repeated_ms"] = ms(repeated);
+    state.counters["ratio"] = ms(edited) / ms(repeated);
+}
+
+// 1,000 edits as an editor makes them, adds and removes mixed, each followed
+// by its check, against as many repeated checks, by turns.
+void runMixedEditsAgainstRepeated(benchmark::State& state, const std::string& strKey, const FMake& make)
+{
+    const SBuilt& diagram = built(strKey, int(state.range(0)), make);
+    const CDiagramHost& host = *diagram.pHost;
+    CTree tree(*CTree::instance());
+    QSet<CBlock*> setErr;
+    std::vector<std::unique_ptr<CBlock>> vecExtra; // added blocks, alive to the end
+    std::vector<CBlock*> vecInTree; // those still in the tree
+    std::vector<SWirePlan> vecRemoved;
+    std::uint32_t nRandom = 12345u;
+    const auto next = [&nRandom](std::size_t nBelow) {
+        nRandom = nRandom * 1664525u + 1013904223u;
+        return std::size_t(nRandom >> 8) % nBelow;
+    };
+    const std::vector<SWirePlan>& vecWire = diagram.diagram.vecWire;
+    const auto edit = [&] {
+        const std::size_t nKind = next(4);
+        if (nKind == 0) {
+            vecExtra.push_back(addEdit(tree, EEdit::WiredBlock, diagram, vecExtra.size()));
+            vecInTree.push_back(vecExtra.back().get());
+        } else if (nKind == 1 && !vecInTree.empty()) {
+            const std::size_t n = next(vecInTree.size());
+            tree.RemoveNode(vecInTree[n]);
+            vecInTree[n] = vecInTree.back();
+            vecInTree.pop_back();
+        } else if (nKind == 2 && !vecRemoved.empty()) {
+            const SWirePlan wire = vecRemoved.back();
+            vecRemoved.pop_back();
+            tree.AddConnnection(host.block(wire.nDst), host.block(wire.nSrc), wire.nInPort, wire.nOutPort);
+            setPorts(host.block(wire.nDst), 1);
+        } else {
+            const SWirePlan& wire = vecWire[next(vecWire.size())];
+            if (tree.RemoveConnection(host.block(wire.nDst), wire.nInPort)) {
+                vecRemoved.push_back(wire);
+                setPorts(host.block(wire.nDst), -1);
+            }
+        }
+    };
+    bool bOk = tree.CheckConnection(setErr);
+    edit();
+    bOk = tree.CheckConnection(setErr) && bOk;
+    using FClock = std::chrono::steady_clock;
+    FClock::duration edited{};
+    FClock::duration repeated{};
+    for (auto _ : state) {
+        const auto t0 = FClock::now();
+        edit();
+        bOk = tree.CheckConnection(setErr) && bOk;
+        const auto t1 = FClock::now();
+        bOk = tree.CheckConnection(setErr) && bOk;
+        const auto t2 = FClock::now();
+        edited += t1 - t0;
+        repeated += t2 - t1;
+    }
+    // Put back what the edits took, so that the next run finds the diagram as built.
+    for (const SWirePlan& wire : vecRemoved)
+        setPorts(host.block(wire.nDst), 1);
+    if (!bOk)
+        state.SkipWithError("the diagram was refused");
+    const auto ms = [&](FClock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
+    };
+    state.counters["edit_check_ms"] = ms(edited);
+    state.counters["repeated_ms"] = ms(repeated);
+    state.counters["ratio"] = ms(edited) / ms(repeated);
+}
+
+// The removal call alone, without a check: a wire taken out, then put back
+// untimed; the median and the 99th percentile of the single calls.
+void runRemoveCallAlone(benchmark::State& state, const std::string& strKey, const FMake& make, ERemove eRemove)
+{
+    const SBuilt& diagram = built(strKey, int(state.range(0)), make);
+    const CDiagramHost& host = *diagram.pHost;
+    CTree tree(*CTree::instance());
+    const std::vector<SWirePlan>& vecWire = diagram.diagram.vecWire;
+    std::vector<std::unique_ptr<CBlock>> vecExtra;
+    using FClock = std::chrono::steady_clock;
+    std::vector<double> vecNs;
+    vecNs.reserve(std::size_t(state.max_iterations));
+    std::size_t nEdit = 0;
+    for (auto _ : state) {
+        const SWirePlan& wire = vecWire[(nEdit++ * 7919u) % vecWire.size()];
+        if (eRemove == ERemove::Wire) {
+            const auto t0 = FClock::now();
+            tree.RemoveConnection(host.block(wire.nDst), wire.nInPort);
+            const auto t1 = FClock::now();
+            vecNs.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
+            tree.AddConnnection(host.block(wire.nDst), host.block(wire.nSrc), wire.nInPort, wire.nOutPort);
+        } else {
+            vecExtra.push_back(addEdit(tree, EEdit::WiredBlock, diagram, nEdit));
+            const auto t0 = FClock::now();
+            tree.RemoveNode(vecExtra.back().get());
+            const auto t1 = FClock::now();
+            vecNs.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
+            vecExtra.pop_back();
+        }
+    }
+    std::sort(vecNs.begin(), vecNs.end());
+    state.counters["median_us"] = vecNs[vecNs.size() / 2] / 1000.0;
+    state.counters["p99_us"] = vecNs[vecNs.size() * 99 / 100] / 1000.0;
+    state.counters["max_us"] = vecNs.back() / 1000.0;
+}
+
+// What a tree holds after many cycles of an output block added, wired and
+// removed, against a tree built afresh with the same diagram; both checked.
+void runMemoryAfterCycles(benchmark::State& state, const std::string& strKey, const FMake& make)
+{
+    const SBuilt& diagram = built(strKey, int(state.range(0)), make);
+    const CDiagramHost& host = *diagram.pHost;
+    const int nCycles = int(state.range(1));
+    std::size_t nEdited = 0;
+    std::size_t nFresh = 0;
+    for (auto _ : state) {
+        CBlock extra;
+        extra.setBlockType(QStringLiteral("output"));
+        extra.setProperty("OutputKeyId", QStringLiteral("AO-x"));
+        extra.setInPortSize(1);
+        QSet<CBlock*> setErr;
+        std::size_t n0 = MemoryCounter::live();
+        {
+            CTree tree(*CTree::instance());
+            tree.Init();
+            host.build(tree);
+            tree.CheckConnection(setErr);
+            nFresh = MemoryCounter::live() - n0;
+        }
+        n0 = MemoryCounter::live();
+        CTree tree(*CTree::instance());
+        tree.Init();
+        host.build(tree);
+        tree.CheckConnection(setErr);
+        const int nBlocks = int(diagram.diagram.vecBlock.size());
+        for (int c = 0; c < nCycles; ++c) {
+            tree.AddNode(&extra);
+            tree.AddConnnection(&extra, host.block(int((std::size_t(c) * 7919u) % std::size_t(nBlocks))), 0, 0);
+            tree.RemoveNode(&extra);
+        }
+        tree.CheckConnection(setErr);
+        nEdited = MemoryCounter::live() - n0;
+    }
+    state.counters["fresh_MiB"] = double(nFresh) / 1048576.0;
+    state.counters["edited_MiB"] = double(nEdited) / 1048576.0;
+    state.counters["ratio"] = double(nEdited) / double(nFresh);
+}
+
 SDiagram controlPlant(int nBlocks)
 {
     return makeControlPlant(nBlocks, 10, 7u);
@@ -859,6 +1130,54 @@ int main(int argc, char** argv)
                 ->Iterations(300)
                 ->Unit(benchmark::kMicrosecond);
     }
+
+    // Removing, each removal followed by its check, against a repeated check.
+    for (const bool bDataflow : {false, true}) {
+        const std::string strOrder = bDataflow ? "Dataflow" : "Walk";
+        for (const auto& what : {std::make_pair(ERemove::Wire, "Wire"), std::make_pair(ERemove::Block, "Block")}) {
+            const ERemove eRemove = what.first;
+            benchmark::RegisterBenchmark(("Remove" + std::string(what.second) + strOrder + "/plant").c_str(),
+                [=](benchmark::State& state) {
+                    runRemoveAgainstRepeated(state, "plant", plant, eRemove, false, bDataflow);
+                })
+                ->Arg(100000)
+                ->Arg(1000000)
+                ->Iterations(20)
+                ->Unit(benchmark::kMillisecond);
+        }
+        benchmark::RegisterBenchmark(("RemoveLoopWire" + strOrder + "/cascaded_loops").c_str(),
+            [=](benchmark::State& state) {
+                runRemoveAgainstRepeated(state, "cascaded_loops", bound<cascadedLoops>, ERemove::Wire, true, bDataflow);
+            })
+            ->Arg(25000)
+            ->Iterations(20)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("RemoveLoopWire" + strOrder + "/coupled_plant").c_str(),
+            [=](benchmark::State& state) {
+                runRemoveAgainstRepeated(state, "coupled_plant", bound<coupledPlant>, ERemove::Wire, true, bDataflow);
+            })
+            ->Arg(2000)
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("MixedEditsAgainstRepeated/plant",
+        [](benchmark::State& state) { runMixedEditsAgainstRepeated(state, "plant", plant); })
+        ->Arg(100000)
+        ->Iterations(1000)
+        ->Unit(benchmark::kMillisecond);
+    for (const auto& what : {std::make_pair(ERemove::Wire, "Wire"), std::make_pair(ERemove::Block, "Block")}) {
+        const ERemove eRemove = what.first;
+        benchmark::RegisterBenchmark(("RemoveCallAlone" + std::string(what.second) + "/plant").c_str(),
+            [=](benchmark::State& state) { runRemoveCallAlone(state, "plant", plant, eRemove); })
+            ->Arg(1000000)
+            ->Iterations(100000)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark(
+        "MemoryAfterCycles/plant", [](benchmark::State& state) { runMemoryAfterCycles(state, "plant", plant); })
+        ->Args({100000, 1000000})
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

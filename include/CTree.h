@@ -52,6 +52,9 @@ struct STreeNode
  * checking an unchanged diagram again only computes the levels, and a block
  * added with the wires into it is taken into what was derived. After CheckDataflow() it keeps one
  * level per block (4 bytes), and the inputs named as not feeding through.
+ * From its first removal on, a tree also keeps, per node and per wire, where
+ * the next wire into and out of the same node lies (about 25 bytes per
+ * block), so that a removal finds what it touches without a scan.
  */
 class BLOCKORDER_EXPORT CTree
 {
@@ -90,6 +93,35 @@ public:
     bool AddConnnection(CBlock* pDstBlock, CBlock* pSrcBlock, int nInPort, int nOutPort);
 
     /**
+     * @short Removes the wire into input @p nInPort of @p pDstBlock: from
+     * each of the block's nodes whose input map has that port (a block
+     * added twice may have it on both).
+     *
+     * The input maps follow at once; every other node and wire stays where
+     * it is. The next check gives what a tree built by the remaining calls
+     * alone, in their order, would give. Costs the wires into the block's
+     * nodes, amortised; nothing else of the diagram is read.
+     * @return false when no node of @p pDstBlock has that input wired;
+     *         nothing changed then.
+     */
+    bool RemoveConnection(CBlock* pDstBlock, int nInPort);
+
+    /**
+     * @short Removes every node of @p pBlock (a block added twice has two),
+     * every wire into or out of them, the inputs named for the block by
+     * SetDelayedInputs() or SetDelayedInput(), and its priority and cost.
+     *
+     * @c m_listNode loses the block's nodes, the other nodes keep their
+     * addresses, and every input map loses its wires from them. No check
+     * calls the block again; the host may destroy it. Adding it again
+     * starts it anew, after every node there is. The next check gives what
+     * a tree built by the remaining calls alone, in their order, would
+     * give. Costs the wires it removes, amortised.
+     * @return false when @p pBlock has no node; nothing changed then.
+     */
+    bool RemoveNode(CBlock* pBlock);
+
+    /**
      * @short Checks the diagram and, when it is clean, levels every block.
      * @param setErrBlock receives every block that failed a check; it is
      *        neither emptied nor read.
@@ -114,6 +146,22 @@ public:
      * @return false when @p pBlock has no node; nothing is named then.
      */
     bool SetDelayedInput(CBlock* pBlock, int nInPort);
+
+    /**
+     * @short Takes back every name of @p pBlock's inputs as not feeding
+     * through: SetDelayedInputs() and each SetDelayedInput() for it.
+     * @return false when @p pBlock has no node or no name; nothing changed then.
+     */
+    bool ClearDelayedInputs(CBlock* pBlock);
+
+    /**
+     * @short Takes back SetDelayedInput() of input @p nInPort of @p pBlock.
+     * A name of the whole block by SetDelayedInputs() stays: that is taken
+     * back by ClearDelayedInputs().
+     * @return false when that input was not named by SetDelayedInput();
+     *         nothing changed then.
+     */
+    bool ClearDelayedInput(CBlock* pBlock, int nInPort);
 
     /**
      * @short Checks the diagram as CheckConnection() does and, when it is

@@ -43,6 +43,13 @@ struct SCheckFinding
                            ///< first
     };
 
+    /**
+     * @short The block types that the check binds to a measurement point:
+     * "input" and "inputf" need "InputKeyId", "output" and "outputf"
+     * "OutputKeyId". Types compare exactly; every other type is a middle block.
+     */
+    static constexpr const char* kCheckedTypes[] = {"input", "inputf", "output", "outputf"};
+
     EKind eKind = InputPointUnset;
     /**
      * @short The block at fault; null for the tree-wide kinds (NoRoot, the

@@ -11,6 +11,7 @@
 
 #include "order/LoopText.h"
 #include "order/OrderResult.h"
+#include "order/RunNotes.h"
 #include "text/Translation.h"
 
 #include <atomic>
@@ -81,6 +82,9 @@ struct SOrderWork
     bool bRead = false;
     SOrderResult result;
     QStringList listAlgebraic;
+    std::string strAlgebraic; // algebraic_loops
+    bool bDelayTypesGiven = false;
+    SRunNotes notes; // as the program tells them, for the JSON
 
     SOrderWork() = default;
     SOrderWork(const SOrderWork&) = delete;
@@ -108,6 +112,15 @@ struct SOrderWork
         for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop)
             if (result.vecLoop[nLoop].bAlgebraic)
                 listAlgebraic << loopLine(pReader->diagram(), result, nLoop);
+        notes.vecWarning = pReader->notes();
+        for (const SReadNote& note : feedsNothingNotes(pReader->diagram()))
+            notes.vecWarning.push_back(note);
+        if (bDelayTypesGiven)
+            for (const SReadNote& note : delayTypeNotes(pReader->diagram(), options.listDelayTypes, false))
+                notes.vecWarning.push_back(note);
+        if (strAlgebraic != "ignore")
+            for (const SReadNote& note : algebraicNotes(pReader->diagram(), result, strAlgebraic == "error"))
+                (note.bError ? notes.vecError : notes.vecWarning).push_back(note);
     }
 };
 
@@ -125,6 +138,8 @@ py::object order(const py::handle& objDiagram, const std::string& strOrder, cons
     if (strAlgebraic != "warn" && strAlgebraic != "error" && strAlgebraic != "ignore")
         throw py::value_error("unknown mode \"" + strAlgebraic + "\" for algebraic_loops: use warn, error or ignore");
     pWork->strLang = languageArgument(objLang);
+    pWork->strAlgebraic = strAlgebraic;
+    pWork->bDelayTypesGiven = !objDelayTypes.is_none();
     SDiagramInput input = diagramInput(objDiagram);
     pWork->nFd = std::exchange(input.nFd, -1);
     pWork->baData = input.baData;
@@ -135,11 +150,13 @@ py::object order(const py::handle& objDiagram, const std::string& strOrder, cons
         raiseReadFailure(input, pWork->eRead, pWork->nErrno);
     if (!pWork->bRead) {
         input.baData = pWork->baData;
-        raiseDiagramError(input, pWork->pReader->errorString(), pWork->pReader->errorOffset());
+        // A text of the module's own making (a dict) has no place for the user.
+        raiseDiagramError(input, pWork->pReader->errorString(input.bPositions), pWork->pReader->errorOffset());
     }
     const QString strLang = pWork->strLang;
     const QStringList listAlgebraic = pWork->listAlgebraic;
-    py::object objResult = py::cast(CResult(std::move(pWork->pReader), std::move(pWork->result), strLang));
+    py::object objResult =
+        py::cast(CResult(std::move(pWork->pReader), std::move(pWork->result), strLang, std::move(pWork->notes)));
     if (strAlgebraic == "warn") {
         for (const QString& strLine : listAlgebraic)
             if (PyErr_WarnEx(errorTypes().pAlgebraicLoopWarning, strLine.toUtf8().constData(), 1) != 0)

@@ -16,10 +16,11 @@
 namespace blockorder {
 namespace python {
 
-CResult::CResult(std::unique_ptr<CDiagramReader> pReader, SOrderResult result, QString strLang)
+CResult::CResult(std::unique_ptr<CDiagramReader> pReader, SOrderResult result, QString strLang, SRunNotes notes)
     : m_pReader(std::move(pReader))
     , m_result(std::move(result))
     , m_strLang(std::move(strLang))
+    , m_notes(std::move(notes))
 {
     Q_ASSERT(m_pReader != nullptr);
 }
@@ -88,7 +89,9 @@ py::str dot(const CResult& result)
 py::str CResult::json()
 {
     if (!m_objJson)
-        m_objJson = toPython(formatted(*this, formatJson));
+        m_objJson = toPython(formatted(*this, [this](const SToolDiagram& diagram, const SOrderResult& order) {
+            return formatJsonRun(diagram, order, m_notes);
+        }));
     return py::reinterpret_borrow<py::str>(m_objJson);
 }
 

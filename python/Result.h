@@ -9,6 +9,7 @@
 #include "Bindings.h"
 
 #include "order/OrderResult.h"
+#include "order/RunNotes.h"
 #include "read/DiagramReader.h"
 
 #include <memory>
@@ -19,7 +20,7 @@ namespace python {
 class CResult
 {
 public:
-    CResult(std::unique_ptr<CDiagramReader> pReader, SOrderResult result, QString strLang);
+    CResult(std::unique_ptr<CDiagramReader> pReader, SOrderResult result, QString strLang, SRunNotes notes = {});
 
     const SToolDiagram& diagram() const { return m_pReader->diagram(); }
     const SOrderResult& result() const { return m_result; }
@@ -34,6 +35,7 @@ private:
     std::unique_ptr<CDiagramReader> m_pReader; // holds the diagram
     SOrderResult m_result;
     QString m_strLang; // the language of every text
+    SRunNotes m_notes; // what the run said beside the result, for the JSON
     py::object m_objJson;
     py::dict m_mapping;
     bool m_bParsed = false;

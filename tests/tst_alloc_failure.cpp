@@ -5,6 +5,7 @@
 #include "DiagramHost.h"
 #include "Generators.h"
 #include "Messages.h"
+#include "NodeList.h"
 #include "TreeFixture.h"
 
 #include <cstdio>
@@ -282,6 +283,54 @@ TEST_F(CAllocTreeTest, CopyFailsWholeOrNotAtAll)
     m_pTree = CTree::instance();
     const SOutcome outcome = host.check(target);
     EXPECT_EQ(outcome.bOk, expected.bOk);
+    EXPECT_EQ(outcome.strErrMsg, expected.strErrMsg);
+    EXPECT_EQ(outcome.vecLevel, expected.vecLevel);
+}
+
+// A removal allocates only when it closes the holes that earlier ones left,
+// which it does before it changes anything: failing there leaves the node
+// list and every input map as they were, and the tree goes on as one built
+// without the removed calls.
+TEST_F(CAllocTreeTest, RemovalsFailWholeOrNotAtAll)
+{
+    const SDiagram diagram = makeLoops(60, 100, 20, 5u);
+    const CDiagramHost host(diagram);
+    host.build(*m_pTree);
+    CTree fresh(*m_pTree);
+    const SOutcome expected = host.check(fresh);
+    ASSERT_TRUE(expected.bOk);
+    std::list<STreeNode>& listNode = nodesOf(*m_pTree);
+    const auto view = [&] {
+        QString strView;
+        for (const STreeNode& node : listNode) {
+            strView += QStringLiteral("%1:").arg(host.indexOf(node.pBlock));
+            for (const auto& entry : node.mapInput)
+                strView += QStringLiteral("%1<%2 ").arg(entry.first).arg(host.indexOf(entry.second.second->pBlock));
+        }
+        return strView;
+    };
+
+    CBlock* pExtra = block("H");
+    int nFailures = 0;
+    for (int nCycle = 0; nCycle < 200; ++nCycle) {
+        // A block wired into itself and into the diagram's first block, then taken back.
+        ASSERT_TRUE(m_pTree->AddNode(pExtra));
+        ASSERT_TRUE(m_pTree->AddConnnection(pExtra, pExtra, 0, 0));
+        ASSERT_TRUE(m_pTree->AddConnnection(host.block(0), pExtra, 99, 0));
+        QString strBefore = view();
+        nFailures += failEachAllocation(
+            [&] { EXPECT_TRUE(m_pTree->RemoveConnection(pExtra, 0)); }, [&] { EXPECT_EQ(view(), strBefore); });
+        strBefore = view();
+        nFailures += failEachAllocation(
+            [&] { EXPECT_TRUE(m_pTree->RemoveNode(pExtra)); }, [&] { EXPECT_EQ(view(), strBefore); });
+    }
+    EXPECT_GE(nFailures, 1) << "the holes were closed on the way";
+    EXPECT_EQ(listNode.size(), diagram.vecAdd.size());
+
+    // The first check after the removals closes the rest, failing anywhere.
+    QSet<CBlock*> setErr;
+    EXPECT_GE(failEachAllocation([&] { EXPECT_TRUE(m_pTree->CheckConnection(setErr)); }, [] {}), 1);
+    const SOutcome outcome = host.check(*m_pTree);
     EXPECT_EQ(outcome.strErrMsg, expected.strErrMsg);
     EXPECT_EQ(outcome.vecLevel, expected.vecLevel);
 }

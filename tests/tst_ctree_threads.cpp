@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -150,6 +151,66 @@ TEST(CTreeThreadsTest, DataflowCopiesCheckedAtOnce)
                 for (const auto& pExtra : vecExtra)
                     bSame = bSame && pExtra->getLevelInTree() == vecExpected[std::size_t(t)][0] + 1;
                 nMismatches += bSame ? 0 : 1;
+            }
+        });
+    }
+    for (std::thread& thread : vecThread)
+        thread.join();
+    EXPECT_EQ(nMismatches.load(), 0);
+    vecTree.clear();
+    vecSource.clear();
+    CTree::destoryInstance();
+}
+
+// Copies of checked trees, which share what their sources derived, edited
+// on four threads at once: wires and blocks removed, each copy checked and
+// compared with a tree built on its thread without them.
+TEST(CTreeThreadsTest, CopiesEditedAtOnce)
+{
+    const int nThreads = 4;
+    std::vector<SDiagram> vecDiagram;
+    std::vector<std::unique_ptr<CDiagramHost>> vecHost;
+    std::vector<std::unique_ptr<CTree>> vecSource;
+    std::vector<std::unique_ptr<CTree>> vecTree;
+    CTree::instance()->Init();
+    vecDiagram.reserve(nThreads); // each host reads its diagram where it lies
+    for (int t = 0; t < nThreads; ++t) {
+        vecDiagram.push_back(makeLoops(400, 1000, 40, std::uint32_t(t)));
+        vecHost.push_back(std::make_unique<CDiagramHost>(vecDiagram.back()));
+        vecSource.push_back(std::make_unique<CTree>(*CTree::instance()));
+        vecHost.back()->build(*vecSource.back());
+        vecHost.back()->check(*vecSource.back());
+        vecTree.push_back(std::make_unique<CTree>(*vecSource.back()));
+    }
+    std::atomic<int> nMismatches{0};
+    std::vector<std::thread> vecThread;
+    for (int t = 0; t < nThreads; ++t) {
+        vecThread.emplace_back([&, t] {
+            const CDiagramHost& host = *vecHost[std::size_t(t)];
+            SDiagram& diagram = vecDiagram[std::size_t(t)];
+            CTree& tree = *vecTree[std::size_t(t)];
+            for (int nRound = 0; nRound < 10; ++nRound) {
+                // The last wire, then a block from the middle with all its wires.
+                const SWirePlan wire = diagram.vecWire.back();
+                diagram.vecWire.pop_back();
+                tree.RemoveConnection(host.block(wire.nDst), wire.nInPort);
+                const int nBlock = diagram.vecAdd[diagram.vecAdd.size() / 2];
+                tree.RemoveNode(host.block(nBlock));
+                diagram.vecAdd.erase(diagram.vecAdd.begin() + std::ptrdiff_t(diagram.vecAdd.size() / 2));
+                diagram.vecWire.erase(std::remove_if(diagram.vecWire.begin(), diagram.vecWire.end(),
+                                          [&](const SWirePlan& w) { return w.nDst == nBlock || w.nSrc == nBlock; }),
+                    diagram.vecWire.end());
+                // Port counts that match, so that the levels are computed.
+                std::vector<int> vecPorts(host.size(), 0);
+                for (const SWirePlan& w : diagram.vecWire)
+                    ++vecPorts[std::size_t(w.nDst)];
+                for (std::size_t b = 0; b < host.size(); ++b)
+                    host.block(int(b))->setInPortSize(vecPorts[b]);
+                const SOutcome edited = host.check(tree);
+                CTree fresh(*vecSource[std::size_t(t)]);
+                host.build(fresh);
+                const SOutcome rebuilt = host.check(fresh);
+                nMismatches += edited == rebuilt && edited.bOk ? 0 : 1;
             }
         });
     }

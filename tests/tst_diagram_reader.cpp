@@ -15,11 +15,25 @@
 
 namespace {
 
+// The first error as the program prints it: "-:LINE:COLUMN: what".
 QString readError(const std::string& strText)
 {
     CDiagramReader reader;
     const QByteArray baData(strText.data(), int(strText.size()));
     return reader.read(baData, QStringLiteral("-")) ? QString() : reader.errorString();
+}
+
+// The first error's text alone, after "-: ", where the place is not the point.
+QString readFault(const std::string& strText)
+{
+    CDiagramReader reader;
+    const QByteArray baData(strText.data(), int(strText.size()));
+    if (reader.read(baData, QStringLiteral("-")))
+        return QString();
+    for (const SReadNote& note : reader.notes())
+        if (note.bError)
+            return QStringLiteral("-: ") + note.strText;
+    return QString();
 }
 
 // An object of nKeys keys k0, k1, ..., with key k<nRepeat> again after them
@@ -49,7 +63,7 @@ TEST(DiagramReaderTest, RepeatedKeysAreFoundInObjectsOfEverySize)
             for (const int nRepeat : {0, nKeys / 2, nKeys - 1, -1}) {
                 std::string strHead;
                 if (std::string(pPlace) == "root")
-                    strHead = "{\"blocks\":[],\"x\":";
+                    strHead = "{\"blocks\":[{\"id\":\"A\"}],\"x\":";
                 else if (std::string(pPlace) == "skipped")
                     strHead = "{\"blocks\":[{\"id\":\"A\",\"x\":";
                 else
@@ -59,8 +73,8 @@ TEST(DiagramReaderTest, RepeatedKeysAreFoundInObjectsOfEverySize)
                 const std::string strText = strHead + strObject + (std::string(pPlace) == "root" ? "}" : "}]}");
                 const QString strExpected = nRepeat < 0
                     ? QString()
-                    : QStringLiteral("-: the key \"k%1\" is repeated in one object at offset %2 (line 1, column %3)")
-                          .arg(QString::number(nRepeat), QString::number(nAt), QString::number(nAt + 1));
+                    : QStringLiteral("-:1:%2: the key \"k%1\" is repeated in one object")
+                          .arg(QString::number(nRepeat), QString::number(nAt + 1));
                 EXPECT_EQ(readError(strText), strExpected) << pPlace << " " << nKeys << " keys, repeat " << nRepeat;
             }
         }
@@ -102,10 +116,10 @@ TEST(DiagramReaderTest, FaultyPropertiesAreToldInKeyOrder)
             }
         }
         strProperties += "}";
-        const QString strError = readError("{\"blocks\":[{\"id\":\"A\",\"properties\":" + strProperties + "}]}");
+        const QString strError = readFault("{\"blocks\":[{\"id\":\"A\",\"properties\":" + strProperties + "}]}");
         EXPECT_EQ(strError, QStringLiteral("-: block 1 (\"A\"): ") + mapLeft.begin()->second) << nFirst;
     }
-    EXPECT_EQ(readError("{\"blocks\":[{\"id\":\"A\",\"properties\":{\"b\":1,\"\":2,\"a\":true}}]}"),
+    EXPECT_EQ(readFault("{\"blocks\":[{\"id\":\"A\",\"properties\":{\"b\":1,\"\":2,\"a\":true}}]}"),
         QStringLiteral("-: block 1 (\"A\"): a property needs a name"));
 }
 
@@ -149,7 +163,7 @@ TEST(DiagramReaderTest, IdsMatchAsDecodedWhereverTheWiresAre)
         strMany += "{\"from\":\"s\",\"to\":\"t\",\"inPort\":" + std::to_string(p) + "},";
     strMany += "{\"from\":\"s\",\"to\":\"t\",\"inPort\":617}]}";
     EXPECT_EQ(
-        readError(strMany), QStringLiteral("-: wire 1001 feeds input 617 of \"t\", which wire 618 already feeds"));
+        readFault(strMany), QStringLiteral("-: wire 1001 feeds input 617 of \"t\", which wire 618 already feeds"));
 }
 
 TEST(DiagramReaderTest, TextsWithEscapesAreKeptAsDecoded)
@@ -208,19 +222,14 @@ TEST(DiagramReaderTest, RepeatedKeysWithEscapesAreFoundAtTheirQuote)
         const char* pError;
     };
     const SCase cases[] = {
-        {R"({"blocks":[],"a\\":1,"a\\":2})",
-            "the key \"a\\\\\" is repeated in one object at offset 21 (line 1, column 22)"}, // written out
-        {R"({"blocks":[],"\"":1,"\u0022":2})",
-            "the key \"\"\" is repeated in one object at offset 20 (line 1, column 21)"},
-        {R"({"blocks":[],"\\\"":1,"\\\"":2})",
-            "the key \"\\\\\"\" is repeated in one object at offset 22 (line 1, column 23)"},
-        {R"({"blocks":[],"x\\":1,"x\u005c":2})",
-            "the key \"x\\\\\" is repeated in one object at offset 21 (line 1, column 22)"},
-        {R"({"blocks":[],"\"\"":1,"\"\"":2})",
-            "the key \"\"\"\" is repeated in one object at offset 22 (line 1, column 23)"},
+        {R"({"blocks":[],"a\\":1,"a\\":2})", "1:22: the key \"a\\\\\" is repeated in one object"}, // written out
+        {R"({"blocks":[],"\"":1,"\u0022":2})", "1:21: the key \"\"\" is repeated in one object"},
+        {R"({"blocks":[],"\\\"":1,"\\\"":2})", "1:23: the key \"\\\\\"\" is repeated in one object"},
+        {R"({"blocks":[],"x\\":1,"x\u005c":2})", "1:22: the key \"x\\\\\" is repeated in one object"},
+        {R"({"blocks":[],"\"\"":1,"\"\"":2})", "1:23: the key \"\"\"\" is repeated in one object"},
     };
     for (const SCase& c : cases)
-        EXPECT_EQ(readError(c.pText), QStringLiteral("-: ") + QString::fromUtf8(c.pError)) << c.pText;
+        EXPECT_EQ(readError(c.pText), QStringLiteral("-:") + QString::fromUtf8(c.pError)) << c.pText;
 }
 
 TEST(DiagramReaderTest, FaultsOfTheJsonAreToldAtTheirByte)
@@ -232,41 +241,34 @@ TEST(DiagramReaderTest, FaultsOfTheJsonAreToldAtTheirByte)
         std::string strText;
         const char* pError; // empty: read
     };
-    const std::string strHead = R"({"blocks":[],"x":)"; // the value at offset 17
+    const std::string strHead = R"({"blocks":[{"id":"A"}],"x":)"; // the value at offset 27
     const SCase cases[] = {
-        {strHead + "1e400}", "invalid JSON at offset 17 (line 1, column 18): the number 1e400 is out of range"},
-        {strHead + "[0,-1e400]}", "invalid JSON at offset 20 (line 1, column 21): the number -1e400 is out of range"},
+        {strHead + "1e400}", "1:28: invalid JSON: the number 1e400 is out of range"},
+        {strHead + "[0,-1e400]}", "1:31: invalid JSON: the number -1e400 is out of range"},
         {strHead + "1e-400}", ""},
         {strHead + "18446744073709551616}", ""},
         {strHead + "-9223372036854775809}", ""},
-        {strHead + "\"a\xff\"}",
-            "invalid JSON at offset 19 (line 1, column 20): a string holds bytes that are not UTF-8"},
-        {strHead + "\"a\xc3\"}",
-            "invalid JSON at offset 20 (line 1, column 21): a string holds bytes that are not UTF-8"},
-        {strHead + "\"\xed\xa0\x80\"}",
-            "invalid JSON at offset 19 (line 1, column 20): a string holds bytes that are not UTF-8"},
-        {strHead + "\"\\ud83d\"}",
-            "invalid JSON at offset 24 (line 1, column 25): a string holds a \\u escape of half a surrogate pair"},
-        {strHead + "\"\\ude00\"}",
-            "invalid JSON at offset 23 (line 1, column 24): a string holds a \\u escape of half a surrogate pair"},
-        {strHead + "\"abc", "invalid JSON at offset 21 (line 1, column 22): the file ends before the JSON does"},
+        {strHead + "\"a\xff\"}", "1:30: invalid JSON: a string holds bytes that are not UTF-8"},
+        {strHead + "\"a\xc3\"}", "1:31: invalid JSON: a string holds bytes that are not UTF-8"},
+        {strHead + "\"\xed\xa0\x80\"}", "1:30: invalid JSON: a string holds bytes that are not UTF-8"},
+        {strHead + "\"\\ud83d\"}", "1:35: invalid JSON: a string holds a \\u escape of half a surrogate pair"},
+        {strHead + "\"\\ude00\"}", "1:34: invalid JSON: a string holds a \\u escape of half a surrogate pair"},
+        {strHead + "\"abc", "1:32: invalid JSON: the file ends before the JSON does"},
         {strHead + "\"a\nb\"}",
-            "invalid JSON at offset 19 (line 1, column 20): in a value, a control character in a string, where it must "
+            "1:30: invalid JSON: in a value, a control character in a string, where it must "
             "be escaped"},
-        {strHead + "tru}",
-            "invalid JSON at offset 20 (line 1, column 21): in a value, a word that is not true, false or null"},
-        {strHead + "01}", "invalid JSON at offset 18 (line 1, column 19): in an object, a number where '}' belongs"},
+        {strHead + "tru}", "1:31: invalid JSON: in a value, a word that is not true, false or null"},
+        {strHead + "01}", "1:29: invalid JSON: in an object, a number where '}' belongs"},
         {"\xef\xbb\xbf"
-         R"({"blocks":[]})",
+         R"({"blocks":[{"id":"A"}]})",
             ""},
         {"\xef\xbb"
          R"({"blocks":[]})",
-            "invalid JSON at offset 2 (line 1, column 2): in a value, a byte order mark that is not EF BB BF"},
-        {R"({"blocks":[]} {})",
-            "invalid JSON at offset 14 (line 1, column 15): in a value, '{' where the end of the file belongs"},
+            "1:2: invalid JSON: in a value, a byte order mark that is not EF BB BF"},
+        {R"({"blocks":[]} {})", "1:15: invalid JSON: in a value, '{' where the end of the file belongs"},
     };
     for (const SCase& c : cases) {
-        const QString strExpected = *c.pError ? QStringLiteral("-: ") + QString::fromUtf8(c.pError) : QString();
+        const QString strExpected = *c.pError ? QStringLiteral("-:") + QString::fromUtf8(c.pError) : QString();
         EXPECT_EQ(readError(c.strText).toStdString(), strExpected.toStdString()) << c.strText;
     }
 }
@@ -275,13 +277,13 @@ TEST(DiagramReaderTest, NestingIsBoundedAtTheBracketPastTheBound)
 {
     // The top object is the first level: 999 arrays inside it are read,
     // 1,000 are refused at the last one's bracket.
-    const std::string strHead = R"({"blocks":[],"x":)";
+    const std::string strHead = R"({"blocks":[{"id":"A"}],"x":)";
     for (const std::size_t nArrays : {std::size_t(999), std::size_t(1000)}) {
         const std::string strText = strHead + std::string(nArrays, '[') + std::string(nArrays, ']') + "}";
         const QString strExpected = nArrays < 1000
             ? QString()
-            : QStringLiteral("-: invalid JSON at offset %1 (line 1, column %2): nested deeper than 1000 levels")
-                  .arg(QString::number(strHead.size() + 999), QString::number(strHead.size() + 1000));
+            : QStringLiteral("-:1:%1: invalid JSON: nested deeper than 1000 levels")
+                  .arg(QString::number(strHead.size() + 1000));
         EXPECT_EQ(readError(strText), strExpected) << nArrays;
     }
 }

@@ -338,7 +338,10 @@ TEST_P(PictureCorpusTest, DrawnOrRefusedNeverASignal)
         if (tool.exitCode() == 2) {
             EXPECT_TRUE(baOut.isEmpty()) << pFormat;
             EXPECT_EQ(strErr.count(QLatin1Char('\n')), 1) << pFormat << ": one line: " << strErr.toStdString();
-            EXPECT_TRUE(strErr.startsWith(QLatin1String("blockorder: "))) << strErr.toStdString();
+            // The program's message, or the reader's at its place in the file.
+            EXPECT_TRUE(
+                strErr.startsWith(QLatin1String("blockorder: ")) || strErr.startsWith(strFile + QLatin1Char(':')))
+                << strErr.toStdString();
         } else {
             EXPECT_LE(tool.exitCode(), 1) << pFormat << ": " << strErr.toStdString();
             EXPECT_TRUE(baOut.contains("<svg")) << pFormat << ": these diagrams are small enough to draw";

@@ -558,8 +558,7 @@ TEST(ToolStreamsTest, ClosedStandardStreamsAreNotTakenByOthers)
     EXPECT_EQ(readFile(strOut), runTool({example("tank-level")}).strOut.toUtf8());
     const SRun closedIn = runShell(QStringLiteral("exec \"$0\" --lang en - <&-"), {});
     EXPECT_EQ(closedIn.nExit, 2);
-    EXPECT_EQ(closedIn.strErr,
-        QStringLiteral("blockorder: -: invalid JSON at offset 0 (line 1, column 1): the file holds no JSON\n"));
+    EXPECT_EQ(closedIn.strErr, QStringLiteral("-:1:1: invalid JSON: the file holds no JSON\n"));
 }
 
 TEST(ToolStreamsTest, BrokenPipeAndFullDeviceExitTwoWithTheirReason)

@@ -162,16 +162,60 @@ TEST(ToolFormatTest, TableRefusalOneEntryPerLine)
     const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), example("wiring-errors")});
     ASSERT_EQ(run.nExit, 1);
     EXPECT_EQ(run.strOut,
-        QString::fromUtf8("已拒绝：\n  Feed flow 输入测点未设置\n  Heater controller 未关联所有输入端口\n"
-                          "  Steam valve 输出测点未设置\n未通过的模块：FT201, PID2, TV203\n"));
+        QString::fromUtf8("已拒绝：\n  FT201（Feed flow）：输入模块需要其测点 \"InputKeyId\"\n"
+                          "  PID2（Heater controller）：2 个输入端口中的输入 1 未连接\n"
+                          "  TV203（Steam valve）：输出模块需要其测点 \"OutputKeyId\"\n"
+                          "未通过的模块：FT201, PID2, TV203\n"));
+}
+
+// Each finding in the host's words: the block by its id (its name beside
+// when it has its own), the ports at fault by their numbers in the file.
+TEST(ToolFormatTest, FindingsNameTheBlockByIdAndThePorts)
+{
+    struct SRow
+    {
+        const char* pName;
+        QByteArray baDiagram;
+        const char* pLine;
+    };
+    const SRow rows[] = {
+        {"OnePortOfTwo",
+            R"({"blocks":[{"id":"A"},{"id":"S","name":"Sum","inPorts":2}],"wires":[{"from":"A","to":"S"}]})",
+            "  S (Sum): input 1 of 2 is not wired\n"},
+        {"TwoPortsOfThree",
+            R"({"blocks":[{"id":"A"},{"id":"S","inPorts":3}],"wires":[{"from":"A","to":"S","inPort":1}]})",
+            "  S: inputs 0, 2 of 3 are not wired\n"},
+        {"NameAsTheId", R"({"blocks":[{"id":"I","name":"I","type":"input"}]})",
+            "  I: an input block needs its measurement point \"InputKeyId\"\n"},
+        {"OutputPoint", R"({"blocks":[{"id":"O","name":"Valve","type":"outputf","properties":{"OutputKeyId":""}}]})",
+            "  O (Valve): an output block needs its measurement point \"OutputKeyId\"\n"},
+    };
+    for (const SRow& row : rows) {
+        const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, row.baDiagram);
+        EXPECT_EQ(run.nExit, 1) << row.pName;
+        EXPECT_TRUE(run.strOut.contains(QString::fromUtf8(row.pLine))) << row.pName << ": " << run.strOut.toStdString();
+    }
 }
 
 TEST(ToolFormatTest, EnglishMessages)
 {
     const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), example("wiring-errors")});
     ASSERT_EQ(run.nExit, 1) << run.strErr.toStdString();
-    EXPECT_TRUE(run.strOut.contains(QStringLiteral("  Feed flow input measurement point not set\n")));
-    EXPECT_TRUE(run.strOut.contains(QStringLiteral("  Heater controller not all input ports are connected\n")));
+    // The host's words: the block by its id and name, the port at fault.
+    EXPECT_TRUE(run.strOut.contains(QString::fromUtf8("  PID2 (Heater controller): input 1 of 2 "
+                                                      "is not wired\n")))
+        << run.strOut.toStdString();
+    // The library's, translated, in the JSON beside them.
+    const SRun json = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"),
+        QStringLiteral("json"), example("wiring-errors")});
+    const QJsonArray errors = parseResult(json.strOut).value(QStringLiteral("errors")).toArray();
+    ASSERT_EQ(errors.size(), 3);
+    EXPECT_EQ(errors[0].toObject().value(QStringLiteral("text")).toString(),
+        QStringLiteral("Feed flow input measurement point not set"));
+    EXPECT_EQ(errors[1].toObject().value(QStringLiteral("text")).toString(),
+        QStringLiteral("Heater controller not all input ports are connected"));
+    EXPECT_EQ(errors[1].toObject().value(QStringLiteral("message")).toString(),
+        QStringLiteral("PID2 (Heater controller): input 1 of 2 is not wired"));
 }
 
 TEST(ToolFormatTest, DotIsAcceptedByGraphviz)

@@ -94,6 +94,7 @@ struct SBadInputRow
 {
     const char* pName;
     const char* pDiagram;
+    const char* pPlace; // "LINE:COLUMN" of the error
     const char* pErr;
     bool bSchema = false; // the diagram schema refuses it as well
 };
@@ -119,7 +120,20 @@ TEST_P(ToolBadInputTest, RefusedWithOneMessage)
     const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), strPath});
     EXPECT_EQ(run.nExit, 2);
     EXPECT_TRUE(run.strOut.isEmpty()) << "no partial result: " << run.strOut.toStdString();
-    EXPECT_EQ(run.strErr, QStringLiteral("blockorder: %1: %2\n").arg(strPath, QString::fromUtf8(row.pErr)));
+    EXPECT_EQ(
+        run.strErr, QStringLiteral("%1:%2: %3\n").arg(strPath, QLatin1String(row.pPlace), QString::fromUtf8(row.pErr)));
+    // As JSON: the same error with its code and place, and the result valid.
+    const SRun json = runTool(
+        {QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("json"), strPath});
+    EXPECT_EQ(json.nExit, 2);
+    EXPECT_EQ(schemaErrors("result.schema.json", json.strOut.toUtf8()), QString());
+    const QJsonObject result = QJsonDocument::fromJson(json.strOut.toUtf8()).object();
+    EXPECT_EQ(result.value(QStringLiteral("ok")), QJsonValue(false));
+    const QJsonObject error = result.value(QStringLiteral("errors")).toArray().first().toObject();
+    EXPECT_EQ(error.value(QStringLiteral("message")).toString(), QString::fromUtf8(row.pErr));
+    EXPECT_EQ(QStringLiteral("%1:%2").arg(QString::number(error.value(QStringLiteral("line")).toInt()),
+                  QString::number(error.value(QStringLiteral("column")).toInt())),
+        QLatin1String(row.pPlace));
     // What the schema can say of one value at a time, it says too; what
     // spans values (unique ids, known blocks, ports against counts) it cannot.
     const QString strSchema = schemaErrors("diagram.schema.json", row.pDiagram);
@@ -127,102 +141,102 @@ TEST_P(ToolBadInputTest, RefusedWithOneMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToolBadInputTest,
-    ::testing::Values(
-        SBadInputRow{"Empty", "", "invalid JSON at offset 0 (line 1, column 1): the file holds no JSON", true},
-        SBadInputRow{"Malformed", "{\"blocks\": [",
-            "invalid JSON at offset 12 (line 1, column 13): the file ends before the JSON does", true},
-        SBadInputRow{"MissingComma", "{\"blocks\": [] \"wires\": []}",
-            "invalid JSON at offset 20 (line 1, column 21): in an object, a string where '}' belongs", true},
-        SBadInputRow{"TrailingText", "{\"blocks\": []} x",
-            "invalid JSON at offset 15 (line 1, column 16): in a value, a word that is not true, false or null where "
-            "the end of the file belongs",
-            true},
+    ::testing::Values(SBadInputRow{"Empty", "", "1:1", "invalid JSON: the file holds no JSON", true},
+        SBadInputRow{"Malformed", "{\"blocks\": [", "1:13", "invalid JSON: the file ends before the JSON does", true},
+        SBadInputRow{"MissingComma", "{\"blocks\": [] \"wires\": []}", "1:21",
+            "invalid JSON: in an object, a string where '}' belongs", true},
+        SBadInputRow{"TrailingText", "{\"blocks\": []} x", "1:16",
+            "invalid JSON: in a value, a word that is not true, false or null where the end of the file belongs", true},
 
         SBadInputRow{"DelayedInputsNotArray",
-            "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": 1}}]}",
+            "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": 1}}]}", "1:54",
             "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below "
             "\"inPorts\" (2)",
             true},
         SBadInputRow{"DelayedInputPastPorts",
-            "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": [0, 2]}}]}",
+            "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": [0, 2]}}]}", "1:54",
             "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below "
             "\"inPorts\" (2)",
             false},
         SBadInputRow{"DelayedInputNotWhole",
-            "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": [0.5]}}]}",
+            "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": [0.5]}}]}", "1:54",
             "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below "
             "\"inPorts\" (2)",
             true},
         SBadInputRow{"DelayedInputNested",
-            "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": [[1]]}}]}",
+            "{\"blocks\": [{\"id\": \"R\", \"inPorts\": 2, \"properties\": {\"delayedInputs\": [[1]]}}]}", "1:54",
             "block 1 (\"R\"): property \"delayedInputs\" must be an array of input ports, each a whole number below "
             "\"inPorts\" (2)",
             true},
-        SBadInputRow{"TopLevelArray", "[]", "the top level must be an object with \"blocks\" and \"wires\"", true},
-        SBadInputRow{"NoBlocks", "{}", "\"blocks\" must be an array, not missing", true},
-        SBadInputRow{"BlocksNotArray", "{\"blocks\": {}}", "\"blocks\" must be an array, not an object", true},
-        SBadInputRow{"BlockNotObject", "{\"blocks\": [3]}", "block 1 must be an object, not a number", true},
-        SBadInputRow{"MissingId", "{\"blocks\": [{\"type\": \"gain\"}]}",
+        SBadInputRow{
+            "TopLevelArray", "[]", "1:1", "the top level must be an object with \"blocks\" and \"wires\"", true},
+        SBadInputRow{"NoBlocks", "{}", "1:2", "\"blocks\" must be an array, not missing", true},
+        SBadInputRow{"BlocksNotArray", "{\"blocks\": {}}", "1:12", "\"blocks\" must be an array, not an object", true},
+        SBadInputRow{"BlockNotObject", "{\"blocks\": [3]}", "1:13", "block 1 must be an object, not a number", true},
+        SBadInputRow{"MissingId", "{\"blocks\": [{\"type\": \"gain\"}]}", "1:13",
             "block 1 needs an \"id\" that is a non-empty string", true},
-        SBadInputRow{
-            "NumericId", "{\"blocks\": [{\"id\": 7}]}", "block 1 needs an \"id\" that is a non-empty string", true},
-        SBadInputRow{"DuplicateId", "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\"}, {\"id\": \"A\"}]}",
+        SBadInputRow{"NumericId", "{\"blocks\": [{\"id\": 7}]}", "1:13",
+            "block 1 needs an \"id\" that is a non-empty string", true},
+        SBadInputRow{"DuplicateId", "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\"}, {\"id\": \"A\"}]}", "1:40",
             "block 3 repeats the id \"A\" of block 1"},
-        SBadInputRow{"TypeNotString", "{\"blocks\": [{\"id\": \"A\", \"type\": 5}]}",
+        SBadInputRow{"TypeNotString", "{\"blocks\": [{\"id\": \"A\", \"type\": 5}]}", "1:25",
             "block 1 (\"A\"): \"type\" must be a string", true},
-        SBadInputRow{"NameNotString", "{\"blocks\": [{\"id\": \"A\", \"name\": null}]}",
+        SBadInputRow{"NameNotString", "{\"blocks\": [{\"id\": \"A\", \"name\": null}]}", "1:25",
             "block 1 (\"A\"): \"name\" must be a string", true},
-        SBadInputRow{"NegativePorts", "{\"blocks\": [{\"id\": \"A\", \"inPorts\": -1}]}",
+        SBadInputRow{"NegativePorts", "{\"blocks\": [{\"id\": \"A\", \"inPorts\": -1}]}", "1:25",
             "block 1 (\"A\"): \"inPorts\" must be a whole number of at least 0", true},
-        SBadInputRow{"FractionalPorts", "{\"blocks\": [{\"id\": \"A\", \"inPorts\": 1.5}]}",
+        SBadInputRow{"FractionalPorts", "{\"blocks\": [{\"id\": \"A\", \"inPorts\": 1.5}]}", "1:25",
             "block 1 (\"A\"): \"inPorts\" must be a whole number of at least 0", true},
-        SBadInputRow{"HugePorts", "{\"blocks\": [{\"id\": \"A\", \"inPorts\": 1e12}]}",
+        SBadInputRow{"HugePorts", "{\"blocks\": [{\"id\": \"A\", \"inPorts\": 1e12}]}", "1:25",
             "block 1 (\"A\"): \"inPorts\" must be a whole number of at least 0", true},
-        SBadInputRow{"PropertyBool", "{\"blocks\": [{\"id\": \"A\", \"properties\": {\"InputKeyId\": true}}]}",
+        SBadInputRow{"PropertyBool", "{\"blocks\": [{\"id\": \"A\", \"properties\": {\"InputKeyId\": true}}]}", "1:40",
             "block 1 (\"A\"): property \"InputKeyId\" must be a string or a number, not a boolean", true},
-        SBadInputRow{"PropertiesNotObject", "{\"blocks\": [{\"id\": \"A\", \"properties\": []}]}",
+        SBadInputRow{"PropertiesNotObject", "{\"blocks\": [{\"id\": \"A\", \"properties\": []}]}", "1:25",
             "block 1 (\"A\"): \"properties\" must be an object", true},
-        SBadInputRow{
-            "WiresNotArray", "{\"blocks\": [], \"wires\": 1}", "\"wires\" must be an array, not a number", true},
+        SBadInputRow{"WiresNotArray", "{\"blocks\": [], \"wires\": 1}", "1:25",
+            "\"wires\" must be an array, not a number", true},
         SBadInputRow{"WireUnknownBlock",
-            "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"from\": \"A\", \"to\": \"Z\"}]}",
+            "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"from\": \"A\", \"to\": \"Z\"}]}", "1:51",
             "wire 1: \"to\" names the unknown block \"Z\""},
-        SBadInputRow{"WireWithoutSource", "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"to\": \"A\"}]}",
+        SBadInputRow{"WireWithoutSource", "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"to\": \"A\"}]}", "1:37",
             "wire 1: \"from\" must be the id of a block", true},
         SBadInputRow{"WirePortNotNumber",
-            "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"from\": \"A\", \"to\": \"A\", \"inPort\": \"0\"}]}",
+            "{\"blocks\": [{\"id\": \"A\"}], \"wires\": [{\"from\": \"A\", \"to\": \"A\", \"inPort\": \"0\"}]}", "1:37",
             "wire 1: \"inPort\" must be a whole number", true},
-        SBadInputRow{"RepeatedKey", "{\"blocks\": [{\"id\": \"A\", \"id\": \"B\"}]}",
-            "the key \"id\" is repeated in one object at offset 24 (line 1, column 25)"},
+        SBadInputRow{"RepeatedKey", "{\"blocks\": [{\"id\": \"A\", \"id\": \"B\"}]}", "1:25",
+            "the key \"id\" is repeated in one object"},
         SBadInputRow{"RepeatedKeyWrittenWithAnEscape",
-            "{\"blocks\": [{\"id\": \"A\", \"n\\u0061me\": \"x\", \"name\": \"y\"}]}",
-            "the key \"name\" is repeated in one object at offset 42 (line 1, column 43)"},
-        SBadInputRow{"RepeatedTopLevelKey", "{\"blocks\": [], \"blocks\": []}",
-            "the key \"blocks\" is repeated in one object at offset 15 (line 1, column 16)"},
+            "{\"blocks\": [{\"id\": \"A\", \"n\\u0061me\": \"x\", \"name\": \"y\"}]}", "1:43",
+            "the key \"name\" is repeated in one object"},
+        SBadInputRow{"RepeatedTopLevelKey", "{\"blocks\": [{\"id\": \"A\"}], \"blocks\": [{\"id\": \"B\"}]}", "1:27",
+            "the key \"blocks\" is repeated in one object"},
+        // One answer in both orders: nothing to order is bad input.
+        SBadInputRow{
+            "EmptyBlocks", "{\"blocks\": []}", "1:12", "\"blocks\" is empty: a diagram needs at least one block", true},
         SBadInputRow{"InputFedTwice",
             "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\"}, {\"id\": \"C\", \"inPorts\": 1}], \"wires\": ["
             "{\"from\": \"A\", \"to\": \"C\", \"inPort\": 0}, {\"from\": \"B\", \"to\": \"C\", \"inPort\": 0}]}",
-            "wire 2 feeds input 0 of \"C\", which wire 1 already feeds"},
+            "1:116", "wire 2 feeds input 0 of \"C\", which wire 1 already feeds"},
         // The library counts wired inputs only: a port past the block's count
         // would leave one of its ports unwired and still pass the check.
         SBadInputRow{"InPortPastCount",
             "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\", \"inPorts\": 2}], \"wires\": ["
             "{\"from\": \"A\", \"to\": \"B\", \"inPort\": 0}, {\"from\": \"A\", \"to\": \"B\", \"inPort\": 7}]}",
-            "wire 2: \"inPort\" 7 is not an input of \"B\", which has 2 input ports"},
+            "1:103", "wire 2: \"inPort\" 7 is not an input of \"B\", which has 2 input ports"},
         SBadInputRow{"NegativeInPort",
             "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\", \"inPorts\": 1}], \"wires\": [{\"from\": \"A\", \"to\": "
             "\"B\", \"inPort\": -1}]}",
-            "wire 1: \"inPort\" -1 is not an input of \"B\", which has 1 input ports", true},
+            "1:64", "wire 1: \"inPort\" -1 is not an input of \"B\", which has 1 input ports", true},
         SBadInputRow{"LargestInPort",
             "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\", \"inPorts\": 1}], \"wires\": [{\"from\": \"A\", \"to\": "
             "\"B\", \"inPort\": 2147483647}]}",
-            "wire 1: \"inPort\" 2147483647 is not an input of \"B\", which has 1 input ports"},
+            "1:64", "wire 1: \"inPort\" 2147483647 is not an input of \"B\", which has 1 input ports"},
         SBadInputRow{"NegativeOutPort",
             "{\"blocks\": [{\"id\": \"A\"}, {\"id\": \"B\", \"inPorts\": 1}], \"wires\": [{\"from\": \"A\", \"to\": "
             "\"B\", \"outPort\": -2}]}",
-            "wire 1: \"outPort\" -2 must be at least 0", true},
+            "1:64", "wire 1: \"outPort\" -2 must be at least 0", true},
         SBadInputRow{"DelaysOutputNotBoolean",
-            "{\"blocks\": [{\"id\": \"A\", \"properties\": {\"delaysOutput\": \"yes\"}}]}",
+            "{\"blocks\": [{\"id\": \"A\", \"properties\": {\"delaysOutput\": \"yes\"}}]}", "1:40",
             "block 1 (\"A\"): property \"delaysOutput\" must be true or false, not a string", true}),
     [](const ::testing::TestParamInfo<SBadInputRow>& info) { return info.param.pName; });
 
@@ -265,11 +279,11 @@ TEST(ToolNamesTest, ControlCharactersAreWrittenOut)
     const QByteArray baRepeated = R"({"blocks":[{"id":"A\n\u001b[2J"},{"id":"A\n\u001b[2J"}]})";
     const SRun repeated = runTool({QStringLiteral("-")}, baRepeated);
     EXPECT_EQ(repeated.nExit, 2);
-    EXPECT_EQ(repeated.strErr, QStringLiteral("blockorder: -: block 2 repeats the id \"A\\n\\x1b[2J\" of block 1\n"));
+    EXPECT_EQ(repeated.strErr, QStringLiteral("-:1:35: block 2 repeats the id \"A\\n\\x1b[2J\" of block 1\n"));
 
     // A NUL no longer cuts the message short.
     const SRun nul = runTool({QStringLiteral("-")}, R"({"blocks":[{"id":"A\u0000B"},{"id":"A\u0000B"}]})");
-    EXPECT_EQ(nul.strErr, QStringLiteral("blockorder: -: block 2 repeats the id \"A\\x00B\" of block 1\n"));
+    EXPECT_EQ(nul.strErr, QStringLiteral("-:1:31: block 2 repeats the id \"A\\x00B\" of block 1\n"));
 
     const SRun table = runTool({QStringLiteral("-")}, diagramWithNames({QStringLiteral("left\rright\x1b[31m")}));
     ASSERT_EQ(table.nExit, 0);
@@ -307,20 +321,17 @@ TEST(ToolUsageMoreTest, NulBytesAndDeepNestingAreRefusedCleanly)
     const SRun nul = runTool(
         {QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, QByteArray("{\"blocks\": []}\0{}", 17));
     EXPECT_EQ(nul.nExit, 2);
-    EXPECT_EQ(nul.strErr, QStringLiteral("blockorder: -: invalid JSON at offset 14 (line 1, column 15): a NUL byte\n"));
+    EXPECT_EQ(nul.strErr, QStringLiteral("-:1:15: invalid JSON: a NUL byte\n"));
     // A top level that is no object is refused at its first byte, however it goes on.
     const SRun array =
         runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, QByteArray(1000000, '['));
     EXPECT_EQ(array.nExit, 2);
-    EXPECT_EQ(
-        array.strErr, QStringLiteral("blockorder: -: the top level must be an object with \"blocks\" and \"wires\"\n"));
+    EXPECT_EQ(array.strErr, QStringLiteral("-:1:1: the top level must be an object with \"blocks\" and \"wires\"\n"));
     // Nesting is bounded, so neither the stack nor the memory grows with it.
     const SRun deep = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")},
         "{\"blocks\": [], \"x\": " + QByteArray(1000000, '['));
     EXPECT_EQ(deep.nExit, 2);
-    EXPECT_EQ(deep.strErr,
-        QStringLiteral(
-            "blockorder: -: invalid JSON at offset 1019 (line 1, column 1020): nested deeper than 1000 levels\n"));
+    EXPECT_EQ(deep.strErr, QStringLiteral("-:1:1020: invalid JSON: nested deeper than 1000 levels\n"));
     const SRun deepObjects = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")},
         "{\"blocks\": [{\"id\": \"A\", \"p\": " + QByteArray("{\"a\":").repeated(2000));
     EXPECT_EQ(deepObjects.nExit, 2);
@@ -406,12 +417,66 @@ TEST(ToolErrorsTest, MeasurementPointAmongManyPropertiesIsRead)
 //  Error codes in JSON, and the shipped examples against the diagram schema
 // ---------------------------------------------------------------------------
 
+// Every outcome of a run as JSON on standard output, valid against the
+// result schema, "ok" true exactly when the exit status is 0.
+TEST(ToolJsonOutcomeTest, EveryOutcomeIsOneValidResult)
+{
+    struct SRow
+    {
+        const char* pName;
+        QByteArray baDiagram; // empty: a file that does not exist
+        QStringList listArgs;
+        int nExit;
+        const char* pStage;
+        const char* pErrorCode; // of the first error, "" when none
+        const char* pWarningCode; // of the first warning, "" when none
+    };
+    const QByteArray baGood = R"({"blocks":[{"id":"A"},{"id":"B","inPorts":1}],"wires":[{"from":"A","to":"B"}]})";
+    const QByteArray baLoop = R"({"blocks":[{"id":"A","inPorts":1},{"id":"B","inPorts":1},{"id":"C","inPorts":1}],
+        "wires":[{"from":"B","to":"A"},{"from":"A","to":"B"},{"from":"B","to":"C"}]})";
+    const SRow rows[] = {
+        {"Levelled", baGood, {}, 0, "order", "", ""},
+        {"LevelledWithAWarning", R"({"blocks":[{"id":"A","Name":"x"}]})", {}, 0, "order", "", "key-slip"},
+        {"RefusedByTheCheck", R"({"blocks":[{"id":"A","inPorts":1}]})", {}, 1, "order", "inputs-unwired", ""},
+        {"AlgebraicLoopWarned", baLoop, {}, 0, "order", "", "algebraic-loop"},
+        {"AlgebraicLoopAnError", baLoop, {QStringLiteral("--algebraic-loops=error")}, 1, "order", "algebraic-loop", ""},
+        {"RefusedByTheReader", R"({"blocks":[{"id":"A","inPorts":-1}]})", {}, 2, "read", "block", ""},
+        {"NotJson", "{", {}, 2, "read", "json", ""},
+        {"Unreadable", QByteArray(), {}, 2, "read", "cannot-read", ""},
+        {"StrictOnAWarning", R"({"blocks":[{"id":"A","Name":"x"}]})", {QStringLiteral("--strict")}, 2, "read", "strict",
+            "key-slip"},
+        {"DelayTypeOfNoBlock", baGood, {QStringLiteral("--delay-types=z1")}, 0, "order", "", "unused-delay-type"},
+    };
+    QTemporaryDir dir;
+    for (const SRow& row : rows) {
+        const QString strPath = dir.filePath(QLatin1String(row.pName) + QStringLiteral(".json"));
+        if (!row.baDiagram.isEmpty()) {
+            QFile file(strPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(row.baDiagram);
+        }
+        const SRun run = runTool(QStringList{QStringLiteral("--lang=en"), QStringLiteral("-f"), QStringLiteral("json")}
+            + row.listArgs + QStringList{strPath});
+        EXPECT_EQ(run.nExit, row.nExit) << row.pName << ": " << run.strErr.toStdString();
+        EXPECT_EQ(schemaErrors("result.schema.json", run.strOut.toUtf8()), QString()) << row.pName;
+        const QJsonObject result = parseJson(run.strOut);
+        EXPECT_EQ(result.value(QStringLiteral("ok")).toBool(), row.nExit == 0) << row.pName;
+        EXPECT_EQ(result.value(QStringLiteral("stage")).toString(), QLatin1String(row.pStage)) << row.pName;
+        const auto firstCode = [&](const char* pKey) {
+            const QJsonArray array = result.value(QLatin1String(pKey)).toArray();
+            return array.isEmpty() ? QString() : array.first().toObject().value(QStringLiteral("code")).toString();
+        };
+        EXPECT_EQ(firstCode("errors"), QLatin1String(row.pErrorCode)) << row.pName;
+        EXPECT_EQ(firstCode("warnings"), QLatin1String(row.pWarningCode)) << row.pName;
+    }
+}
+
 TEST(ToolErrorsTest, JsonEntriesCarryCodesAndPorts)
 {
     const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("json"), example("wiring-errors")});
     ASSERT_EQ(run.nExit, 1);
     const QJsonObject root = parseResult(run.strOut);
-    EXPECT_EQ(root.value(QStringLiteral("version")).toInt(), 2);
+    EXPECT_EQ(root.value(QStringLiteral("version")).toInt(), 3);
     const QJsonArray errors = root.value(QStringLiteral("errors")).toArray();
     ASSERT_EQ(errors.size(), 3);
     EXPECT_EQ(errors[0].toObject().value(QStringLiteral("code")).toString(), QStringLiteral("input-point-unset"));
@@ -492,19 +557,29 @@ TEST(ToolReaderTest, ByteOrderMarksInKeysAndIdsAreCharacters)
 
 TEST(ToolReaderTest, RefusedAtTheFirstElementThatCannotBelong)
 {
-    // Millions of elements after the first bad one are never kept.
+    // Millions of elements after the first bad ones are never kept: the
+    // reader tells 20 and stops.
     const QByteArray baEmpty = "{\"blocks\":[" + QByteArray("{},").repeated(2000000) + "{}]}";
     const SRun empty = runTool({QStringLiteral("-")}, baEmpty);
     EXPECT_EQ(empty.nExit, 2);
-    EXPECT_EQ(empty.strErr, QStringLiteral("blockorder: -: block 1 needs an \"id\" that is a non-empty string\n"));
+    QString strEmpty;
+    for (int b = 1; b <= 20; ++b)
+        strEmpty += QStringLiteral("-:1:%1: block %2 needs an \"id\" that is a non-empty string\n")
+                        .arg(QString::number(9 + 3 * b), QString::number(b));
+    EXPECT_EQ(empty.strErr, strEmpty + QStringLiteral("blockorder: stopped after 20 errors\n"));
     const QByteArray baNumbers = "{\"blocks\":[" + QByteArray("0,").repeated(2000000) + "0]}";
     const SRun numbers = runTool({QStringLiteral("-")}, baNumbers);
-    EXPECT_EQ(numbers.strErr, QStringLiteral("blockorder: -: block 1 must be an object, not a number\n"));
+    EXPECT_TRUE(
+        numbers.strErr.startsWith(QStringLiteral("-:1:12: block 1 must be an object, not a number\n-:1:14: block 2")))
+        << numbers.strErr.toStdString();
+    EXPECT_TRUE(numbers.strErr.endsWith(
+        QStringLiteral("block 20 must be an object, not a number\nblockorder: stopped after 20 errors\n")));
     // Wires before the blocks are checked once the blocks are known.
     const SRun early = runJsonOn(R"({"wires":[{"from":"A","to":"B"}],"blocks":[{"id":"A"},{"id":"B","inPorts":1}]})");
     EXPECT_EQ(early.nExit, 0) << early.strErr.toStdString();
     const SRun earlyBad = runJsonOn(R"({"wires":[{"from":"A","to":"Z"}],"blocks":[{"id":"A"}]})");
-    EXPECT_EQ(earlyBad.strErr, QStringLiteral("blockorder: -: wire 1: \"to\" names the unknown block \"Z\"\n"));
+    // Told at the wire's own place, though checked at the end of "blocks".
+    EXPECT_EQ(earlyBad.strErr, QStringLiteral("-:1:23: wire 1: \"to\" names the unknown block \"Z\"\n"));
 }
 
 TEST(ToolReaderTest, PlaceholdersInTheFileStayText)
@@ -516,10 +591,8 @@ TEST(ToolReaderTest, PlaceholdersInTheFileStayText)
     };
     const SCase cases[] = {
         {R"({"blocks":[{"id":"%1"},{"id":"%2"},{"id":"%1"}]})", "block 3 repeats the id \"%1\" of block 1"},
-        {R"({"blocks":[{"id":"%2","id":"x"}]})",
-            "the key \"id\" is repeated in one object at offset 22 (line 1, column 23)"},
-        {R"({"blocks":[{"id":"A","%1":0,"%1":1}]})",
-            "the key \"%1\" is repeated in one object at offset 28 (line 1, column 29)"},
+        {R"({"blocks":[{"id":"%2","id":"x"}]})", "the key \"id\" is repeated in one object"},
+        {R"({"blocks":[{"id":"A","%1":0,"%1":1}]})", "the key \"%1\" is repeated in one object"},
         {R"({"blocks":[{"id":"%1","properties":{"%2":true}}]})",
             "block 1 (\"%1\"): property \"%2\" must be a string or a number, not a boolean"},
         {R"({"blocks":[{"id":"%1"}],"wires":[{"from":"%1","to":"%2"}]})",
@@ -529,8 +602,9 @@ TEST(ToolReaderTest, PlaceholdersInTheFileStayText)
     };
     for (const SCase& c : cases) {
         const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, c.pDiagram);
-        EXPECT_EQ(run.strErr, QStringLiteral("blockorder: -: ") + QString::fromUtf8(c.pErr) + QLatin1Char('\n'))
-            << c.pDiagram;
+        // After "-:LINE:COLUMN: ".
+        const int nPlace = run.strErr.indexOf(QLatin1String(": "));
+        EXPECT_EQ(run.strErr.mid(nPlace + 2), QString::fromUtf8(c.pErr) + QLatin1Char('\n')) << c.pDiagram;
     }
     // Names and ids with placeholders in the table's loop lines and warnings.
     const SRun loop = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")},
@@ -547,14 +621,11 @@ TEST(ToolReaderTest, NumbersAndBytesGetTheReadersOwnWords)
     const SRun huge = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baLong);
     EXPECT_EQ(huge.nExit, 2);
     EXPECT_EQ(huge.strErr,
-        QStringLiteral("blockorder: -: invalid JSON at offset 31 (line 1, column 32): the number ")
-            + QStringLiteral("1") + QString(38, QLatin1Char('0')) + QChar(0x2026)
-            + QStringLiteral(" is out of range\n"));
+        QStringLiteral("-:1:32: invalid JSON: the number ") + QStringLiteral("1") + QString(38, QLatin1Char('0'))
+            + QChar(0x2026) + QStringLiteral(" is out of range\n"));
     const SRun utf8 = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")},
         QByteArray("{\"blocks\":[{\"\xff\":1,\"\xfe\":2}]}"));
-    EXPECT_EQ(utf8.strErr,
-        QStringLiteral(
-            "blockorder: -: invalid JSON at offset 13 (line 1, column 14): a string holds bytes that are not UTF-8\n"));
+    EXPECT_EQ(utf8.strErr, QStringLiteral("-:1:14: invalid JSON: a string holds bytes that are not UTF-8\n"));
 }
 
 // ---------------------------------------------------------------------------
@@ -574,16 +645,67 @@ TEST(ToolTypoTest, WireKeysAreClosedAndSlipsOfKnownKeysAreNamed)
     const QByteArray baBlocks = R"("blocks":[{"id":"A"},{"id":"B","inPorts":1)";
     const SRow rows[] = {
         {"WireKeySlip", "{" + baBlocks + R"(}],"wires":[{"from":"A","to":"B","inport":0}]})", {}, 2,
-            QStringLiteral("blockorder: -: wire 1: unknown key \"inport\"; did you mean \"inPort\"?\n")},
+            QStringLiteral("-:1:77: wire 1: unknown key \"inport\"; did you mean \"inPort\"?\n")},
         {"WireKeyUnknown", "{" + baBlocks + R"(}],"wires":[{"from":"A","to":"B","colour":"red"}]})", {}, 2,
-            QStringLiteral("blockorder: -: wire 1: unknown key \"colour\"; a wire has \"from\", \"to\", \"outPort\" "
+            QStringLiteral("-:1:77: wire 1: unknown key \"colour\"; a wire has \"from\", \"to\", \"outPort\" "
                            "and \"inPort\"\n")},
         {"BlockKeySlip", "{" + baBlocks + R"(,"Type":"gain"}],"wires":[{"from":"A","to":"B"}]})", {}, 0,
-            QStringLiteral("blockorder: warning: block 2: the key \"Type\" is not read; did you mean \"type\"?\n")},
+            QStringLiteral("-:1:45: warning: block 2: the key \"Type\" is not read; did you mean \"type\"?\n")},
         {"PropertySlip", "{" + baBlocks + R"(,"properties":{"OutputKeyID":"FV-1"}}],"wires":[{"from":"A","to":"B"}]})",
             {}, 0,
-            QStringLiteral("blockorder: warning: block 2: the property \"OutputKeyID\" is not read; did you mean "
+            QStringLiteral("-:1:59: warning: block 2: the property \"OutputKeyID\" is not read; did you mean "
                            "\"OutputKeyId\"?\n")},
+        // A warning comes before the error that it explains.
+        {"BlockKeySlipBeforeItsError", R"({"blocks":[{"Id":"A"}]})", {}, 2,
+            QStringLiteral("-:1:13: warning: block 1: the key \"Id\" is not read; did you mean \"id\"?\n"
+                           "-:1:12: block 1 needs an \"id\" that is a non-empty string\n")},
+        {"TopLevelKeySlip", "{" + baBlocks + R"(}],"wire":[{"from":"A","to":"B"}]})", {}, 1,
+            QStringLiteral("-:1:47: warning: the key \"wire\" is not read; did you mean \"wires\"?\n")},
+        {"PropertyAtBlockLevel", "{" + baBlocks + R"(,"delaysOutput":true}],"wires":[{"from":"A","to":"B"}]})", {}, 0,
+            QStringLiteral("-:1:45: warning: block 2: \"delaysOutput\" is not read here: the property "
+                           "\"delaysOutput\" belongs in \"properties\"\n")},
+        {"CheckedTypeInAnotherCase", R"({"blocks":[{"id":"A","type":"Input"}]})", {}, 0,
+            QStringLiteral("-:1:22: warning: block 1: the type \"Input\" is not the checked type \"input\" (types "
+                           "compare exactly), so the block is checked as a middle block\n")},
+        {"CheckedTypeWithASpace", R"({"blocks":[{"id":"A","type":"output "}]})", {}, 0,
+            QStringLiteral("-:1:22: warning: block 1: the type \"output \" is not the checked type \"output\" "
+                           "(types compare exactly), so the block is checked as a middle block\n")},
+        {"UnknownIdNearAnother",
+            R"({"blocks":[{"id":"FT602"},{"id":"B","inPorts":1}],"wires":[{"from":"FT-602","to":"B"}]})", {}, 2,
+            QStringLiteral("-:1:61: wire 1: \"from\" names the unknown block \"FT-602\"; did you mean \"FT602\"?\n")},
+        {"UnknownIdFarFromAll",
+            R"({"blocks":[{"id":"FT602"},{"id":"B","inPorts":1}],"wires":[{"from":"PT100","to":"B"}]})", {}, 2,
+            QStringLiteral("-:1:61: wire 1: \"from\" names the unknown block \"PT100\"\n")},
+        // Every fault of one file in one run; a refused block's wires are not told again.
+        {"EveryFaultAtOnce",
+            R"({"blocks":[{"id":"A","inPorts":-1},{"id":"B","inPorts":1},{"id":"C","name":3}],
+"wires":[{"from":"A","to":"B"},{"from":"B","to":"Z"},{"from":"C","to":"B"},{"from":"B","to":"B","inPort":0}]})",
+            {}, 2,
+            QStringLiteral("-:1:22: block 1 (\"A\"): \"inPorts\" must be a whole number of at least 0\n"
+                           "-:1:69: block 3 (\"C\"): \"name\" must be a string\n"
+                           "-:2:44: wire 2: \"to\" names the unknown block \"Z\"\n")},
+        {"StrictFailsOnAWarning", "{" + baBlocks + R"(,"Type":"gain"}],"wires":[{"from":"A","to":"B"}]})",
+            {QStringLiteral("--strict")}, 2,
+            QStringLiteral("-:1:45: warning: block 2: the key \"Type\" is not read; did you mean \"type\"?\n"
+                           "blockorder: warnings fail the run under --strict (1 told)\n")},
+        // Beside output blocks, a block that no wire leaves is most likely a wire forgotten.
+        {"BlockFeedsNothingBesideOutputs",
+            R"({"blocks":[{"id":"A"},{"id":"G","name":"Gain","inPorts":1},{"id":"O","type":"output","inPorts":1,
+"properties":{"OutputKeyId":"AO"}}],"wires":[{"from":"A","to":"G"},{"from":"A","to":"O"}]})",
+            {}, 0,
+            QStringLiteral("blockorder: warning: block \"G\" (Gain) feeds nothing and is no output block: no wire "
+                           "leaves it\n")},
+        {"NoOutputBlocksNoWord", R"({"blocks":[{"id":"A"},{"id":"G","inPorts":1}],"wires":[{"from":"A","to":"G"}]})",
+            {}, 0, QString()},
+        {"StrictPassesWithout", "{" + baBlocks + R"(}],"wires":[{"from":"A","to":"B"}]})", {QStringLiteral("--strict")},
+            0, QString()},
+        {"DelayTypesAdded", "{" + baBlocks + R"(,"type":"integrator"}],"wires":[{"from":"A","to":"B"}]})",
+            {QStringLiteral("--delay-types"), QStringLiteral("+integrator")}, 0, QString()},
+        {"DelayTypesReplaced", "{" + baBlocks + R"(,"type":"unitdelay"}],"wires":[{"from":"A","to":"B"}]})",
+            {QStringLiteral("--delay-types"), QStringLiteral("integrator")}, 0,
+            QStringLiteral("blockorder: warning: --delay-types names \"integrator\", which is the type of no block\n"
+                           "blockorder: warning: --delay-types replaces the default list, so blocks of the type "
+                           "unitdelay no longer delay (+unitdelay adds to the list)\n")},
         {"EditorsOwnKeysPass",
             "{" + baBlocks
                 + R"(,"x":12,"layout":{"w":3},"properties":{"colour":"red"}}],"wires":[{"from":"A","to":"B"}]})",

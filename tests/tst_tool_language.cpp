@@ -42,9 +42,9 @@ TEST(ToolLanguageTest, NewMessagesComeInBothLanguages)
     const QByteArray baPort =
         R"({"blocks":[{"id":"A"},{"id":"B","inPorts":2}],"wires":[{"from":"A","to":"B","inPort":7}]})";
     EXPECT_EQ(runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-")}, baPort).strErr,
-        QString::fromUtf8("blockorder: -：连线 1：\"inPort\" 7 不是“B”的输入端口，它有 2 个输入端口\n"));
+        QString::fromUtf8("-:1:56: 连线 1：\"inPort\" 7 不是“B”的输入端口，它有 2 个输入端口\n"));
     EXPECT_EQ(runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baPort).strErr,
-        QStringLiteral("blockorder: -: wire 1: \"inPort\" 7 is not an input of \"B\", which has 2 input ports\n"));
+        QStringLiteral("-:1:56: wire 1: \"inPort\" 7 is not an input of \"B\", which has 2 input ports\n"));
 
     const SRun page = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-f"),
         QStringLiteral("html"), example("tank-level")});
@@ -81,15 +81,16 @@ TEST(ToolLanguageTest, WithoutLangTheLocaleDecides)
         const SRun run =
             runProgram(QStringLiteral(BLOCKORDER_TOOL), {example("wiring-errors")}, QByteArray(), environment);
         EXPECT_EQ(run.nExit, 1) << strRow;
-        EXPECT_EQ(run.strOut.contains(QString::fromUtf8("输出测点未设置")), row.bChinese)
+        EXPECT_EQ(run.strOut.contains(QString::fromUtf8("输出模块需要其测点")), row.bChinese)
             << strRow << run.strOut.toStdString();
-        EXPECT_EQ(run.strOut.contains(QStringLiteral("output measurement point not set")), !row.bChinese) << strRow;
+        EXPECT_EQ(run.strOut.contains(QStringLiteral("an output block needs its measurement point")), !row.bChinese)
+            << strRow;
     }
     // --lang still decides over the locale.
     const SRun forced = runProgram(QStringLiteral(BLOCKORDER_TOOL),
         {QStringLiteral("--lang"), QStringLiteral("zh"), example("wiring-errors")}, QByteArray(),
         toolEnvironment(QStringLiteral("en_US.UTF-8")));
-    EXPECT_TRUE(forced.strOut.contains(QString::fromUtf8("输出测点未设置")));
+    EXPECT_TRUE(forced.strOut.contains(QString::fromUtf8("输出模块需要其测点")));
 }
 
 // Under a Chinese locale nothing the tool says is English, under an English

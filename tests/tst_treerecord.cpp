@@ -182,7 +182,7 @@ TEST(CTreeRecordPlanTest, AppendedEditsEqualAPlanMadeAgain)
         for (int i = 0; i < nNew; ++i) {
             record.reserveNode(block(nBaseBlocks + i));
             listNode.push_back(STreeNode{block(nBaseBlocks + i), {}});
-            record.addNode(listNode.back().pBlock, &listNode.back());
+            record.addNode(listNode.back().pBlock, std::prev(listNode.end()));
             const int nDst = int(record.nodeCount()) - 1;
             for (int nPort = 0; nPort < int(nRandom % 4u); ++nPort) {
                 nRandom = nRandom * 1664525u + 1013904223u;
@@ -258,7 +258,7 @@ TEST(CTreeRecordResolveTest, FindsTheNodesOfTheListWalk)
                 STreeNode node;
                 node.pBlock = block(nBlock);
                 listNode.push_back(node);
-                record.addNode(block(nBlock), &listNode.back());
+                record.addNode(block(nBlock), std::prev(listNode.end()));
                 vecNodeBlock.push_back(nBlock);
                 continue;
             }

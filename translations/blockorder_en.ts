@@ -441,14 +441,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>error: loop %1 is algebraic: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>warning: loop %1 is algebraic: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Output format</source>
         <translation type="unfinished"></translation>
     </message>
@@ -523,10 +515,6 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     </message>
     <message>
         <source>Write the result to FILE instead of standard output.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Block types that hold their output for a step, comma-separated (default: %1); a block's property "delaysOutput" overrides its type.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -638,30 +626,6 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>offset %1 (line %2, column %3)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the key "%1" is repeated in one object at %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>invalid JSON at %1: the file ends before the JSON does</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>invalid JSON at %1: the number %2 is out of range</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>invalid JSON at %1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>invalid JSON at %1: nested deeper than %2 levels</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>block %1: the key "%2" is not read; did you mean "%3"?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -686,19 +650,135 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>invalid JSON at %1: a NUL byte</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>invalid JSON at %1: the file holds no JSON</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>warning: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>--delay-types names "%1", which is the type of no block</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Graphviz drew %1 of the %2 blocks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the layout ran out of memory under this process's address-space limit of %1 MB (ulimit -v)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: an input block needs its measurement point "InputKeyId"</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: an output block needs its measurement point "OutputKeyId"</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: input %2 of %3 is not wired</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: inputs %2 of %3 are not wired</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 inputs are wired, but it has %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--delay-types replaces the default list, so blocks of the type %1 no longer delay (+%2 adds to the list)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>loop %1 is algebraic: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"%1"</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"%1" (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>block %1 feeds nothing and is no output block: no wire leaves it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 more blocks feed nothing and are no output blocks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid JSON: a NUL byte</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid JSON: the file holds no JSON</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>block %1: "%2" is not read here: the property "%3" belongs in "properties"</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>block %1: the type "%2" is not the checked type "%3" (types compare exactly), so the block is checked as a middle block</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key "%1" is repeated in one object</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key "%1" is not read; did you mean "%2"?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid JSON: the file ends before the JSON does</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid JSON: the number %1 is out of range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid JSON: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>invalid JSON: nested deeper than %1 levels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>"blocks" is empty: a diagram needs at least one block</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: "%2" names the unknown block "%3"; did you mean "%4"?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stopped after %1 errors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>warnings fail the run under --strict (%1 told)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>error: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Block types that hold their output for a step, comma-separated (default: %1); +types adds to the default list; a block's property "delaysOutput" overrides its type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warnings fail the run (exit 2), before any result is written.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -843,14 +923,6 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     </message>
     <message>
         <source>--cores takes a whole number from 1 to 65536</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Graphviz drew %1 of the %2 blocks</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the layout ran out of memory under this process&apos;s address-space limit of %1 MB (ulimit -v)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

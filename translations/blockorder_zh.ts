@@ -36,10 +36,6 @@
         <translation>回路 %1：%2，由 %3 延时断开</translation>
     </message>
     <message>
-        <source>warning: loop %1 is algebraic: %2</source>
-        <translation>警告：回路 %1 是代数环：%2</translation>
-    </message>
-    <message>
         <source>cannot write to standard output: %1</source>
         <translation>无法写入标准输出：%1</translation>
     </message>
@@ -430,10 +426,6 @@
         <translation>提示：计算层级的遍历从不连接任何模块的模块开始，而这里每个模块都连接着别的模块：请在信号路径末端接一个输出模块，或尝试 --order dataflow</translation>
     </message>
     <message>
-        <source>error: loop %1 is algebraic: %2</source>
-        <translation>错误：回路 %1 是代数环：%2</translation>
-    </message>
-    <message>
         <source>Output format</source>
         <translation>输出格式</translation>
     </message>
@@ -510,10 +502,6 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     <message>
         <source>Write the result to FILE instead of standard output.</source>
         <translation>将结果写入 FILE，而不是标准输出。</translation>
-    </message>
-    <message>
-        <source>Block types that hold their output for a step, comma-separated (default: %1); a block's property "delaysOutput" overrides its type.</source>
-        <translation>将输出保持一步的模块类型，以逗号分隔（默认：%1）；模块的属性 "delaysOutput" 优先于其类型。</translation>
     </message>
     <message>
         <source>Seconds the picture's layout may take before it is stopped (default %1).</source>
@@ -612,30 +600,6 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>回路 %1</translation>
     </message>
     <message>
-        <source>offset %1 (line %2, column %3)</source>
-        <translation>偏移 %1（第 %2 行，第 %3 列）</translation>
-    </message>
-    <message>
-        <source>the key "%1" is repeated in one object at %2</source>
-        <translation>键“%1”在同一对象中重复出现，位于%2</translation>
-    </message>
-    <message>
-        <source>invalid JSON at %1: the file ends before the JSON does</source>
-        <translation>JSON 无效（%1）：文件在 JSON 结束前就结束了</translation>
-    </message>
-    <message>
-        <source>invalid JSON at %1: the number %2 is out of range</source>
-        <translation>JSON 无效（%1）：数字 %2 超出范围</translation>
-    </message>
-    <message>
-        <source>invalid JSON at %1: %2</source>
-        <translation>JSON 无效（%1）：%2</translation>
-    </message>
-    <message>
-        <source>invalid JSON at %1: nested deeper than %2 levels</source>
-        <translation>JSON 无效（%1）：嵌套超过 %2 层</translation>
-    </message>
-    <message>
         <source>block %1: the key "%2" is not read; did you mean "%3"?</source>
         <translation>模块 %1：不读取键“%2”；是否想写“%3”？</translation>
     </message>
@@ -660,20 +624,136 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>文件超过读取器可接受的 1024 MiB</translation>
     </message>
     <message>
-        <source>invalid JSON at %1: a NUL byte</source>
-        <translation>JSON 无效（%1）：含有 NUL 字节</translation>
-    </message>
-    <message>
-        <source>invalid JSON at %1: the file holds no JSON</source>
-        <translation>JSON 无效（%1）：文件中没有 JSON</translation>
-    </message>
-    <message>
         <source>warning: %1</source>
         <translation>警告：%1</translation>
     </message>
     <message>
         <source>--delay-types names "%1", which is the type of no block</source>
         <translation>--delay-types 指定了“%1”，但没有模块是这种类型</translation>
+    </message>
+    <message>
+        <source>Graphviz drew %1 of the %2 blocks</source>
+        <translation>Graphviz 只画出了 %2 个模块中的 %1 个</translation>
+    </message>
+    <message>
+        <source>the layout ran out of memory under this process's address-space limit of %1 MB (ulimit -v)</source>
+        <translation>布局在本进程的地址空间上限 %1 MB（ulimit -v）下内存不足</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>%1: an input block needs its measurement point "InputKeyId"</source>
+        <translation>%1：输入模块需要其测点 "InputKeyId"</translation>
+    </message>
+    <message>
+        <source>%1: an output block needs its measurement point "OutputKeyId"</source>
+        <translation>%1：输出模块需要其测点 "OutputKeyId"</translation>
+    </message>
+    <message>
+        <source>%1: input %2 of %3 is not wired</source>
+        <translation>%1：%3 个输入端口中的输入 %2 未连接</translation>
+    </message>
+    <message>
+        <source>%1: inputs %2 of %3 are not wired</source>
+        <translation>%1：%3 个输入端口中的输入 %2 未连接</translation>
+    </message>
+    <message>
+        <source>%1: %2 inputs are wired, but it has %3</source>
+        <translation>%1：连接了 %2 个输入，但它有 %3 个输入端口</translation>
+    </message>
+    <message>
+        <source>--delay-types replaces the default list, so blocks of the type %1 no longer delay (+%2 adds to the list)</source>
+        <translation>--delay-types 取代了默认列表，因此类型为 %1 的模块不再延迟（+%2 可将其加入列表）</translation>
+    </message>
+    <message>
+        <source>loop %1 is algebraic: %2</source>
+        <translation>回路 %1 是代数环：%2</translation>
+    </message>
+    <message>
+        <source>"%1"</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>"%1" (%2)</source>
+        <translation>“%1”（%2）</translation>
+    </message>
+    <message>
+        <source>block %1 feeds nothing and is no output block: no wire leaves it</source>
+        <translation>模块 %1 不连接任何模块，且不是输出模块：没有连线从它引出</translation>
+    </message>
+    <message>
+        <source>%1 more blocks feed nothing and are no output blocks</source>
+        <translation>另有 %1 个模块不连接任何模块，且不是输出模块</translation>
+    </message>
+    <message>
+        <source>invalid JSON: a NUL byte</source>
+        <translation>JSON 无效：含有 NUL 字节</translation>
+    </message>
+    <message>
+        <source>invalid JSON: the file holds no JSON</source>
+        <translation>JSON 无效：文件中没有 JSON</translation>
+    </message>
+    <message>
+        <source>block %1: "%2" is not read here: the property "%3" belongs in "properties"</source>
+        <translation>模块 %1：此处不读取“%2”：属性“%3”应写在 "properties" 中</translation>
+    </message>
+    <message>
+        <source>block %1: the type "%2" is not the checked type "%3" (types compare exactly), so the block is checked as a middle block</source>
+        <translation>模块 %1：类型“%2”不是受检查的类型“%3”（类型须完全一致），因此该模块按中间模块检查</translation>
+    </message>
+    <message>
+        <source>the key "%1" is repeated in one object</source>
+        <translation>键“%1”在同一对象中重复出现</translation>
+    </message>
+    <message>
+        <source>the key "%1" is not read; did you mean "%2"?</source>
+        <translation>不读取键“%1”；是否想写“%2”？</translation>
+    </message>
+    <message>
+        <source>invalid JSON: the file ends before the JSON does</source>
+        <translation>JSON 无效：文件在 JSON 结束前就结束了</translation>
+    </message>
+    <message>
+        <source>invalid JSON: the number %1 is out of range</source>
+        <translation>JSON 无效：数字 %1 超出范围</translation>
+    </message>
+    <message>
+        <source>invalid JSON: %1</source>
+        <translation>JSON 无效：%1</translation>
+    </message>
+    <message>
+        <source>invalid JSON: nested deeper than %1 levels</source>
+        <translation>JSON 无效：嵌套超过 %1 层</translation>
+    </message>
+    <message>
+        <source>"blocks" is empty: a diagram needs at least one block</source>
+        <translation>"blocks" 为空：一个图至少需要一个模块</translation>
+    </message>
+    <message>
+        <source>%1: "%2" names the unknown block "%3"; did you mean "%4"?</source>
+        <translation>%1："%2" 指向未知模块“%3”；是否想写“%4”？</translation>
+    </message>
+    <message>
+        <source>stopped after %1 errors</source>
+        <translation>已在 %1 个错误后停止</translation>
+    </message>
+    <message>
+        <source>warnings fail the run under --strict (%1 told)</source>
+        <translation>在 --strict 下警告使运行失败（共 %1 条）</translation>
+    </message>
+    <message>
+        <source>error: %1</source>
+        <translation>错误：%1</translation>
+    </message>
+    <message>
+        <source>Block types that hold their output for a step, comma-separated (default: %1); +types adds to the default list; a block's property "delaysOutput" overrides its type.</source>
+        <translation>将输出保持一步的模块类型，以逗号分隔（默认：%1）；+类型 表示加入默认列表；模块的属性 "delaysOutput" 优先于其类型。</translation>
+    </message>
+    <message>
+        <source>Warnings fail the run (exit 2), before any result is written.</source>
+        <translation>警告使运行失败（退出状态 2），且不写出任何结果。</translation>
     </message>
     <message>
         <source>new wire %1</source>
@@ -818,14 +898,6 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     <message>
         <source>--cores takes a whole number from 1 to 65536</source>
         <translation>--cores 需要 1 到 65536 之间的整数</translation>
-    </message>
-    <message>
-        <source>Graphviz drew %1 of the %2 blocks</source>
-        <translation>Graphviz 只画出了 %2 个模块中的 %1 个</translation>
-    </message>
-    <message>
-        <source>the layout ran out of memory under this process's address-space limit of %1 MB (ulimit -v)</source>
-        <translation>布局在本进程的地址空间上限 %1 MB（ulimit -v）下内存不足</translation>
     </message>
 </context>
 </TS>

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "format/ResultFormat.h"
+#include "order/FindingText.h"
+#include "order/RunNotes.h"
 
 #include "format/OutputStream.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <algorithm>
 
 namespace {
 
@@ -52,6 +54,29 @@ QJsonArray wireObjects(const SToolDiagram& diagram, const std::vector<int>& vecW
     return array;
 }
 
+// A reader's or the host's note: its code and text, and its place when it has one.
+QJsonObject noteObject(const SReadNote& note)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("code"), QLatin1String(note.pCode));
+    object.insert(QStringLiteral("message"), note.strText);
+    if (note.nLine > 0) {
+        object.insert(QStringLiteral("line"), double(note.nLine));
+        object.insert(QStringLiteral("column"), double(note.nColumn));
+        object.insert(QStringLiteral("offset"), double(note.nOffset));
+    }
+    return object;
+}
+
+QJsonArray noteArray(const std::vector<SReadNote>& vecNote, bool bErrors)
+{
+    QJsonArray array;
+    for (const SReadNote& note : vecNote)
+        if (note.bError == bErrors)
+            array.append(noteObject(note));
+    return array;
+}
+
 // The stages of the dataflow order, and a schedule when one was asked for.
 QJsonObject summaryObject(const SToolDiagram& diagram, const SOrderResult& result)
 {
@@ -90,7 +115,27 @@ QJsonObject scheduleObject(const SToolDiagram& diagram, const SOrderResult& resu
     return schedule;
 }
 
+// The result's version: 3 added "stage" and "warnings", and made "ok" the
+// run's outcome rather than the check's.
+constexpr int kVersion = 3;
+
 } // namespace
+
+QByteArray formatJsonUnread(const std::vector<SReadNote>& vecNote)
+{
+    QJsonObject root;
+    root.insert(QStringLiteral("version"), kVersion);
+    root.insert(QStringLiteral("stage"), QStringLiteral("read"));
+    root.insert(QStringLiteral("ok"), false);
+    root.insert(QStringLiteral("errors"), noteArray(vecNote, true));
+    root.insert(QStringLiteral("warnings"), noteArray(vecNote, false));
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result)
+{
+    return formatJsonRun(diagram, result, SRunNotes());
+}
 
 const char* findingCode(SCheckFinding::EKind eKind)
 {
@@ -146,32 +191,29 @@ void writeEntry(COutputStream& out, const SToolDiagram& diagram, const SOrderRes
 
 } // namespace
 
-QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result)
+QByteArray formatJsonRun(const SToolDiagram& diagram, const SOrderResult& result, const SRunNotes& notes)
 {
-    return COutputStream::collect([&](COutputStream& out) { writeJson(diagram, result, out); });
+    return COutputStream::collect([&](COutputStream& out) { writeJsonRun(diagram, result, notes, out); });
 }
 
-void writeJson(const SToolDiagram& diagram, const SOrderResult& result, COutputStream& out)
+void writeJsonRun(const SToolDiagram& diagram, const SOrderResult& result, const SRunNotes& notes, COutputStream& out)
 {
     QJsonObject root;
-    root.insert(QStringLiteral("version"), 2);
+    root.insert(QStringLiteral("version"), kVersion);
+    root.insert(QStringLiteral("stage"), QStringLiteral("order"));
     root.insert(QStringLiteral("order"),
         result.eOrder == EOrder::Dataflow ? QStringLiteral("dataflow") : QStringLiteral("walk"));
-    root.insert(QStringLiteral("ok"), result.bOk);
+    root.insert(QStringLiteral("ok"), result.bOk && notes.vecError.empty());
+    // The run's warnings, then the priorities that the data flow overrides.
+    QJsonArray warnings = noteArray(notes.vecWarning, false);
+    for (const SReadNote& note : priorityNotes(result))
+        warnings.append(noteObject(note));
+    root.insert(QStringLiteral("warnings"), warnings);
+    if (result.bOk && !notes.vecError.empty())
+        root.insert(QStringLiteral("errors"), noteArray(notes.vecError, true));
     if (result.bOk) {
         // Written below, in the sequence: an empty array marks its place.
         root.insert(QStringLiteral("levels"), QJsonArray());
-        QJsonArray warnings;
-        for (const SToolWarning& warning : result.vecWarning) {
-            QJsonObject entry;
-            entry.insert(QStringLiteral("code"), QLatin1String(codeOf(SCheckFinding::PriorityOverridden)));
-            entry.insert(QStringLiteral("block"), diagram.vecBlock[std::size_t(warning.nBlock)].strId);
-            entry.insert(QStringLiteral("source"), diagram.vecBlock[std::size_t(warning.nSource)].strId);
-            entry.insert(QStringLiteral("wire"), wireObject(diagram, warning.nWire));
-            entry.insert(QStringLiteral("text"), warning.strText);
-            warnings.append(entry);
-        }
-        root.insert(QStringLiteral("warnings"), warnings);
         if (result.bStages)
             root.insert(QStringLiteral("summary"), summaryObject(diagram, result));
         if (!result.vecCore.empty())
@@ -185,6 +227,7 @@ void writeJson(const SToolDiagram& diagram, const SOrderResult& result, COutputS
                 error.nBlock < 0 ? QJsonValue(QJsonValue::Null)
                                  : QJsonValue(diagram.vecBlock[std::size_t(error.nBlock)].strId));
             entry.insert(QStringLiteral("text"), error.strText);
+            entry.insert(QStringLiteral("message"), findingLine(diagram, error, false));
             entry.insert(QStringLiteral("code"), QLatin1String(codeOf(error.eKind)));
             if (error.eKind == SCheckFinding::InputsUnwired) {
                 entry.insert(QStringLiteral("inPorts"), error.nInPorts);

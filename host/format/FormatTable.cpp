@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "format/ResultFormat.h"
+#include "order/FindingText.h"
 #include "order/LoopText.h"
 #include "order/SequenceText.h"
 #include "text/TerminalText.h"
@@ -177,7 +178,7 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
     }
     listOut << CToolText::tr("refused:");
     for (const SToolError& error : result.vecError)
-        listOut << QStringLiteral("  ") + isolated(error.strText);
+        listOut << QStringLiteral("  ") + findingLine(diagram, error, true);
     QStringList listFailed;
     for (const int nBlock : result.vecFailed)
         listFailed << cell(diagram.vecBlock[std::size_t(nBlock)].strId);

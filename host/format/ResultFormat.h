@@ -3,10 +3,14 @@
 #define BLOCKORDER_TOOL_RESULTFORMAT_H
 
 #include "order/OrderResult.h"
+#include "order/RunNotes.h"
 #include "picture/LayoutProcess.h"
+#include "read/DiagramReader.h"
 #include "read/ToolDiagram.h"
 
 #include <QByteArray>
+
+#include <vector>
 
 class COutputStream;
 
@@ -18,10 +22,14 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result);
 /** @short The code that the JSON result gives a finding of @p eKind ("inputs-unwired", ...). */
 const char* findingCode(SCheckFinding::EKind eKind);
 
-/** @short The result as one JSON object. */
+/** @short The result as one JSON object; "ok" is true exactly when the run succeeds. */
+QByteArray formatJsonRun(const SToolDiagram& diagram, const SOrderResult& result, const SRunNotes& notes);
+/** @short The result of a run without run notes (the Python module's). */
 QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result);
-/** @short The same, in pieces as it is made: the "levels" of a million blocks are never held whole. */
-void writeJson(const SToolDiagram& diagram, const SOrderResult& result, COutputStream& out);
+/** @short formatJsonRun() in pieces as it is made: the "levels" of a million blocks are never held whole. */
+void writeJsonRun(const SToolDiagram& diagram, const SOrderResult& result, const SRunNotes& notes, COutputStream& out);
+/** @short A run that has no diagram (unreadable, refused by the reader) as one JSON object. */
+QByteArray formatJsonUnread(const std::vector<SReadNote>& vecNote);
 
 /**
  * @short A Graphviz graph: ranks by level, failing blocks red, wires that

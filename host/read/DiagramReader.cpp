@@ -51,46 +51,109 @@ struct SCountingIterator
 //  One pass over the file
 // ---------------------------------------------------------------------------
 
-bool CDiagramReader::fail(const QString& strWhat, qint64 nOffset)
+bool CDiagramReader::fail(const QString& strWhat, qint64 nOffset, const char* pCode)
 {
-    m_nErrorOffset = nOffset;
-    m_strError = tr("%1: %2").arg(m_strSource, strWhat);
+    SReadNote note;
+    note.nOffset = nOffset;
+    note.strText = strWhat;
+    note.pCode = pCode;
+    m_vecNote.push_back(std::move(note));
+    ++m_nErrors;
     return false;
+}
+
+// Lines counted from 1 at each line feed, columns in characters from 1, for
+// every note in one pass over the file.
+void CDiagramReader::placeNotes(const char* pBegin)
+{
+    std::vector<std::size_t> vecOrder;
+    for (std::size_t n = 0; n < m_vecNote.size(); ++n)
+        if (m_vecNote[n].nOffset >= 0)
+            vecOrder.push_back(n);
+    std::stable_sort(vecOrder.begin(), vecOrder.end(),
+        [&](std::size_t a, std::size_t b) { return m_vecNote[a].nOffset < m_vecNote[b].nOffset; });
+    qint64 nLine = 1;
+    qint64 nColumn = 1;
+    const char* p = pBegin;
+    for (const std::size_t n : vecOrder) {
+        for (const char* pAt = pBegin + m_vecNote[n].nOffset; p != pAt; ++p) {
+            if (*p == '\n') {
+                ++nLine;
+                nColumn = 1;
+            } else if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) {
+                ++nColumn;
+            }
+        }
+        m_vecNote[n].nLine = nLine;
+        m_vecNote[n].nColumn = nColumn;
+    }
+}
+
+QString CDiagramReader::line(const SReadNote& note, bool bPlace) const
+{
+    const QString strWhat = note.bError ? note.strText : tr("warning: %1").arg(note.strText);
+    if (note.nLine <= 0 || !bPlace)
+        return tr("%1: %2").arg(m_strSource, strWhat);
+    return QStringLiteral("%1:%2:%3: %4")
+        .arg(m_strSource, QString::number(note.nLine), QString::number(note.nColumn), strWhat);
+}
+
+QString CDiagramReader::errorString(bool bPlace) const
+{
+    for (const SReadNote& note : m_vecNote)
+        if (note.bError)
+            return line(note, bPlace);
+    return QString();
+}
+
+qint64 CDiagramReader::errorOffset() const
+{
+    for (const SReadNote& note : m_vecNote)
+        if (note.bError)
+            return note.nOffset;
+    return -1;
 }
 
 bool CDiagramReader::read(const QByteArray& baData, const QString& strSource)
 {
     m_diagram = SToolDiagram();
     m_strSource = strSource;
-    m_strError.clear();
-    m_listWarning.clear();
+    m_vecNote.clear();
+    m_nErrors = 0;
+    m_bStopped = false;
 
     // Offsets into the file are kept in 30 bits; the host reads at most 1 GiB.
     if (std::size_t(baData.size()) > std::size_t(kMaxOffset))
-        return fail(tr("the file is larger than the 1024 MiB that the reader takes"), -1);
+        return fail(tr("the file is larger than the 1024 MiB that the reader takes"), -1, "too-large");
+    const char* pBegin = baData.constData();
     // JSON has no raw NUL, and the parser would take one for the end.
-    const void* pNul = std::memchr(baData.constData(), '\0', std::size_t(baData.size()));
-    if (pNul != nullptr)
-        return fail(
-            tr("invalid JSON at %1: a NUL byte")
-                .arg(placeOf(baData.constData(), std::size_t(static_cast<const char*>(pNul) - baData.constData()))),
-            static_cast<const char*>(pNul) - baData.constData());
+    const void* pNul = std::memchr(pBegin, '\0', std::size_t(baData.size()));
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    if (std::all_of(baData.constBegin(), baData.constEnd(), isSpace))
-        return fail(tr("invalid JSON at %1: the file holds no JSON").arg(placeOf(baData.constData(), 0)), 0);
+    if (pNul != nullptr)
+        fail(tr("invalid JSON: a NUL byte"), static_cast<const char*>(pNul) - pBegin, "json");
+    else if (std::all_of(baData.constBegin(), baData.constEnd(), isSpace))
+        fail(tr("invalid JSON: the file holds no JSON"), 0, "json");
+    if (m_nErrors > 0) {
+        placeNotes(pBegin);
+        return false;
+    }
 
     // The parser keeps its own stack: a deeply nested file cannot exhaust the thread's.
-    const char* pBegin = baData.constData();
     const char* pEnd = pBegin + baData.size();
     const char* pRead = pBegin;
     m_diagram.setFile(baData);
     CReadHandler handler(pBegin, pEnd, &pRead, m_diagram);
     const SCountingIterator first{pBegin, &pRead};
     const SCountingIterator last{pEnd, &pRead};
-    if (!nlohmann::json::sax_parse(first, last, &handler) || !handler.finish()) {
+    if (nlohmann::json::sax_parse(first, last, &handler))
+        handler.finish();
+    m_vecNote = std::move(handler.notes());
+    m_nErrors = handler.errorCount();
+    m_bStopped = handler.stoppedEarly();
+    placeNotes(pBegin);
+    if (m_nErrors > 0) {
         m_diagram = SToolDiagram();
-        return fail(handler.error(), qint64(handler.errorOffset()));
+        return false;
     }
-    m_listWarning = handler.warnings();
     return true;
 }

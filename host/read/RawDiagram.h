@@ -9,6 +9,7 @@
 
 #include "read/ToolDiagram.h"
 
+#include <cstddef>
 #include <cstdint>
 
 /** @short JSON value types, as the messages name them. */
@@ -20,6 +21,7 @@ struct SRawField
     EJson eType = EJson::Missing;
     blockorder::TextRef text = blockorder::kNoText;
     double dNumber = 0;
+    std::size_t nAt = 0; // its key's opening quote
 };
 
 /** @short The block being read. */
@@ -28,6 +30,9 @@ struct SRawBlock
     EJson eType = EJson::Missing;
     SRawField id, type, name, inPorts;
     EJson eProperties = EJson::Missing;
+    std::size_t nOpen = 0; // its '{'
+    std::size_t nPropertiesAt = 0; // the key "properties"
+    std::size_t nDelayedAt = 0; // the key "delayedInputs"
     blockorder::SKeptProperties kept;
     bool bKept = false;
     // The first faulty property in key order: its key's opening quote, what
@@ -55,7 +60,11 @@ struct SEarlyWire
     blockorder::TextRef to = blockorder::kNoText;
     std::int32_t nOutPort = 0;
     std::int32_t nInPort = 0;
-    std::uint8_t nBadPorts = 0; // bit 0: "outPort" is no whole number, bit 1: "inPort"
+    std::uint8_t nBadPorts = 0; // bit 0: "outPort" is no whole number, bit 1: "inPort", bit 2: refused already
+    // Where it is: its '{', its keys "from" and "to" (opening quotes).
+    std::uint32_t nOpen = 0;
+    std::uint32_t nFromAt = 0;
+    std::uint32_t nToAt = 0;
 };
 
 #endif // BLOCKORDER_TOOL_RAWDIAGRAM_H

@@ -5,6 +5,8 @@
 
 #include "read/ReadText.h"
 
+#include "TreeFindings.h"
+
 namespace blockorder {
 
 void CReadHandler::keyBlock(SFrame& frame, const std::string& str)
@@ -16,29 +18,43 @@ void CReadHandler::keyBlock(SFrame& frame, const std::string& str)
         : isKey(str, "properties")  ? EField::Properties
                                     : EField::None;
     // A block may carry keys of its own (an editor's layout); one that
-    // is a slip of a known key is most likely a typo.
+    // is a slip of a known key, or a property out of its place, is most
+    // likely a mistake.
     if (frame.eField == EField::None) {
         static const char* const kBlockKeys[] = {"id", "type", "name", "inPorts", "properties"};
-        if (const char* pNear = nearMiss(str, kBlockKeys))
-            m_listWarning << tr("block %1: the key \"%2\" is not read; did you mean \"%3\"?")
-                                 .arg(QString::number(m_nBlocks), excerpt(text(str)), QLatin1String(pNear));
+        static const char* const kPropertyKeys[] = {"InputKeyId", "OutputKeyId", "delaysOutput", "delayedInputs"};
+        const char* pProperty = nearMiss(str, kPropertyKeys);
+        for (const char* pName : kPropertyKeys)
+            if (str == pName)
+                pProperty = pName;
+        if (pProperty != nullptr)
+            warn(tr("block %1: \"%2\" is not read here: the property \"%3\" belongs in \"properties\"")
+                     .arg(QString::number(m_nBlocks), excerpt(text(str)), QLatin1String(pProperty)),
+                m_nKeyAt, "property-out-of-place");
+        else if (const char* pNear = nearMiss(str, kBlockKeys))
+            warn(tr("block %1: the key \"%2\" is not read; did you mean \"%3\"?")
+                     .arg(QString::number(m_nBlocks), excerpt(text(str)), QLatin1String(pNear)),
+                m_nKeyAt, "key-slip");
     }
 }
 
 CReadHandler::EFrame CReadHandler::placeBlock(EJson eType, bool* pOk)
 {
     ++m_nBlocks;
-    if (eType != EJson::Object)
-        *pOk = refuse(tr("block %1 must be an object, not %2").arg(QString::number(m_nBlocks), typeName(eType)));
     m_block = SRawBlock();
     m_block.eType = eType;
-    return EFrame::Block;
+    m_block.nOpen = lastRead();
+    if (eType == EJson::Object)
+        return EFrame::Block;
+    *pOk = refuse(tr("block %1 must be an object, not %2").arg(QString::number(m_nBlocks), typeName(eType)));
+    return EFrame::Skip;
 }
 
 CReadHandler::EFrame CReadHandler::placeBlockField(EField eField, const SValue& value)
 {
     const auto fill = [&](SRawField& field) {
         field.eType = value.eType;
+        field.nAt = m_nKeyAt;
         if (value.eType == EJson::String)
             field.text = keep(value);
         field.dNumber = value.d;
@@ -56,6 +72,7 @@ CReadHandler::EFrame CReadHandler::placeBlockField(EField eField, const SValue& 
     case EField::InPorts: fill(m_block.inPorts); break;
     case EField::Properties:
         m_block.eProperties = value.eType;
+        m_block.nPropertiesAt = m_nKeyAt;
         return value.eType == EJson::Object ? EFrame::Properties : EFrame::Skip;
     default: break;
     }
@@ -67,6 +84,71 @@ long long CReadHandler::blockOf(std::string_view id, std::uint64_t nHash) const
     return m_ids.find(nHash, [&](std::uint32_t b) { return m_diagram.idIs(b, id); });
 }
 
+// The first fault of a block's fields other than its id, with the place
+// of the key at fault; empty when there is none.
+QString CReadHandler::blockFault(const QString& strNamed, int* pInPorts, std::size_t* pAt) const
+{
+    const SRawBlock& source = m_block;
+    const auto at = [&](std::size_t nAt, const QString& strWhy) {
+        *pAt = nAt;
+        return strWhy;
+    };
+    if (source.type.eType != EJson::Missing && source.type.eType != EJson::String)
+        return at(source.type.nAt, tr("%1: \"type\" must be a string").arg(strNamed));
+    if (source.name.eType != EJson::Missing && source.name.eType != EJson::String)
+        return at(source.name.nAt, tr("%1: \"name\" must be a string").arg(strNamed));
+    if (source.inPorts.eType != EJson::Missing
+        && (!toInt(source.inPorts.eType, source.inPorts.dNumber, pInPorts) || *pInPorts < 0))
+        return at(source.inPorts.nAt, tr("%1: \"inPorts\" must be a whole number of at least 0").arg(strNamed));
+    if (source.eProperties != EJson::Missing && source.eProperties != EJson::Object)
+        return at(source.nPropertiesAt, tr("%1: \"properties\" must be an object").arg(strNamed));
+    switch (source.eFault) {
+    case SRawBlock::DelaysNotBool:
+        return at(source.nFaultKey,
+            tr("%1: property \"delaysOutput\" must be true or false, not %2")
+                .arg(strNamed, typeName(source.eFaultType)));
+    case SRawBlock::NotStringOrNumber:
+        return at(source.nFaultKey,
+            tr("%1: property \"%2\" must be a string or a number, not %3")
+                .arg(strNamed, excerpt(m_strFaultKey), typeName(source.eFaultType)));
+    case SRawBlock::NoName: return at(source.nFaultKey, tr("%1: a property needs a name").arg(strNamed));
+    case SRawBlock::PriorityNotWhole:
+        return at(source.nFaultKey,
+            tr("%1: property \"priority\" must be a whole number from -2147483648 to 2147483647").arg(strNamed));
+    case SRawBlock::CostNotWhole:
+        return at(source.nFaultKey, tr("%1: property \"cost\" must be a whole number from 0 to 2147483647").arg(strNamed));
+    case SRawBlock::NoFault: break;
+    }
+    if (source.bDelayed) {
+        bool bBad = source.bDelayedBad;
+        for (const int nPort : source.kept.vecDelayedInput)
+            bBad = bBad || nPort < 0 || nPort >= *pInPorts;
+        if (bBad)
+            return at(source.nDelayedAt,
+                tr("%1: property \"delayedInputs\" must be an array of input ports, "
+                   "each a whole number below \"inPorts\" (%2)")
+                    .arg(strNamed, QString::number(*pInPorts)));
+    }
+    return QString();
+}
+
+// A type that is one of the types the check binds to a measurement point
+// but for case or spaces is checked as a middle block: most likely a slip.
+void CReadHandler::checkType(const SRawField& type)
+{
+    if (type.eType != EJson::String)
+        return;
+    const QString strType = text(m_diagram.bytes(type.text));
+    QString strPlain = strType.toLower();
+    strPlain.remove(QLatin1Char(' '));
+    for (const char* pChecked : SCheckFinding::kCheckedTypes)
+        if (strType != QLatin1String(pChecked) && strPlain == QLatin1String(pChecked))
+            warn(tr("block %1: the type \"%2\" is not the checked type \"%3\" (types compare exactly), so the "
+                    "block is checked as a middle block")
+                     .arg(QString::number(m_nBlocks), excerpt(strType), QLatin1String(pChecked)),
+                type.nAt, "type-case");
+}
+
 bool CReadHandler::takeBlock()
 {
     SRawBlock& source = m_block;
@@ -74,51 +156,24 @@ bool CReadHandler::takeBlock()
     const auto where = [&] { return tr("block %1").arg(m_nBlocks); };
 
     if (source.id.eType != EJson::String || m_diagram.bytes(source.id.text).empty())
-        return refuse(tr("%1 needs an \"id\" that is a non-empty string").arg(where()));
+        return refuse(tr("%1 needs an \"id\" that is a non-empty string").arg(where()), source.nOpen);
     // Ids compare as bytes: the parser has checked that they are UTF-8.
     const std::string_view id = m_diagram.bytes(source.id.text);
     const long long nSame = blockOf(id, m_nIdHash);
     if (nSame >= 0)
         return refuse(
-            tr("%1 repeats the id \"%2\" of block %3").arg(where(), excerpt(text(id)), QString::number(nSame + 1)));
-    const auto named = [&] { return tr("%1 (\"%2\")").arg(where(), excerpt(text(id))); };
-
-    if (source.type.eType != EJson::Missing && source.type.eType != EJson::String)
-        return refuse(tr("%1: \"type\" must be a string").arg(named()));
-    if (source.name.eType != EJson::Missing && source.name.eType != EJson::String)
-        return refuse(tr("%1: \"name\" must be a string").arg(named()));
+            tr("%1 repeats the id \"%2\" of block %3").arg(where(), excerpt(text(id)), QString::number(nSame + 1)),
+            source.id.nAt);
     int nInPorts = 0;
-    if (source.inPorts.eType != EJson::Missing
-        && (!toInt(source.inPorts.eType, source.inPorts.dNumber, &nInPorts) || nInPorts < 0))
-        return refuse(tr("%1: \"inPorts\" must be a whole number of at least 0").arg(named()));
-    if (source.eProperties != EJson::Missing && source.eProperties != EJson::Object)
-        return refuse(tr("%1: \"properties\" must be an object").arg(named()));
-    switch (source.eFault) {
-    case SRawBlock::DelaysNotBool:
-        return refuse(tr("%1: property \"delaysOutput\" must be true or false, not %2")
-                          .arg(named(), typeName(source.eFaultType)));
-    case SRawBlock::NotStringOrNumber:
-        return refuse(tr("%1: property \"%2\" must be a string or a number, not %3")
-                          .arg(named(), excerpt(m_strFaultKey), typeName(source.eFaultType)));
-    case SRawBlock::NoName: return refuse(tr("%1: a property needs a name").arg(named()));
-    case SRawBlock::PriorityNotWhole:
-        return refuse(
-            tr("%1: property \"priority\" must be a whole number from -2147483648 to 2147483647").arg(named()));
-    case SRawBlock::CostNotWhole:
-        return refuse(tr("%1: property \"cost\" must be a whole number from 0 to 2147483647").arg(named()));
-    case SRawBlock::NoFault: break;
+    std::size_t nAt = 0;
+    checkType(source.type);
+    const QString strFault = blockFault(tr("%1 (\"%2\")").arg(where(), excerpt(text(id))), &nInPorts, &nAt);
+    if (!strFault.isEmpty()) {
+        m_setRefusedId.emplace(id);
+        return refuse(strFault, nAt);
     }
-    if (source.bDelayed) {
-        bool bBad = source.bDelayedBad;
-        for (const int nPort : source.kept.vecDelayedInput)
-            bBad = bBad || nPort < 0 || nPort >= nInPorts;
-        if (bBad)
-            return refuse(tr("%1: property \"delayedInputs\" must be an array of input ports, "
-                             "each a whole number below \"inPorts\" (%2)")
-                              .arg(named(), QString::number(nInPorts)));
-        if (!source.kept.vecDelayedInput.empty())
-            source.bKept = true;
-    }
+    if (source.bDelayed && !source.kept.vecDelayedInput.empty())
+        source.bKept = true;
 
     const auto b = std::uint32_t(m_diagram.blockCount());
     SBlockExtra extra;

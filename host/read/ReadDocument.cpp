@@ -10,6 +10,37 @@
 
 namespace blockorder {
 
+bool CReadHandler::refuse(const QString& strWhy, std::size_t nAt, const char* pCode)
+{
+    SReadNote note;
+    note.nOffset = qint64(nAt != kLastRead ? nAt : lastRead());
+    note.strText = strWhy;
+    note.pCode = pCode;
+    m_vecNote.push_back(std::move(note));
+    ++m_nErrors;
+    if (m_nErrors < CDiagramReader::kMaxErrors)
+        return true;
+    m_bStopped = true;
+    return false;
+}
+
+bool CReadHandler::stop(const QString& strWhy, std::size_t nAt, const char* pCode)
+{
+    refuse(strWhy, nAt, pCode);
+    m_bStopped = false; // stopped by the fault, not by the count
+    return false;
+}
+
+void CReadHandler::warn(const QString& strWhat, std::size_t nAt, const char* pCode)
+{
+    SReadNote note;
+    note.bError = false;
+    note.pCode = pCode;
+    note.nOffset = qint64(nAt);
+    note.strText = strWhat;
+    m_vecNote.push_back(std::move(note));
+}
+
 // The string that the parser has just read ends at the last byte read;
 // when its bytes in the file are the decoded ones (no escape), it opens
 // right before them. Otherwise its opening quote, found only if
@@ -57,13 +88,23 @@ bool CReadHandler::key(std::string& str)
     located(str, &nQuote, true);
     // Keys compare as the parser decoded them; an object keeps hashes and
     // offsets of its keys, not their texts.
-    if (repeated(frame, str, nQuote))
-        return refuse(
-            tr("the key \"%1\" is repeated in one object at %2").arg(excerpt(text(str)), placeOf(m_pBegin, nQuote)),
-            nQuote);
+    m_nKeyAt = nQuote;
+    if (repeated(frame, str, nQuote)) {
+        // Its value is not read: the first one stands.
+        frame.eField = EField::None;
+        return refuse(tr("the key \"%1\" is repeated in one object").arg(excerpt(text(str))), nQuote, "repeated-key");
+    }
     switch (frame.eKind) {
     case EFrame::Root:
         frame.eField = str == "blocks" ? EField::Blocks : str == "wires" ? EField::Wires : EField::None;
+        if (frame.eField == EField::None) {
+            // The document may carry keys of its own; a slip of "wires" would lose every wire.
+            static const char* const kTopKeys[] = {"blocks", "wires"};
+            if (const char* pNear = nearMiss(str, kTopKeys))
+                warn(tr("the key \"%1\" is not read; did you mean \"%2\"?")
+                         .arg(excerpt(text(str)), QLatin1String(pNear)),
+                    nQuote, "key-slip");
+        }
         break;
     case EFrame::Block: keyBlock(frame, str); break;
     case EFrame::Properties: keyProperty(frame, str); break;
@@ -89,17 +130,14 @@ bool CReadHandler::parse_error(
     // The parser counts the end of the text as one more character read.
     const std::size_t nSize = std::size_t(m_pEnd - m_pBegin);
     if (nPosition > nSize)
-        return refuse(
-            tr("invalid JSON at %1: the file ends before the JSON does").arg(placeOf(m_pBegin, nSize)), nSize);
+        return stop(tr("invalid JSON: the file ends before the JSON does"), nSize, "json");
     const std::size_t nAt = nPosition > 0 ? nPosition - 1 : 0;
     QString strWhy = QString::fromUtf8(error.what());
     if (error.id == 406) {
         // A number past a double: the parser's message quotes all of it.
         const QString strNumber = QString::fromLatin1(strToken.data(), int(std::min<std::size_t>(strToken.size(), 64)));
         const std::size_t nStart = nPosition >= strToken.size() ? nPosition - strToken.size() : 0;
-        return refuse(
-            tr("invalid JSON at %1: the number %2 is out of range").arg(placeOf(m_pBegin, nStart), excerpt(strNumber)),
-            nStart);
+        return stop(tr("invalid JSON: the number %1 is out of range").arg(excerpt(strNumber)), nStart, "json");
     }
     // "[json.exception...] parse error at line L, column C: what": the
     // offset says where, so only "what" is kept.
@@ -118,7 +156,7 @@ bool CReadHandler::parse_error(
         strWhy = tr("a string holds a \\u escape of half a surrogate pair");
     else
         strWhy = syntaxInOwnWords(strWhy);
-    return refuse(tr("invalid JSON at %1: %2").arg(placeOf(m_pBegin, nAt), strWhy), nAt);
+    return stop(tr("invalid JSON: %1").arg(strWhy), nAt, "json");
 }
 
 // Where a value of the top frame goes, if anywhere: records it, and says
@@ -127,7 +165,7 @@ CReadHandler::EFrame CReadHandler::place(const SValue& value, bool* pOk)
 {
     if (m_vecFrame.empty()) {
         if (value.eType != EJson::Object)
-            *pOk = refuse(tr("the top level must be an object with \"blocks\" and \"wires\""));
+            *pOk = stop(tr("the top level must be an object with \"blocks\" and \"wires\""), lastRead(), "shape");
         return EFrame::Root;
     }
     const SFrame& frame = m_vecFrame.back();
@@ -135,7 +173,7 @@ CReadHandler::EFrame CReadHandler::place(const SValue& value, bool* pOk)
     case EFrame::Root: return placeTop(frame.eField, value.eType, pOk);
     case EFrame::Blocks: return placeBlock(value.eType, pOk);
     case EFrame::Block: return placeBlockField(frame.eField, value);
-    case EFrame::Properties: return placeProperty(frame.eField, value);
+    case EFrame::Properties: return frame.eField == EField::None ? EFrame::Skip : placeProperty(frame.eField, value);
     case EFrame::DelayedInputs: placeDelayedInput(value); return EFrame::Skip;
     case EFrame::Wires: return placeWire(value.eType, pOk);
     case EFrame::Wire: return placeWireField(frame.eField, value);
@@ -148,13 +186,14 @@ CReadHandler::EFrame CReadHandler::placeTop(EField eField, EJson eType, bool* pO
 {
     if (eField == EField::Blocks) {
         m_eBlocks = eType;
+        m_nBlocksAt = lastRead();
         if (eType != EJson::Array)
-            *pOk = refuse(tr("\"blocks\" must be an array, not %1").arg(typeName(eType)));
+            *pOk = stop(tr("\"blocks\" must be an array, not %1").arg(typeName(eType)), lastRead(), "shape");
         return EFrame::Blocks;
     }
     if (eField == EField::Wires) {
         if (eType != EJson::Array)
-            *pOk = refuse(tr("\"wires\" must be an array, not %1").arg(typeName(eType)));
+            *pOk = stop(tr("\"wires\" must be an array, not %1").arg(typeName(eType)), lastRead(), "shape");
         return EFrame::Wires;
     }
     return EFrame::Skip;
@@ -176,9 +215,7 @@ bool CReadHandler::open(EJson eType)
     // The parser has just read the bracket.
     const std::size_t nOffset = readOffset() - 1;
     if (m_vecFrame.size() >= kMaxDepth)
-        return refuse(tr("invalid JSON at %1: nested deeper than %2 levels")
-                          .arg(placeOf(m_pBegin, nOffset), QString::number(kMaxDepth)),
-            nOffset);
+        return stop(tr("invalid JSON: nested deeper than %1 levels").arg(QString::number(kMaxDepth)), nOffset, "json");
     bool bOk = true;
     const EFrame eKind = place({eType, {}, 0, false, 0}, &bOk);
     SFrame frame;
@@ -218,7 +255,11 @@ bool CReadHandler::close()
 bool CReadHandler::finish()
 {
     if (m_eBlocks != EJson::Array)
-        return refuse(tr("\"blocks\" must be an array, not %1").arg(typeName(m_eBlocks)));
+        return refuse(tr("\"blocks\" must be an array, not %1").arg(typeName(m_eBlocks)), kLastRead, "shape");
+    // Both orders would answer differently on nothing: the walk finds no
+    // root, one step of dataflow has nothing to run.
+    if (m_nBlocks == 0)
+        return refuse(tr("\"blocks\" is empty: a diagram needs at least one block"), m_nBlocksAt, "shape");
     m_diagram.shrink();
     return true;
 }

@@ -11,6 +11,7 @@
 // (ReadBlock.cpp), a block's properties (ReadProperties.cpp) and a wire
 // (ReadWire.cpp).
 
+#include "read/DiagramReader.h"
 #include "read/FlatIndex.h"
 #include "read/RawDiagram.h"
 #include "read/ToolDiagram.h"
@@ -23,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,11 +64,10 @@ public:
     bool end_array() { return close(); }
     bool parse_error(std::size_t nPosition, const std::string& strToken, const nlohmann::detail::exception& error);
 
-    /** @short After a refusal: what, without the file's name. */
-    const QString& error() const { return m_strError; }
-    std::size_t errorOffset() const { return m_nErrorOffset; }
-    /** @short What was read but looks like a slip. */
-    const QStringList& warnings() const { return m_listWarning; }
+    /** @short The errors and warnings so far, in the order found; offsets only, no lines yet. */
+    std::vector<SReadNote>& notes() { return m_vecNote; }
+    int errorCount() const { return m_nErrors; }
+    bool stoppedEarly() const { return m_bStopped; }
     /** @short After the whole file was read: the checks that need all of it. */
     bool finish();
 
@@ -119,13 +120,18 @@ private:
         double d;
     };
 
-    // The byte at fault: where a message names one, else the last byte read.
-    bool refuse(const QString& strWhy, std::size_t nAt = std::size_t(-1))
+    static constexpr std::size_t kLastRead = std::size_t(-1);
+    // A fault of one element: noted, and the reading goes on up to
+    // kMaxErrors. The byte at fault: where the caller knows one, else the
+    // last byte read.
+    bool refuse(const QString& strWhy, std::size_t nAt = kLastRead, const char* pCode = "block");
+    // A fault after which the file cannot be read on: noted, and the reading stops.
+    bool stop(const QString& strWhy, std::size_t nAt, const char* pCode);
+    void warn(const QString& strWhat, std::size_t nAt, const char* pCode);
+    std::size_t lastRead() const
     {
-        m_strError = strWhy;
         const std::size_t nRead = readOffset() - (m_bPastNumber ? 1 : 0);
-        m_nErrorOffset = nAt != std::size_t(-1) ? nAt : nRead > 0 ? nRead - 1 : 0;
-        return false;
+        return nRead > 0 ? nRead - 1 : 0;
     }
     std::size_t readOffset() const { return std::size_t(*m_ppRead - m_pBegin); }
 
@@ -147,6 +153,7 @@ private:
     EFrame placeBlock(EJson eType, bool* pOk);
     EFrame placeBlockField(EField eField, const SValue& value);
     bool takeBlock();
+    QString blockFault(const QString& strNamed, int* pInPorts, std::size_t* pAt) const;
     long long blockOf(std::string_view id, std::uint64_t nHash) const;
 
     // A block's properties (ReadProperties.cpp).
@@ -154,6 +161,7 @@ private:
     EFrame placeProperty(EField eField, const SValue& value);
     void placeDelayedInput(const SValue& value);
     void noteProperty(EField eField, EJson eType);
+    void checkType(const SRawField& type);
 
     // A wire (ReadWire.cpp).
     bool keyWire(SFrame& frame, const std::string& str);
@@ -161,6 +169,10 @@ private:
     EFrame placeWireField(EField eField, const SValue& value);
     bool takeWire(const SEarlyWire& wire, std::size_t nWire, bool bHashed);
     long long endOf(std::string_view id, std::uint64_t nHash);
+    QString nearestId(std::string_view id) const;
+    QString wireFault(
+        const SEarlyWire& source, std::size_t nWire, bool bHashed, SToolWire* pWire, std::size_t* pAt, bool* pSkip);
+    bool feedPort(const SToolWire& wire);
     static std::uint64_t portKey(int nBlock, int nPort)
     {
         return (std::uint64_t(unsigned(nBlock)) << 32) | unsigned(nPort);
@@ -174,12 +186,16 @@ private:
     std::vector<SFrame> m_vecFrame;
     std::vector<SKey> m_vecKey; // the keys of the open objects that have few
     std::string m_strKey; // the last key of a block's properties
-    QString m_strError;
-    std::size_t m_nErrorOffset = 0;
+    std::size_t m_nKeyAt = 0; // the last key's opening quote
+    std::vector<SReadNote> m_vecNote;
+    int m_nErrors = 0;
+    bool m_bStopped = false; // at kMaxErrors
     bool m_bPastNumber = false; // while a number's value is placed
-    QStringList m_listWarning;
+    // The ids of blocks refused: a wire that names one is not told of again.
+    std::set<std::string, std::less<>> m_setRefusedId;
 
     EJson m_eBlocks = EJson::Missing;
+    std::size_t m_nBlocksAt = 0; // its '['
     bool m_bBlocksDone = false; // the "blocks" array has closed
     std::size_t m_nBlocks = 0; // elements of "blocks" so far
     std::size_t m_nWires = 0; // elements of "wires" so far
@@ -205,6 +221,9 @@ private:
     // together; of the others, a set of (block, port).
     std::vector<std::uint64_t> m_vecFedPorts;
     CFlatKeySet m_fed;
+    // After a wire is refused: the file's number of each wire of the diagram.
+    std::vector<std::uint32_t> m_vecWireNumber;
+    bool m_bRenumbered = false;
     QString m_strFaultKey; // the first faulty property's key
 };
 

@@ -22,8 +22,9 @@ void CReadHandler::keyProperty(SFrame& frame, std::string& str)
         static const char* const kPropertyKeys[] = {
             "InputKeyId", "OutputKeyId", "delaysOutput", "delayedInputs", "priority", "cost"};
         if (const char* pNear = nearMiss(str, kPropertyKeys))
-            m_listWarning << tr("block %1: the property \"%2\" is not read; did you mean \"%3\"?")
-                                 .arg(QString::number(m_nBlocks), excerpt(text(str)), QLatin1String(pNear));
+            warn(tr("block %1: the property \"%2\" is not read; did you mean \"%3\"?")
+                     .arg(QString::number(m_nBlocks), excerpt(text(str)), QLatin1String(pNear)),
+                m_nKeyAt, "key-slip");
     }
     // Taken over, for a fault the value may show.
     m_strKey.swap(str);
@@ -35,6 +36,7 @@ CReadHandler::EFrame CReadHandler::placeProperty(EField eField, const SValue& va
     if (eField == EField::DelayedInputs) {
         // The host's own property: which input ports do not feed through.
         m_block.bDelayed = true;
+        m_block.nDelayedAt = m_nKeyAt;
         m_block.bDelayedBad = eType != EJson::Array;
         m_block.kept.vecDelayedInput.clear();
         return eType == EJson::Array ? EFrame::DelayedInputs : EFrame::Skip;
@@ -103,6 +105,7 @@ void CReadHandler::noteProperty(EField eField, EJson eType)
     if (m_block.eFault != SRawBlock::NoFault && !(strKey < m_strFaultKey))
         return;
     m_block.eFault = eFault;
+    m_block.nFaultKey = m_nKeyAt;
     m_block.eFaultType = eType;
     m_strFaultKey = strKey;
 }

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -53,22 +54,29 @@ QString typeName(EJson eType)
     return CToolText::tr("missing");
 }
 
-// "offset N (line L, column C)" of a byte of the file: lines counted from
-// 1 at each line feed, columns in characters from 1.
-QString placeOf(const char* pBegin, std::size_t nOffset)
+int editDistance(const QString& strA, const QString& strB, int nLimit)
 {
-    std::size_t nLine = 1;
-    std::size_t nColumn = 1;
-    for (const char* p = pBegin; p != pBegin + nOffset; ++p) {
-        if (*p == '\n') {
-            ++nLine;
-            nColumn = 1;
-        } else if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) {
-            ++nColumn;
+    if (std::abs(strA.size() - strB.size()) > nLimit)
+        return nLimit + 1;
+    // One row of the table at a time; a row past the limit ends it.
+    std::vector<int> vecRow(std::size_t(strB.size()) + 1);
+    for (std::size_t j = 0; j < vecRow.size(); ++j)
+        vecRow[j] = int(j);
+    for (int i = 1; i <= strA.size(); ++i) {
+        int nDiagonal = vecRow[0];
+        vecRow[0] = i;
+        int nRowMin = i;
+        for (int j = 1; j <= strB.size(); ++j) {
+            const int nAbove = vecRow[std::size_t(j)];
+            const int nReplace = nDiagonal + (strA.at(i - 1) == strB.at(j - 1) ? 0 : 1);
+            vecRow[std::size_t(j)] = std::min({nReplace, nAbove + 1, vecRow[std::size_t(j) - 1] + 1});
+            nDiagonal = nAbove;
+            nRowMin = std::min(nRowMin, vecRow[std::size_t(j)]);
         }
+        if (nRowMin > nLimit)
+            return nLimit + 1;
     }
-    return CToolText::tr("offset %1 (line %2, column %3)")
-        .arg(QString::number(nOffset), QString::number(nLine), QString::number(nColumn));
+    return std::min(vecRow.back(), nLimit + 1);
 }
 
 // Whether @p strKey is @p pName typed with one slip: another case, or one

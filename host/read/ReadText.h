@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace blockorder {
 
@@ -21,9 +22,6 @@ namespace blockorder {
 constexpr std::size_t kMaxDepth = 1000;
 
 QString typeName(EJson eType);
-// "offset N (line L, column C)" of a byte of the file: lines counted from
-// 1 at each line feed, columns in characters from 1.
-QString placeOf(const char* pBegin, std::size_t nOffset);
 // Whether @p strKey is @p pName typed with one slip: another case, or one
 // letter more, less or other (Levenshtein distance 1, case aside).
 bool isNearMiss(const std::string& strKey, const char* pName);
@@ -36,6 +34,10 @@ template <std::size_t N> const char* nearMiss(const std::string& strKey, const c
             return pName;
     return nullptr;
 }
+
+// The edit distance of two texts (insertions, deletions, replacements),
+// or @p nLimit + 1 when it is larger.
+int editDistance(const QString& strA, const QString& strB, int nLimit);
 
 // Whether a key is @p name: compared at the name's own length, which the
 // compiler unrolls.

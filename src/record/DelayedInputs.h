@@ -8,7 +8,7 @@
 // revision tells when what was derived from it is out of date.
 
 #include <cstdint>
-#include <unordered_set>
+#include <set>
 #include <vector>
 
 namespace blockorder {
@@ -32,6 +32,58 @@ public:
         if (m_vecBlock[std::size_t(nBlock)] == kNone)
             m_vecBlock[std::size_t(nBlock)] = kSome;
         ++m_nRevision;
+    }
+
+    /**
+     * @short Takes back every name of block @p nBlock, whole or by port;
+     * never allocates.
+     * @return false when it had none.
+     */
+    bool clearBlock(int nBlock)
+    {
+        if (std::size_t(nBlock) >= m_vecBlock.size() || m_vecBlock[std::size_t(nBlock)] == kNone)
+            return false;
+        m_vecBlock[std::size_t(nBlock)] = kNone;
+        m_setPort.erase(m_setPort.lower_bound(key(nBlock, 0)), m_setPort.lower_bound(key(nBlock + 1, 0)));
+        ++m_nRevision;
+        return true;
+    }
+
+    /**
+     * @short Takes back the name of input @p nInPort of block @p nBlock
+     * given by port; a name of the whole block stays. Never allocates.
+     * @return false when that port was not named by itself.
+     */
+    bool clearPort(int nBlock, int nInPort)
+    {
+        if (m_setPort.erase(key(nBlock, nInPort)) == 0)
+            return false;
+        // A block's ports lie together in the ordered set.
+        const auto it = m_setPort.lower_bound(key(nBlock, 0));
+        if (m_vecBlock[std::size_t(nBlock)] == kSome && (it == m_setPort.end() || (*it >> 32) != unsigned(nBlock)))
+            m_vecBlock[std::size_t(nBlock)] = kNone;
+        ++m_nRevision;
+        return true;
+    }
+
+    /**
+     * @short The same names with each block @p b numbered
+     * @p vecNewBlock[b] (blocks at -1 have none), at a revision past every
+     * one of these. May throw; these stay as they are.
+     */
+    CDelayedInputs renumbered(const std::vector<int>& vecNewBlock) const
+    {
+        CDelayedInputs fresh;
+        for (std::size_t b = 0; b < m_vecBlock.size(); ++b)
+            if (m_vecBlock[b] == kAll && vecNewBlock[b] >= 0)
+                fresh.setBlock(vecNewBlock[b]);
+        for (const std::uint64_t nKey : m_setPort) {
+            const int nNew = vecNewBlock[std::size_t(nKey >> 32)];
+            if (nNew >= 0)
+                fresh.setPort(nNew, int(unsigned(nKey & 0xFFFFFFFFu)));
+        }
+        fresh.m_nRevision = m_nRevision + 1;
+        return fresh;
     }
 
     /** @short Whether input @p nInPort of block @p nBlock does not feed through. */
@@ -72,7 +124,7 @@ private:
     }
 
     std::vector<char> m_vecBlock; // block -> kNone, kAll or kSome
-    std::unordered_set<std::uint64_t> m_setPort;
+    std::set<std::uint64_t> m_setPort; // ordered: a block's ports lie together
     std::uint64_t m_nRevision = 0;
 };
 

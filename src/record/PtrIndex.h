@@ -31,6 +31,9 @@ public:
      */
     int insert(const void* p, int nValue);
 
+    /** @short Removes @p p if present; never allocates. */
+    void erase(const void* p);
+
     /** @short Makes room for @p nCount keys in all; may throw, then nothing changed. */
     void reserve(std::size_t nCount);
 
@@ -74,6 +77,30 @@ inline int CPtrIndex::insert(const void* p, int nValue)
             return nValue;
         }
     }
+}
+
+// Linear probing without tombstones: each key after the freed slot in its
+// run moves back into it unless its own slot lies between the two, so every
+// key stays reachable from its slot and lookups never grow longer.
+inline void CPtrIndex::erase(const void* p)
+{
+    std::size_t i = slot(p);
+    while (m_vecKey[i] != p) {
+        if (m_vecKey[i] == nullptr)
+            return;
+        i = (i + 1) & m_nMask;
+    }
+    for (std::size_t j = (i + 1) & m_nMask; m_vecKey[j] != nullptr; j = (j + 1) & m_nMask) {
+        const std::size_t nHome = slot(m_vecKey[j]);
+        // Whether nHome lies cyclically in (i, j]: then the key stays.
+        if (((j - nHome) & m_nMask) < ((j - i) & m_nMask))
+            continue;
+        m_vecKey[i] = m_vecKey[j];
+        m_vecValue[i] = m_vecValue[j];
+        i = j;
+    }
+    m_vecKey[i] = nullptr;
+    m_vecValue[i] = -1;
 }
 
 } // namespace blockorder

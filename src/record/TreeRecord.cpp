@@ -29,7 +29,11 @@ void CTreeRecord::reserveNode(const CBlock* pBlock)
         makeRoom(m_vecFirstNode);
         makeRoom(m_vecLastNode);
     }
-    makeRoom(m_vecNodePtr);
+    makeRoom(m_vecNodeAt);
+    if (m_bChains) {
+        makeRoom(m_vecInHead);
+        makeRoom(m_vecOutHead);
+    }
     makeRoom(m_vecBlockOf);
     makeRoom(m_vecWired);
     makeRoom(m_vecLastPort);
@@ -60,9 +64,18 @@ void CTreeRecord::splitNodesFromBlocks()
 void CTreeRecord::reserveWire()
 {
     makeRoom(m_vecWire);
+    if (m_bChains) {
+        makeRoom(m_vecNextIn);
+        makeRoom(m_vecNextOut);
+    }
 }
 
-void CTreeRecord::addNode(CBlock* pBlock, STreeNode* pNode)
+STreeNode* CTreeRecord::node(int nNode) const
+{
+    return &*m_vecNodeAt[std::size_t(nNode)];
+}
+
+void CTreeRecord::addNode(CBlock* pBlock, std::list<STreeNode>::iterator itNode)
 {
     // reserveNode() came first: nothing below may allocate.
     Q_ASSERT(m_vecBlockOf.size() < m_vecBlockOf.capacity() && m_vecBlock.size() < m_vecBlock.capacity());
@@ -88,7 +101,11 @@ void CTreeRecord::addNode(CBlock* pBlock, STreeNode* pNode)
         m_vecNodeBlock.push_back(pBlock);
         m_vecNextSame.push_back(-1);
     }
-    m_vecNodePtr.push_back(pNode);
+    m_vecNodeAt.push_back(itNode);
+    if (m_bChains) {
+        m_vecInHead.push_back(-1);
+        m_vecOutHead.push_back(-1);
+    }
     m_vecBlockOf.push_back(nBlock);
     m_vecWired.push_back(0);
     m_vecLastPort.push_back(0);
@@ -108,16 +125,94 @@ void CTreeRecord::addWire(int nDst, int nInPort, int nSrc)
     m_vecLastPort[nAt] = nInPort;
     ++m_vecWired[nAt];
     m_vecFeeds[std::size_t(m_vecBlockOf[std::size_t(nSrc)])] = 1;
+    if (m_bChains)
+        link(int(m_vecWire.size()), nDst, nSrc);
     m_vecWire.push_back({nDst, nInPort, nSrc});
     reshaped();
 }
 
+void CTreeRecord::link(int nWire, int nDst, int nSrc)
+{
+    m_vecNextIn.push_back(m_vecInHead[std::size_t(nDst)]);
+    m_vecInHead[std::size_t(nDst)] = nWire;
+    m_vecNextOut.push_back(m_vecOutHead[std::size_t(nSrc)]);
+    m_vecOutHead[std::size_t(nSrc)] = nWire;
+}
+
+void CTreeRecord::makeChains()
+{
+    if (m_bChains)
+        return;
+    // Made aside with room for what is reserved already, then swapped in.
+    CTreeRecord chains;
+    chains.m_vecInHead.reserve(m_vecBlockOf.capacity());
+    chains.m_vecOutHead.reserve(m_vecBlockOf.capacity());
+    chains.m_vecNextIn.reserve(m_vecWire.capacity());
+    chains.m_vecNextOut.reserve(m_vecWire.capacity());
+    chains.m_vecInHead.assign(nodeCount(), -1);
+    chains.m_vecOutHead.assign(nodeCount(), -1);
+    for (std::size_t w = 0; w < m_vecWire.size(); ++w)
+        chains.link(int(w), m_vecWire[w].nDst, m_vecWire[w].nSrc);
+    m_vecInHead.swap(chains.m_vecInHead);
+    m_vecOutHead.swap(chains.m_vecOutHead);
+    m_vecNextIn.swap(chains.m_vecNextIn);
+    m_vecNextOut.swap(chains.m_vecNextOut);
+    m_bChains = true;
+}
+
+void CTreeRecord::removeWire(int nDst, int nInPort)
+{
+    Q_ASSERT(m_bChains);
+    // One live wire per input: the newest into the node on that port.
+    for (int w = m_vecInHead[std::size_t(nDst)]; w >= 0; w = m_vecNextIn[std::size_t(w)]) {
+        SRecordWire& wire = m_vecWire[std::size_t(w)];
+        if (wire.nSrc >= 0 && wire.nInPort == nInPort) {
+            wire.nSrc = -1;
+            --m_vecWired[std::size_t(nDst)];
+            ++m_nDeadWires;
+            rebased();
+            return;
+        }
+    }
+    Q_ASSERT(false);
+}
+
+CTreeRecord CTreeRecord::compacted() const
+{
+    CTreeRecord fresh;
+    fresh.m_bChains = m_bChains;
+    std::vector<int> vecNewNode(nodeCount(), -1);
+    for (std::size_t n = 0; n < nodeCount(); ++n) {
+        if (!nodeLive(int(n)))
+            continue;
+        CBlock* pBlock = m_vecBlock[std::size_t(m_vecBlockOf[n])];
+        fresh.reserveNode(pBlock);
+        vecNewNode[n] = int(fresh.nodeCount());
+        fresh.addNode(pBlock, m_vecNodeAt[n]);
+    }
+    for (const SRecordWire& wire : m_vecWire) {
+        if (wire.nSrc < 0)
+            continue;
+        Q_ASSERT(vecNewNode[std::size_t(wire.nDst)] >= 0 && vecNewNode[std::size_t(wire.nSrc)] >= 0);
+        fresh.reserveWire();
+        fresh.addWire(vecNewNode[std::size_t(wire.nDst)], wire.nInPort, vecNewNode[std::size_t(wire.nSrc)]);
+    }
+    // Numbers now mean other nodes and blocks: nothing made before holds.
+    fresh.m_nRevision = m_nRevision + 1;
+    fresh.m_nShapeRevision = fresh.m_nBaseRevision = fresh.m_nClearRevision = fresh.m_nRevision;
+    return fresh;
+}
+
 void CTreeRecord::rebind(std::list<STreeNode>& listNode)
 {
+    // The copied list holds the live nodes in record order.
     std::size_t nNode = 0;
-    for (STreeNode& node : listNode)
-        if (nNode < m_vecNodePtr.size())
-            m_vecNodePtr[nNode++] = &node;
+    for (auto it = listNode.begin(); it != listNode.end(); ++it) {
+        while (nNode < m_vecNodeAt.size() && !nodeLive(int(nNode)))
+            ++nNode;
+        if (nNode < m_vecNodeAt.size())
+            m_vecNodeAt[nNode++] = it;
+    }
 }
 
 bool CTreeRecord::resolve(const CBlock* pDstBlock, const CBlock* pSrcBlock, int& nDst, int& nSrc) const
@@ -150,7 +245,13 @@ bool CTreeRecord::resolve(const CBlock* pDstBlock, const CBlock* pSrcBlock, int&
 void CTreeRecord::clear()
 {
     m_vecNodeBlock.clear();
-    m_vecNodePtr.clear();
+    m_vecNodeAt.clear();
+    m_vecInHead.clear();
+    m_vecOutHead.clear();
+    m_vecNextIn.clear();
+    m_vecNextOut.clear();
+    m_nDeadNodes = 0;
+    m_nDeadWires = 0;
     m_vecNextSame.clear();
     m_vecFirstNode.clear();
     m_vecLastNode.clear();

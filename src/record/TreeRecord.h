@@ -5,6 +5,8 @@
 #include "CTree.h"
 #include "record/PtrIndex.h"
 
+#include <QtGlobal>
+
 #include <cstdint>
 #include <list>
 #include <vector>
@@ -28,6 +30,13 @@ struct SRecordWire
  * Nodes are numbered in list order, blocks in the order of their first node.
  * Growth is reserved before the tree changes, so that a failed allocation
  * leaves both the tree and the record as they were.
+ *
+ * Removing leaves holes: a removed block keeps its number with no nodes, a
+ * removed wire keeps its place with no source, and chains of the wires into
+ * and out of each node find what a removal touches without a scan. Until
+ * compacted() closes them (renumbering in the same order, so the record
+ * equals one made by the remaining calls alone) only the building calls
+ * and the removals may use a record with holes.
  */
 class CTreeRecord
 {
@@ -51,8 +60,8 @@ public:
     void reserveNode(const CBlock* pBlock);
     /** @short Makes room for one more wire; may throw, changes nothing else. */
     void reserveWire();
-    /** @short Appends the tree's node @p pNode for @p pBlock; needs reserveNode() first. */
-    void addNode(CBlock* pBlock, STreeNode* pNode);
+    /** @short Appends the tree's node @p itNode for @p pBlock; needs reserveNode() first. */
+    void addNode(CBlock* pBlock, std::list<STreeNode>::iterator itNode);
     /** @short Points the record at the nodes of @p listNode, a copy of its tree's list. */
     void rebind(std::list<STreeNode>& listNode);
 
@@ -67,12 +76,57 @@ public:
     /** @short The number of @p pBlock's block, or -1 when it has no node. */
     int blockNumber(const CBlock* pBlock) const { return pBlock == nullptr ? -1 : m_blockIndex.value(pBlock); }
     /** @short The tree's node number @p nNode. */
-    STreeNode* node(int nNode) const { return m_vecNodePtr[std::size_t(nNode)]; }
+    STreeNode* node(int nNode) const;
+    /** @short Where node @p nNode sits in its tree's list. */
+    std::list<STreeNode>::iterator nodeAt(int nNode) const { return m_vecNodeAt[std::size_t(nNode)]; }
     /** @short Appends a wire into node @p nDst; needs reserveWire() first. */
     void addWire(int nDst, int nInPort, int nSrc);
 
     /** @short An empty record, as for an empty tree; the room stays. */
     void clear();
+
+    /** @short Whether node @p nNode was not removed. */
+    bool nodeLive(int nNode) const { return m_vecNodeCount[std::size_t(m_vecBlockOf[std::size_t(nNode)])] > 0; }
+    /** @short Calls @p f with the number of each node of block @p nBlock, in list order. */
+    template <typename F> void forEachNodeOf(int nBlock, F f) const
+    {
+        if (m_bOneNodeEach) {
+            f(nBlock);
+            return;
+        }
+        for (int n = m_vecFirstNode[std::size_t(nBlock)]; n >= 0; n = m_vecNextSame[std::size_t(n)])
+            f(n);
+    }
+    /**
+     * @short Makes the chains of the wires into and out of each node, which
+     * removals follow, unless they are made already. They are made on the
+     * first removal, at the cost of the adds before it, and kept up from
+     * then on, so that a tree that is never edited carries none. May throw;
+     * then nothing changed.
+     */
+    void makeChains();
+    /**
+     * @short Removes the wire into input @p nInPort of node @p nDst, which
+     * has one; needs makeChains() first, never allocates.
+     */
+    void removeWire(int nDst, int nInPort);
+    /**
+     * @short Removes block @p nBlock with its nodes and every wire into or
+     * out of them; needs makeChains() first, never allocates. @p f is called with the node and input
+     * port of each removed wire into a node of another block, whose input
+     * map the caller mends.
+     */
+    template <typename F> void removeBlock(int nBlock, F f);
+    /** @short Whether a removal left holes that compacted() closes. */
+    bool hasHoles() const { return m_nDeadNodes + m_nDeadWires > 0; }
+    /** @short Whether the holes take so much room that closing them pays, amortised over the removals. */
+    bool wasteful() const { return m_nDeadNodes + m_nDeadWires > 64 + (nodeCount() + m_vecWire.size()) / 8; }
+    /**
+     * @short The record without holes: as the remaining nodes and wires,
+     * added again in their order, make it, at a revision past every one of
+     * this record's. May throw; this record stays as it is.
+     */
+    CTreeRecord compacted() const;
 
     /** @short A number that changes with every change of the record. */
     std::uint64_t revision() const { return m_nRevision; }
@@ -96,6 +150,7 @@ private:
     void rebased() { m_nBaseRevision = m_nShapeRevision = ++m_nRevision; }
 
     void splitNodesFromBlocks();
+    void link(int nWire, int nDst, int nSrc);
 
     // While every block has one node, node n is block n, and the columns
     // that tell nodes from blocks stay empty: most diagrams never need them.
@@ -104,7 +159,16 @@ private:
     std::vector<int> m_vecNextSame; // node -> the next node of its block, or -1
     std::vector<int> m_vecFirstNode; // block -> its first node
     std::vector<int> m_vecLastNode; // block -> its last node
-    std::vector<STreeNode*> m_vecNodePtr;
+    std::vector<std::list<STreeNode>::iterator> m_vecNodeAt;
+    // Chains of the wires into and out of each node, newest first, -1 at the
+    // end; empty until the first removal.
+    bool m_bChains = false;
+    std::vector<int> m_vecInHead;
+    std::vector<int> m_vecOutHead;
+    std::vector<int> m_vecNextIn;
+    std::vector<int> m_vecNextOut;
+    std::size_t m_nDeadNodes = 0;
+    std::size_t m_nDeadWires = 0;
     std::vector<int> m_vecBlockOf;
     std::vector<int> m_vecWired;
     std::vector<int> m_vecLastPort; // node -> port of its last wire
@@ -119,6 +183,34 @@ private:
     std::uint64_t m_nBaseRevision = 0;
     std::uint64_t m_nClearRevision = 0;
 };
+
+template <typename F> void CTreeRecord::removeBlock(int nBlock, F f)
+{
+    Q_ASSERT(m_bChains && m_vecNodeCount[std::size_t(nBlock)] > 0);
+    const auto kill = [this](int w) {
+        SRecordWire& wire = m_vecWire[std::size_t(w)];
+        if (wire.nSrc < 0)
+            return false;
+        wire.nSrc = -1;
+        --m_vecWired[std::size_t(wire.nDst)];
+        ++m_nDeadWires;
+        return true;
+    };
+    forEachNodeOf(nBlock, [&](int n) {
+        for (int w = m_vecOutHead[std::size_t(n)]; w >= 0; w = m_vecNextOut[std::size_t(w)]) {
+            const SRecordWire wire = m_vecWire[std::size_t(w)];
+            if (kill(w) && m_vecBlockOf[std::size_t(wire.nDst)] != nBlock)
+                f(wire.nDst, wire.nInPort);
+        }
+        for (int w = m_vecInHead[std::size_t(n)]; w >= 0; w = m_vecNextIn[std::size_t(w)])
+            kill(w);
+    });
+    m_nDeadNodes += std::size_t(m_vecNodeCount[std::size_t(nBlock)]);
+    m_vecNodeCount[std::size_t(nBlock)] = 0;
+    m_vecFeeds[std::size_t(nBlock)] = 0;
+    m_blockIndex.erase(m_vecBlock[std::size_t(nBlock)]);
+    rebased();
+}
 
 } // namespace blockorder
 

@@ -5,6 +5,7 @@
 #include "record/PtrIndex.h"
 #include "tree/TreeStore.h"
 
+#include <iterator>
 #include <vector>
 
 using namespace blockorder;
@@ -115,7 +116,7 @@ bool CTree::AddNode(CBlock* pBlock)
     STreeNode node;
     node.pBlock = pBlock;
     m_listNode.push_back(node);
-    record.addNode(pBlock, &m_listNode.back());
+    record.addNode(pBlock, std::prev(m_listNode.end()));
     return true;
 }
 
@@ -134,6 +135,55 @@ bool CTree::AddConnnection(CBlock* pDstBlock, CBlock* pSrcBlock, int nInPort, in
     if (!pDst->mapInput.emplace(nInPort, std::make_pair(nOutPort, pSrc)).second)
         return false;
     record.addWire(nDst, nInPort, nSrc);
+    return true;
+}
+
+bool CTree::RemoveConnection(CBlock* pDstBlock, int nInPort)
+{
+    CTreeState& state = TreeStore::of(this);
+    CTreeRecord& record = state.record();
+    const int nBlock = record.blockNumber(pDstBlock);
+    if (nBlock < 0)
+        return false;
+    bool bRemoved = false;
+    bool bWasteful = record.wasteful();
+    record.forEachNodeOf(nBlock, [&](int n) {
+        if (record.node(n)->mapInput.count(nInPort) != 0)
+            bRemoved = true;
+    });
+    if (!bRemoved)
+        return false;
+    // Holes are closed and chains made ahead, where a failure still leaves
+    // the tree as it was.
+    if (bWasteful)
+        state.settle();
+    record.makeChains();
+    record.forEachNodeOf(record.blockNumber(pDstBlock), [&](int n) {
+        if (record.node(n)->mapInput.erase(nInPort) != 0)
+            record.removeWire(n, nInPort);
+    });
+    return true;
+}
+
+bool CTree::RemoveNode(CBlock* pBlock)
+{
+    CTreeState& state = TreeStore::of(this);
+    CTreeRecord& record = state.record();
+    if (record.blockNumber(pBlock) < 0)
+        return false;
+    if (record.wasteful())
+        state.settle();
+    record.makeChains();
+    // Nothing below allocates: the removal cannot stop half-way.
+    const int nBlock = record.blockNumber(pBlock);
+    state.delays().clearBlock(nBlock);
+    state.weights().clearBlock(nBlock);
+    record.removeBlock(nBlock, [&](int nDst, int nInPort) {
+        const std::size_t nErased = record.node(nDst)->mapInput.erase(nInPort);
+        Q_ASSERT(nErased == 1);
+        Q_UNUSED(nErased);
+    });
+    record.forEachNodeOf(nBlock, [&](int n) { m_listNode.erase(record.nodeAt(n)); });
     return true;
 }
 

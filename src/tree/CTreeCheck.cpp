@@ -44,6 +44,7 @@ bool isUnset(CBlock* pBlock, const char* pProperty)
 bool CTree::CheckConnection(QSet<CBlock*>& setErrBlock)
 {
     CTreeState& state = TreeStore::of(this);
+    state.settle();
     state.setOrder(CTreeState::EOrder::Walk);
     if (!checkBlocks(state, m_strErrMsg, setErrBlock))
         return false;
@@ -94,9 +95,10 @@ bool blockorder::checkBlocks(CTreeState& state, QString& strErrMsg, QSet<CBlock*
         // A block gives the same type name on every call, so one call
         // serves both measurement-point checks.
         const QString strType = pBlock->getBlockType();
-        if (isOneOf(strType, QLatin1String("input"), QLatin1String("inputf")) && isUnset(pBlock, "InputKeyId"))
+        const auto* const pTypes = SCheckFinding::kCheckedTypes;
+        if (isOneOf(strType, QLatin1String(pTypes[0]), QLatin1String(pTypes[1])) && isUnset(pBlock, "InputKeyId"))
             fail(SCheckFinding::InputPointUnset, kInputKeyUnset);
-        else if (isOneOf(strType, QLatin1String("output"), QLatin1String("outputf")) && isUnset(pBlock, "OutputKeyId"))
+        else if (isOneOf(strType, QLatin1String(pTypes[2]), QLatin1String(pTypes[3])) && isUnset(pBlock, "OutputKeyId"))
             fail(SCheckFinding::OutputPointUnset, kOutputKeyUnset);
 
         const int nInPorts = pBlock->getInPortSize();

@@ -37,9 +37,24 @@ bool CTree::SetDelayedInput(CBlock* pBlock, int nInPort)
     return true;
 }
 
+bool CTree::ClearDelayedInputs(CBlock* pBlock)
+{
+    CTreeState& state = TreeStore::of(this);
+    const int nBlock = state.record().blockNumber(pBlock);
+    return nBlock >= 0 && state.delays().clearBlock(nBlock);
+}
+
+bool CTree::ClearDelayedInput(CBlock* pBlock, int nInPort)
+{
+    CTreeState& state = TreeStore::of(this);
+    const int nBlock = state.record().blockNumber(pBlock);
+    return nBlock >= 0 && state.delays().clearPort(nBlock, nInPort);
+}
+
 bool CTree::CheckDataflow(QSet<CBlock*>& setErrBlock)
 {
     CTreeState& state = TreeStore::of(this);
+    state.settle();
     state.setOrder(CTreeState::EOrder::Dataflow);
     if (!checkBlocks(state, m_strErrMsg, setErrBlock))
         return false;

@@ -17,6 +17,7 @@ QVector<SCheckFinding> CTree::getFindings() const
 QVector<SFeedbackLoop> CTree::getFeedbackLoops() const
 {
     CTreeState& state = TreeStore::of(this);
+    state.settle();
     if (state.order() == CTreeState::EOrder::Dataflow)
         return describeDataflowLoops(state.record(), state.delays());
     return describeLoops(state.plan(), state.record(), state.delays(), state.walkLevelled());

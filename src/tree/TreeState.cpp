@@ -30,8 +30,24 @@ CTreeState::CTreeState(const CTreeState& other)
 
 CTreeState::~CTreeState() = default;
 
+void CTreeState::compact()
+{
+    // Both made aside, then swapped in: a failure leaves the tree as it was.
+    CTreeRecord record = m_record.compacted();
+    std::vector<int> vecNewBlock(m_record.blocks().size(), -1);
+    for (std::size_t b = 0; b < vecNewBlock.size(); ++b)
+        if (m_record.nodeCounts()[b] > 0)
+            vecNewBlock[b] = record.blockNumber(m_record.blocks()[b]);
+    CDelayedInputs delays = m_delays.renumbered(vecNewBlock);
+    CBlockWeights weights = m_weights.renumbered(vecNewBlock);
+    std::swap(m_record, record);
+    std::swap(m_delays, delays);
+    std::swap(m_weights, weights);
+}
+
 const SLevelPlan& CTreeState::plan()
 {
+    Q_ASSERT(!m_record.hasHoles());
     if (m_pPlan && m_nPlanRevision == m_record.revision())
         return *m_pPlan;
     if (m_pPlan && m_pPlan.use_count() == 1 && m_record.baseRevision() <= m_nPlanRevision
@@ -48,6 +64,7 @@ const SLevelPlan& CTreeState::plan()
 
 const SDataflowPlan& CTreeState::dataflow()
 {
+    Q_ASSERT(!m_record.hasHoles());
     if (m_pDataflow && m_nDataflowRevision == m_record.revision() && m_nDataflowDelays == m_delays.revision())
         return *m_pDataflow;
     // New blocks wired from levelled ones are taken in without a whole pass.

@@ -37,7 +37,19 @@ public:
     CTreeRecord& record() { return m_record; }
     const CTreeRecord& record() const { return m_record; }
 
-    /** @short The level plan of the record as it is now. */
+    /**
+     * @short Closes the holes that removals left in the record, renumbering
+     * the delayed inputs and the weights with it, so that what is made from them equals
+     * what a tree built by the remaining calls alone makes. Before a check
+     * or a report reads the record. May throw; then nothing changed.
+     */
+    void settle()
+    {
+        if (m_record.hasHoles())
+            compact();
+    }
+
+    /** @short The level plan of the record as it is now; needs settle() first. */
     const SLevelPlan& plan();
 
     /** @short The last check's error entries as data, in the order of its error text. */
@@ -102,6 +114,8 @@ public:
     SPassBuffers& buffers() { return m_buffers; }
 
 private:
+    void compact();
+
     CTreeRecord m_record;
     std::shared_ptr<SLevelPlan> m_pPlan; // shared with copies; changed only while unshared
     std::uint64_t m_nPlanRevision = 0; // the record's revision that m_pPlan was made from

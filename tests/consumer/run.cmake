@@ -55,7 +55,8 @@ run(${WORK_DIR}/consumer-pc)
 
 # The installed host finds the installed English messages.
 if(EXISTS ${PREFIX}/bin/blockorder)
-    execute_process(COMMAND ${PREFIX}/bin/blockorder --lang en ${SOURCE_DIR}/examples/wiring-errors.json
+    # The library's own text, translated, as the JSON keeps it.
+    execute_process(COMMAND ${PREFIX}/bin/blockorder --lang en -f json ${SOURCE_DIR}/examples/wiring-errors.json
         OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
     if(NOT rc EQUAL 1 OR NOT out MATCHES "Feed flow input measurement point not set")
         message(FATAL_ERROR "installed blockorder --lang en: exit ${rc}: ${out}${err}")

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: BSD-3-Clause
 """A diagram that cannot be read raises DiagramError with the reader's
-message, as the program prints it, and where in the text it stopped."""
+message, as the program prints it ("FILE:LINE:COLUMN: what"), and where in
+the text the fault is."""
 import os
-import re
 
 import pytest
 
@@ -10,7 +10,7 @@ import blockorder
 from conftest import run_cli
 
 # Each text, what its message says, and the text that begins where the
-# reader stopped (the last such text when mark_last).
+# fault is (its nth occurrence): a key at fault, a wire's or a block's brace.
 BAD = [
     ("Empty", "  \n", "the file holds no JSON", None),
     ("Syntax", '{"blocks": [\n  {"id": "A",, "x": 1}]}', "where a string belongs", (', "x"', 0)),
@@ -19,12 +19,12 @@ BAD = [
     ("Nul", '{"blocks": [\x00]}', "a NUL byte", ("\x00", 0)),
     ("NotAnObject", '[1, 2]', "must be an object", ("[", 0)),
     ("BlocksNotArray", '{"blocks": 3,\n "wires": []}', '"blocks" must be an array', ("3", 0)),
-    ("BlockWithoutId", '{"blocks": [\n {"type": "gain"}\n]}', 'needs an "id"', ("}\n]", 0)),
-    ("WideBeforeFault", '{"blocks": [\n{"id": "液位", "inPorts": -1}]}', '"inPorts" must be', ("}]", 0)),
+    ("BlockWithoutId", '{"blocks": [\n {"type": "gain"}\n]}', 'needs an "id"', ('{"type"', 0)),
+    ("WideBeforeFault", '{"blocks": [\n{"id": "液位", "inPorts": -1}]}', '"inPorts" must be', ('"inPorts"', 0)),
     ("UnknownBlock", '{"blocks": [{"id": "A", "inPorts": 1}],\n "wires": [{"from": "Z", "to": "A"}]}',
-     'names the unknown block "Z"', ("}]}", 0)),
+     'names the unknown block "Z"', ('"from"', 0)),
     ("PortFedTwice", '{"blocks": [{"id": "A", "inPorts": 1}], "wires": [{"from": "A", "to": "A"},\n'
-     ' {"from": "A", "to": "A"}]}', "already feeds", ("}]}", 0)),
+     ' {"from": "A", "to": "A"}]}', "already feeds", ('{"from"', 1)),
     ("NotUtf8", b'{"blocks": [{"id": "\xff"}]}', "not UTF-8", None),
 ]
 
@@ -52,12 +52,10 @@ def test_bad_text_raises_the_readers_error(tmp_path, name, text, says, mark):
         blockorder.order(str(path), lang="en")
     error = caught.value
     assert isinstance(error, ValueError)
-    assert "blockorder: " + error.message + "\n" == err
+    assert error.message + "\n" == err
     assert str(error) == error.message and says in error.message
-    # A message that names the offset names the one given as an attribute.
-    named = re.search(r"at offset (\d+)\b", error.message)
-    if named:
-        assert int(named.group(1)) == error.offset
+    # The message names the place given as attributes.
+    assert error.message.startswith(f"{path}:{error.line}:{error.column}: ")
     if mark is not None:
         assert (error.offset, error.line, error.column) == where(text, mark)
     else:
@@ -93,4 +91,4 @@ def test_an_error_is_in_the_language_asked_for(tmp_path):
         _, _, err = run_cli(str(path), "--lang", lang)
         with pytest.raises(blockorder.DiagramError) as caught:
             blockorder.order(os.fspath(path), lang=lang)
-        assert "blockorder: " + caught.value.message + "\n" == err
+        assert caught.value.message + "\n" == err

@@ -78,7 +78,7 @@ def test_a_non_utf8_file_name_is_kept_as_bytes(tmp_path):
     _, _, err = run_cli(name, "--lang", "en")
     with pytest.raises(blockorder.DiagramError) as caught:
         blockorder.order(name, lang="en")
-    assert "blockorder: " + caught.value.message + "\n" == err
+    assert caught.value.message + "\n" == err
     assert "\\udcff" in caught.value.message  # the byte 0xff, written out as every message writes it
 
 
@@ -127,7 +127,9 @@ def test_algebraic_loops_warn_raise_or_stay_quiet(tmp_path):
     with pytest.raises(blockorder.AlgebraicLoopError) as caught:
         blockorder.order(diagram, lang="en", algebraic_loops="error")
     assert str(caught.value) == algebraic_lines[0]
-    assert caught.value.result == result
+    # The same levels; the run failed, as the program's JSON says.
+    assert caught.value.result["levels"] == result["levels"] and result["ok"]
+    assert not caught.value.result["ok"] and caught.value.result["errors"][0]["code"] == "algebraic-loop"
     # Delaying B too breaks both.
     result, texts, raised = run_module(diagram, lang="en", delay_types=["delay", "gain"], algebraic_loops="error")
     assert texts == [] and not raised and not any(f["algebraic"] for f in result["feedback"])

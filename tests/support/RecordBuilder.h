@@ -7,6 +7,7 @@
 #include "CTree.h"
 #include "record/TreeRecord.h"
 
+#include <iterator>
 #include <list>
 #include <map>
 
@@ -26,7 +27,7 @@ void buildRecord(const SDiagram& diagram, FBlock block, std::list<STreeNode>& li
         STreeNode node;
         node.pBlock = block(nBlock);
         listNode.push_back(node);
-        record.addNode(node.pBlock, &listNode.back());
+        record.addNode(node.pBlock, std::prev(listNode.end()));
     }
     for (const SWirePlan& wire : diagram.vecWire) {
         STreeNode* pDst = nullptr;
@@ -63,10 +64,10 @@ inline blockorder::CTreeRecord recordFrom(std::list<STreeNode>& listNode)
 {
     blockorder::CTreeRecord record;
     std::map<const STreeNode*, int> mapNumber;
-    for (STreeNode& node : listNode) {
-        mapNumber.emplace(&node, int(mapNumber.size()));
-        record.reserveNode(node.pBlock);
-        record.addNode(node.pBlock, &node);
+    for (auto it = listNode.begin(); it != listNode.end(); ++it) {
+        mapNumber.emplace(&*it, int(mapNumber.size()));
+        record.reserveNode(it->pBlock);
+        record.addNode(it->pBlock, it);
     }
     int nNode = 0;
     for (const STreeNode& node : listNode) {

@@ -182,12 +182,18 @@ bool parseLimit(const QString& strValue, double dMax, double* pValue)
     return true;
 }
 
-QStringList delayTypes(const QString& strList)
+// "delay, unitdelay" names two types, not " unitdelay"; "+integrator"
+// adds one to the default list.
+QStringList delayTypes(QString strList, bool* pAdded)
 {
-    // "delay, unitdelay" names two types, not " unitdelay".
+    *pAdded = strList.trimmed().startsWith(QLatin1Char('+'));
     QStringList listTypes;
+    if (*pAdded) {
+        strList = strList.trimmed().mid(1);
+        listTypes = SOrderOptions::defaultDelayTypes();
+    }
     for (const QString& strType : strList.split(QLatin1Char(',')))
-        if (!strType.trimmed().isEmpty())
+        if (!strType.trimmed().isEmpty() && !listTypes.contains(strType.trimmed()))
             listTypes << strType.trimmed();
     return listTypes;
 }
@@ -253,7 +259,7 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
         CToolText::tr("Write the result to FILE instead of standard output."), QStringLiteral("FILE"));
     const QCommandLineOption delayOption(QStringLiteral("delay-types"),
         CToolText::tr("Block types that hold their output for a step, comma-separated (default: %1); "
-                      "a block's property \"delaysOutput\" overrides its type.")
+                      "+types adds to the default list; a block's property \"delaysOutput\" overrides its type.")
             .arg(SOrderOptions::defaultDelayTypes().join(QLatin1Char(','))),
         QStringLiteral("types"));
     const QCommandLineOption algebraicOption = choiceOption(algebraicChoice());
@@ -266,6 +272,8 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
         CToolText::tr("Megabytes of memory the picture's layout may take (default %1).")
             .arg(SLayoutLimits::kDefaultMegabytes),
         QStringLiteral("MB"));
+    const QCommandLineOption strictOption(
+        QStringLiteral("strict"), CToolText::tr("Warnings fail the run (exit 2), before any result is written."));
     const QCommandLineOption coresOption(QStringLiteral("cores"),
         CToolText::tr("Also print a schedule of the dataflow order for P cores (1 to 65536), the critical path "
                       "first; each block costs 1 or its property \"cost\"."),
@@ -274,7 +282,7 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
         CToolText::tr("Print only the chain of wires that sets the level of the block ID (dataflow order)."),
         QStringLiteral("ID"));
     parser.addOptions({formatOption, langOption, outputOption, delayOption, algebraicOption, orderOption, timeoutOption,
-        memoryOption, coresOption, explainOption});
+        memoryOption, strictOption, coresOption, explainOption});
     parser.addPositionalArgument(QStringLiteral("DIAGRAM"),
         CToolText::tr("The diagram file (JSON); - reads standard input. \"diff OLD NEW\" compares the orders of "
                       "two versions instead: exit 0 when their sequences agree, 1 when they differ."));
@@ -331,9 +339,12 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
         return kBadUsage;
     pOptions->order.eOrder = EOrder(nValue);
     if (parser.isSet(delayOption)) {
-        pOptions->order.listDelayTypes = delayTypes(argumentText(parser.value(delayOption)));
+        bool bAdded = false;
+        pOptions->order.listDelayTypes = delayTypes(argumentText(parser.value(delayOption)), &bAdded);
         pOptions->bDelayTypesGiven = true;
+        pOptions->bDelayTypesAdded = bAdded;
     }
+    pOptions->bStrict = parser.isSet(strictOption);
     if (parser.isSet(outputOption) && parser.value(outputOption).isEmpty()) {
         *pError = CToolText::tr("--output needs a file name; - writes to standard output (see --help)");
         return kBadUsage;

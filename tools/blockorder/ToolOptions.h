@@ -25,6 +25,8 @@ struct SToolOptions
     EAlgebraicLoops eAlgebraic = EAlgebraicLoops::Warn;
     SOrderOptions order; // the order, and which types delay
     bool bDelayTypesGiven = false; // --delay-types was given
+    bool bDelayTypesAdded = false; // as "+types": added to the default list
+    bool bStrict = false; // --strict: warnings fail the run
     SLayoutLimits layout;
     QByteArray baInput; // the diagram's name as given; "-": standard input
     QByteArray baOutput = "-"; // the result's; "-": standard output

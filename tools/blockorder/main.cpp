@@ -8,6 +8,7 @@
 #include "format/ResultFormat.h"
 #include "order/LoopText.h"
 #include "order/OrderResult.h"
+#include "order/RunNotes.h"
 #include "order/SequenceText.h"
 #include "read/DiagramReader.h"
 #include "text/TerminalText.h"
@@ -44,41 +45,33 @@ QStringList translationDirs()
         strApp + QStringLiteral("/../../translations"), QStringLiteral(BLOCKORDER_QM_INSTALL_DIR)};
 }
 
-void sayWarning(const QString& strWarning)
+// The reader's notes, each on its own line as compilers write them, and
+// the count where it stopped.
+void sayNotes(const CDiagramReader& reader, const std::vector<SReadNote>& vecNote)
+{
+    for (const SReadNote& note : vecNote) {
+        const QString strLine = oneLine(reader.line(note));
+        std::fprintf(stderr, "%s%s\n", note.nLine > 0 ? "" : "blockorder: ", strLine.toLocal8Bit().constData());
+    }
+    if (reader.stoppedEarly())
+        complain(CToolText::tr("stopped after %1 errors").arg(CDiagramReader::kMaxErrors));
+}
+
+void sayWarning(const SReadNote& note)
 {
     std::fprintf(
-        stderr, "blockorder: %s\n", oneLine(CToolText::tr("warning: %1").arg(strWarning)).toLocal8Bit().constData());
+        stderr, "blockorder: %s\n", oneLine(CToolText::tr("warning: %1").arg(note.strText)).toLocal8Bit().constData());
 }
 
-// The delaying types that the user named and that no block has: a typo, or
-// a diagram of another vocabulary.
-QStringList unusedDelayTypes(const SToolDiagram& diagram, const SToolOptions& options)
+// A run that has no diagram: its message on standard error and, for JSON,
+// its result on standard output.
+int refuseUnread(const SToolOptions& options, const std::vector<SReadNote>& vecNote)
 {
-    if (!options.bDelayTypesGiven)
-        return {};
-    QSet<QString> setType;
-    for (std::size_t b = 0; b < diagram.blockCount(); ++b)
-        setType.insert(diagram.type(b));
-    QStringList listUnused;
-    for (const QString& strType : options.order.listDelayTypes)
-        if (!setType.contains(strType))
-            listUnused << strType;
-    return listUnused;
-}
-
-// One line per algebraic loop: the levels stand, but no order of its blocks
-// gives each one its inputs of the same step. An error where it fails the run.
-void sayAlgebraic(const SToolDiagram& diagram, const SOrderResult& result, bool bError)
-{
-    for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
-        if (!result.vecLoop[nLoop].bAlgebraic)
-            continue;
-        const QString strLine =
-            (bError ? CToolText::tr("error: loop %1 is algebraic: %2")
-                    : CToolText::tr("warning: loop %1 is algebraic: %2"))
-                .arg(QString::number(nLoop + 1), cyclePath(diagram, result.vecLoop[nLoop].vecAlgebraicCycle));
-        std::fprintf(stderr, "blockorder: %s\n", strLine.toLocal8Bit().constData()); // ids written out by cyclePath()
+    if (options.eFormat == EFormat::Json) {
+        QString strError;
+        writeOutput("-", formatJsonUnread(vecNote), &strError);
     }
+    return kBadInput;
 }
 
 // The result in the format asked for, written where it was asked to go;
@@ -86,7 +79,8 @@ void sayAlgebraic(const SToolDiagram& diagram, const SOrderResult& result, bool 
 // not written. The formats that can be large (DOT, JSON, the page) go to standard
 // output piece by piece as they are made, never whole in memory; to a file
 // they are made whole first, as the file is replaced in one go.
-bool writeResult(const SToolDiagram& diagram, const SOrderResult& result, const SToolOptions& options, QString* pError)
+bool writeResult(const SToolDiagram& diagram, const SOrderResult& result, const SRunNotes& notes,
+    const SToolOptions& options, QString* pError)
 {
     const bool bStreamed =
         options.eFormat == EFormat::Dot || options.eFormat == EFormat::Html || options.eFormat == EFormat::Json;
@@ -94,7 +88,7 @@ bool writeResult(const SToolDiagram& diagram, const SOrderResult& result, const 
         if (options.eFormat == EFormat::Dot)
             writeDot(diagram, result, out);
         else if (options.eFormat == EFormat::Json)
-            writeJson(diagram, result, out);
+            writeJsonRun(diagram, result, notes, out);
         else
             writeHtml(diagram, result, options.layout, out);
     };
@@ -120,9 +114,8 @@ bool writeResult(const SToolDiagram& diagram, const SOrderResult& result, const 
     return writeOutput(options.baOutput, baOut, pError);
 }
 
-// Reads and checks one diagram file for the run: false with the message
-// printed when it cannot be read.
-bool load(const QByteArray& baName, const SToolOptions& options, CDiagramReader& reader)
+// Reads one version for "diff": false with its message said when it cannot be read.
+bool load(const QByteArray& baName, CDiagramReader& reader)
 {
     QByteArray baData;
     QString strError;
@@ -130,22 +123,16 @@ bool load(const QByteArray& baName, const SToolOptions& options, CDiagramReader&
         complain(strError);
         return false;
     }
-    if (!reader.read(baData, writtenOut(displayName(baName)))) {
-        complain(reader.errorString());
-        return false;
-    }
-    for (const QString& strWarning : reader.warnings())
-        sayWarning(strWarning);
-    for (const QString& strType : unusedDelayTypes(reader.diagram(), options))
-        sayWarning(CToolText::tr("--delay-types names \"%1\", which is the type of no block").arg(writtenOut(strType)));
-    return true;
+    const bool bRead = reader.read(baData, writtenOut(displayName(baName)));
+    sayNotes(reader, reader.notes());
+    return bRead;
 }
 
 // "diff OLD NEW": each ordered as a run would, then compared.
 int runDiff(const SToolOptions& options)
 {
     CDiagramReader oldReader, newReader;
-    if (!load(options.baOld, options, oldReader) || !load(options.baInput, options, newReader))
+    if (!load(options.baOld, oldReader) || !load(options.baInput, newReader))
         return kBadInput;
     const SOrderResult oldResult = orderDiagram(oldReader.diagram(), options.order);
     const SOrderResult newResult = orderDiagram(newReader.diagram(), options.order);
@@ -224,20 +211,63 @@ int run(int argc, char** argv)
 
     if (options.bDiff)
         return runDiff(options);
+    QByteArray baData;
+    if (!readInput(options.baInput, &baData, &strError)) {
+        complain(strError);
+        return refuseUnread(options, {hostNote(strError, "cannot-read", true)});
+    }
     CDiagramReader reader;
-    if (!load(options.baInput, options, reader))
-        return kBadInput;
+    const bool bRead = reader.read(baData, writtenOut(displayName(options.baInput)));
+    sayNotes(reader, reader.notes());
+    if (!bRead)
+        return refuseUnread(options, reader.notes());
     const SToolDiagram& diagram = reader.diagram();
+    SRunNotes notes;
+    notes.vecWarning = reader.notes();
+    const std::vector<SReadNote> vecDelay = options.bDelayTypesGiven
+        ? delayTypeNotes(diagram, options.order.listDelayTypes, options.bDelayTypesAdded)
+        : std::vector<SReadNote>();
+    std::vector<SReadNote> vecHost = feedsNothingNotes(diagram);
+    vecHost.insert(vecHost.end(), vecDelay.begin(), vecDelay.end());
+    for (const SReadNote& note : vecHost) {
+        sayWarning(note);
+        notes.vecWarning.push_back(note);
+    }
     const SOrderResult result = orderDiagram(diagram, options.order);
     if (!options.strExplain.isEmpty())
         return runExplain(diagram, result, options);
-    for (const QString& strWarning : warningLines(result))
-        sayWarning(strWarning);
-    if (!writeResult(diagram, result, options, &strError))
+    // The priorities the data flow overrides: warnings of the run (the JSON
+    // result lists them after the others).
+    const std::vector<SReadNote> vecPriority = priorityNotes(result);
+    for (const SReadNote& note : vecPriority)
+        sayWarning(note);
+    const bool bAlgebraicError = options.eAlgebraic == EAlgebraicLoops::Error;
+    const std::vector<SReadNote> vecAlgebraic = options.eAlgebraic == EAlgebraicLoops::Ignore
+        ? std::vector<SReadNote>()
+        : algebraicNotes(diagram, result, bAlgebraicError);
+    for (const SReadNote& note : vecAlgebraic)
+        (bAlgebraicError ? notes.vecError : notes.vecWarning).push_back(note);
+    // Warnings fail the run under --strict, before anything is written.
+    if (options.bStrict && (!notes.vecWarning.empty() || !vecPriority.empty())) {
+        for (const SReadNote& note : vecAlgebraic)
+            sayWarning(note);
+        const QString strStrict =
+            CToolText::tr("warnings fail the run under --strict (%1 told)").arg(notes.vecWarning.size() + vecPriority.size());
+        complain(strStrict);
+        std::vector<SReadNote> vecAll = notes.vecWarning;
+        vecAll.insert(vecAll.end(), vecPriority.begin(), vecPriority.end());
+        vecAll.push_back(hostNote(strStrict, "strict", true));
+        return refuseUnread(options, vecAll);
+    }
+    if (!writeResult(diagram, result, notes, options, &strError))
         return complain(strError);
-    if (options.eAlgebraic != EAlgebraicLoops::Ignore)
-        sayAlgebraic(diagram, result, options.eAlgebraic == EAlgebraicLoops::Error);
-    if (options.eAlgebraic == EAlgebraicLoops::Error && result.hasAlgebraicLoop())
+    for (const SReadNote& note : vecAlgebraic)
+        std::fprintf(stderr, "blockorder: %s\n",
+            (bAlgebraicError ? CToolText::tr("error: %1") : CToolText::tr("warning: %1"))
+                .arg(note.strText)
+                .toLocal8Bit()
+                .constData());
+    if (bAlgebraicError && !vecAlgebraic.empty())
         return kRefused;
     return result.bOk ? kLevelled : kRefused;
 }
