@@ -438,8 +438,11 @@ TEST(ToolJsonOutcomeTest, EveryOutcomeIsOneValidResult)
         {"Levelled", baGood, {}, 0, "order", "", ""},
         {"LevelledWithAWarning", R"({"blocks":[{"id":"A","Name":"x"}]})", {}, 0, "order", "", "key-slip"},
         {"RefusedByTheCheck", R"({"blocks":[{"id":"A","inPorts":1}]})", {}, 1, "order", "inputs-unwired", ""},
-        {"AlgebraicLoopWarned", baLoop, {}, 0, "order", "", "algebraic-loop"},
-        {"AlgebraicLoopAnError", baLoop, {QStringLiteral("--algebraic-loops=error")}, 1, "order", "algebraic-loop", ""},
+        // The walk levels an algebraic loop; the dataflow order refuses it.
+        {"AlgebraicLoopWarned", baLoop, {QStringLiteral("--order=walk")}, 0, "order", "", "algebraic-loop"},
+        {"AlgebraicLoopAnError", baLoop, {QStringLiteral("--order=walk"), QStringLiteral("--algebraic-loops=error")}, 1,
+            "order", "algebraic-loop", ""},
+        {"AlgebraicLoopRefused", baLoop, {}, 1, "order", "algebraic-loop", "algebraic-loop"},
         {"RefusedByTheReader", R"({"blocks":[{"id":"A","inPorts":-1}]})", {}, 2, "read", "block", ""},
         {"NotJson", "{", {}, 2, "read", "json", ""},
         {"Unreadable", QByteArray(), {}, 2, "read", "cannot-read", ""},

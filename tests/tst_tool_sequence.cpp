@@ -85,12 +85,13 @@ TEST(ToolSequenceTest, PrioritiesChooseOrWarn)
 
     for (const char* pOrder : {"dataflow", "walk"}) {
         const auto overridden = order(baOverridden, pOrder);
+        // One warning of the run, after any others, in the library's words.
         const QJsonArray warnings = overridden.first.value(QStringLiteral("warnings")).toArray();
         ASSERT_EQ(warnings.size(), 1) << pOrder;
         const QJsonObject warning = warnings[0].toObject();
-        EXPECT_EQ(warning.value(QStringLiteral("block")), QJsonValue("OUT1"));
-        EXPECT_EQ(warning.value(QStringLiteral("source")), QJsonValue("X"));
-        EXPECT_EQ(warning.value(QStringLiteral("wire")).toObject().value(QStringLiteral("to")), QJsonValue("OUT1"));
+        EXPECT_EQ(warning.value(QStringLiteral("code")), QJsonValue("priority-overridden"));
+        EXPECT_EQ(warning.value(QStringLiteral("message")),
+            QJsonValue("OUT1: priority overridden by the data flow: X feeds it on input 0 and must run first"));
         EXPECT_EQ(overridden.second,
             QStringLiteral("blockorder: warning: OUT1: priority overridden by the data flow: X feeds it on input 0 "
                            "and must run first\n"));

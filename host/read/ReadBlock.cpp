@@ -116,7 +116,8 @@ QString CReadHandler::blockFault(const QString& strNamed, int* pInPorts, std::si
         return at(source.nFaultKey,
             tr("%1: property \"priority\" must be a whole number from -2147483648 to 2147483647").arg(strNamed));
     case SRawBlock::CostNotWhole:
-        return at(source.nFaultKey, tr("%1: property \"cost\" must be a whole number from 0 to 2147483647").arg(strNamed));
+        return at(
+            source.nFaultKey, tr("%1: property \"cost\" must be a whole number from 0 to 2147483647").arg(strNamed));
     case SRawBlock::NoFault: break;
     }
     if (source.bDelayed) {

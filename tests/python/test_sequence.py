@@ -43,8 +43,8 @@ def same_as_order(diagram):
         assert tree.sequence == [] and tree.stages is None and tree.warnings == []
         return False
     assert [ids[id(b)] for b in tree.sequence] == [e["id"] for e in expected["levels"]]
-    assert [(w.block and ids[id(w.block)], w.text.rstrip("^")) for w in tree.warnings] == \
-        [(w["block"], w["text"]) for w in expected["warnings"]]
+    assert [w.text.rstrip("^") for w in tree.warnings] == \
+        [w["message"] for w in expected["warnings"] if w["code"] == "priority-overridden"]
     stages = tree.stages
     assert stages["widths"] == expected["summary"]["widths"]
     assert [ids[id(b)] for b in stages["critical_path"]] == expected["summary"]["criticalPath"]

@@ -251,8 +251,8 @@ int run(int argc, char** argv)
     if (options.bStrict && (!notes.vecWarning.empty() || !vecPriority.empty())) {
         for (const SReadNote& note : vecAlgebraic)
             sayWarning(note);
-        const QString strStrict =
-            CToolText::tr("warnings fail the run under --strict (%1 told)").arg(notes.vecWarning.size() + vecPriority.size());
+        const QString strStrict = CToolText::tr("warnings fail the run under --strict (%1 told)")
+                                      .arg(notes.vecWarning.size() + vecPriority.size());
         complain(strStrict);
         std::vector<SReadNote> vecAll = notes.vecWarning;
         vecAll.insert(vecAll.end(), vecPriority.begin(), vecPriority.end());
