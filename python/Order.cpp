@@ -12,6 +12,7 @@
 #include "order/LoopText.h"
 #include "order/OrderResult.h"
 #include "order/RunNotes.h"
+#include "order/Vocabulary.h"
 #include "text/Translation.h"
 
 #include <atomic>
@@ -25,43 +26,27 @@ namespace python {
 
 namespace {
 
-// How each value of order= sets the options: a mode of SOrderOptions is one more row.
-struct SOrderMode
-{
-    const char* pName;
-    void (*pApply)(SOrderOptions& options);
-};
-constexpr SOrderMode kOrderModes[] = {
-    {"walk", [](SOrderOptions& options) { options.eOrder = EOrder::Walk; }},
-    {"dataflow", [](SOrderOptions& options) { options.eOrder = EOrder::Dataflow; }},
-};
-
 SOrderOptions orderOptions(const std::string& strOrder, const py::object& objDelayTypes)
 {
     SOrderOptions options;
-    const SOrderMode* pMode = nullptr;
-    QStringList listNames;
-    for (const SOrderMode& mode : kOrderModes) {
-        listNames << QLatin1String(mode.pName);
-        if (strOrder == mode.pName)
-            pMode = &mode;
-    }
-    if (pMode == nullptr)
+    int nOrder = 0;
+    if (!valueNamed(orderNames(), strOrder, &nOrder))
         throw py::value_error(QStringLiteral("unknown order \"%1\": use %2")
-                                  .arg(toQString(strOrder), listNames.join(QStringLiteral(", ")))
+                                  .arg(toQString(strOrder), nameList(orderNames()))
                                   .toStdString());
-    pMode->pApply(options);
-    // As --delay-types takes them: a comma-separated str, or any iterable of str.
+    options.eOrder = EOrder(nOrder);
+    // As --delay-types takes them: a comma-separated str, or any iterable of
+    // str, read as the program reads them joined by commas.
     if (py::isinstance<py::str>(objDelayTypes))
-        options.listDelayTypes =
-            toQString(objDelayTypes.cast<std::string>()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        options.listDelayTypes = delayTypeList(toQString(objDelayTypes.cast<std::string>()));
     else if (!objDelayTypes.is_none()) {
-        options.listDelayTypes.clear();
+        QStringList listGiven;
         for (const py::handle objType : objDelayTypes) {
             if (!py::isinstance<py::str>(objType))
                 throw py::type_error("delay_types must be a str or an iterable of str");
-            options.listDelayTypes << toQString(objType.cast<std::string>());
+            listGiven << toQString(objType.cast<std::string>());
         }
+        options.listDelayTypes = delayTypeList(listGiven.join(QLatin1Char(',')));
     }
     return options;
 }
@@ -82,7 +67,7 @@ struct SOrderWork
     bool bRead = false;
     SOrderResult result;
     QStringList listAlgebraic;
-    std::string strAlgebraic; // algebraic_loops
+    EAlgebraicLoops eAlgebraic = EAlgebraicLoops::Warn; // algebraic_loops
     bool bDelayTypesGiven = false;
     SRunNotes notes; // as the program tells them, for the JSON
 
@@ -118,8 +103,9 @@ struct SOrderWork
         if (bDelayTypesGiven)
             for (const SReadNote& note : delayTypeNotes(pReader->diagram(), options.listDelayTypes, false))
                 notes.vecWarning.push_back(note);
-        if (strAlgebraic != "ignore")
-            for (const SReadNote& note : algebraicNotes(pReader->diagram(), result, strAlgebraic == "error"))
+        if (eAlgebraic != EAlgebraicLoops::Ignore)
+            for (const SReadNote& note :
+                algebraicNotes(pReader->diagram(), result, eAlgebraic == EAlgebraicLoops::Error))
                 (note.bError ? notes.vecError : notes.vecWarning).push_back(note);
     }
 };
@@ -135,10 +121,13 @@ py::object order(const py::handle& objDiagram, const std::string& strOrder, cons
             throw py::value_error("cores must be a whole number from 1 to 65536");
         pWork->options.nCores = nCores;
     }
-    if (strAlgebraic != "warn" && strAlgebraic != "error" && strAlgebraic != "ignore")
-        throw py::value_error("unknown mode \"" + strAlgebraic + "\" for algebraic_loops: use warn, error or ignore");
+    int nAlgebraic = 0;
+    if (!valueNamed(algebraicLoopNames(), strAlgebraic, &nAlgebraic))
+        throw py::value_error("unknown mode \"" + strAlgebraic + "\" for algebraic_loops: use "
+            + nameList(algebraicLoopNames(), QStringLiteral(" or ")).toStdString());
+    const EAlgebraicLoops eAlgebraic = EAlgebraicLoops(nAlgebraic);
     pWork->strLang = languageArgument(objLang);
-    pWork->strAlgebraic = strAlgebraic;
+    pWork->eAlgebraic = eAlgebraic;
     pWork->bDelayTypesGiven = !objDelayTypes.is_none();
     SDiagramInput input = diagramInput(objDiagram);
     pWork->nFd = std::exchange(input.nFd, -1);
@@ -157,11 +146,11 @@ py::object order(const py::handle& objDiagram, const std::string& strOrder, cons
     const QStringList listAlgebraic = pWork->listAlgebraic;
     py::object objResult =
         py::cast(CResult(std::move(pWork->pReader), std::move(pWork->result), strLang, std::move(pWork->notes)));
-    if (strAlgebraic == "warn") {
+    if (eAlgebraic == EAlgebraicLoops::Warn) {
         for (const QString& strLine : listAlgebraic)
             if (PyErr_WarnEx(errorTypes().pAlgebraicLoopWarning, strLine.toUtf8().constData(), 1) != 0)
                 throw py::error_already_set();
-    } else if (strAlgebraic == "error" && !listAlgebraic.isEmpty()) {
+    } else if (eAlgebraic == EAlgebraicLoops::Error && !listAlgebraic.isEmpty()) {
         PyObject* pType = errorTypes().pAlgebraicLoopError;
         py::object objError =
             py::reinterpret_borrow<py::object>(pType)(toPython(listAlgebraic.join(QLatin1Char('\n'))));
@@ -179,8 +168,9 @@ QString languageArgument(const py::object& objLang)
     if (objLang.is_none())
         return localeLanguage();
     const std::string strLang = py::str(objLang).cast<std::string>();
-    if (!py::isinstance<py::str>(objLang) || (strLang != "zh" && strLang != "en"))
-        throw py::value_error("unknown language " + py::repr(objLang).cast<std::string>() + ": use \"zh\" or \"en\"");
+    if (!py::isinstance<py::str>(objLang) || !isLanguage(toQString(strLang)))
+        throw py::value_error("unknown language " + py::repr(objLang).cast<std::string>() + ": use "
+            + nameList(languageNames(), QStringLiteral(" or "), "\"").toStdString());
     return toQString(strLang);
 }
 

@@ -11,6 +11,7 @@
 #include "WithoutGil.h"
 
 #include "format/ResultFormat.h"
+#include "order/Vocabulary.h"
 
 #include <CBlock.h>
 #include <CTree.h>
@@ -156,16 +157,16 @@ struct SLoop
     bool exact = true;
 };
 
-// How each value of order= checks a tree: a check of CTree's is one more row.
-struct SCheckMode
+// How each order (Vocabulary.h) checks a tree.
+bool checkAs(EOrder eOrder, CTree& tree, QSet<CBlock*>& setErr)
 {
-    const char* pName;
-    bool (*pCheck)(CTree& tree, QSet<CBlock*>& setErr);
-};
-constexpr SCheckMode kCheckModes[] = {
-    {"walk", [](CTree& tree, QSet<CBlock*>& setErr) { return tree.CheckConnection(setErr); }},
-    {"dataflow", [](CTree& tree, QSet<CBlock*>& setErr) { return tree.CheckDataflow(setErr); }},
-};
+    switch (eOrder) {
+    case EOrder::Walk: return tree.CheckConnection(setErr);
+    case EOrder::Dataflow: return tree.CheckDataflow(setErr);
+    }
+    Q_ASSERT(false);
+    return false;
+}
 
 class CTreeHandle
 {
@@ -202,19 +203,16 @@ public:
 
     bool check(const std::string& strOrder)
     {
-        const SCheckMode* pMode = nullptr;
-        for (const SCheckMode& mode : kCheckModes)
-            if (strOrder == mode.pName)
-                pMode = &mode;
-        if (pMode == nullptr)
-            throw py::value_error("unknown order \"" + strOrder + "\": use walk");
+        int nOrder = 0;
+        if (!valueNamed(orderNames(), strOrder, &nOrder))
+            throw py::value_error("unknown order \"" + strOrder + "\": use " + nameList(orderNames()).toStdString());
         QSet<CBlock*> setErr;
         bool bOk = false;
         {
             const CRunning running(*this);
             withoutGil([&] {
                 const CLanguageLock lock(m_strLang);
-                bOk = pMode->pCheck(*m_pTree, setErr);
+                bOk = checkAs(EOrder(nOrder), *m_pTree, setErr);
             });
         }
         keepFindings(setErr);

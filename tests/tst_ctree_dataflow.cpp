@@ -492,27 +492,45 @@ TEST_P(CFlowGenerated, MatchesThePlainModel)
             tree, blocks, CReferenceFlow::fromDiagram(diagram, vecWired, delays), diagram, strWhere + " edited");
 
         // Then blocks fed only by blocks before them, as a host draws on:
-        // each check takes them in from what the one before derived.
+        // each check takes them in from what the one before derived; then
+        // blocks that are not simply drawn on, which it must not take in so:
+        // one wired to itself, and two at once, the first fed by the second.
         std::vector<std::unique_ptr<CBlock>> vecMore;
-        for (int k = 0; k < 3; ++k) {
-            vecMore.push_back(std::make_unique<CBlock>());
-            CBlock* pMore = vecMore.back().get();
+        for (int k = 0; k < 5; ++k) {
             const int m = int(diagram.vecBlock.size());
-            pMore->setCustomShowName(QStringLiteral("M%1").arg(k));
-            pMore->setInPortSize(2);
-            diagram.addBlock(pMore->getCustomShowName(), 2);
+            const int nNew = k == 4 ? 2 : 1;
+            for (int i = 0; i < nNew; ++i) {
+                vecMore.push_back(std::make_unique<CBlock>());
+                CBlock* pMore = vecMore.back().get();
+                pMore->setCustomShowName(QStringLiteral("M%1").arg(m + i));
+                pMore->setInPortSize(2);
+                diagram.addBlock(pMore->getCustomShowName(), 2);
+                ASSERT_TRUE(tree.AddNode(pMore));
+            }
+            const std::size_t nWiresBefore = diagram.vecWire.size();
             diagram.wire(m - 1, m, 0);
-            diagram.wire(int(random() % std::uint32_t(m)), m, 1);
-            ASSERT_TRUE(tree.AddNode(pMore));
+            if (k == 3) {
+                diagram.wire(m, m, 1);
+            } else if (k == 4) {
+                diagram.wire(m + 1, m, 1);
+                diagram.wire(int(random() % std::uint32_t(m)), m + 1, 0);
+                diagram.wire(m - 1, m + 1, 1);
+            } else {
+                diagram.wire(int(random() % std::uint32_t(m)), m, 1);
+            }
             std::vector<CBlock*> vecAll;
             for (int b = 0; b < blocks.size(); ++b)
                 vecAll.push_back(blocks.at(b));
             for (const auto& p : vecMore)
                 vecAll.push_back(p.get());
-            for (std::size_t w = diagram.vecWire.size() - 2; w < diagram.vecWire.size(); ++w) {
+            for (std::size_t w = nWiresBefore; w < diagram.vecWire.size(); ++w) {
                 const SWirePlan& wire = diagram.vecWire[w];
                 vecWired.push_back(tree.AddConnnection(
                     vecAll[std::size_t(wire.nDst)], vecAll[std::size_t(wire.nSrc)], wire.nInPort, wire.nOutPort));
+            }
+            if (k == 3 && d % 3 == 0) {
+                ASSERT_TRUE(tree.SetDelayedInput(vecAll[std::size_t(m)], 1));
+                delays.setPort.insert({m, 1});
             }
             const CReferenceFlow model = CReferenceFlow::fromDiagram(diagram, vecWired, delays);
             QSet<CBlock*> setErr;

@@ -157,7 +157,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, CLevelChangeTest,
         SChangeRow{"InitAndLarger", "A B", "A>B:0", "A=1 B=2", true, "C B A", "C>B:0 B>A:0", "C=1 B=2 A=3"},
         // Both nodes of S; the wire stays on the first, the second is unreached.
         SChangeRow{"BlockAddedAgain", "S T", "S>T:0", "S=1 T=2", false, "S", "", "S=2 T=2"},
-        SChangeRow{"LoopClosed", "T A B", "A>T:0 B>T:1 B>A:0", "B=1 A=2 T=3", false, "", "A>B:0", "A=1 B=2 T=4"}),
+        SChangeRow{"LoopClosed", "T A B", "A>T:0 B>T:1 B>A:0", "B=1 A=2 T=3", false, "", "A>B:0", "A=1 B=2 T=4"},
+        // New blocks wired to themselves or from blocks added after them:
+        // not the plain append the plan takes in without being made again.
+        SChangeRow{"NodeAddedWiredToItself", "A", "", "A=1", false, "X", "X>X:0", "A=1 X=2"},
+        SChangeRow{"NodeAddedWiredToItselfAndARoot", "A", "", "A=1", false, "X R", "X>X:0 X>R:0", "A=2 X=1 R=2"},
+        SChangeRow{"NodeAddedFedByALaterOne", "A", "", "A=1", false, "X Y", "Y>X:0", "A=2 X=2 Y=1"},
+        SChangeRow{"LoopAmongAddedNodes", "A B", "A>B:0", "A=1 B=2", false, "X Y R", "X>Y:0 Y>X:0 Y>R:0 A>X:1",
+            "A=1 B=4 X=2 Y=3 R=4"}),
     [](const ::testing::TestParamInfo<SChangeRow>& info) { return info.param.pName; });
 
 using CLevelTest = CTreeFixture;

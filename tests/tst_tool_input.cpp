@@ -3,8 +3,10 @@
 // blocks.
 #include "QtPrinters.h"
 #include "ToolRun.h"
+#include "order/Vocabulary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -502,6 +504,27 @@ TEST(ToolErrorsTest, JsonEntriesCarryCodesAndPorts)
                         .strOut);
     EXPECT_EQ(range.value(QStringLiteral("errors")).toArray()[0].toObject().value(QStringLiteral("code")).toString(),
         QStringLiteral("levels-out-of-range"));
+}
+
+// The result schema's names of the faces' choices are the ones every face reads.
+TEST(ToolSchemaTest, EnumsAreTheFacesNames)
+{
+    QFile file(QStringLiteral(BLOCKORDER_SCHEMAS "/result.schema.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject schema = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonArray orders = schema.value(QStringLiteral("properties"))
+                                  .toObject()
+                                  .value(QStringLiteral("order"))
+                                  .toObject()
+                                  .value(QStringLiteral("enum"))
+                                  .toArray();
+    QStringList listSchema;
+    for (const QJsonValue& value : orders)
+        listSchema << value.toString();
+    QStringList listNames;
+    for (const SNamedValue& named : orderNames())
+        listNames << QLatin1String(named.pName);
+    EXPECT_EQ(listSchema, listNames);
 }
 
 TEST(ToolSchemaTest, ShippedExamplesValidate)

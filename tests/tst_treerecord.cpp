@@ -191,7 +191,7 @@ TEST(CTreeRecordPlanTest, AppendedEditsEqualAPlanMadeAgain)
                 STreeNode* pSrc = record.node(nSrc);
                 listNode.back().mapInput.emplace(nPort, std::make_pair(0, pSrc));
                 // Ports out of order now and then: the plan sorts them.
-                record.addWire(nDst, nSeed % 5u == 0 ? 3 - nPort : nPort, nSrc);
+                record.addWire(nDst, nSeed % 5u == 0 ? 3 - nPort : nPort, 0, nSrc);
             }
             nRandom = nRandom * 1664525u + 1013904223u;
         }

@@ -65,10 +65,10 @@ SLevels runPass(
     CLevelPass pass(plan);
     SLevels levels;
     switch (pass.run(levels.nMaxLevel)) {
-    case CLevelPass::EResult::Ok: break;
-    case CLevelPass::EResult::NoRoot: levels.eResult = SLevels::EResult::NoRoot; break;
-    case CLevelPass::EResult::OutOfRange: levels.eResult = SLevels::EResult::OutOfRange; break;
-    case CLevelPass::EResult::TooLarge: levels.eResult = SLevels::EResult::TooLarge; break;
+    case ERefusal::None: break;
+    case ERefusal::NoRoot: levels.eResult = SLevels::EResult::NoRoot; break;
+    case ERefusal::OutOfRange: levels.eResult = SLevels::EResult::OutOfRange; break;
+    case ERefusal::TooLarge: levels.eResult = SLevels::EResult::TooLarge; break;
     }
     for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b)
         levels.vecLevel.push_back(host.block(int(b))->getLevelInTree());
@@ -421,7 +421,7 @@ TEST_P(CWalkLimitTest, RefusedInThePartThatRunsOut)
     const CTreeRecord record = recordOf(diagram, host);
     const SLevelPlan full(record);
     ASSERT_TRUE(full.pWalk);
-    ASSERT_EQ(full.pWalk->status(), CWalkGraph::EStatus::Ok);
+    ASSERT_EQ(full.pWalk->refusal(), ERefusal::None);
     const SLevels within = runPass(diagram, ESummaries::WhereCheaper);
     ASSERT_EQ(within.eResult, SLevels::EResult::Ok);
 
@@ -445,7 +445,7 @@ TEST_P(CWalkLimitTest, RefusedInThePartThatRunsOut)
         nPeakBefore = std::max(nPeakBefore, nPeak);
     }
     // The walk goes on from the graph's work.
-    vecCut.push_back({EStage::None, false, full.nWalkWork + CWalkGraph::kStepWork});
+    vecCut.push_back({EStage::None, false, full.nWalkWork + CWorkBudget::kStepWork});
     for (const SCut& cut : vecCut) {
         SWalkLimits limits;
         (cut.bBytes ? limits.nMaxBytes : limits.nMaxWork) = cut.nLimit;

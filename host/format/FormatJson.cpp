@@ -201,8 +201,7 @@ void writeJsonRun(const SToolDiagram& diagram, const SOrderResult& result, const
     QJsonObject root;
     root.insert(QStringLiteral("version"), kVersion);
     root.insert(QStringLiteral("stage"), QStringLiteral("order"));
-    root.insert(QStringLiteral("order"),
-        result.eOrder == EOrder::Dataflow ? QStringLiteral("dataflow") : QStringLiteral("walk"));
+    root.insert(QStringLiteral("order"), QLatin1String(nameOf(orderNames(), int(result.eOrder))));
     root.insert(QStringLiteral("ok"), result.bOk && notes.vecError.empty());
     // The run's warnings, then the priorities that the data flow overrides.
     QJsonArray warnings = noteArray(notes.vecWarning, false);

@@ -13,7 +13,7 @@
 
 QStringList SOrderOptions::defaultDelayTypes()
 {
-    return {QStringLiteral("delay"), QStringLiteral("unitdelay"), QStringLiteral("memory")};
+    return ::defaultDelayTypes();
 }
 
 std::vector<int> SOrderResult::order() const

@@ -2,6 +2,7 @@
 #ifndef BLOCKORDER_TOOL_ORDERRESULT_H
 #define BLOCKORDER_TOOL_ORDERRESULT_H
 
+#include "order/Vocabulary.h"
 #include "read/ToolDiagram.h"
 
 #include <TreeFindings.h>
@@ -37,9 +38,6 @@ struct SToolLoop
     std::vector<int> vecLateWire; // wires where the order breaks it
     bool bLateKnown = false; // whether vecLateWire is known
 };
-
-/** @short Which of the library's checks orders the diagram. */
-enum class EOrder { Walk, Dataflow };
 
 /** @short What the host knows beside the diagram: which inputs do not feed through, and the order asked for. */
 struct SOrderOptions

@@ -3,7 +3,7 @@
 // that the dataflow pass orders, found and searched by GraphSearch.h.
 #include "dataflow/DataflowLoops.h"
 
-#include "dataflow/DataflowPass.h"
+#include "dataflow/BlockGraph.h"
 #include "graph/GraphSearch.h"
 #include "record/DelayedInputs.h"
 #include "record/TreeRecord.h"
@@ -14,102 +14,123 @@
 
 namespace blockorder {
 
-QVector<SFeedbackLoop> describeDataflowLoops(const CTreeRecord& record, const CDelayedInputs& delays)
+namespace {
+
+class CDataflowLoops
 {
-    const std::vector<SRecordWire>& vecWire = record.wires();
-    const std::vector<int>& vecBlockOf = record.blockOf();
-    const int nBlocks = int(record.blocks().size());
+public:
+    CDataflowLoops(const CTreeRecord& record, const CDelayedInputs& delays);
+    QVector<SFeedbackLoop> run();
 
-    // Every wire as an entry of its target block towards its source block.
-    std::vector<int> vecStart(std::size_t(nBlocks) + 1, 0);
-    for (const SRecordWire& wire : vecWire)
-        ++vecStart[std::size_t(vecBlockOf[std::size_t(wire.nDst)]) + 1];
-    for (int b = 0; b < nBlocks; ++b)
-        vecStart[std::size_t(b) + 1] += vecStart[std::size_t(b)];
-    std::vector<int> vecSrc(vecWire.size());
-    std::vector<int> vecWireOf(vecWire.size());
-    std::vector<char> vecConstrains(vecWire.size());
+private:
+    SFeedbackLoop describe(int nGroup, const int* pMember, int nMembers);
+    QVector<SLoopWire> wiresOf(const std::vector<int>& vecEntry) const
     {
-        std::vector<int> vecAt(vecStart.begin(), vecStart.end() - 1);
-        for (int w = 0; w < int(vecWire.size()); ++w) {
-            const int e = vecAt[std::size_t(vecBlockOf[std::size_t(vecWire[std::size_t(w)].nDst)])]++;
-            vecSrc[std::size_t(e)] = vecBlockOf[std::size_t(vecWire[std::size_t(w)].nSrc)];
-            vecWireOf[std::size_t(e)] = w;
-            vecConstrains[std::size_t(e)] = char(constrains(record, delays, w));
-        }
-    }
-    const SGraphView graph{vecStart.data(), vecSrc.data()};
-
-    std::vector<int> vecAll(static_cast<std::size_t>(nBlocks));
-    for (int b = 0; b < nBlocks; ++b)
-        vecAll[std::size_t(b)] = b;
-    SGroupScratch groups(nBlocks);
-    const int nGroups = findGroups(
-        graph, vecAll, [](int) { return true; }, groups);
-    const std::vector<int> vecGroup = groups.vecGroup;
-    std::vector<std::vector<int>> vecMembers(static_cast<std::size_t>(nGroups));
-    std::vector<char> vecSelf(std::size_t(nGroups), 0);
-    for (int b = 0; b < nBlocks; ++b) {
-        vecMembers[std::size_t(vecGroup[std::size_t(b)])].push_back(b);
-        for (int e = vecStart[std::size_t(b)]; e < vecStart[std::size_t(b) + 1]; ++e)
-            if (vecSrc[std::size_t(e)] == b)
-                vecSelf[std::size_t(vecGroup[std::size_t(b)])] = 1;
-    }
-
-    QVector<SFeedbackLoop> vecLoop;
-    SCycleScratch cycles(nBlocks);
-    SGroupScratch inner(nBlocks);
-    std::vector<char> vecDone(std::size_t(nGroups), 0);
-    long long nSearched = 0; // one budget for every loop's algebraic cycle
-    const auto wiresOf = [&](const std::vector<int>& vecEntry) {
         QVector<SLoopWire> vecOut;
         for (const int e : vecEntry)
-            vecOut.append(recordWire(record, vecWireOf[std::size_t(e)]));
+            vecOut.append(m_record.loopWire(m_blocks.vecWire[std::size_t(e)]));
         return vecOut;
-    };
-    for (int nFirst = 0; nFirst < nBlocks; ++nFirst) {
-        const int g = vecGroup[std::size_t(nFirst)];
+    }
+
+    const CTreeRecord& m_record;
+    const int m_nBlocks;
+    // Every wire, towards its source block, and whether it constrains.
+    const SBlockGraph m_blocks;
+    const SGraphView m_graph;
+    std::vector<char> m_vecConstrains;
+    std::vector<int> m_vecGroup; // block -> its group along any wires
+    SCycleScratch m_cycles;
+    SGroupScratch m_inner;
+    long long m_nSearched = 0; // one budget for every loop's algebraic cycle
+};
+
+CDataflowLoops::CDataflowLoops(const CTreeRecord& record, const CDelayedInputs& delays)
+    : m_record(record)
+    , m_nBlocks(int(record.blocks().size()))
+    , m_blocks(blockGraph(
+          record, SBlockGraph::EDirection::TowardsSources, [](int) { return true; }, true))
+    , m_graph(m_blocks.view())
+    , m_cycles(m_nBlocks)
+    , m_inner(m_nBlocks)
+{
+    m_vecConstrains.resize(m_blocks.vecWire.size());
+    for (std::size_t e = 0; e < m_blocks.vecWire.size(); ++e)
+        m_vecConstrains[e] = char(constrains(record, delays, m_blocks.vecWire[e]));
+}
+
+QVector<SFeedbackLoop> CDataflowLoops::run()
+{
+    std::vector<int> vecAll(static_cast<std::size_t>(m_nBlocks));
+    for (int b = 0; b < m_nBlocks; ++b)
+        vecAll[std::size_t(b)] = b;
+    SGroupScratch groups(m_nBlocks);
+    const int nGroups = findGroups(
+        m_graph, vecAll, [](int) { return true; }, groups);
+    std::vector<int> vecStart;
+    std::vector<int> vecMember; // each group's blocks ascending
+    groupMembers(groups, nGroups, vecAll, vecStart, vecMember);
+    m_vecGroup = std::move(groups.vecGroup);
+
+    // Loops by their first block.
+    QVector<SFeedbackLoop> vecLoop;
+    std::vector<char> vecDone(std::size_t(nGroups), 0);
+    for (int nFirst = 0; nFirst < m_nBlocks; ++nFirst) {
+        const int g = m_vecGroup[std::size_t(nFirst)];
         if (vecDone[std::size_t(g)])
             continue;
         vecDone[std::size_t(g)] = 1;
-        const std::vector<int>& vecBlock = vecMembers[std::size_t(g)];
-        if (vecBlock.size() < 2 && !vecSelf[std::size_t(g)])
-            continue;
-        Q_ASSERT(vecBlock.front() == nFirst);
-        const auto inGroup = [&](int e) { return vecGroup[std::size_t(vecSrc[std::size_t(e)])] == g; };
-        const auto constraining = [&](int e) { return inGroup(e) && vecConstrains[std::size_t(e)]; };
-
-        SFeedbackLoop loop;
-        for (const int b : vecBlock)
-            loop.vecBlock.append(record.blocks()[std::size_t(b)]);
-        loop.pEntryBlock = loop.vecBlock.front();
-        loop.bEntered = false;
-        loop.bExact = false;
-        long long nSteps = 0;
-        loop.vecCycle = wiresOf(shortestCycleThrough(graph, nFirst, inGroup, 0, cycles, nSteps));
-        Q_ASSERT(!loop.vecCycle.isEmpty());
-
-        const std::vector<int> vecOn = nodesOnCycles(graph, vecBlock, constraining, inner);
-        loop.bAlgebraic = !vecOn.empty();
-        if (loop.bAlgebraic)
-            loop.vecAlgebraicCycle =
-                wiresOf(shortestCycle(graph, vecOn, constraining, cycles, nSearched, loop.bAlgebraicCycleShortest));
-
-        // Late wires by the block they feed, then its node and the port.
-        std::vector<std::tuple<int, int, int, int>> vecLate; // block, node, port, wire
-        for (const int b : vecBlock)
-            for (int e = vecStart[std::size_t(b)]; e < vecStart[std::size_t(b) + 1]; ++e)
-                if (inGroup(e) && !vecConstrains[std::size_t(e)]) {
-                    const SRecordWire& wire = vecWire[std::size_t(vecWireOf[std::size_t(e)])];
-                    vecLate.emplace_back(b, wire.nDst, wire.nInPort, vecWireOf[std::size_t(e)]);
-                }
-        std::sort(vecLate.begin(), vecLate.end());
-        for (const auto& late : vecLate)
-            loop.vecLateWire.append(recordWire(record, std::get<3>(late)));
-        loop.bLateWiresKnown = true;
-        vecLoop.append(std::move(loop));
+        const int* pMember = vecMember.data() + vecStart[std::size_t(g)];
+        const int nMembers = vecStart[std::size_t(g) + 1] - vecStart[std::size_t(g)];
+        Q_ASSERT(pMember[0] == nFirst);
+        if (hasLoop(m_graph, pMember, nMembers, [](int) { return true; }))
+            vecLoop.append(describe(g, pMember, nMembers));
     }
     return vecLoop;
+}
+
+SFeedbackLoop CDataflowLoops::describe(int nGroup, const int* pMember, int nMembers)
+{
+    const std::vector<int> vecBlock(pMember, pMember + nMembers);
+    const auto inGroup = [&](int e) { return m_vecGroup[std::size_t(m_graph.pTo[e])] == nGroup; };
+    const auto constraining = [&](int e) { return inGroup(e) && m_vecConstrains[std::size_t(e)]; };
+
+    SFeedbackLoop loop;
+    for (const int b : vecBlock)
+        loop.vecBlock.append(m_record.blocks()[std::size_t(b)]);
+    loop.pEntryBlock = loop.vecBlock.front();
+    loop.bEntered = false;
+    loop.bExact = false;
+    long long nSteps = 0;
+    loop.vecCycle = wiresOf(shortestCycleThrough(m_graph, vecBlock.front(), inGroup, 0, m_cycles, nSteps));
+    Q_ASSERT(!loop.vecCycle.isEmpty());
+
+    const std::vector<int> vecOn = nodesOnCycles(m_graph, vecBlock, constraining, m_inner);
+    loop.bAlgebraic = !vecOn.empty();
+    if (loop.bAlgebraic)
+        loop.vecAlgebraicCycle =
+            wiresOf(shortestCycle(m_graph, vecOn, constraining, m_cycles, m_nSearched, loop.bAlgebraicCycleShortest));
+
+    // Late wires by the block they feed, then its node and the port.
+    std::vector<std::tuple<int, int, int, int>> vecLate; // block, node, port, wire
+    for (const int b : vecBlock)
+        for (int e = m_graph.pStart[b]; e < m_graph.pStart[b + 1]; ++e)
+            if (inGroup(e) && !m_vecConstrains[std::size_t(e)]) {
+                const int w = m_blocks.vecWire[std::size_t(e)];
+                const SRecordWire& wire = m_record.wires()[std::size_t(w)];
+                vecLate.emplace_back(b, wire.nDst, wire.nInPort, w);
+            }
+    std::sort(vecLate.begin(), vecLate.end());
+    for (const auto& late : vecLate)
+        loop.vecLateWire.append(m_record.loopWire(std::get<3>(late)));
+    loop.bLateWiresKnown = true;
+    return loop;
+}
+
+} // namespace
+
+QVector<SFeedbackLoop> describeDataflowLoops(const CTreeRecord& record, const CDelayedInputs& delays)
+{
+    return CDataflowLoops(record, delays).run();
 }
 
 } // namespace blockorder

@@ -18,6 +18,7 @@
 // diagram (a breadth-first search per block of a loop, bounded).
 #include "dataflow/DataflowPass.h"
 
+#include "dataflow/BlockGraph.h"
 #include "graph/GraphSearch.h"
 #include "record/DelayedInputs.h"
 #include "record/TreeRecord.h"
@@ -25,23 +26,6 @@
 #include <algorithm>
 
 namespace blockorder {
-
-bool constrains(const CTreeRecord& record, const CDelayedInputs& delays, int nWire)
-{
-    const SRecordWire& wire = record.wires()[std::size_t(nWire)];
-    return !delays.delays(record.blockOf()[std::size_t(wire.nDst)], wire.nInPort);
-}
-
-SLoopWire recordWire(const CTreeRecord& record, int nWire)
-{
-    const SRecordWire& wire = record.wires()[std::size_t(nWire)];
-    SLoopWire loopWire;
-    loopWire.pSrcBlock = record.nodeBlocks()[std::size_t(wire.nSrc)];
-    loopWire.pDstBlock = record.nodeBlocks()[std::size_t(wire.nDst)];
-    loopWire.nInPort = wire.nInPort;
-    loopWire.nOutPort = record.node(wire.nDst)->mapInput.at(wire.nInPort).first;
-    return loopWire;
-}
 
 namespace {
 
@@ -54,32 +38,16 @@ std::vector<SDataflowPlan::SLoop> findLoops(
     const int nBlocks = int(vecPending.size());
     const auto left = [&](int b) { return vecPending[std::size_t(b)] > 0; };
 
-    // Constraining wires among the blocks left, as entries towards their
-    // sources, so that a cycle comes out in the direction of the data.
-    std::vector<int> vecStart(std::size_t(nBlocks) + 1, 0);
-    const auto kept = [&](int w) {
-        const SRecordWire& wire = vecWire[std::size_t(w)];
-        return left(vecBlockOf[std::size_t(wire.nDst)]) && left(vecBlockOf[std::size_t(wire.nSrc)])
-            && constrains(record, delays, w);
-    };
-    for (int w = 0; w < int(vecWire.size()); ++w)
-        if (kept(w))
-            ++vecStart[std::size_t(vecBlockOf[std::size_t(vecWire[std::size_t(w)].nDst)]) + 1];
-    for (int b = 0; b < nBlocks; ++b)
-        vecStart[std::size_t(b) + 1] += vecStart[std::size_t(b)];
-    std::vector<int> vecSrc(std::size_t(vecStart.back()));
-    std::vector<int> vecWireOf(vecSrc.size());
-    {
-        std::vector<int> vecAt(vecStart.begin(), vecStart.end() - 1);
-        for (int w = 0; w < int(vecWire.size()); ++w) {
-            if (!kept(w))
-                continue;
-            const int e = vecAt[std::size_t(vecBlockOf[std::size_t(vecWire[std::size_t(w)].nDst)])]++;
-            vecSrc[std::size_t(e)] = vecBlockOf[std::size_t(vecWire[std::size_t(w)].nSrc)];
-            vecWireOf[std::size_t(e)] = w;
-        }
-    }
-    const SGraphView graph{vecStart.data(), vecSrc.data()};
+    // Constraining wires among the blocks left, towards their sources.
+    const SBlockGraph blocks = blockGraph(
+        record, SBlockGraph::EDirection::TowardsSources,
+        [&](int w) {
+            const SRecordWire& wire = vecWire[std::size_t(w)];
+            return left(vecBlockOf[std::size_t(wire.nDst)]) && left(vecBlockOf[std::size_t(wire.nSrc)])
+                && constrains(record, delays, w);
+        },
+        true);
+    const SGraphView graph = blocks.view();
 
     std::vector<int> vecLeft;
     for (int b = 0; b < nBlocks; ++b)
@@ -89,38 +57,30 @@ std::vector<SDataflowPlan::SLoop> findLoops(
     const int nGroups = findGroups(
         graph, vecLeft, [](int) { return true; }, groups);
     const std::vector<int>& vecGroup = groups.vecGroup;
-    std::vector<int> vecSize(std::size_t(nGroups), 0);
-    std::vector<char> vecSelf(std::size_t(nGroups), 0);
-    for (const int b : vecLeft) {
-        ++vecSize[std::size_t(vecGroup[std::size_t(b)])];
-        for (int e = vecStart[std::size_t(b)]; e < vecStart[std::size_t(b) + 1]; ++e)
-            if (vecSrc[std::size_t(e)] == b)
-                vecSelf[std::size_t(vecGroup[std::size_t(b)])] = 1;
-    }
+    std::vector<int> vecStart;
+    std::vector<int> vecMember; // each group's blocks ascending
+    groupMembers(groups, nGroups, vecLeft, vecStart, vecMember);
 
-    // Loops by their first block; each group's blocks ascending.
-    std::vector<int> vecLoopOf(std::size_t(nGroups), -1);
+    // Loops by their first block.
     std::vector<SDataflowPlan::SLoop> vecLoop;
-    for (const int b : vecLeft) {
-        const int g = vecGroup[std::size_t(b)];
-        if (vecSize[std::size_t(g)] < 2 && !vecSelf[std::size_t(g)])
-            continue;
-        if (vecLoopOf[std::size_t(g)] < 0) {
-            vecLoopOf[std::size_t(g)] = int(vecLoop.size());
-            vecLoop.emplace_back();
-        }
-        vecLoop[std::size_t(vecLoopOf[std::size_t(g)])].vecBlock.push_back(b);
+    for (int g = 0; g < nGroups; ++g) {
+        const int* pMember = vecMember.data() + vecStart[std::size_t(g)];
+        const int nMembers = vecStart[std::size_t(g) + 1] - vecStart[std::size_t(g)];
+        if (hasLoop(graph, pMember, nMembers, [](int) { return true; }))
+            vecLoop.push_back({std::vector<int>(pMember, pMember + nMembers), {}});
     }
+    std::sort(vecLoop.begin(), vecLoop.end(),
+        [](const SDataflowPlan::SLoop& a, const SDataflowPlan::SLoop& b) { return a.vecBlock[0] < b.vecBlock[0]; });
     Q_ASSERT(!vecLoop.empty()); // Kahn stops short only where a cycle is
 
     SCycleScratch scratch(nBlocks);
     long long nSearched = 0; // one budget for all the loops
     for (SDataflowPlan::SLoop& loop : vecLoop) {
         const int g = vecGroup[std::size_t(loop.vecBlock.front())];
-        const auto inGroup = [&](int e) { return vecGroup[std::size_t(vecSrc[std::size_t(e)])] == g; };
+        const auto inGroup = [&](int e) { return vecGroup[std::size_t(graph.pTo[e])] == g; };
         bool bShortest = true;
         for (const int e : shortestCycle(graph, loop.vecBlock, inGroup, scratch, nSearched, bShortest))
-            loop.vecCycle.push_back(vecWireOf[std::size_t(e)]);
+            loop.vecCycle.push_back(blocks.vecWire[std::size_t(e)]);
         Q_ASSERT(!loop.vecCycle.empty());
     }
     return vecLoop;
@@ -131,34 +91,21 @@ std::vector<SDataflowPlan::SLoop> findLoops(
 SDataflowPlan::SDataflowPlan(const CTreeRecord& record, const CDelayedInputs& delays)
 {
     const std::vector<SRecordWire>& vecWire = record.wires();
-    const std::vector<int>& vecBlockOf = record.blockOf();
     const std::size_t nBlocks = record.blocks().size();
     const bool bNoDelays = delays.empty();
     nNodes = record.nodeCount();
     nWires = vecWire.size();
 
-    // Constraining wires as entries towards their targets (CSR by source
-    // block), and each block's count of constraining inputs.
-    std::vector<int> vecStart(nBlocks + 1, 0);
+    // Constraining wires towards their targets, and each block's count of
+    // constraining inputs.
+    const SBlockGraph blocks = blockGraph(
+        record, SBlockGraph::EDirection::TowardsTargets,
+        [&](int w) { return bNoDelays || constrains(record, delays, w); }, false);
+    const std::vector<int>& vecStart = blocks.vecStart;
+    const std::vector<int>& vecTo = blocks.vecTo;
     std::vector<int> vecPending(nBlocks, 0);
-    for (std::size_t w = 0; w < vecWire.size(); ++w) {
-        if (!bNoDelays && !constrains(record, delays, int(w)))
-            continue;
-        ++vecStart[std::size_t(vecBlockOf[std::size_t(vecWire[w].nSrc)]) + 1];
-        ++vecPending[std::size_t(vecBlockOf[std::size_t(vecWire[w].nDst)])];
-    }
-    for (std::size_t b = 0; b < nBlocks; ++b)
-        vecStart[b + 1] += vecStart[b];
-    std::vector<int> vecTo(std::size_t(vecStart.back()));
-    {
-        std::vector<int> vecAt(vecStart.begin(), vecStart.end() - 1);
-        for (std::size_t w = 0; w < vecWire.size(); ++w) {
-            if (!bNoDelays && !constrains(record, delays, int(w)))
-                continue;
-            vecTo[std::size_t(vecAt[std::size_t(vecBlockOf[std::size_t(vecWire[w].nSrc)])]++)] =
-                vecBlockOf[std::size_t(vecWire[w].nDst)];
-        }
-    }
+    for (const int v : vecTo)
+        ++vecPending[std::size_t(v)];
 
     // Kahn's generations; the queue is every block taken, in order.
     vecLevel.assign(nBlocks, 0);

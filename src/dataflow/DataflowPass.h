@@ -16,12 +16,6 @@ namespace blockorder {
 class CDelayedInputs;
 class CTreeRecord;
 
-/** @short Whether recorded wire @p nWire constrains the dataflow order. */
-bool constrains(const CTreeRecord& record, const CDelayedInputs& delays, int nWire);
-
-/** @short Recorded wire @p nWire as the interface tells it: blocks and both ports. */
-SLoopWire recordWire(const CTreeRecord& record, int nWire);
-
 struct SDataflowPlan
 {
     SDataflowPlan(const CTreeRecord& record, const CDelayedInputs& delays);

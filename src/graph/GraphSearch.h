@@ -11,6 +11,8 @@
 // that constrain it. Neither recurses, so a diagram of any depth runs on a
 // small stack.
 
+#include "graph/GroupByKey.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -216,31 +218,63 @@ std::vector<int> shortestCycle(SGraphView graph, const std::vector<int>& vecNode
 }
 
 /**
+ * @short Whether a strongly connected group, its members @p pMember
+ * [0 .. @p nMembers), holds a cycle along the entries for which @p bEntry
+ * holds: a group is a loop when it has two or more members, or an entry
+ * from its one member to itself.
+ */
+template <typename FEntry> bool hasLoop(SGraphView graph, const int* pMember, int nMembers, FEntry bEntry)
+{
+    Q_ASSERT(nMembers > 0);
+    if (nMembers > 1)
+        return true;
+    const int v = pMember[0];
+    for (int e = graph.pStart[v]; e < graph.pStart[v + 1]; ++e)
+        if (graph.pTo[e] == v && bEntry(e))
+            return true;
+    return false;
+}
+
+/**
+ * @short The groups that findGroups() left in @p scratch, as a compressed
+ * index (GroupByKey.h): group g's nodes are vecNode[vecStart[g] ..
+ * vecStart[g + 1]), in the order of @p vecNodes, which must hold every node
+ * the search reached.
+ */
+inline void groupMembers(const SGroupScratch& scratch, int nGroups, const std::vector<int>& vecNodes,
+    std::vector<int>& vecStart, std::vector<int>& vecNode)
+{
+    groupByKey(
+        std::size_t(nGroups),
+        [&](auto add) {
+            for (const int v : vecNodes)
+                add(scratch.vecGroup[std::size_t(v)], v);
+        },
+        vecStart, vecNode);
+}
+
+/**
  * @short The nodes of @p vecNodes that lie on a cycle along the entries
  * for which @p bEntry holds (which should lead only among them): those of
- * groups of more than one node or with an entry to themselves, in the
- * order of @p vecNodes. Empty when there is no such cycle.
+ * groups that hasLoop(), in the order of @p vecNodes. Empty when there is
+ * no such cycle.
  */
 template <typename FEntry>
 std::vector<int> nodesOnCycles(
     SGraphView graph, const std::vector<int>& vecNodes, FEntry bEntry, SGroupScratch& scratch)
 {
     const int nGroups = findGroups(graph, vecNodes, bEntry, scratch);
-    std::vector<int> vecSize(std::size_t(nGroups), 0);
-    std::vector<char> vecSelf(std::size_t(nGroups), 0);
-    for (const int v : vecNodes) {
-        const int g = scratch.vecGroup[std::size_t(v)];
-        ++vecSize[std::size_t(g)];
-        for (int e = graph.pStart[v]; e < graph.pStart[v + 1]; ++e)
-            if (graph.pTo[e] == v && bEntry(e))
-                vecSelf[std::size_t(g)] = 1;
-    }
+    std::vector<int> vecStart;
+    std::vector<int> vecMember;
+    groupMembers(scratch, nGroups, vecNodes, vecStart, vecMember);
+    std::vector<char> vecLoop(std::size_t(nGroups), 0);
+    for (int g = 0; g < nGroups; ++g)
+        vecLoop[std::size_t(g)] = char(hasLoop(graph, vecMember.data() + vecStart[std::size_t(g)],
+            vecStart[std::size_t(g) + 1] - vecStart[std::size_t(g)], bEntry));
     std::vector<int> vecOn;
-    for (const int v : vecNodes) {
-        const int g = scratch.vecGroup[std::size_t(v)];
-        if (vecSize[std::size_t(g)] > 1 || vecSelf[std::size_t(g)])
+    for (const int v : vecNodes)
+        if (vecLoop[std::size_t(scratch.vecGroup[std::size_t(v)])])
             vecOn.push_back(v);
-    }
     scratch.reset();
     return vecOn;
 }

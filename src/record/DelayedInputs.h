@@ -7,6 +7,8 @@
 // ports. The dataflow pass and the loop report ask it about each wire; its
 // revision tells when what was derived from it is out of date.
 
+#include "record/TreeRecord.h"
+
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -127,6 +129,13 @@ private:
     std::set<std::uint64_t> m_setPort; // ordered: a block's ports lie together
     std::uint64_t m_nRevision = 0;
 };
+
+/** @short Whether recorded wire @p nWire constrains the order within a step: its input feeds through. */
+inline bool constrains(const CTreeRecord& record, const CDelayedInputs& delays, int nWire)
+{
+    const SRecordWire& wire = record.wires()[std::size_t(nWire)];
+    return !delays.delays(record.blockOf()[std::size_t(wire.nDst)], wire.nInPort);
+}
 
 } // namespace blockorder
 

@@ -1,23 +1,16 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "record/TreeRecord.h"
 
+#include "CTree.h"
+#include "TreeFindings.h"
+#include "record/Growth.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
 #include <utility>
 
 namespace blockorder {
-
-namespace {
-
-// Amortised doubling, done ahead so that the append itself cannot fail.
-template <typename T> void makeRoom(std::vector<T>& vec)
-{
-    if (vec.size() == vec.capacity())
-        vec.reserve(std::max<std::size_t>(16, vec.capacity() * 2));
-}
-
-} // namespace
 
 void CTreeRecord::reserveNode(const CBlock* pBlock)
 {
@@ -115,7 +108,7 @@ void CTreeRecord::addNode(CBlock* pBlock, std::list<STreeNode>::iterator itNode)
         rebased();
 }
 
-void CTreeRecord::addWire(int nDst, int nInPort, int nSrc)
+void CTreeRecord::addWire(int nDst, int nInPort, int nOutPort, int nSrc)
 {
     Q_ASSERT(nDst >= 0 && std::size_t(nDst) < nodeCount() && nSrc >= 0 && std::size_t(nSrc) < nodeCount());
     Q_ASSERT(m_vecWire.size() < m_vecWire.capacity()); // reserveWire() came first
@@ -127,8 +120,19 @@ void CTreeRecord::addWire(int nDst, int nInPort, int nSrc)
     m_vecFeeds[std::size_t(m_vecBlockOf[std::size_t(nSrc)])] = 1;
     if (m_bChains)
         link(int(m_vecWire.size()), nDst, nSrc);
-    m_vecWire.push_back({nDst, nInPort, nSrc});
+    m_vecWire.push_back({nDst, nInPort, nSrc, nOutPort});
     reshaped();
+}
+
+SLoopWire CTreeRecord::loopWire(int nWire) const
+{
+    const SRecordWire& wire = m_vecWire[std::size_t(nWire)];
+    SLoopWire loopWire;
+    loopWire.pSrcBlock = nodeBlocks()[std::size_t(wire.nSrc)];
+    loopWire.nOutPort = wire.nOutPort;
+    loopWire.pDstBlock = nodeBlocks()[std::size_t(wire.nDst)];
+    loopWire.nInPort = wire.nInPort;
+    return loopWire;
 }
 
 void CTreeRecord::link(int nWire, int nDst, int nSrc)
@@ -195,7 +199,8 @@ CTreeRecord CTreeRecord::compacted() const
             continue;
         Q_ASSERT(vecNewNode[std::size_t(wire.nDst)] >= 0 && vecNewNode[std::size_t(wire.nSrc)] >= 0);
         fresh.reserveWire();
-        fresh.addWire(vecNewNode[std::size_t(wire.nDst)], wire.nInPort, vecNewNode[std::size_t(wire.nSrc)]);
+        fresh.addWire(
+            vecNewNode[std::size_t(wire.nDst)], wire.nInPort, wire.nOutPort, vecNewNode[std::size_t(wire.nSrc)]);
     }
     // Numbers now mean other nodes and blocks: nothing made before holds.
     fresh.m_nRevision = m_nRevision + 1;

@@ -2,7 +2,6 @@
 #ifndef BLOCKORDER_TREERECORD_H
 #define BLOCKORDER_TREERECORD_H
 
-#include "CTree.h"
 #include "record/PtrIndex.h"
 
 #include <QtGlobal>
@@ -11,14 +10,19 @@
 #include <list>
 #include <vector>
 
+class CBlock;
+struct SLoopWire;
+struct STreeNode;
+
 namespace blockorder {
 
-/** @short One recorded wire: node numbers in list order, and the input port. */
+/** @short One recorded wire: node numbers in list order, and both ports. */
 struct SRecordWire
 {
     int nDst;
     int nInPort;
     int nSrc;
+    int nOutPort;
 };
 
 /**
@@ -53,6 +57,8 @@ public:
     const std::vector<char>& feeds() const { return m_vecFeeds; }
     /** @short Every wire, in the order it was recorded. */
     const std::vector<SRecordWire>& wires() const { return m_vecWire; }
+    /** @short Wire number @p nWire as the interface tells it: blocks and both ports. */
+    SLoopWire loopWire(int nWire) const;
     /** @short Whether each node's wires were recorded in ascending port order. */
     bool portsAscending() const { return m_bAscending; }
 
@@ -79,8 +85,9 @@ public:
     STreeNode* node(int nNode) const;
     /** @short Where node @p nNode sits in its tree's list. */
     std::list<STreeNode>::iterator nodeAt(int nNode) const { return m_vecNodeAt[std::size_t(nNode)]; }
-    /** @short Appends a wire into node @p nDst; needs reserveWire() first. */
-    void addWire(int nDst, int nInPort, int nSrc);
+    /** @short Appends a wire from output @p nOutPort of node @p nSrc into input @p nInPort of node @p nDst; needs
+     * reserveWire() first. */
+    void addWire(int nDst, int nInPort, int nOutPort, int nSrc);
 
     /** @short An empty record, as for an empty tree; the room stays. */
     void clear();

@@ -23,6 +23,7 @@
 // word operations per block.
 #include "sequence/SequencePass.h"
 
+#include "dataflow/BlockGraph.h"
 #include "dataflow/DataflowPass.h"
 #include "record/DelayedInputs.h"
 #include "record/TreeRecord.h"
@@ -44,30 +45,19 @@ namespace {
 // the blocks ready (CRankQueue); vecByRank lists the blocks by rank.
 std::vector<int> kahnByRank(const SSequenceInput& in, const std::vector<int>& vecByRank)
 {
-    const std::vector<SRecordWire>& vecWire = in.record.wires();
-    const std::vector<int>& vecBlockOf = in.record.blockOf();
     const std::size_t nBlocks = vecByRank.size();
     std::vector<int> vecRank(nBlocks);
     for (std::size_t r = 0; r < nBlocks; ++r)
         vecRank[std::size_t(vecByRank[r])] = int(r);
-    std::vector<int> vecStart(nBlocks + 1, 0);
+    const SBlockGraph blocks = blockGraph(
+        in.record, SBlockGraph::EDirection::TowardsTargets, [&](int w) { return constrains(in.record, in.delays, w); },
+        false);
+    Q_ASSERT(blocks.vecStart.size() == nBlocks + 1);
+    const std::vector<int>& vecStart = blocks.vecStart;
+    const std::vector<int>& vecTo = blocks.vecTo;
     std::vector<int> vecPending(nBlocks, 0);
-    for (std::size_t w = 0; w < vecWire.size(); ++w) {
-        if (!constrains(in.record, in.delays, int(w)))
-            continue;
-        ++vecStart[std::size_t(vecBlockOf[std::size_t(vecWire[w].nSrc)]) + 1];
-        ++vecPending[std::size_t(vecBlockOf[std::size_t(vecWire[w].nDst)])];
-    }
-    for (std::size_t b = 0; b < nBlocks; ++b)
-        vecStart[b + 1] += vecStart[b];
-    std::vector<int> vecTo(std::size_t(vecStart.back()));
-    {
-        std::vector<int> vecAt(vecStart.begin(), vecStart.end() - 1);
-        for (std::size_t w = 0; w < vecWire.size(); ++w)
-            if (constrains(in.record, in.delays, int(w)))
-                vecTo[std::size_t(vecAt[std::size_t(vecBlockOf[std::size_t(vecWire[w].nSrc)])]++)] =
-                    vecBlockOf[std::size_t(vecWire[w].nDst)];
-    }
+    for (const int v : vecTo)
+        ++vecPending[std::size_t(v)];
     CRankQueue ready(nBlocks);
     for (std::size_t b = 0; b < nBlocks; ++b)
         if (vecPending[b] == 0)
@@ -200,36 +190,18 @@ SSequence::SSequence(const SSequenceInput& in)
 SSequenceDetails::SSequenceDetails(const SSequenceInput& in, const SSequence& sequence)
 {
     Q_ASSERT(sequence.bDataflow);
-    const std::vector<SRecordWire>& vecWire = in.record.wires();
-    const std::vector<int>& vecBlockOf = in.record.blockOf();
     const std::size_t nBlocks = sequence.vecOrder.size();
     bWeighted = in.weights.hasCosts();
 
     // The constraining wires both ways, each in the order recorded.
-    vecOutStart.assign(nBlocks + 1, 0);
-    vecInStart.assign(nBlocks + 1, 0);
-    for (std::size_t w = 0; w < vecWire.size(); ++w)
-        if (constrains(in.record, in.delays, int(w))) {
-            ++vecOutStart[std::size_t(vecBlockOf[std::size_t(vecWire[w].nSrc)]) + 1];
-            ++vecInStart[std::size_t(vecBlockOf[std::size_t(vecWire[w].nDst)]) + 1];
-        }
-    for (std::size_t b = 0; b < nBlocks; ++b) {
-        vecOutStart[b + 1] += vecOutStart[b];
-        vecInStart[b + 1] += vecInStart[b];
-    }
-    vecOutTo.resize(std::size_t(vecOutStart.back()));
-    vecInFrom.resize(std::size_t(vecInStart.back()));
-    {
-        std::vector<int> vecOutAt(vecOutStart.begin(), vecOutStart.end() - 1);
-        std::vector<int> vecInAt(vecInStart.begin(), vecInStart.end() - 1);
-        for (std::size_t w = 0; w < vecWire.size(); ++w)
-            if (constrains(in.record, in.delays, int(w))) {
-                const int s = vecBlockOf[std::size_t(vecWire[w].nSrc)];
-                const int d = vecBlockOf[std::size_t(vecWire[w].nDst)];
-                vecOutTo[std::size_t(vecOutAt[std::size_t(s)]++)] = d;
-                vecInFrom[std::size_t(vecInAt[std::size_t(d)]++)] = s;
-            }
-    }
+    const auto constraining = [&](int w) { return constrains(in.record, in.delays, w); };
+    SBlockGraph out = blockGraph(in.record, SBlockGraph::EDirection::TowardsTargets, constraining, false);
+    SBlockGraph into = blockGraph(in.record, SBlockGraph::EDirection::TowardsSources, constraining, false);
+    Q_ASSERT(out.vecStart.size() == nBlocks + 1);
+    vecOutStart = std::move(out.vecStart);
+    vecOutTo = std::move(out.vecTo);
+    vecInStart = std::move(into.vecStart);
+    vecInFrom = std::move(into.vecTo);
 
     vecCost.resize(nBlocks);
     for (std::size_t b = 0; b < nBlocks; ++b) {

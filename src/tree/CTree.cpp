@@ -134,7 +134,7 @@ bool CTree::AddConnnection(CBlock* pDstBlock, CBlock* pSrcBlock, int nInPort, in
     record.reserveWire();
     if (!pDst->mapInput.emplace(nInPort, std::make_pair(nOutPort, pSrc)).second)
         return false;
-    record.addWire(nDst, nInPort, nSrc);
+    record.addWire(nDst, nInPort, nOutPort, nSrc);
     return true;
 }
 

@@ -87,7 +87,7 @@ bool CTree::CheckDataflow(QSet<CBlock*>& setErrBlock)
             setErrBlock.insert(pBlock);
         }
         for (const int w : loop.vecCycle)
-            finding.vecCycle.append(recordWire(state.record(), w));
+            finding.vecCycle.append(state.record().loopWire(w));
         finding.strText += strMessage;
         finding.strText += QLatin1Char('^');
         m_strErrMsg += finding.strText;

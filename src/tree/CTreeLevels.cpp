@@ -34,22 +34,24 @@ bool CTree::sortTree()
     }
     // The walk's path through an unchanged plan is the same each time, and
     // so is a refusal on its way: said again without walking.
-    const auto refuseAs = [&](CLevelPass::EResult eResult) {
-        return eResult == CLevelPass::EResult::OutOfRange ? refuse(SCheckFinding::LevelsOutOfRange, kOutOfRange)
-                                                          : refuse(SCheckFinding::LevelsNotComputable, kTooLarge);
+    const auto refuseAs = [&](ERefusal eRefusal) {
+        Q_ASSERT(eRefusal == ERefusal::OutOfRange || eRefusal == ERefusal::TooLarge);
+        return eRefusal == ERefusal::OutOfRange ? refuse(SCheckFinding::LevelsOutOfRange, kOutOfRange)
+                                                : refuse(SCheckFinding::LevelsNotComputable, kTooLarge);
     };
-    if (const int nKnown = state.knownRefusal()) {
+    const ERefusal eKnown = state.knownRefusal();
+    if (eKnown != ERefusal::None) {
         pass.clear();
-        return refuseAs(CLevelPass::EResult(nKnown));
+        return refuseAs(eKnown);
     }
 
     // The pass walks from every root itself, so no branch lists are kept
     // in m_mapBranch and nothing comes back up into this class.
-    const CLevelPass::EResult eResult = pass.run(m_nMaxLevel);
-    if (eResult == CLevelPass::EResult::Ok)
+    const ERefusal eRefusal = pass.run(m_nMaxLevel);
+    if (eRefusal == ERefusal::None)
         return true;
-    state.noteRefusal(int(eResult));
-    return refuseAs(eResult);
+    state.noteRefusal(eRefusal);
+    return refuseAs(eRefusal);
 }
 
 // Part of the exported interface only: CLevelPass::run() walks from each root.

@@ -81,7 +81,7 @@ bool CTree::getBlockOrder(CBlock* pBlock, SBlockOrder& order) const
     const int w = pSequence->vecLevelWire[b];
     order.bLevelWire = w >= 0;
     if (w >= 0)
-        order.levelWire = recordWire(state.record(), w);
+        order.levelWire = state.record().loopWire(w);
     return true;
 }
 
@@ -140,7 +140,7 @@ QVector<SCheckFinding> CTree::getWarnings() const
     if (pSequence == nullptr)
         return vecFinding;
     for (const int w : pSequence->vecOverride) {
-        const SLoopWire wire = recordWire(state.record(), w);
+        const SLoopWire wire = state.record().loopWire(w);
         SCheckFinding finding;
         finding.eKind = SCheckFinding::PriorityOverridden;
         finding.pBlock = wire.pDstBlock;

@@ -61,10 +61,13 @@ public:
      * was met: the pass's path through the plan depends on nothing else, so
      * it would be met again.
      */
-    int knownRefusal() const { return m_nRefusalRevision == m_nPlanRevision && m_pPlan ? m_nRefusal : 0; }
-    void noteRefusal(int nRefusal)
+    ERefusal knownRefusal() const
     {
-        m_nRefusal = nRefusal;
+        return m_nRefusalRevision == m_nPlanRevision && m_pPlan ? m_eRefusal : ERefusal::None;
+    }
+    void noteRefusal(ERefusal eRefusal)
+    {
+        m_eRefusal = eRefusal;
         m_nRefusalRevision = m_nPlanRevision;
     }
 
@@ -119,7 +122,7 @@ private:
     CTreeRecord m_record;
     std::shared_ptr<SLevelPlan> m_pPlan; // shared with copies; changed only while unshared
     std::uint64_t m_nPlanRevision = 0; // the record's revision that m_pPlan was made from
-    int m_nRefusal = 0; // CLevelPass::EResult, 0 for none
+    ERefusal m_eRefusal = ERefusal::None;
     std::uint64_t m_nRefusalRevision = ~std::uint64_t(0);
     QVector<SCheckFinding> m_vecFinding;
     SPassBuffers m_buffers; // not copied: room only

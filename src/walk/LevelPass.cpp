@@ -2,6 +2,7 @@
 #include "walk/LevelPass.h"
 
 #include "CBlock.h"
+#include "record/Growth.h"
 
 #include <QtGlobal>
 
@@ -9,23 +10,10 @@
 
 namespace blockorder {
 
-namespace {
-
-// n copies of a value in room kept from earlier passes; room grows by
-// doubling, so that a diagram growing by a block per check reallocates rarely.
-template <typename T> void refill(std::vector<T>& vec, std::size_t n, T value)
-{
-    if (vec.capacity() < n)
-        vec.reserve(std::max(n, 2 * vec.capacity()));
-    vec.assign(n, value);
-}
-
-} // namespace
-
 CLevelPass::CLevelPass(const SLevelPlan& plan, SPassBuffers* pBuffers)
     : m_plan(plan)
     , m_pWalk(plan.pWalk.get())
-    , m_nMaxWork(plan.limits.nMaxWork)
+    , m_budget(plan.limits, plan.nWalkWork)
     , m_buffers(pBuffers != nullptr ? *pBuffers : m_ownBuffers)
     , m_vecCoord(m_buffers.vecCoord)
     , m_vecOnPath(m_buffers.vecOnPath)
@@ -36,11 +24,7 @@ CLevelPass::CLevelPass(const SLevelPlan& plan, SPassBuffers* pBuffers)
     if (m_pWalk == nullptr)
         return;
     // The walk spends what making its graph left of the budget.
-    m_nWork = plan.nWalkWork;
-    if (m_pWalk->status() == CWalkGraph::EStatus::OutOfRange)
-        m_result = EResult::OutOfRange;
-    else if (m_pWalk->status() == CWalkGraph::EStatus::TooLarge)
-        m_result = EResult::TooLarge;
+    m_eRefusal = m_pWalk->refusal();
     refill<std::int64_t>(m_vecCoord, std::size_t(m_pWalk->coordCount()), 0);
 }
 
@@ -56,7 +40,7 @@ inline bool CLevelPass::raise(int nBlockCoord, int nSnapCoord, std::int64_t nFro
     nLevel = nBlock;
     m_vecCoord[std::size_t(nSnapCoord)] = nLevel;
     if (nLevel >= CMaxPlusMap::kLimit) {
-        m_result = EResult::OutOfRange;
+        m_eRefusal = ERefusal::OutOfRange;
         return false;
     }
     return true;
@@ -64,9 +48,8 @@ inline bool CLevelPass::raise(int nBlockCoord, int nSnapCoord, std::int64_t nFro
 
 void CLevelPass::enter(int nRef, std::int64_t nFrom)
 {
-    m_nWork += CWalkGraph::kStepWork;
-    if (m_nWork > m_nMaxWork) {
-        m_result = EResult::TooLarge;
+    if (!m_budget.charge(CWorkBudget::kStepWork)) {
+        m_eRefusal = ERefusal::TooLarge;
         return;
     }
     std::int64_t nLevel = nFrom + 1;
@@ -84,10 +67,10 @@ void CLevelPass::enter(int nRef, std::int64_t nFrom)
     const CWalkGraph::SVisit& visit = m_pWalk->visits()[nRef];
     if (visit.nBlockCoord == CWalkGraph::kSummaryVisit) {
         const std::vector<int>& vecCoord = m_pWalk->summaryCoords(nRef);
-        m_nWork += std::int64_t(vecCoord.size() * vecCoord.size());
+        m_budget.spend(std::int64_t(vecCoord.size() * vecCoord.size()));
         if (!m_pWalk->summary(nRef).apply(
                 m_vecCoord.data(), vecCoord, nFrom + m_pWalk->summaryShift(nRef), m_vecScratch))
-            m_result = EResult::OutOfRange;
+            m_eRefusal = ERefusal::OutOfRange;
         return;
     }
     // A free node passes on one more than it was reached with.
@@ -98,7 +81,7 @@ void CLevelPass::enter(int nRef, std::int64_t nFrom)
 
 void CLevelPass::walk(int nRoot)
 {
-    if (m_pWalk == nullptr || m_result != EResult::Ok)
+    if (m_pWalk == nullptr || m_eRefusal != ERefusal::None)
         return;
     if (m_vecOnPath.size() != std::size_t(m_plan.nNodes))
         refill<char>(m_vecOnPath, std::size_t(m_plan.nNodes), 0);
@@ -106,7 +89,7 @@ void CLevelPass::walk(int nRoot)
     const int* pLargeRef = m_pWalk->largeRefs();
     // A root is reached from level 0.
     enter(m_pWalk->entry(nRoot), 0);
-    while (!m_vecStack.empty() && m_result == EResult::Ok) {
+    while (!m_vecStack.empty() && m_eRefusal == ERefusal::None) {
         SFrame& frame = m_vecStack.back();
         const std::int64_t nLevel = frame.nLevel;
         if (frame.nRef >= 0) {
@@ -126,7 +109,7 @@ void CLevelPass::walk(int nRoot)
         }
         enter(pLargeRef[frame.nNext++], nLevel);
     }
-    if (m_result != EResult::Ok) {
+    if (m_eRefusal != ERefusal::None) {
         // The marks stay with the buffers for the next pass: all 0 again.
         for (const SFrame& frame : m_vecStack)
             if (frame.nRef < 0)
@@ -139,12 +122,12 @@ void CLevelPass::walk(int nRoot)
 //  Free and plain levels, inversion and the store into the blocks
 // ---------------------------------------------------------------------------
 
-CLevelPass::EResult CLevelPass::finish(int& nMaxLevel)
+ERefusal CLevelPass::finish(int& nMaxLevel)
 {
     nMaxLevel = 0;
-    if (m_result != EResult::Ok) {
+    if (m_eRefusal != ERefusal::None) {
         clear();
-        return m_result;
+        return m_eRefusal;
     }
     if (m_pWalk == nullptr && m_plan.nBlocks == m_plan.nNodes)
         return finishPlain(nMaxLevel);
@@ -198,13 +181,23 @@ CLevelPass::EResult CLevelPass::finish(int& nMaxLevel)
         passOn(nNode, nLevel, true);
     }
 
+    return store(nMaxLevel);
+}
+
+// The levels of the blocks, highest first from the walk, inverted so that
+// sources come first, into the blocks.
+ERefusal CLevelPass::store(int& nMaxLevel)
+{
+    const std::size_t nNodes = std::size_t(m_plan.nNodes);
+    const int* pBlockOf = m_plan.vecBlockOf.data();
+    std::vector<std::int64_t>& vecLevel = m_buffers.vecLevel;
     std::int64_t nMax = 0;
     for (const std::int64_t nLevel : vecLevel)
         nMax = std::max(nMax, nLevel);
     // Unreached blocks end at the highest level plus one, which must fit too.
     if (nMax >= CMaxPlusMap::kLimit) {
         clear();
-        return EResult::OutOfRange;
+        return ERefusal::OutOfRange;
     }
     CBlock* const* pBlock = m_plan.vecBlock.data();
     if (m_plan.nBlocks == m_plan.nNodes) {
@@ -221,14 +214,14 @@ CLevelPass::EResult CLevelPass::finish(int& nMaxLevel)
             pBlock[nBlock]->setLevelInTree(int(vecLevel[std::size_t(nBlock)]));
     }
     nMaxLevel = int(nMax);
-    return EResult::Ok;
+    return ERefusal::None;
 }
 
 // Every node plain and its block's only node, as in most diagrams: in
 // reverse plain order each node's entry is final when it is reached, so it
 // is the node's level, and the highest level is known at the end of the
 // same sweep.
-CLevelPass::EResult CLevelPass::finishPlain(int& nMaxLevel)
+ERefusal CLevelPass::finishPlain(int& nMaxLevel)
 {
     const std::size_t nNodes = std::size_t(m_plan.nNodes);
     Q_ASSERT(m_plan.vecPlainOrder.size() == nNodes);
@@ -253,21 +246,21 @@ CLevelPass::EResult CLevelPass::finishPlain(int& nMaxLevel)
     }
     if (nMax >= CMaxPlusMap::kLimit) {
         clear();
-        return EResult::OutOfRange;
+        return ERefusal::OutOfRange;
     }
     CBlock* const* pBlock = m_plan.vecBlock.data();
     for (std::size_t nBlock = 0; nBlock < nNodes; ++nBlock)
         pBlock[nBlock]->setLevelInTree(int(nMax + 1 - pEntry[nBlock]));
     nMaxLevel = int(nMax);
-    return EResult::Ok;
+    return ERefusal::None;
 }
 
-CLevelPass::EResult CLevelPass::run(int& nMaxLevel)
+ERefusal CLevelPass::run(int& nMaxLevel)
 {
     if (rootCount() == 0) {
         nMaxLevel = 0;
         clear();
-        return EResult::NoRoot;
+        return ERefusal::NoRoot;
     }
     for (const int nRoot : m_plan.vecRoot)
         if (!isPlain(nRoot))

@@ -48,8 +48,6 @@ struct SPassBuffers
 class CLevelPass
 {
 public:
-    enum class EResult { Ok, NoRoot, OutOfRange, TooLarge };
-
     /**
      * @param plan the diagram's structure; it must outlive the pass.
      * @param pBuffers room to reuse, or null for the pass's own.
@@ -65,16 +63,16 @@ public:
 
     /**
      * @short The whole pass: a walk from each root that is not plain, in
-     * list order, then finish(); without a root, clear() and EResult::NoRoot.
+     * list order, then finish(); without a root, clear() and ERefusal::NoRoot.
      */
-    EResult run(int& nMaxLevel);
+    ERefusal run(int& nMaxLevel);
 
     /**
      * @short Levels the free and plain nodes, inverts and stores every
      * block's level; on a refusal stores 0 in every block instead.
      * @param nMaxLevel receives the highest walk level, or 0 on a refusal.
      */
-    EResult finish(int& nMaxLevel);
+    ERefusal finish(int& nMaxLevel);
 
     /** @short Stores level 0 in every block, as a failed pass leaves it. */
     void clear();
@@ -85,15 +83,15 @@ private:
     /** @short The walk from root @p nRoot, which is not plain. */
     void walk(int nRoot);
 
-    EResult finishPlain(int& nMaxLevel);
+    ERefusal finishPlain(int& nMaxLevel);
+    ERefusal store(int& nMaxLevel);
     void enter(int nRef, std::int64_t nFrom);
     bool raise(int nBlockCoord, int nSnapCoord, std::int64_t nFrom, std::int64_t& nLevel);
 
     const SLevelPlan& m_plan;
     const CWalkGraph* m_pWalk;
-    EResult m_result = EResult::Ok;
-    std::int64_t m_nWork = 0; // the plan's work, then each visit's (SWalkLimits)
-    const std::int64_t m_nMaxWork;
+    ERefusal m_eRefusal = ERefusal::None;
+    CWorkBudget m_budget; // the plan's work, then each visit's
 
     SPassBuffers m_ownBuffers;
     SPassBuffers& m_buffers;

@@ -2,7 +2,9 @@
 #include "walk/LevelPlan.h"
 
 #include "graph/GroupByKey.h"
+#include "record/Growth.h"
 #include "record/TreeRecord.h"
+#include "walk/WalkGraphBuilder.h"
 
 #include <QtGlobal>
 
@@ -23,38 +25,31 @@ SLevelPlan::SLevelPlan(const CTreeRecord& record, CWalkGraph::ESummaries eSummar
     groupSources(record);
     findRoots(record);
     findPlain();
-    if (vecPlainOrder.size() < std::size_t(nNodes)) {
-        pWalk = std::make_unique<const CWalkGraph>(*this, eSummaries, limits);
-        nWalkWork = pWalk->work();
-        const std::vector<char>& vecWide = pWalk->wideWanted();
-        if (pWalk->status() == CWalkGraph::EStatus::Ok && !vecWide.empty()) {
-            // Large groups that the walk enters often, walked over states
-            // instead: kept where that lets their entries be summarised (a
-            // walk over states steps slower than one with path marks);
-            // either way the walk goes on from the work of both.
-            auto pWide =
-                std::make_unique<const CWalkGraph>(*this, eSummaries, limits, &vecWide, pWalk->work(), pWalk->bytes());
-            nWalkWork = pWide->work();
-            if (pWide->status() == CWalkGraph::EStatus::Ok && pWide->summarisesAny(vecWide))
-                pWalk = std::move(pWide);
-        }
-    }
+    if (vecPlainOrder.size() < std::size_t(nNodes))
+        makeWalk(eSummaries);
+}
+
+void SLevelPlan::makeWalk(CWalkGraph::ESummaries eSummaries)
+{
+    std::vector<char> vecWide;
+    pWalk = CWalkGraphBuilder(*this, eSummaries, limits).make(&vecWide);
+    nWalkWork = pWalk->work();
+    if (pWalk->refusal() != ERefusal::None || vecWide.empty())
+        return;
+    // Large groups that the walk enters often, walked over states instead:
+    // kept where that lets their entries be summarised (a walk over states
+    // steps slower than one with path marks); either way the walk goes on
+    // from the work of both.
+    std::unique_ptr<const CWalkGraph> pWide =
+        CWalkGraphBuilder(*this, eSummaries, limits, &vecWide, pWalk->work(), pWalk->bytes()).make();
+    nWalkWork = pWide->work();
+    if (pWide->refusal() == ERefusal::None && pWide->summarisesAny(vecWide))
+        pWalk = std::move(pWide);
 }
 
 // ---------------------------------------------------------------------------
 //  Nodes appended without wires, taken in without making the plan again
 // ---------------------------------------------------------------------------
-
-namespace {
-
-// Room for nMore beyond the size, doubling, so that appends stay linear.
-template <typename T> void makeRoom(std::vector<T>& vec, std::size_t nMore)
-{
-    if (vec.capacity() < vec.size() + nMore)
-        vec.reserve(std::max(vec.size() + nMore, 2 * vec.capacity()));
-}
-
-} // namespace
 
 bool SLevelPlan::appendNodes(const CTreeRecord& record)
 {

@@ -3,6 +3,7 @@
 #define BLOCKORDER_LEVELPLAN_H
 
 #include "walk/DiagramArrays.h"
+#include "walk/WalkBudget.h"
 #include "walk/WalkGraph.h"
 
 #include <cstdint>
@@ -52,6 +53,7 @@ struct SLevelPlan : SDiagramArrays
     std::int64_t nWalkWork = 0;
 
 private:
+    void makeWalk(CWalkGraph::ESummaries eSummaries);
     void groupSources(const CTreeRecord& record);
     void sortByPort(const CTreeRecord& record);
     void findRoots(const CTreeRecord& record);

@@ -3,12 +3,12 @@
 
 #include "CBlock.h"
 #include "graph/GraphSearch.h"
+#include "graph/GroupByKey.h"
 #include "record/DelayedInputs.h"
 #include "record/TreeRecord.h"
 #include "walk/LevelPlan.h"
 
 #include <algorithm>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -25,7 +25,7 @@ public:
         , m_delays(delays)
         , m_bLevelled(bLevelled)
         , m_walk(*plan.pWalk)
-        , m_bStates(m_walk.status() != CWalkGraph::EStatus::TooLarge)
+        , m_bStates(m_walk.refusal() != ERefusal::TooLarge)
     { }
 
     QVector<SFeedbackLoop> run();
@@ -36,12 +36,11 @@ private:
     void findEntriesIgnoringPaths();
     void findCutWires();
     QVector<SLoopWire> shortestCycle(int nEntry);
-    void findPorts();
+    void findWires();
     void tellAlgebraic(SFeedbackLoop& loop, const std::vector<int>& vecNodes, int nGroup);
     void tellLate(SFeedbackLoop& loop, const std::vector<int>& vecNodes, int nGroup);
     SLoopWire wire(int nEdge) const;
     CBlock* blockOf(int nNode) const { return m_plan.vecBlock[std::size_t(m_plan.vecBlockOf[std::size_t(nNode)])]; }
-    int dstOf(int nEdge) const;
 
     const SLevelPlan& m_plan;
     const CTreeRecord& m_record;
@@ -53,8 +52,7 @@ private:
     std::vector<int> m_vecEntry; // group -> the node where the walk first enters it, or -1
     std::vector<char> m_vecEntryExact; // group -> its entry was met in the walk's own order
     std::vector<char> m_vecCut; // edge -> some walk does not follow it
-    std::vector<int> m_vecPort; // edge -> the input port it feeds
-    std::vector<int> m_vecDst; // edge -> the node it feeds
+    std::vector<int> m_vecWireOf; // edge -> the record's wire
     std::unique_ptr<SCycleScratch> m_pCycles;
     std::unique_ptr<SGroupScratch> m_pGroups;
     long long m_nSearched = 0; // one budget for every loop's algebraic cycle
@@ -66,13 +64,8 @@ private:
 
 bool CLoopReport::isLoop(int nGroup) const
 {
-    if (m_walk.groupSize(nGroup) > 1)
-        return true;
-    const int nNode = m_walk.groupNodes(nGroup)[0];
-    for (int e = m_plan.vecInStart[std::size_t(nNode)]; e < m_plan.vecInStart[std::size_t(nNode) + 1]; ++e)
-        if (m_plan.vecSrc[std::size_t(e)] == nNode)
-            return true;
-    return false;
+    return hasLoop(SGraphView{m_plan.vecInStart.data(), m_plan.vecSrc.data()}, m_walk.groupNodes(nGroup),
+        m_walk.groupSize(nGroup), [](int) { return true; });
 }
 
 // ---------------------------------------------------------------------------
@@ -175,20 +168,17 @@ void CLoopReport::findEntriesIgnoringPaths()
 
 void CLoopReport::findCutWires()
 {
-    // A source of v inside v's group that is not in R (the group's nodes
-    // that v can still reach off the path) is on the path; a self-wire
-    // always leads back to v.
+    // The wires inside a group that the walk's rule does not follow
+    // (CWalkGraph::follows()): a self-wire, or a source on the path.
     for (int s = 0; s < m_walk.stateCount(); ++s) {
         const CWalkGraph::SState& state = m_walk.state(s);
         const int nNode = state.nNode;
         const int nGroup = m_walk.group(nNode);
         if (m_walk.isLargeGroup(nGroup))
             continue;
-        const bool bStateful = m_walk.kind(nNode) == CWalkGraph::EKind::Stateful;
         for (int e = m_plan.vecInStart[std::size_t(nNode)]; e < m_plan.vecInStart[std::size_t(nNode) + 1]; ++e) {
             const int nSrc = m_plan.vecSrc[std::size_t(e)];
-            if (nSrc == nNode
-                || (bStateful && m_walk.group(nSrc) == nGroup && !m_walk.reaches(s, m_walk.localIndex(nSrc))))
+            if (m_walk.group(nSrc) == nGroup && !m_walk.follows(s, nSrc))
                 m_vecCut[std::size_t(e)] = 1;
         }
     }
@@ -215,22 +205,29 @@ QVector<SLoopWire> CLoopReport::shortestCycle(int nEntry)
 //  Algebraic or not, and where the levels break the loop
 // ---------------------------------------------------------------------------
 
-void CLoopReport::findPorts()
+void CLoopReport::findWires()
 {
-    // A node's edges follow its input map's order: ascending input ports.
-    m_vecPort.assign(m_plan.vecSrc.size(), 0);
-    m_vecDst.assign(m_plan.vecSrc.size(), 0);
-    for (int v = 0; v < m_plan.nNodes; ++v) {
-        const STreeNode* pNode = m_record.node(v);
-        Q_ASSERT(
-            int(pNode->mapInput.size()) == m_plan.vecInStart[std::size_t(v) + 1] - m_plan.vecInStart[std::size_t(v)]);
-        int e = m_plan.vecInStart[std::size_t(v)];
-        for (const auto& entry : pNode->mapInput) {
-            m_vecPort[std::size_t(e)] = entry.first;
-            m_vecDst[std::size_t(e)] = v;
-            ++e;
-        }
-    }
+    // The plan keeps each node's sources in ascending input-port order: the
+    // record's wires grouped by the node they feed, in that order too.
+    const std::vector<SRecordWire>& vecWire = m_record.wires();
+    std::vector<int> vecStart;
+    groupByKey(
+        std::size_t(m_plan.nNodes),
+        [&](auto add) {
+            for (std::size_t w = 0; w < vecWire.size(); ++w)
+                add(vecWire[w].nDst, int(w));
+        },
+        vecStart, m_vecWireOf);
+    Q_ASSERT(vecStart == m_plan.vecInStart);
+    if (!m_record.portsAscending())
+        for (int v = 0; v < m_plan.nNodes; ++v)
+            std::sort(m_vecWireOf.begin() + vecStart[std::size_t(v)],
+                m_vecWireOf.begin() + vecStart[std::size_t(v) + 1],
+                [&](int a, int b) { return vecWire[std::size_t(a)].nInPort < vecWire[std::size_t(b)].nInPort; });
+#ifndef QT_NO_DEBUG
+    for (std::size_t e = 0; e < m_vecWireOf.size(); ++e)
+        Q_ASSERT(vecWire[std::size_t(m_vecWireOf[e])].nSrc == m_plan.vecSrc[e]);
+#endif
 }
 
 void CLoopReport::tellAlgebraic(SFeedbackLoop& loop, const std::vector<int>& vecNodes, int nGroup)
@@ -238,7 +235,7 @@ void CLoopReport::tellAlgebraic(SFeedbackLoop& loop, const std::vector<int>& vec
     const SGraphView graph{m_plan.vecInStart.data(), m_plan.vecSrc.data()};
     const auto constraining = [&](int e) {
         return m_walk.group(m_plan.vecSrc[std::size_t(e)]) == nGroup
-            && !m_delays.delays(m_plan.vecBlockOf[std::size_t(m_vecDst[std::size_t(e)])], m_vecPort[std::size_t(e)]);
+            && constrains(m_record, m_delays, m_vecWireOf[std::size_t(e)]);
     };
     const std::vector<int> vecOn = nodesOnCycles(graph, vecNodes, constraining, *m_pGroups);
     loop.bAlgebraic = !vecOn.empty();
@@ -264,25 +261,9 @@ void CLoopReport::tellLate(SFeedbackLoop& loop, const std::vector<int>& vecNodes
     }
 }
 
-int CLoopReport::dstOf(int nEdge) const
-{
-    const auto it = std::upper_bound(m_plan.vecInStart.begin(), m_plan.vecInStart.end(), nEdge);
-    return int(it - m_plan.vecInStart.begin()) - 1;
-}
-
 SLoopWire CLoopReport::wire(int nEdge) const
 {
-    // A node's edges follow its input map's order: ascending input ports.
-    const int nDst = dstOf(nEdge);
-    const STreeNode* pNode = m_record.node(nDst);
-    auto it = pNode->mapInput.begin();
-    std::advance(it, nEdge - m_plan.vecInStart[std::size_t(nDst)]);
-    SLoopWire wire;
-    wire.pSrcBlock = blockOf(m_plan.vecSrc[std::size_t(nEdge)]);
-    wire.nOutPort = it->second.first;
-    wire.pDstBlock = blockOf(nDst);
-    wire.nInPort = it->first;
-    return wire;
+    return m_record.loopWire(m_vecWireOf[std::size_t(nEdge)]);
 }
 
 // ---------------------------------------------------------------------------
@@ -314,6 +295,8 @@ QVector<SFeedbackLoop> CLoopReport::run()
 
     QVector<SFeedbackLoop> vecLoop;
     vecLoop.reserve(int(vecByFirst.size()));
+    if (!vecByFirst.empty())
+        findWires();
     for (const auto& first : vecByFirst) {
         const int g = first.second;
         vecNodes.assign(m_walk.groupNodes(g), m_walk.groupNodes(g) + m_walk.groupSize(g));
@@ -337,8 +320,6 @@ QVector<SFeedbackLoop> CLoopReport::run()
                 for (int e = m_plan.vecInStart[std::size_t(nNode)]; e < m_plan.vecInStart[std::size_t(nNode) + 1]; ++e)
                     if (m_vecCut[std::size_t(e)])
                         loop.vecCutWire.append(wire(e));
-        if (m_vecPort.empty())
-            findPorts();
         tellAlgebraic(loop, vecNodes, g);
         tellLate(loop, vecNodes, g);
         vecLoop.append(std::move(loop));

@@ -24,7 +24,7 @@ struct SLevelPlan;
  * holds it, is not below its target's.
  *
  * @param record the record that @p plan was made from, for the ports of
- *        the wires (its nodes' input maps).
+ *        the wires.
  * @param bLevelled whether the blocks hold the walk's levels of @p plan.
  */
 QVector<SFeedbackLoop> describeLoops(

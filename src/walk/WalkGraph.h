@@ -4,6 +4,7 @@
 
 #include "walk/MaxPlus.h"
 #include "walk/ReachSet.h"
+#include "walk/WalkBudget.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,24 +12,7 @@
 
 namespace blockorder {
 
-struct SDiagramArrays;
-
-/**
- * @short How much work and memory a level pass may take before it refuses
- * the diagram ("Levels can not be computed"). Work is one budget, in units
- * of about a nanosecond on the machine the README names: making
- * the walk graph charges it, and each check's walk goes on from what the
- * graph took (a visit walked costs kStepWork, a summary applied its cells),
- * so a first check, the graph made anew, answers within about a second, and
- * any later check within less. Memory is counted where it is held: the
- * per-node arrays, the states and their inputs, the coordinate lists and
- * the summaries' cells held at once.
- */
-struct SWalkLimits
-{
-    std::int64_t nMaxWork = 500000000;
-    std::int64_t nMaxBytes = std::int64_t(192) << 20;
-};
+class CWalkGraphBuilder;
 
 /**
  * @short The level walk over the nodes that are not plain, folded into the
@@ -58,8 +42,11 @@ struct SWalkLimits
  * states too (wideWanted()), as wide as it is.
  *
  * Everything here depends only on the diagram's structure, so it is made
- * once per change. Known limit: the states of one group can be exponential
- * in its size (sets, not paths); past SWalkLimits the diagram is refused.
+ * once per change, by CWalkGraphBuilder, which keeps every piece of its
+ * scratch to itself: this holds only what the pass and the loop report
+ * read, and never changes once made. Known limit: the states of one group
+ * can be exponential in its size (sets, not paths); past SWalkLimits the
+ * diagram is refused.
  */
 class CWalkGraph
 {
@@ -67,17 +54,9 @@ public:
     /** @short Which states get a summary: where it is cheaper than walking, or for tests all or none. */
     enum class ESummaries { WhereCheaper, Everywhere, Nowhere };
 
-    enum class EStatus {
-        Ok,
-        OutOfRange, // some summary already holds a level past int
-        TooLarge, // more states, work or memory than SWalkLimits allows
-    };
     enum class EKind : char { Plain, Free, Stateful };
     /** @short Where making the graph went past its limits, if it did. */
     enum class EStage : char { None, Coordinates, States, Summaries };
-
-    /** @short The work of one visit walked, in the budget's units. */
-    static constexpr std::int64_t kStepWork = 12;
 
     /** Groups larger than this are walked with path marks unless entered often. */
     static constexpr int kMaxSmallGroup = 128;
@@ -100,28 +79,13 @@ public:
         bool bSummary; // applied through summary(), never walked
     };
 
-    /**
-     * @param pWide groups of more than kMaxSmallGroup nodes to walk over
-     *        states all the same (wideWanted() of an earlier graph), or null.
-     * @param nWorkBefore work already spent on this plan, charged first.
-     * @param nBytesBefore memory held for this plan meanwhile, charged first.
-     */
-    CWalkGraph(const SDiagramArrays& plan, ESummaries eSummaries, const SWalkLimits& limits,
-        const std::vector<char>* pWide = nullptr, std::int64_t nWorkBefore = 0, std::int64_t nBytesBefore = 0);
-
     /** @short Whether some state of a group walked over states got a summary, of those in @p vecGroups. */
     bool summarisesAny(const std::vector<char>& vecGroups) const;
     /** @short The memory counted against SWalkLimits::nMaxBytes, held now. */
     std::int64_t bytes() const { return m_nBytes; }
 
-    /**
-     * @short Groups walked with path marks that the walk would enter often
-     * from one state, with every group already walked over states: made again
-     * with these, the graph summarises them. Empty when there are none.
-     */
-    const std::vector<char>& wideWanted() const { return m_vecWideWanted; }
-
-    EStatus status() const { return m_status; }
+    /** @short Why making the graph stopped short (TooLarge or OutOfRange), or None. */
+    ERefusal refusal() const { return m_eRefusal; }
     EStage refusedIn() const { return m_eRefusedIn; }
     /** @short The work that making the graph took: where each check's walk starts counting. */
     std::int64_t work() const { return m_nWork; }
@@ -169,6 +133,25 @@ public:
     const SState& state(int nState) const { return m_vecState[std::size_t(nState)]; }
 
     /**
+     * @short Whether the walk ever takes the wire from @p nSrc into @p nNode:
+     * not from a plain node (its level follows from its targets'), nor from
+     * the node itself (always on the path).
+     */
+    bool takes(int nNode, int nSrc) const { return nSrc != nNode && kind(nSrc) != EKind::Plain; }
+    /**
+     * @short The walk's rule for a wire: a visit of state @p nState follows
+     * its node's source @p nSrc when it takes the wire at all and the source
+     * is not on the path, which for a stateful node is a source of its own
+     * group outside R.
+     */
+    bool follows(int nState, int nSrc) const
+    {
+        const int nNode = m_vecState[std::size_t(nState)].nNode;
+        return takes(nNode, nSrc)
+            && (kind(nNode) != EKind::Stateful || group(nSrc) != group(nNode) || reaches(nState, localIndex(nSrc)));
+    }
+
+    /**
      * @short What one visit of a state needs, in one place: its children,
      * and the coordinates it raises (kNoCoord for a free node), or
      * kSummaryVisit when the state is applied through its summary.
@@ -209,31 +192,13 @@ public:
     int summaryCount() const { return m_nSummaries; }
 
 private:
-    void findGroups(const SDiagramArrays& plan, const std::vector<char>* pWide);
-    void classify(const SDiagramArrays& plan);
-    bool findUpstreamCoords(const SDiagramArrays& plan);
-    bool discover(const SDiagramArrays& plan);
-    void choose(ESummaries eSummaries);
-    bool summarise();
-    void makeVisits();
-    void stateCoords(int nState, std::vector<int>& vecOut);
+    friend class CWalkGraphBuilder;
+    CWalkGraph() = default;
 
-    int findState(int nNode, const reach::Word* pReach);
-    static std::uint64_t hashOf(int nNode, const reach::Word* pReach, int nWords);
-    int enterFrom(int nNode);
-    void reachable(const SDiagramArrays& plan, int nNode);
-    void expand(const SDiagramArrays& plan, int nState);
-    int reachWords(int nGroup) const { return reach::words(groupSize(nGroup)); }
-    const reach::Word* reachOf(const SState& state) const { return m_vecWord.data() + state.nReach; }
-
-    /** @short Adds to the work and memory; past a limit, refuses at @p eStage. */
-    bool charge(EStage eStage, std::int64_t nWork, std::int64_t nBytes = 0);
-
-    EStatus m_status = EStatus::Ok;
+    ERefusal m_eRefusal = ERefusal::None;
     EStage m_eRefusedIn = EStage::None;
-    SWalkLimits m_limits;
-    std::int64_t m_nWork = 0; // work so far, counted against m_limits.nMaxWork
-    std::int64_t m_nBytes = 0; // memory held now, counted against m_limits.nMaxBytes
+    std::int64_t m_nWork = 0; // counted against SWalkLimits::nMaxWork, this graph's making included
+    std::int64_t m_nBytes = 0; // held once made, counted against SWalkLimits::nMaxBytes
     std::int64_t m_arrWorkThrough[4] = {};
     std::int64_t m_arrPeakBytes[4] = {};
     std::vector<char> m_vecKind; // EKind, as char: no library type in an exported template
@@ -242,40 +207,15 @@ private:
     std::vector<int> m_vecGroupStart; // group -> first of its nodes in m_vecGroupNode
     std::vector<int> m_vecGroupNode;
     std::vector<char> m_vecMarked; // group -> walked with path marks
-    std::vector<char> m_vecWideWanted;
-    // Node -> its sources in its group as local numbers, at m_vecInGroupWord
-    // [m_vecInGroupAt[node] ...], for groups of a few words; wider ones are
-    // searched along the wires.
-    std::vector<int> m_vecInGroupAt;
-    std::vector<reach::Word> m_vecInGroupWord;
     std::vector<reach::Word> m_vecWord; // the states' R, each as wide as its group
-    // Scratch of expand() and reachable(): R less the node, the set found, the front.
-    std::vector<reach::Word> m_vecAllowed;
-    std::vector<reach::Word> m_vecSeen;
-    std::vector<reach::Word> m_vecFront;
-    std::vector<int> m_vecQueue;
 
     int m_nCoords = 0;
     std::vector<int> m_vecBlockCoord; // block -> coordinate, or kNoCoord
-    std::vector<int> m_vecNodeSnap; // node -> its own snapshot coordinate, or kNoCoord
     std::vector<int> m_vecSnapCoord; // node -> its snapshot, or its block's coordinate
-    // Group -> the coordinates at or upstream of it, sorted: an index into
-    // m_vecUpList, shared by a group without coordinates of its own that
-    // reads one group only (a chain); kNoCoord when too many.
-    std::vector<int> m_vecUpId;
-    std::vector<std::vector<int>> m_vecUpList;
-    const std::vector<int>& upCoords(int nGroup) const
-    {
-        return m_vecUpList[std::size_t(m_vecUpId[std::size_t(nGroup)])];
-    }
-    bool upLarge(int nGroup) const { return m_vecUpId[std::size_t(nGroup)] == kNoCoord; }
 
     std::vector<int> m_vecEntry; // node -> its state from outside its group
     std::vector<SState> m_vecState;
     std::vector<int> m_vecChild; // per state, in input-port order
-    std::vector<int> m_vecPending; // states not yet expanded
-    std::vector<char> m_vecLargeSeen; // large group -> its exits are known
-    std::vector<int> m_vecLargePending;
     std::vector<int> m_vecLargeStart; // node -> first of its inputs in m_vecLargeRef
     std::vector<int> m_vecLargeRef;
     struct SSummary
@@ -285,26 +225,8 @@ private:
     };
     std::vector<std::shared_ptr<SSummary>> m_vecSummary; // per state while kept; shared along a chain
     std::vector<std::int64_t> m_vecShift; // per state: its chain's length above the map
-    std::vector<char> m_vecCoordDrop; // per coordinate, scratch of stateCoords()
-    std::vector<char> m_vecCoordShared; // per coordinate: a block's, raised in several groups
-    std::vector<int> m_vecOwnCoords; // group -> its own coordinates, counted
     std::vector<SVisit> m_vecVisit;
-    std::vector<int> m_vecOrder; // states, inputs before the states that read them
-    std::vector<int> m_vecRootEntry; // states the roots' walks start from
-    std::vector<int> m_vecLargeExit; // states entered from large groups
     int m_nSummaries = 0;
-
-    // (node, R) -> state, for stateful nodes of small groups: open
-    // addressing in one array, at most half full, dropped after discovery.
-    struct SSlot
-    {
-        std::uint64_t nHash; // of the node and R, kept for when the index doubles
-        reach::Word nFirst; // R's first word, compared before the rest
-        int nNode;
-        int nState; // -1: empty
-    };
-    std::vector<SSlot> m_vecSlot;
-    std::size_t m_nSlotsUsed = 0;
 
 public:
     CWalkGraph(const CWalkGraph&) = delete;

@@ -76,7 +76,7 @@ bool summariesAgree(const CReferenceTree& reference, const std::vector<std::uniq
     const SLevelPlan plan(record, CWalkGraph::ESummaries::Everywhere);
     CLevelPass pass(plan);
     int nMaxLevel = 0;
-    if (pass.run(nMaxLevel) != CLevelPass::EResult::Ok || nMaxLevel != reference.maxLevel())
+    if (pass.run(nMaxLevel) != ERefusal::None || nMaxLevel != reference.maxLevel())
         return false;
     for (std::size_t b = 0; b < vecBlock.size(); ++b)
         if (vecBlock[b]->getLevelInTree() != reference.levels()[b])

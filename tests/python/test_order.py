@@ -20,7 +20,8 @@ MODES = [
     dict(order=order, lang=lang, delay_types=delay, algebraic_loops=algebraic)
     for order in ORDER_ARGS
     for lang in ("zh", "en")
-    for delay, algebraic in [(None, "warn"), ("pid,limit", "error"), ((), "ignore")]
+    # With spaces as a shell user types them: "pid, unitdelay" names unitdelay.
+    for delay, algebraic in [(None, "warn"), ("pid,limit", "error"), ((), "ignore"), ("pid, unitdelay", "error")]
 ]
 
 

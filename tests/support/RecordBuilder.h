@@ -52,7 +52,7 @@ void buildRecord(const SDiagram& diagram, FBlock block, std::list<STreeNode>& li
             continue;
         record.reserveWire();
         if (pDst->mapInput.emplace(wire.nInPort, std::make_pair(wire.nOutPort, pSrc)).second)
-            record.addWire(nDst, wire.nInPort, nSrc);
+            record.addWire(nDst, wire.nInPort, wire.nOutPort, nSrc);
     }
 }
 
@@ -73,7 +73,7 @@ inline blockorder::CTreeRecord recordFrom(std::list<STreeNode>& listNode)
     for (const STreeNode& node : listNode) {
         for (const auto& entry : node.mapInput) {
             record.reserveWire();
-            record.addWire(nNode, entry.first, mapNumber.at(entry.second.second));
+            record.addWire(nNode, entry.first, entry.second.first, mapNumber.at(entry.second.second));
         }
         ++nNode;
     }

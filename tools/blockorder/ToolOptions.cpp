@@ -28,11 +28,11 @@ enum EExit { kDone = 0, kBadUsage = 2 };
 //  The options with a fixed set of values: the first is the default
 // ---------------------------------------------------------------------------
 
-struct SValue
+// A value's note, said in the help after its name.
+struct SNote
 {
-    const char* pName;
     int nValue;
-    const char* pNote; // said in the help after the name, or null
+    const char* pNote;
 };
 
 struct SChoice
@@ -42,17 +42,16 @@ struct SChoice
     const char* pValueName;
     const char* pIntro;
     const char* pUnknown; // %1 the value typed, %2 the values
-    std::vector<SValue> vecValue;
+    const CNames& names; // the values, by the names all the faces give them (Vocabulary.h)
+    std::vector<SNote> vecNote;
 };
 
 const SChoice& formatChoice()
 {
     static const SChoice choice{"format", "f", "format", QT_TRANSLATE_NOOP("blockorder", "Output format"),
-        QT_TRANSLATE_NOOP("blockorder", "unknown format \"%1\": use %2"),
-        {{"table", int(EFormat::Table), nullptr}, {"json", int(EFormat::Json), nullptr},
-            {"dot", int(EFormat::Dot), nullptr},
-            {"svg", int(EFormat::Svg), QT_TRANSLATE_NOOP("blockorder", "drawn by Graphviz's library")},
-            {"html", int(EFormat::Html),
+        QT_TRANSLATE_NOOP("blockorder", "unknown format \"%1\": use %2"), formatNames(),
+        {{int(EFormat::Svg), QT_TRANSLATE_NOOP("blockorder", "drawn by Graphviz's library")},
+            {int(EFormat::Html),
                 QT_TRANSLATE_NOOP(
                     "blockorder", "one self-contained page: the picture, the table, the loops and errors, a search")}}};
     return choice;
@@ -61,12 +60,12 @@ const SChoice& formatChoice()
 const SChoice& orderChoice()
 {
     static const SChoice choice{"order", nullptr, "order", QT_TRANSLATE_NOOP("blockorder", "How to level"),
-        QT_TRANSLATE_NOOP("blockorder", "unknown order \"%1\": use %2"),
-        {{"dataflow", int(EOrder::Dataflow),
+        QT_TRANSLATE_NOOP("blockorder", "unknown order \"%1\": use %2"), orderNames(),
+        {{int(EOrder::Dataflow),
              QT_TRANSLATE_NOOP("blockorder",
                  "the order of one step: inputs of delaying blocks do not constrain it; "
                  "an algebraic loop refuses the diagram")},
-            {"walk", int(EOrder::Walk),
+            {int(EOrder::Walk),
                 QT_TRANSLATE_NOOP(
                     "blockorder", "the library's check: levels from the walk upstream from the root blocks")}}};
     return choice;
@@ -76,10 +75,9 @@ const SChoice& algebraicChoice()
 {
     static const SChoice choice{"algebraic-loops", nullptr, "mode",
         QT_TRANSLATE_NOOP("blockorder", "Feedback loops without a delaying block"),
-        QT_TRANSLATE_NOOP("blockorder", "unknown mode \"%1\" for --algebraic-loops: use %2"),
-        {{"warn", int(EAlgebraicLoops::Warn), QT_TRANSLATE_NOOP("blockorder", "one line each on standard error")},
-            {"error", int(EAlgebraicLoops::Error), QT_TRANSLATE_NOOP("blockorder", "exit 1")},
-            {"ignore", int(EAlgebraicLoops::Ignore), nullptr}}};
+        QT_TRANSLATE_NOOP("blockorder", "unknown mode \"%1\" for --algebraic-loops: use %2"), algebraicLoopNames(),
+        {{int(EAlgebraicLoops::Warn), QT_TRANSLATE_NOOP("blockorder", "one line each on standard error")},
+            {int(EAlgebraicLoops::Error), QT_TRANSLATE_NOOP("blockorder", "exit 1")}}};
     return choice;
 }
 
@@ -87,7 +85,7 @@ const SChoice& algebraicChoice()
 QString valueList(const SChoice& choice)
 {
     QStringList listNames;
-    for (const SValue& value : choice.vecValue)
+    for (const SNamedValue& value : choice.names)
         listNames << QLatin1String(value.pName);
     const QString strLast = listNames.takeLast();
     return listNames.isEmpty() ? strLast : CToolText::tr("%1 or %2").arg(listNames.join(QStringLiteral(", ")), strLast);
@@ -95,16 +93,16 @@ QString valueList(const SChoice& choice)
 
 QCommandLineOption choiceOption(const SChoice& choice)
 {
-    QStringList listNames;
     QStringList listShown;
-    for (std::size_t i = 0; i < choice.vecValue.size(); ++i) {
-        const SValue& value = choice.vecValue[i];
+    for (std::size_t i = 0; i < choice.names.size(); ++i) {
+        const SNamedValue& value = choice.names[i];
         QString strShown = QLatin1String(value.pName);
         QStringList listNotes;
         if (i == 0)
             listNotes << CToolText::tr("default");
-        if (value.pNote != nullptr)
-            listNotes << CToolText::tr(value.pNote);
+        for (const SNote& note : choice.vecNote)
+            if (note.nValue == value.nValue)
+                listNotes << CToolText::tr(note.pNote);
         if (!listNotes.isEmpty())
             strShown += QStringLiteral(" (") + listNotes.join(QStringLiteral(", ")) + QLatin1Char(')');
         listShown << strShown;
@@ -116,12 +114,12 @@ QCommandLineOption choiceOption(const SChoice& choice)
     if (choice.pShort != nullptr)
         listOption.prepend(QLatin1String(choice.pShort));
     return QCommandLineOption(listOption, CToolText::tr("%1: %2.").arg(CToolText::tr(choice.pIntro), strValues),
-        QLatin1String(choice.pValueName), QLatin1String(choice.vecValue.front().pName));
+        QLatin1String(choice.pValueName), QLatin1String(choice.names.front().pName));
 }
 
 bool pickValue(const SChoice& choice, const QString& strTyped, int* pValue, QString* pError)
 {
-    for (const SValue& value : choice.vecValue)
+    for (const SNamedValue& value : choice.names)
         if (strTyped == QLatin1String(value.pName)) {
             *pValue = value.nValue;
             return true;
@@ -182,22 +180,6 @@ bool parseLimit(const QString& strValue, double dMax, double* pValue)
     return true;
 }
 
-// "delay, unitdelay" names two types, not " unitdelay"; "+integrator"
-// adds one to the default list.
-QStringList delayTypes(QString strList, bool* pAdded)
-{
-    *pAdded = strList.trimmed().startsWith(QLatin1Char('+'));
-    QStringList listTypes;
-    if (*pAdded) {
-        strList = strList.trimmed().mid(1);
-        listTypes = SOrderOptions::defaultDelayTypes();
-    }
-    for (const QString& strType : strList.split(QLatin1Char(',')))
-        if (!strType.trimmed().isEmpty() && !listTypes.contains(strType.trimmed()))
-            listTypes << strType.trimmed();
-    return listTypes;
-}
-
 } // namespace
 
 namespace {
@@ -237,7 +219,7 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
     const std::function<bool(const QString&, QString*)>& useLanguage)
 {
     pOptions->strLang = askedLanguage(argc, argv);
-    if (pOptions->strLang != QLatin1String("zh") && pOptions->strLang != QLatin1String("en")) {
+    if (!isLanguage(pOptions->strLang)) {
         useLanguage(localeLanguage(), pError);
         *pError = CToolText::tr("unknown language \"%1\": use zh or en").arg(pOptions->strLang);
         return kBadUsage;
@@ -340,7 +322,7 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
     pOptions->order.eOrder = EOrder(nValue);
     if (parser.isSet(delayOption)) {
         bool bAdded = false;
-        pOptions->order.listDelayTypes = delayTypes(argumentText(parser.value(delayOption)), &bAdded);
+        pOptions->order.listDelayTypes = delayTypeList(argumentText(parser.value(delayOption)), &bAdded);
         pOptions->bDelayTypesGiven = true;
         pOptions->bDelayTypesAdded = bAdded;
     }

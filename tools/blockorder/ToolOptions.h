@@ -14,9 +14,6 @@
 
 #include <functional>
 
-enum class EFormat { Table, Json, Dot, Svg, Html };
-enum class EAlgebraicLoops { Warn, Error, Ignore };
-
 /** @short What a run was asked to do. */
 struct SToolOptions
 {
