@@ -104,7 +104,7 @@ def main():
           f"{len(large_dict['wires'])} wires; {len(small_dict['blocks'])} blocks for the check")
 
     rows = {k: [] for k in ("program", "path", "path_json", "dict_json", "check", "check_cpp",
-                            "again", "again_cpp")}
+                            "again", "again_cpp", "levels", "level_each")}
     for _ in range(args.rounds):
         rows["program"].append(timed(lambda: subprocess.run(
             [cli, "--format", "json", "--lang", "en", "-o", os.devnull, large], check=True)))
@@ -115,6 +115,8 @@ def main():
         rows["check"].append(timed(lambda: tree.check()))
         # As Google Benchmark gives it: the mean of 20 checks.
         rows["again"].append(timed(lambda: [tree.check() for _ in range(20)]) / 20)
+        rows["levels"].append(timed(lambda: [tree.levels() for _ in range(20)]) / 20)
+        rows["level_each"].append(timed(lambda: [b.level for b in tree.blocks]))
         del tree
         first, again = cpp_checks(args.build, small)
         rows["check_cpp"].append(first)
@@ -128,6 +130,8 @@ def main():
     summary("Tree.check(), first after building", rows["check"], rows["check_cpp"])
     summary("C++ check, repeated", rows["again_cpp"])
     summary("Tree.check(), repeated", rows["again"], rows["again_cpp"])
+    summary("Tree.levels()", rows["levels"], rows["level_each"])
+    summary("[b.level for b in tree.blocks]", rows["level_each"])
 
 
 if __name__ == "__main__":

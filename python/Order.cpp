@@ -8,6 +8,7 @@
 #include "Interruptible.h"
 #include "Language.h"
 #include "Result.h"
+#include "WithoutGil.h"
 
 #include "order/LoopText.h"
 #include "order/OrderResult.h"
@@ -108,6 +109,14 @@ struct SOrderWork
                 algebraicNotes(pReader->diagram(), result, eAlgebraic == EAlgebraicLoops::Error))
                 (note.bError ? notes.vecError : notes.vecWarning).push_back(note);
     }
+
+    // The result, once read and ordered; this work is spent.
+    CResult made(const std::string& strOrder)
+    {
+        Q_ASSERT(bRead);
+        SResultSource source{baData, strSource, strOrder, options.listDelayTypes, bDelayTypesGiven, eAlgebraic};
+        return CResult(std::move(pReader), std::move(result), strLang, std::move(notes), std::move(source));
+    }
 };
 
 py::object order(const py::handle& objDiagram, const std::string& strOrder, const py::object& objDelayTypes,
@@ -142,10 +151,8 @@ py::object order(const py::handle& objDiagram, const std::string& strOrder, cons
         // A text of the module's own making (a dict) has no place for the user.
         raiseDiagramError(input, pWork->pReader->errorString(input.bPositions), pWork->pReader->errorOffset());
     }
-    const QString strLang = pWork->strLang;
     const QStringList listAlgebraic = pWork->listAlgebraic;
-    py::object objResult =
-        py::cast(CResult(std::move(pWork->pReader), std::move(pWork->result), strLang, std::move(pWork->notes)));
+    py::object objResult = py::cast(pWork->made(strOrder));
     if (eAlgebraic == EAlgebraicLoops::Warn) {
         for (const QString& strLine : listAlgebraic)
             if (PyErr_WarnEx(errorTypes().pAlgebraicLoopWarning, strLine.toUtf8().constData(), 1) != 0)
@@ -163,6 +170,25 @@ py::object order(const py::handle& objDiagram, const std::string& strOrder, cons
 
 } // namespace
 
+CResult orderAgain(const SResultSource& source, const QString& strLang)
+{
+    py::list listTypes;
+    for (const QString& strType : source.listDelayTypes)
+        listTypes.append(toPython(strType));
+    SOrderWork work;
+    work.options = orderOptions(source.strOrder, source.bDelayTypesGiven ? py::object(listTypes) : py::none());
+    work.bDelayTypesGiven = source.bDelayTypesGiven;
+    work.eAlgebraic = source.eAlgebraic;
+    work.strLang = strLang;
+    work.strSource = source.strSource;
+    work.baData = source.baInput;
+    const std::atomic<bool> bNever{false};
+    withoutGil([&] { work.run(bNever); });
+    if (!work.bRead)
+        throw std::runtime_error("a pickled blockorder.Result that its diagram no longer gives");
+    return work.made(source.strOrder);
+}
+
 QString languageArgument(const py::object& objLang)
 {
     if (objLang.is_none())
@@ -176,10 +202,14 @@ QString languageArgument(const py::object& objLang)
 
 void defineOrder(py::module_& module)
 {
+    // The signature as the stubs type it, not as the C++ types would show it.
+    py::options options;
+    options.disable_function_signatures();
     module.def("order", &order, py::arg("diagram"), py::kw_only(), py::arg("order") = "dataflow",
         py::arg("delay_types") = py::none(), py::arg("algebraic_loops") = "warn", py::arg("lang") = py::none(),
         py::arg("cores") = py::none(),
-        R"doc(
+        R"doc(order(diagram: dict | str | bytes | os.PathLike, *, order: Literal['dataflow', 'walk'] = 'dataflow', delay_types: str | Iterable[str] | None = None, algebraic_loops: Literal['warn', 'error', 'ignore'] = 'warn', lang: Literal['zh', 'en'] | None = None, cores: int | None = None) -> blockorder.Result
+
 Orders a diagram as the ``blockorder`` program does and returns its Result.
 
 diagram: a dict in the file format; JSON text (a str that begins with "{"

@@ -16,11 +16,13 @@
 namespace blockorder {
 namespace python {
 
-CResult::CResult(std::unique_ptr<CDiagramReader> pReader, SOrderResult result, QString strLang, SRunNotes notes)
+CResult::CResult(std::unique_ptr<CDiagramReader> pReader, SOrderResult result, QString strLang, SRunNotes notes,
+    SResultSource source)
     : m_pReader(std::move(pReader))
     , m_result(std::move(result))
     , m_strLang(std::move(strLang))
     , m_notes(std::move(notes))
+    , m_source(std::move(source))
 {
     Q_ASSERT(m_pReader != nullptr);
 }
@@ -84,6 +86,89 @@ py::str dot(const CResult& result)
         result, [](const SToolDiagram& diagram, const SOrderResult& order) { return formatDot(diagram, order); }));
 }
 
+// One row per block in the order of the levels, for a table or a DataFrame.
+py::list rows(const CResult& result)
+{
+    const SToolDiagram& diagram = result.diagram();
+    const SOrderResult& order = result.result();
+    py::list list;
+    if (!order.bOk)
+        return list;
+    for (const int nBlock : order.order()) {
+        const SToolBlock block = diagram.vecBlock[std::size_t(nBlock)];
+        const int nLoop = order.vecLoopOf[std::size_t(nBlock)];
+        py::dict row;
+        row["id"] = toPython(block.strId);
+        row["name"] = toPython(block.strName);
+        row["type"] = toPython(block.strType);
+        row["level"] = order.vecLevel[std::size_t(nBlock)];
+        row["loop"] = nLoop < 0 ? py::object(py::none()) : py::object(py::int_(nLoop + 1));
+        list.append(row);
+    }
+    return list;
+}
+
+// The diagram and its levels as a networkx.MultiDiGraph: one node per
+// block by id, one edge per wire (parallel wires kept) with its ports.
+py::object toNetworkx(const CResult& result)
+{
+    const SToolDiagram& diagram = result.diagram();
+    const SOrderResult& order = result.result();
+    py::object objGraph = py::module_::import("networkx").attr("MultiDiGraph")();
+    const py::object addNode = objGraph.attr("add_node");
+    const py::object addEdge = objGraph.attr("add_edge");
+    std::vector<py::str> vecId;
+    vecId.reserve(diagram.vecBlock.size());
+    std::size_t nBlock = 0;
+    for (const SToolBlock& block : diagram.vecBlock) {
+        vecId.push_back(toPython(block.strId));
+        const int nLoop = order.vecLoopOf.empty() ? -1 : order.vecLoopOf[nBlock];
+        addNode(vecId.back(), py::arg("name") = toPython(block.strName), py::arg("type") = toPython(block.strType),
+            py::arg("in_ports") = block.nInPorts,
+            py::arg("level") = order.bOk ? py::object(py::int_(order.vecLevel[nBlock])) : py::object(py::none()),
+            py::arg("loop") = nLoop < 0 ? py::object(py::none()) : py::object(py::int_(nLoop + 1)));
+        ++nBlock;
+    }
+    for (const SToolWire& wire : diagram.vecWire)
+        addEdge(vecId[std::size_t(wire.nFrom)], vecId[std::size_t(wire.nTo)], py::arg("out_port") = wire.nOutPort,
+            py::arg("in_port") = wire.nInPort);
+    objGraph.attr("graph")["ok"] = order.bOk;
+    return objGraph;
+}
+
+// The state: (input bytes, source name, order, delay types or None, algebraic_loops, lang).
+py::tuple pickled(const CResult& result)
+{
+    const SResultSource& source = result.source();
+    py::list listTypes;
+    for (const QString& strType : source.listDelayTypes)
+        listTypes.append(toPython(strType));
+    return py::make_tuple(py::bytes(source.baInput.constData(), std::size_t(source.baInput.size())),
+        toPython(source.strSource), source.strOrder,
+        source.bDelayTypesGiven ? py::object(listTypes) : py::object(py::none()),
+        nameOf(algebraicLoopNames(), int(source.eAlgebraic)), toPython(result.lang()));
+}
+
+CResult unpickled(const py::tuple& state)
+{
+    if (state.size() != 6)
+        throw std::runtime_error("not a pickled blockorder.Result");
+    SResultSource source;
+    const std::string strInput = state[0].cast<std::string>();
+    source.baInput = QByteArray(strInput.data(), int(strInput.size()));
+    source.strSource = toQString(state[1].cast<std::string>());
+    source.strOrder = state[2].cast<std::string>();
+    source.bDelayTypesGiven = !state[3].is_none();
+    if (source.bDelayTypesGiven)
+        for (const py::handle objType : state[3].cast<py::list>())
+            source.listDelayTypes << toQString(objType.cast<std::string>());
+    int nAlgebraic = 0;
+    if (!valueNamed(algebraicLoopNames(), state[4].cast<std::string>(), &nAlgebraic))
+        throw std::runtime_error("not a pickled blockorder.Result");
+    source.eAlgebraic = EAlgebraicLoops(nAlgebraic);
+    return orderAgain(source, languageArgument(state[5]));
+}
+
 } // namespace
 
 py::str CResult::json()
@@ -115,6 +200,21 @@ one changes only what this mapping returns, never the formats.
 )doc");
     cls.def("to_json", &CResult::json,
         "The JSON result, exactly as ``blockorder --format json`` writes it for the same diagram and options.");
+    cls.def(
+        "to_dict", [](CResult& result) { return py::module_::import("json").attr("loads")(result.json()); },
+        "The JSON result as a new plain dict (json.dumps takes it), independent of this result.");
+    cls.def("rows", &rows, R"doc(
+One dict per block in the order of the levels, with id, name, type, level
+and loop (its loop's number in loops, from 1, or None): rows for
+pandas.DataFrame. Empty when the check failed.
+)doc");
+    cls.def("to_networkx", &toNetworkx, R"doc(
+The diagram as a networkx.MultiDiGraph (a DiGraph that keeps parallel
+wires): a node per block id with name, type, in_ports, level (None when the
+check failed) and loop; an edge src -> dst per wire with out_port and
+in_port; graph["ok"]. networkx is imported only here.
+)doc");
+    cls.def(py::pickle(&pickled, &unpickled));
     cls.def("table", &table, "The table, as ``blockorder --format table`` prints it.");
     cls.def("dot", &dot, "The Graphviz graph, as ``blockorder --format dot`` writes it.");
     cls.def("svg", &svg, R"doc(

@@ -12,6 +12,7 @@
 
 #include "format/ResultFormat.h"
 #include "order/Vocabulary.h"
+#include "read/PortRule.h"
 
 #include <CBlock.h>
 #include <CTree.h>
@@ -45,6 +46,13 @@ std::vector<const CTreeHandle*>& runningTrees()
 }
 
 bool heldByRunningTree(const CBlockHandle& block);
+
+int portCount(int nInPorts)
+{
+    if (!isPortCount(nInPorts))
+        throw py::value_error("in_ports must be at least 0, not " + std::to_string(nInPorts));
+    return nInPorts;
+}
 
 /** @short A block of the module's. */
 class CBlockHandle
@@ -144,6 +152,8 @@ struct SFinding
     py::str text;
     int in_ports = 0;
     std::vector<int> wired_ports;
+    py::list blocks;
+    py::list cycle;
 };
 
 /** @short A feedback loop of the diagram as it stands. */
@@ -155,6 +165,11 @@ struct SLoop
     py::list cycle;
     py::list cut_wires;
     bool exact = true;
+    bool algebraic = false;
+    py::list algebraic_cycle;
+    bool algebraic_cycle_shortest = true;
+    py::list late_wires;
+    bool late_wires_known = false;
 };
 
 // How each order (Vocabulary.h) checks a tree.
@@ -198,7 +213,20 @@ public:
     bool connect(CBlockHandle& dst, CBlockHandle& src, int nInPort, int nOutPort)
     {
         ensureIdle();
+        requireInput(dst, nInPort);
+        if (!isOutputPort(nOutPort))
+            throw py::value_error("out_port " + std::to_string(nOutPort) + " must be at least 0");
         return m_pTree->AddConnnection(&dst.m_block, &src.m_block, nInPort, nOutPort);
+    }
+
+    bool setDelayedInputs(CBlockHandle& block, const py::object& objPort)
+    {
+        ensureIdle();
+        if (objPort.is_none())
+            return m_pTree->SetDelayedInputs(&block.m_block);
+        const int nInPort = objPort.cast<int>();
+        requireInput(block, nInPort);
+        return m_pTree->SetDelayedInput(&block.m_block, nInPort);
     }
 
     bool check(const std::string& strOrder)
@@ -226,23 +254,20 @@ public:
             const CRunning running(*this);
             withoutGil([&] { vecLoop = m_pTree->getFeedbackLoops(); });
         }
-        const auto wires = [this](const QVector<SLoopWire>& vecWire) {
-            py::list list;
-            for (const SLoopWire& wire : vecWire)
-                list.append(
-                    py::cast(SWire{object(wire.pSrcBlock), wire.nOutPort, object(wire.pDstBlock), wire.nInPort}));
-            return list;
-        };
         py::list list;
         for (const SFeedbackLoop& loop : vecLoop) {
             SLoop out;
-            for (CBlock* pBlock : loop.vecBlock)
-                out.blocks.append(object(pBlock));
+            out.blocks = objects(loop.vecBlock);
             out.entry = object(loop.pEntryBlock);
             out.entered = loop.bEntered;
             out.cycle = wires(loop.vecCycle);
             out.cut_wires = wires(loop.vecCutWire);
             out.exact = loop.bExact;
+            out.algebraic = loop.bAlgebraic;
+            out.algebraic_cycle = wires(loop.vecAlgebraicCycle);
+            out.algebraic_cycle_shortest = loop.bAlgebraicCycleShortest;
+            out.late_wires = wires(loop.vecLateWire);
+            out.late_wires_known = loop.bLateWiresKnown;
             list.append(py::cast(std::move(out)));
         }
         return list;
@@ -378,6 +403,25 @@ public:
     }
 
     std::size_t size() const { return m_content.vecObject.size(); }
+
+    // One level per node, in the order added, as an array('i'): a single
+    // pass over the blocks into one buffer, no Python object per block.
+    py::object levels() const
+    {
+        ensureIdle();
+        const std::vector<CBlockHandle*>& vecBlock = m_content.vecBlock;
+        py::bytes objBytes(nullptr, vecBlock.size() * sizeof(int));
+        auto* pLevel = reinterpret_cast<int*>(PyBytes_AS_STRING(objBytes.ptr()));
+        // The blocks lie apart in the heap: asking for the ones ahead keeps
+        // many reads in flight instead of waiting for each in turn.
+        constexpr std::size_t kAhead = 32;
+        for (std::size_t b = 0; b < vecBlock.size(); ++b) {
+            if (b + kAhead < vecBlock.size())
+                __builtin_prefetch(&vecBlock[b + kAhead]->m_block);
+            pLevel[b] = vecBlock[b]->m_block.getLevelInTree();
+        }
+        return py::module_::import("array").attr("array")("i", objBytes);
+    }
     const QString& message() const { return m_content.strMessage; }
     py::list failed() const { return m_content.failed.attr("copy")(); }
     py::list findings() const { return m_content.findings.attr("copy")(); }
@@ -415,6 +459,15 @@ private:
         CTreeHandle& m_tree;
     };
 
+    static void requireInput(CBlockHandle& block, int nInPort)
+    {
+        const int nInPorts = block.m_block.getInPortSize();
+        if (!isInputOf(nInPort, nInPorts))
+            throw py::value_error("in_port " + std::to_string(nInPort) + " is not an input of \""
+                + block.m_block.getCustomShowName().toStdString() + "\", which has " + std::to_string(nInPorts)
+                + " input ports");
+    }
+
     void ensureIdle() const
     {
         if (m_bRunning)
@@ -428,6 +481,22 @@ private:
             m_content.mapIndex.emplace(&m_content.vecBlock[m_content.nIndexed]->m_block, m_content.nIndexed);
         const auto it = m_content.mapIndex.find(&block);
         return it == m_content.mapIndex.end() ? nullptr : &it->second;
+    }
+
+    py::list wires(const QVector<SLoopWire>& vecWire)
+    {
+        py::list list;
+        for (const SLoopWire& wire : vecWire)
+            list.append(py::cast(SWire{object(wire.pSrcBlock), wire.nOutPort, object(wire.pDstBlock), wire.nInPort}));
+        return list;
+    }
+
+    py::list objects(const QVector<CBlock*>& vecBlock)
+    {
+        py::list list;
+        for (CBlock* pBlock : vecBlock)
+            list.append(object(pBlock));
+        return list;
     }
 
     // The Python block of a block of this tree; None for one it no longer holds.
@@ -456,7 +525,8 @@ private:
         for (const SCheckFinding& finding : m_pTree->getFindings())
             m_content.findings.append(
                 py::cast(SFinding{findingCode(finding.eKind), object(finding.pBlock), toPython(finding.strText),
-                    finding.nInPorts, std::vector<int>(finding.vecWiredPorts.begin(), finding.vecWiredPorts.end())}));
+                    finding.nInPorts, std::vector<int>(finding.vecWiredPorts.begin(), finding.vecWiredPorts.end()),
+                    objects(finding.vecBlock), wires(finding.vecCycle)}));
     }
 
     // What a tree holds beside the library's tree; a new tree starts with
@@ -514,7 +584,7 @@ level that the last check of a tree holding it wrote.
         auto pBlock = std::make_unique<CBlockHandle>();
         pBlock->m_block.setBlockType(toQString(strType));
         pBlock->m_block.setCustomShowName(toQString(strName));
-        pBlock->m_block.setInPortSize(nInPorts);
+        pBlock->m_block.setInPortSize(portCount(nInPorts));
         if (!objProperties.is_none())
             setProperties(*pBlock, objProperties.cast<py::dict>());
         return pBlock;
@@ -539,9 +609,9 @@ level that the last check of a tree holding it wrote.
         "in_ports", [](CBlockHandle& b) { return b.m_block.getInPortSize(); },
         [](CBlockHandle& b, int nInPorts) {
             b.ensureIdle();
-            b.m_block.setInPortSize(nInPorts);
+            b.m_block.setInPortSize(portCount(nInPorts));
         },
-        "The number of input ports that must be wired.");
+        "The number of input ports that must be wired (at least 0); they are numbered from 0.");
     block.def_property_readonly(
         "level",
         [](const CBlockHandle& b) {
@@ -584,6 +654,9 @@ What failed, as the JSON result names it: "input-point-unset",
         .def_readonly("text", &SFinding::text, "The entry exactly as in the error text, its closing \"^\" included.")
         .def_readonly("in_ports", &SFinding::in_ports, "inputs-unwired only: the block's declared input-port count.")
         .def_readonly("wired_ports", &SFinding::wired_ports, "inputs-unwired only: the wired input ports, ascending.")
+        .def_readonly("blocks", &SFinding::blocks, "algebraic-loop only: the loop's blocks, in the order added.")
+        .def_readonly(
+            "cycle", &SFinding::cycle, "algebraic-loop only: a shortest cycle through them, wire by wire (Wire).")
         .def(
             "__repr__",
             [](const SFinding& f) { return "Finding(" + f.code + ", " + py::repr(f.text).cast<std::string>() + ")"; },
@@ -599,6 +672,16 @@ What failed, as the JSON result names it: "input-point-unset",
         .def_readonly("cut_wires", &SLoop::cut_wires, "The wires that the walk does not follow on some path (Wire).")
         .def_readonly(
             "exact", &SLoop::exact, "False where the walk's states could not say it exactly; cut_wires is then empty.")
+        .def_readonly("algebraic", &SLoop::algebraic,
+            "Whether a cycle remains through inputs that feed through (named with Tree.set_delayed_inputs).")
+        .def_readonly("algebraic_cycle", &SLoop::algebraic_cycle, "Such a cycle, wire by wire (Wire); empty if none.")
+        .def_readonly("algebraic_cycle_shortest", &SLoop::algebraic_cycle_shortest,
+            "False where the search stopped at its budget: algebraic_cycle is then a real cycle, not always a "
+            "shortest.")
+        .def_readonly("late_wires", &SLoop::late_wires,
+            "After a dataflow check: the wires into delayed inputs where the order breaks the loop (Wire).")
+        .def_readonly(
+            "late_wires_known", &SLoop::late_wires_known, "Whether late_wires is known (a dataflow check ran).")
         .def(
             "__repr__",
             [](const SLoop& l) { return "<FeedbackLoop of " + std::to_string(l.blocks.size()) + " blocks>"; },
@@ -623,15 +706,30 @@ blocks raise RuntimeError until it ends.
         py::arg("out_port") = 0,
         R"doc(
 Records that input in_port of dst is fed by output out_port of src (src may
-be dst). False when either block has not been added or the input is
-already fed; a block added twice is wired at its first node.
+be dst): the wire src -> dst, named target first as the library names it.
+False when either block has not been added or the input is already fed;
+a block added twice is wired at its first node. ValueError for an input
+that dst does not have (0 to in_ports - 1) or a negative out_port.
 )doc");
     tree.def("check", &CTreeHandle::check, py::kw_only(), py::arg("order") = "walk", R"doc(
 Checks the diagram and, when it is clean, writes every block's level.
 True when every check passed and a root was found; otherwise message,
 findings and failed say why. order: "walk", the library's walk from the
-roots. Runs without the GIL.
+roots; "dataflow", levels by the flow of data within one step, where a
+loop through an input named with set_delayed_inputs() is no fault (an
+algebraic-loop finding is). Runs without the GIL.
 )doc");
+    tree.def("set_delayed_inputs", &CTreeHandle::setDelayedInputs, py::arg("block"), py::arg("in_port") = py::none(),
+        R"doc(
+Names the inputs of block (in_port: that input alone; None: all of them)
+as ones that do not feed through within a step, as a unit delay's: a
+dataflow check then lets the block run before the blocks that feed it.
+False when block has not been added. clear() forgets every name.
+)doc");
+    tree.def("levels", &CTreeHandle::levels,
+        "Every node's level, in the order added, as an array('i') (one pass, no object per block).");
+    tree.def(
+        "__iter__", [](const CTreeHandle& t) { return py::iter(t.blocks()); }, "The blocks, once per add.");
     tree.def("clear", &CTreeHandle::clear,
         "Leaves the tree as a new one in its language: no nodes, no wires, no blocks held, no last check.");
     tree.def_property_readonly("blocks", &CTreeHandle::blocks, "The blocks, once per add, in the order added.");

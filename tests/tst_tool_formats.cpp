@@ -515,33 +515,45 @@ QByteArray comb(int nTeeth)
 
 TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
 {
-    // 1,001 blocks without wires cost little; a comb of 230 blocks, whose
-    // wires span 26,795 levels, costs more than the limit, one of 100 less.
+    // 1,001 blocks without wires cost little; a comb of 480 blocks, whose
+    // wires span 115,920 ranks, costs more than the limit, one of 100 less.
+    // The walk's levels on loops are sparse (control-plant's reach 21
+    // million over 62 distinct levels): the cost counts ranks, not levels.
     QStringList listNames;
     for (int i = 0; i <= 1000; ++i)
         listNames << QStringLiteral("b%1").arg(i);
+    const QByteArray baComb = comb(480);
     const struct
     {
         const char* pName;
         QByteArray baDiagram;
+        QStringList listArgs;
         const char* pRefusal; // empty: drawn
     } kRows[] = {
-        {"many blocks, no wires", diagramWithNames(listNames), ""},
-        {"comb of 100", comb(100), ""},
-        {"comb of 230", comb(230),
-            "the diagram has 231 blocks and 460 wires that span 26795 levels, a layout cost of 15468 "
-            "where pictures are drawn up to 14500, as the layout would take too long"},
+        // The cost decides here, not the time: a loaded test machine gets time.
+        {"many blocks, no wires", diagramWithNames(listNames), {QStringLiteral("--layout-timeout=60")}, ""},
+        {"comb of 100", comb(100), {QStringLiteral("--layout-timeout=60")}, ""},
+        {"looped plant", readFile(example("control-plant")), {QStringLiteral("--layout-timeout=60")}, ""},
+        // Refused at once under the default time.
+        {"comb of 480", baComb, {},
+            "the diagram has 481 blocks and 960 wires over 481 ranks, a predicted layout cost of 62281 where "
+            "pictures are laid out up to 50000, the most that was drawn within 5 s (--layout-anyway tries it all "
+            "the same)"},
+        // Asked for all the same, the time limit holds.
+        {"comb of 480, anyway", baComb, {QStringLiteral("--layout-anyway"), QStringLiteral("--layout-timeout=0.5")},
+            "the layout took longer than 0.5 s and was stopped (see --layout-timeout)"},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.pName);
-        // The cost decides here, not the time: a loaded test machine gets time.
-        const SRun svg = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"),
-                                     QStringLiteral("svg"), QStringLiteral("--layout-timeout=60"), QStringLiteral("-")},
+        const QStringList& listArgs = row.listArgs;
+        const SRun svg = runTool(QStringList{QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"),
+                                     QStringLiteral("svg"), QStringLiteral("--algebraic-loops=ignore")}
+                + listArgs + QStringList{QStringLiteral("-")},
             row.baDiagram);
-        const SRun html =
-            runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"), QStringLiteral("html"),
-                        QStringLiteral("--layout-timeout=60"), QStringLiteral("-")},
-                row.baDiagram);
+        const SRun html = runTool(QStringList{QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"),
+                                      QStringLiteral("html"), QStringLiteral("--algebraic-loops=ignore")}
+                + listArgs + QStringList{QStringLiteral("-")},
+            row.baDiagram);
         EXPECT_LE(html.nExit, 1) << html.strErr.toStdString();
         if (*row.pRefusal == '\0') {
             EXPECT_LE(svg.nExit, 1) << svg.strErr.toStdString();
@@ -554,7 +566,7 @@ TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
         EXPECT_EQ(svg.strErr, QStringLiteral("blockorder: %1\n").arg(QLatin1String(row.pRefusal)));
         EXPECT_TRUE(html.strOut.contains(
             QStringLiteral("<p class=\"notice\">No picture: %1.</p>").arg(QLatin1String(row.pRefusal))));
-        EXPECT_TRUE(html.strOut.contains(QStringLiteral("<tr data-row=\"230\"")));
+        EXPECT_TRUE(html.strOut.contains(QStringLiteral("<tr data-row=\"480\"")));
         EXPECT_FALSE(html.strOut.contains(QStringLiteral("<svg")));
     }
 }

@@ -369,10 +369,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the diagram has %1 blocks and %2 wires that span %3 levels, a layout cost of %4 where pictures are drawn up to %5, as the layout would take too long</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>the layout took longer than %1 s and was stopped (see --layout-timeout)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -779,6 +775,14 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     </message>
     <message>
         <source>Warnings fail the run (exit 2), before any result is written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the diagram has %1 blocks and %2 wires over %3 ranks, a predicted layout cost of %4 where pictures are laid out up to %5, the most that was drawn within %6 s (--layout-anyway tries it all the same)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lay out the picture whatever its predicted cost (the time and memory limits still hold).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -52,10 +52,6 @@
         <translation>--output 需要文件名；- 表示写到标准输出（见 --help）</translation>
     </message>
     <message>
-        <source>the diagram has %1 blocks and %2 wires that span %3 levels, a layout cost of %4 where pictures are drawn up to %5, as the layout would take too long</source>
-        <translation>该图有 %1 个模块和 %2 条连线，连线跨越 %3 个层级，布局代价为 %4，而图形只在代价至多 %5 时绘制，否则布局耗时过长</translation>
-    </message>
-    <message>
         <source>level %1</source>
         <comment>picture</comment>
         <translation>层级 %1</translation>
@@ -754,6 +750,14 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     <message>
         <source>Warnings fail the run (exit 2), before any result is written.</source>
         <translation>警告使运行失败（退出状态 2），且不写出任何结果。</translation>
+    </message>
+    <message>
+        <source>the diagram has %1 blocks and %2 wires over %3 ranks, a predicted layout cost of %4 where pictures are laid out up to %5, the most that was drawn within %6 s (--layout-anyway tries it all the same)</source>
+        <translation>该图有 %1 个模块和 %2 条连线，分布在 %3 个层次上，预计布局代价为 %4，而图形只在代价至多 %5 时布局，这是 %6 秒内能画出的最大代价（--layout-anyway 仍会尝试）</translation>
+    </message>
+    <message>
+        <source>Lay out the picture whatever its predicted cost (the time and memory limits still hold).</source>
+        <translation>无论预计代价多大都布局图形（时间和内存限制仍然有效）。</translation>
     </message>
     <message>
         <source>new wire %1</source>

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,6 +35,33 @@ void sayGraphvizError(int, void*)
         std::fputs(pText, stderr);
 }
 
+// Object ids in the order the objects are made. Graphviz's own ids for
+// named objects are the addresses of their interned names, and it orders
+// subgraphs by id, so the loops' clusters came out in an order (and with a
+// layout) that depended on the heap of the process the layout was forked
+// from: the program and the Python module drew one diagram differently. A
+// name this cannot map goes to Graphviz's internal map under the next
+// anonymous id, which counts up.
+long mapNoName(void* pState, int nType, char* pName, IDTYPE* pId, int nCreate)
+{
+    if (pName != nullptr)
+        return 0;
+    return AgIdDisc.map(pState, nType, nullptr, pId, nCreate);
+}
+
+Agraph_t* readInOrder(const QByteArray& baDot)
+{
+    static Agiddisc_t s_ids = AgIdDisc;
+    s_ids.map = mapNoName;
+    static Agdisc_t s_disc = {&AgMemDisc, &s_ids, &AgIoDisc};
+    std::FILE* pFile = ::fmemopen(const_cast<char*>(baDot.constData()), std::size_t(baDot.size()), "r");
+    if (pFile == nullptr)
+        return nullptr;
+    Agraph_t* pGraph = agread(pFile, &s_disc);
+    std::fclose(pFile);
+    return pGraph;
+}
+
 // Runs in the child. Nothing is freed: the child exits right after, and
 // freeing the layout is where a corrupted heap shows. The renderer is named
 // (svg:svg:core, the format, its renderer and its plugin): where its plugin cannot be loaded (memory, a broken install)
@@ -43,7 +71,7 @@ bool layOut(const QByteArray& baDot, QByteArray* pSvg, QString* pError)
     agseterr(AGMAX); // errors are kept, not printed: the message says what failed
     ::on_exit(sayGraphvizError, nullptr);
     GVC_t* pContext = gvContext();
-    Agraph_t* pGraph = pContext != nullptr ? agmemread(baDot.constData()) : nullptr;
+    Agraph_t* pGraph = pContext != nullptr ? readInOrder(baDot) : nullptr;
     if (pGraph == nullptr) {
         *pError = CToolText::tr("Graphviz could not read the graph: %1").arg(graphvizError());
         return false;
@@ -103,12 +131,14 @@ bool formatSvg(const SToolDiagram& diagram, const SOrderResult& result, const SL
     QString* pError)
 {
     const SLayoutCost cost = layoutCost(diagram, result);
-    if (!cost.drawable()) {
-        *pError =
-            CToolText::tr("the diagram has %1 blocks and %2 wires that span %3 levels, a layout cost of %4 "
-                          "where pictures are drawn up to %5, as the layout would take too long")
-                .arg(QString::number(diagram.vecBlock.size()), QString::number(diagram.vecWire.size()),
-                    QString::number(cost.nSpan), QString::number(cost.nCost), QString::number(SLayoutCost::kMaxCost));
+    if (!cost.drawable(limits.dSeconds) && !limits.bAnyCost) {
+        *pError = CToolText::tr("the diagram has %1 blocks and %2 wires over %3 ranks, a predicted layout cost of %4 "
+                                "where pictures are laid out up to %5, the most that was drawn within %6 s "
+                                "(--layout-anyway tries it all the same)")
+                      .arg(QString::number(diagram.blockCount()), QString::number(diagram.vecWire.size()),
+                          QString::number(cost.nRanks), QString::number(cost.nCost),
+                          QString::number(SLayoutCost::maxCost(limits.dSeconds)),
+                          QString::number(std::max(limits.dSeconds, SLayoutCost::kMaxCostSeconds)));
         return false;
     }
     const QByteArray baDot = formatDot(diagram, result);

@@ -5,25 +5,35 @@
 #include "order/OrderResult.h"
 #include "read/ToolDiagram.h"
 
+#include <algorithm>
+
 /**
  * @short What the picture's layout will cost, predicted before it runs. The
  * dot layout puts a node on every level that a wire crosses and spends most
  * of its time on those nodes and on the crossings of the wires, so the cost
- * is blocks + 4 x wires + half the levels the wires span; the port numbers, placed one by one against all
+ * is blocks + 4 x wires + half the ranks the wires span (a level's rank is
+ * its place among the distinct levels); the port numbers, placed one by one against all
  * the others, are dropped past kMaxPortLabelWires wires, where they cost more
  * than a reader can take from them.
  */
 struct SLayoutCost
 {
-    /** @short Measured: no diagram of at most this cost took more than 4 s on a loaded machine (see the README). */
-    static constexpr long long kMaxCost = 14500;
+    /**
+     * @short Measured on this build: the highest cost of a generated diagram
+     * (chains, plants, random and deep ones of 100 to 2,000 blocks) that
+     * was laid out within kMaxCostSeconds; cheaper ones that take longer
+     * (a comb's fan of long wires) meet the time limit (docs/tool.md).
+     */
+    static constexpr long long kMaxCost = 50000;
+    static constexpr double kMaxCostSeconds = 5.0;
     static constexpr int kMaxPortLabelWires = 400;
 
     /** @short Rounds x nodes that the placing of the blocks may take: about half a second. */
     static constexpr double kPositionBudget = 5e5;
 
     long long nCost = 0;
-    long long nSpan = 0; // levels crossed by the wires, summed
+    long long nSpan = 0; // ranks crossed by the wires, summed
+    long long nRanks = 0; // distinct levels (0 without levels)
     bool bPortLabels = true; // the port numbers are drawn
     /**
      * @short dot's nslimit: rounds of the network simplex that places the
@@ -34,12 +44,20 @@ struct SLayoutCost
      */
     double dPositionRounds = 1.0;
 
-    bool drawable() const { return nCost <= kMaxCost; }
+    /**
+     * @short The cost up to which a picture is laid out when the layout may
+     * take @p dSeconds: kMaxCost for the default time, more for more time.
+     */
+    static long long maxCost(double dSeconds)
+    {
+        return static_cast<long long>(double(kMaxCost) * std::max(1.0, dSeconds / kMaxCostSeconds));
+    }
+    bool drawable(double dSeconds) const { return nCost <= maxCost(dSeconds); }
 };
 
 /**
  * @short The cost of drawing @p diagram. Without levels (a refused diagram)
- * each wire counts one level: the layout's own ranking keeps wires short,
+ * each wire counts one rank: the layout's own ranking keeps wires short,
  * and the time limit bounds what the estimate misses.
  */
 SLayoutCost layoutCost(const SToolDiagram& diagram, const SOrderResult& result);

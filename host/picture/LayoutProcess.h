@@ -29,6 +29,11 @@ struct SLayoutLimits
      * never above a limit the process has already (ulimit -v).
      */
     int nMegabytes = kDefaultMegabytes;
+    /**
+     * @short Lay out a picture whatever its predicted cost (LayoutCost.h);
+     * the time and memory limits hold all the same.
+     */
+    bool bAnyCost = false;
 };
 
 /** @short How a run in the child ended. */

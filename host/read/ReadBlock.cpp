@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The diagram reader at the level of a block: its keys, its fields as they
 // come, and the whole block checked when it closes.
+#include "read/PortRule.h"
 #include "read/ReadHandler.h"
 
 #include "read/ReadText.h"
@@ -98,7 +99,7 @@ QString CReadHandler::blockFault(const QString& strNamed, int* pInPorts, std::si
     if (source.name.eType != EJson::Missing && source.name.eType != EJson::String)
         return at(source.name.nAt, tr("%1: \"name\" must be a string").arg(strNamed));
     if (source.inPorts.eType != EJson::Missing
-        && (!toInt(source.inPorts.eType, source.inPorts.dNumber, pInPorts) || *pInPorts < 0))
+        && (!toInt(source.inPorts.eType, source.inPorts.dNumber, pInPorts) || !isPortCount(*pInPorts)))
         return at(source.inPorts.nAt, tr("%1: \"inPorts\" must be a whole number of at least 0").arg(strNamed));
     if (source.eProperties != EJson::Missing && source.eProperties != EJson::Object)
         return at(source.nPropertiesAt, tr("%1: \"properties\" must be an object").arg(strNamed));
@@ -123,7 +124,7 @@ QString CReadHandler::blockFault(const QString& strNamed, int* pInPorts, std::si
     if (source.bDelayed) {
         bool bBad = source.bDelayedBad;
         for (const int nPort : source.kept.vecDelayedInput)
-            bBad = bBad || nPort < 0 || nPort >= *pInPorts;
+            bBad = bBad || !isInputOf(nPort, *pInPorts);
         if (bBad)
             return at(source.nDelayedAt,
                 tr("%1: property \"delayedInputs\" must be an array of input ports, "

@@ -2,6 +2,7 @@
 // The diagram reader at the level of a wire: its four keys, its fields as
 // they come, and the whole wire checked against the blocks when it closes
 // (a wire before "blocks" once they are all known).
+#include "read/PortRule.h"
 #include "read/ReadHandler.h"
 
 #include "read/ReadText.h"
@@ -138,14 +139,12 @@ QString CReadHandler::wireFault(
         return tr("%1: \"%2\" must be a whole number").arg(where(), QLatin1String("inPort"));
     pWire->nOutPort = source.nOutPort;
     pWire->nInPort = source.nInPort;
-    // The library counts wired inputs only, so a port outside the block's
-    // range would leave one of its own ports unwired and still pass.
     const int nTargetPorts = m_diagram.inPorts(std::size_t(pWire->nTo));
-    if (pWire->nInPort < 0 || pWire->nInPort >= nTargetPorts)
+    if (!isInputOf(pWire->nInPort, nTargetPorts))
         return tr("%1: \"inPort\" %2 is not an input of \"%3\", which has %4 input ports")
             .arg(where(), QString::number(pWire->nInPort), excerpt(m_diagram.id(std::size_t(pWire->nTo))),
                 QString::number(nTargetPorts));
-    if (pWire->nOutPort < 0)
+    if (!isOutputPort(pWire->nOutPort))
         return tr("%1: \"outPort\" %2 must be at least 0").arg(where(), QString::number(pWire->nOutPort));
     return QString();
 }

@@ -124,10 +124,10 @@ def test_connect_refuses_unknown_blocks_and_fed_inputs():
     assert not tree.connect(stranger, a)
     assert not tree.connect(b, stranger)
     assert not tree.connect(b, c, 0, 0)  # input 0 of b is fed already
-    assert tree.connect(b, c, 1, 0)      # a port outside the count is stored as given
+    b.in_ports = 2                       # one more input, not wired
     assert not tree.check()
-    assert tree.findings[0].code == "inputs-unwired" and tree.findings[0].wired_ports == [0, 1]
-    assert tree.findings[0].in_ports == 1
+    assert tree.findings[0].code == "inputs-unwired" and tree.findings[0].wired_ports == [0]
+    assert tree.findings[0].in_ports == 2
 
 
 def test_block_properties():

@@ -26,7 +26,7 @@ endif()
 execute_process(COMMAND ${SHAPES} peak ${TOOL} ${args} OUTPUT_VARIABLE tool_kib ERROR_VARIABLE err RESULT_VARIABLE rc
     OUTPUT_STRIP_TRAILING_WHITESPACE)
 file(REMOVE ${file} ${result})
-if(rc EQUAL 1 AND FORMAT STREQUAL "svg" AND err MATCHES "as the layout would take too long")
+if(rc EQUAL 1 AND FORMAT STREQUAL "svg" AND err MATCHES "where pictures are laid out up to")
     set(rc 0)
 endif()
 if(NOT rc EQUAL 0)

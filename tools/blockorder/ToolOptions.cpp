@@ -254,6 +254,8 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
         CToolText::tr("Megabytes of memory the picture's layout may take (default %1).")
             .arg(SLayoutLimits::kDefaultMegabytes),
         QStringLiteral("MB"));
+    const QCommandLineOption anywayOption(QStringLiteral("layout-anyway"),
+        CToolText::tr("Lay out the picture whatever its predicted cost (the time and memory limits still hold)."));
     const QCommandLineOption strictOption(
         QStringLiteral("strict"), CToolText::tr("Warnings fail the run (exit 2), before any result is written."));
     const QCommandLineOption coresOption(QStringLiteral("cores"),
@@ -264,7 +266,7 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
         CToolText::tr("Print only the chain of wires that sets the level of the block ID (dataflow order)."),
         QStringLiteral("ID"));
     parser.addOptions({formatOption, langOption, outputOption, delayOption, algebraicOption, orderOption, timeoutOption,
-        memoryOption, strictOption, coresOption, explainOption});
+        memoryOption, anywayOption, strictOption, coresOption, explainOption});
     parser.addPositionalArgument(QStringLiteral("DIAGRAM"),
         CToolText::tr("The diagram file (JSON); - reads standard input. \"diff OLD NEW\" compares the orders of "
                       "two versions instead: exit 0 when their sequences agree, 1 when they differ."));
@@ -341,6 +343,7 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
         return kBadUsage;
     }
     pOptions->layout.nMegabytes = std::max(1, int(dMegabytes));
+    pOptions->layout.bAnyCost = parser.isSet(anywayOption);
     pOptions->baInput = argumentBytes(listArgs.first());
     if (parser.isSet(outputOption))
         pOptions->baOutput = argumentBytes(parser.value(outputOption));
