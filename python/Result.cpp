@@ -86,7 +86,7 @@ py::str dot(const CResult& result)
         result, [](const SToolDiagram& diagram, const SOrderResult& order) { return formatDot(diagram, order); }));
 }
 
-// One row per block in the order of the levels, for a table or a DataFrame.
+// One row per block in the sequence, as the levels of the JSON, for a table or a DataFrame.
 py::list rows(const CResult& result)
 {
     const SToolDiagram& diagram = result.diagram();
@@ -94,7 +94,8 @@ py::list rows(const CResult& result)
     py::list list;
     if (!order.bOk)
         return list;
-    for (const int nBlock : order.order()) {
+    int nStep = 0;
+    for (const int nBlock : order.vecSequence.empty() ? order.order() : order.vecSequence) {
         const SToolBlock block = diagram.vecBlock[std::size_t(nBlock)];
         const int nLoop = order.vecLoopOf[std::size_t(nBlock)];
         py::dict row;
@@ -102,6 +103,7 @@ py::list rows(const CResult& result)
         row["name"] = toPython(block.strName);
         row["type"] = toPython(block.strType);
         row["level"] = order.vecLevel[std::size_t(nBlock)];
+        row["step"] = ++nStep;
         row["loop"] = nLoop < 0 ? py::object(py::none()) : py::object(py::int_(nLoop + 1));
         list.append(row);
     }
@@ -204,8 +206,8 @@ one changes only what this mapping returns, never the formats.
         "to_dict", [](CResult& result) { return py::module_::import("json").attr("loads")(result.json()); },
         "The JSON result as a new plain dict (json.dumps takes it), independent of this result.");
     cls.def("rows", &rows, R"doc(
-One dict per block in the order of the levels, with id, name, type, level
-and loop (its loop's number in loops, from 1, or None): rows for
+One dict per block in the sequence, as result["levels"], with id, name,
+type, level, step and loop (its loop's number in loops, from 1, or None): rows for
 pandas.DataFrame. Empty when the check failed.
 )doc");
     cls.def("to_networkx", &toNetworkx, R"doc(

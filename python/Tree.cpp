@@ -310,10 +310,19 @@ public:
                 vecFinding = m_pTree->getWarnings();
             });
         }
+        // Each names both blocks (the one that must run first, then the one
+        // whose priority it overrides) and the wire between them.
         py::list list;
-        for (const SCheckFinding& finding : vecFinding)
-            list.append(py::cast(SFinding{
-                findingCode(finding.eKind), object(finding.pBlock), toPython(finding.strText), 0, std::vector<int>()}));
+        for (const SCheckFinding& finding : vecFinding) {
+            py::list blocks, cycle;
+            for (const CBlock* pBlock : finding.vecBlock)
+                blocks.append(object(pBlock));
+            for (const SLoopWire& wire : finding.vecCycle)
+                cycle.append(
+                    py::cast(SWire{object(wire.pSrcBlock), wire.nOutPort, object(wire.pDstBlock), wire.nInPort}));
+            list.append(py::cast(SFinding{findingCode(finding.eKind), object(finding.pBlock), toPython(finding.strText),
+                0, std::vector<int>(), blocks, cycle}));
+        }
         return list;
     }
 
