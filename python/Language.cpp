@@ -48,16 +48,17 @@ SInstalled& installed()
     return *s_pInstalled;
 }
 
-// Beside the module in the build tree, in the install layout relative to
-// the module, and the configured install prefix.
+// In the install layout relative to the module, inside its package (a
+// wheel's layout), beside the package in the build tree, and the configured
+// install prefix.
 QStringList translationDirs()
 {
     Dl_info info{};
     QString strHere;
     if (dladdr(reinterpret_cast<void*>(&translationDirs), &info) != 0 && info.dli_fname != nullptr)
         strHere = QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
-    return {strHere + QStringLiteral("/" BLOCKORDER_PY_QM_RELATIVE_DIR), strHere + QStringLiteral("/../translations"),
-        QStringLiteral(BLOCKORDER_QM_INSTALL_DIR)};
+    return {strHere + QStringLiteral("/" BLOCKORDER_PY_QM_RELATIVE_DIR), strHere + QStringLiteral("/translations"),
+        strHere + QStringLiteral("/../../translations"), QStringLiteral(BLOCKORDER_QM_INSTALL_DIR)};
 }
 
 // Under the mutex, with no call running.

@@ -44,7 +44,7 @@ void defineErrors(py::module_& module)
 } // namespace python
 } // namespace blockorder
 
-PYBIND11_MODULE(blockorder, module)
+PYBIND11_MODULE(_blockorder, module)
 {
     using namespace blockorder::python;
     module.doc() = R"doc(
@@ -56,8 +56,13 @@ own interface for programs that build their diagrams themselves.
 )doc";
     ensureApplication();
     watchInterpreterExit();
+    // The types are the package's (blockorder.Tree, not
+    // blockorder._blockorder.Tree): in reprs, help and pickles.
+    const py::object objName = module.attr("__name__");
+    module.attr("__name__") = "blockorder";
     defineErrors(module);
     defineResult(module);
     defineOrder(module);
     defineTree(module);
+    module.attr("__name__") = objName;
 }

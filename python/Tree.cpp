@@ -6,8 +6,11 @@
 // finished check's, and what the check is rewriting (its blocks' levels, the
 // feedback loops) is refused, as is every change to the tree or its blocks.
 #include "Bindings.h"
+#include "Block.h"
+#include "Findings.h"
 #include "FreshTree.h"
 #include "Language.h"
+#include "PropertyValue.h"
 #include "WithoutGil.h"
 
 #include "format/ResultFormat.h"
@@ -33,7 +36,6 @@ namespace python {
 
 namespace {
 
-class CBlockHandle;
 class CTreeHandle;
 
 // The trees whose check is running: few at a time, touched with the GIL
@@ -44,133 +46,6 @@ std::vector<const CTreeHandle*>& runningTrees()
     static auto* const s_pRunning = new std::vector<const CTreeHandle*>; // never destroyed: no work at exit
     return *s_pRunning;
 }
-
-bool heldByRunningTree(const CBlockHandle& block);
-
-int portCount(int nInPorts)
-{
-    if (!isPortCount(nInPorts))
-        throw py::value_error("in_ports must be at least 0, not " + std::to_string(nInPorts));
-    return nInPorts;
-}
-
-/** @short A block of the module's. */
-class CBlockHandle
-{
-public:
-    CBlock m_block;
-
-    void ensureIdle() const
-    {
-        if (!runningTrees().empty() && heldByRunningTree(*this))
-            throw std::runtime_error("the block is in a tree whose check is running");
-    }
-};
-
-py::object fromVariant(const QVariant& var)
-{
-    switch (var.userType()) {
-    case QMetaType::Bool: return py::bool_(var.toBool());
-    case QMetaType::Int:
-    case QMetaType::LongLong: return py::int_(var.toLongLong());
-    case QMetaType::UInt:
-    case QMetaType::ULongLong: return py::int_(var.toULongLong());
-    case QMetaType::Double: return py::float_(var.toDouble());
-    default: return toPython(var.toString());
-    }
-}
-
-QVariant toVariant(const py::handle& objValue)
-{
-    if (py::isinstance<py::bool_>(objValue))
-        return QVariant(objValue.cast<bool>());
-    if (py::isinstance<py::int_>(objValue)) {
-        int nOverflow = 0;
-        const long long nValue = PyLong_AsLongLongAndOverflow(objValue.ptr(), &nOverflow);
-        if (nOverflow != 0)
-            throw std::overflow_error("a property's int must fit in 64 bits");
-        return QVariant(nValue);
-    }
-    if (py::isinstance<py::float_>(objValue))
-        return QVariant(objValue.cast<double>());
-    if (py::isinstance<py::str>(objValue))
-        return QVariant(toQString(objValue.cast<std::string>()));
-    throw py::type_error("a property is a str, an int, a float or a bool, not "
-        + py::str(py::type::handle_of(objValue).attr("__name__")).cast<std::string>());
-}
-
-void setProperty(CBlockHandle& block, const std::string& strName, const py::object& objValue)
-{
-    block.ensureIdle();
-    if (strName.empty())
-        throw py::value_error("a property needs a name");
-    // None removes the property, as an invalid value does in Qt.
-    block.m_block.setProperty(strName.c_str(), objValue.is_none() ? QVariant() : toVariant(objValue));
-}
-
-py::dict properties(const CBlockHandle& block)
-{
-    py::dict dict;
-    for (const QByteArray& baName : block.m_block.dynamicPropertyNames())
-        dict[toPython(baName)] = fromVariant(block.m_block.property(baName.constData()));
-    return dict;
-}
-
-void setProperties(CBlockHandle& block, const py::dict& dict)
-{
-    block.ensureIdle();
-    // All converted before any is set, so a bad value changes nothing.
-    std::vector<std::pair<std::string, QVariant>> vecNew;
-    for (const auto& item : dict) {
-        if (!py::isinstance<py::str>(item.first))
-            throw py::type_error("property names are str");
-        vecNew.emplace_back(
-            item.first.cast<std::string>(), item.second.is_none() ? QVariant() : toVariant(item.second));
-        if (vecNew.back().first.empty())
-            throw py::value_error("a property needs a name");
-    }
-    for (const QByteArray& baName : block.m_block.dynamicPropertyNames())
-        block.m_block.setProperty(baName.constData(), QVariant());
-    for (const auto& property : vecNew)
-        block.m_block.setProperty(property.first.c_str(), property.second);
-}
-
-/** @short A wire of a feedback loop: output out_port of src feeds input in_port of dst. */
-struct SWire
-{
-    py::object src;
-    int out_port = 0;
-    py::object dst;
-    int in_port = 0;
-};
-
-/** @short One entry of the last check's error text, as data. */
-struct SFinding
-{
-    std::string code;
-    py::object block;
-    py::str text;
-    int in_ports = 0;
-    std::vector<int> wired_ports;
-    py::list blocks;
-    py::list cycle;
-};
-
-/** @short A feedback loop of the diagram as it stands. */
-struct SLoop
-{
-    py::list blocks;
-    py::object entry;
-    bool entered = false;
-    py::list cycle;
-    py::list cut_wires;
-    bool exact = true;
-    bool algebraic = false;
-    py::list algebraic_cycle;
-    bool algebraic_cycle_shortest = true;
-    py::list late_wires;
-    bool late_wires_known = false;
-};
 
 // How each order (Vocabulary.h) checks a tree.
 bool checkAs(EOrder eOrder, CTree& tree, QSet<CBlock*>& setErr)
@@ -558,6 +433,13 @@ private:
     bool m_bRunning = false;
 };
 
+} // namespace
+
+bool anyTreeRunning()
+{
+    return !runningTrees().empty();
+}
+
 bool heldByRunningTree(const CBlockHandle& block)
 {
     for (const CTreeHandle* pTree : runningTrees())
@@ -566,135 +448,10 @@ bool heldByRunningTree(const CBlockHandle& block)
     return false;
 }
 
-std::string blockRepr(CBlockHandle& block)
-{
-    return "Block(type=" + py::repr(toPython(block.m_block.getBlockType())).cast<std::string>()
-        + ", name=" + py::repr(toPython(block.m_block.getCustomShowName())).cast<std::string>()
-        + ", in_ports=" + std::to_string(block.m_block.getInPortSize())
-        + ", level="
-        // The level is the running check's to write.
-        + (!runningTrees().empty() && heldByRunningTree(block) ? std::string("(being checked)")
-                                                               : std::to_string(block.m_block.getLevelInTree()))
-        + ")";
-}
-
-} // namespace
-
 void defineTree(py::module_& module)
 {
-    py::class_<CBlockHandle> block(module, "Block", R"doc(
-A block of a diagram, as the library sees it: a type name, a display name,
-the number of input ports that must be wired, named properties (the
-measurement points "InputKeyId" and "OutputKeyId" among them), and the
-level that the last check of a tree holding it wrote.
-)doc");
-    block.def(py::init([](const std::string& strType, const std::string& strName, int nInPorts,
-                           const py::object& objProperties) {
-        auto pBlock = std::make_unique<CBlockHandle>();
-        pBlock->m_block.setBlockType(toQString(strType));
-        pBlock->m_block.setCustomShowName(toQString(strName));
-        pBlock->m_block.setInPortSize(portCount(nInPorts));
-        if (!objProperties.is_none())
-            setProperties(*pBlock, objProperties.cast<py::dict>());
-        return pBlock;
-    }),
-        py::arg("type") = "", py::arg("name") = "", py::arg("in_ports") = 0, py::arg("properties") = py::none(),
-        "A block of the given type, display name, input-port count and properties (a dict).");
-    block.def_property(
-        "type", [](CBlockHandle& b) { return toPython(b.m_block.getBlockType()); },
-        [](CBlockHandle& b, const std::string& strType) {
-            b.ensureIdle();
-            b.m_block.setBlockType(toQString(strType));
-        },
-        "The type name (\"input\", \"output\", \"pid\", ...), compared exactly.");
-    block.def_property(
-        "name", [](CBlockHandle& b) { return toPython(b.m_block.getCustomShowName()); },
-        [](CBlockHandle& b, const std::string& strName) {
-            b.ensureIdle();
-            b.m_block.setCustomShowName(toQString(strName));
-        },
-        "The display name, used in the error text.");
-    block.def_property(
-        "in_ports", [](CBlockHandle& b) { return b.m_block.getInPortSize(); },
-        [](CBlockHandle& b, int nInPorts) {
-            b.ensureIdle();
-            b.m_block.setInPortSize(portCount(nInPorts));
-        },
-        "The number of input ports that must be wired (at least 0); they are numbered from 0.");
-    block.def_property_readonly(
-        "level",
-        [](const CBlockHandle& b) {
-            b.ensureIdle();
-            return b.m_block.getLevelInTree();
-        },
-        "The level that the last check wrote (0 before any, and after a refused level pass).");
-    block.def_property(
-        "properties", &properties, &setProperties, "The properties as a new dict; assigning a dict replaces them all.");
-    block.def("set_property", &setProperty, py::arg("name"), py::arg("value"),
-        "Sets one property (a str, int, float or bool); None removes it.");
-    block.def("__repr__", &blockRepr, "The block's type, name, input ports and level.");
-
-    py::class_<SWire>(module, "Wire", "A wire of a feedback loop: output out_port of src feeds input in_port of dst.")
-        .def_readonly("src", &SWire::src, "The block that feeds.")
-        .def_readonly("out_port", &SWire::out_port, "Its output port.")
-        .def_readonly("dst", &SWire::dst, "The block fed.")
-        .def_readonly("in_port", &SWire::in_port, "Its input port.")
-        .def(
-            "__eq__",
-            [](const SWire& a, const SWire& b) {
-                return a.src.is(b.src) && a.dst.is(b.dst) && a.out_port == b.out_port && a.in_port == b.in_port;
-            },
-            "The same blocks and ports.")
-        .def(
-            "__repr__",
-            [](const SWire& w) {
-                return "Wire(" + py::repr(w.src).cast<std::string>() + ", " + std::to_string(w.out_port) + ", "
-                    + py::repr(w.dst).cast<std::string>() + ", " + std::to_string(w.in_port) + ")";
-            },
-            "The wire's ends.");
-
-    py::class_<SFinding>(module, "Finding", "One entry of the last check's error text, as data.")
-        .def_readonly("code", &SFinding::code, R"doc(
-What failed, as the JSON result names it: "input-point-unset",
-"output-point-unset", "inputs-unwired", "no-root", "levels-out-of-range",
-"levels-not-computable".
-)doc")
-        .def_readonly("block", &SFinding::block, "The block at fault; None for the tree-wide kinds.")
-        .def_readonly("text", &SFinding::text, "The entry exactly as in the error text, its closing \"^\" included.")
-        .def_readonly("in_ports", &SFinding::in_ports, "inputs-unwired only: the block's declared input-port count.")
-        .def_readonly("wired_ports", &SFinding::wired_ports, "inputs-unwired only: the wired input ports, ascending.")
-        .def_readonly("blocks", &SFinding::blocks, "algebraic-loop only: the loop's blocks, in the order added.")
-        .def_readonly(
-            "cycle", &SFinding::cycle, "algebraic-loop only: a shortest cycle through them, wire by wire (Wire).")
-        .def(
-            "__repr__",
-            [](const SFinding& f) { return "Finding(" + f.code + ", " + py::repr(f.text).cast<std::string>() + ")"; },
-            "The code and the text.");
-
-    py::class_<SLoop>(
-        module, "FeedbackLoop", "A feedback loop: blocks each of which feeds every other through the loop's wires.")
-        .def_readonly("blocks", &SLoop::blocks, "Its blocks, in the order they were added.")
-        .def_readonly(
-            "entry", &SLoop::entry, "Where the walk from the roots first enters it (its first block if no walk does).")
-        .def_readonly("entered", &SLoop::entered, "Whether a walk from a root enters it at all.")
-        .def_readonly("cycle", &SLoop::cycle, "A shortest cycle through entry, wire by wire (Wire).")
-        .def_readonly("cut_wires", &SLoop::cut_wires, "The wires that the walk does not follow on some path (Wire).")
-        .def_readonly(
-            "exact", &SLoop::exact, "False where the walk's states could not say it exactly; cut_wires is then empty.")
-        .def_readonly("algebraic", &SLoop::algebraic,
-            "Whether a cycle remains through inputs that feed through (named with Tree.set_delayed_inputs).")
-        .def_readonly("algebraic_cycle", &SLoop::algebraic_cycle, "Such a cycle, wire by wire (Wire); empty if none.")
-        .def_readonly("algebraic_cycle_shortest", &SLoop::algebraic_cycle_shortest,
-            "False where the search stopped at its budget: algebraic_cycle is then a real cycle, not always a "
-            "shortest.")
-        .def_readonly("late_wires", &SLoop::late_wires,
-            "After a dataflow check: the wires into delayed inputs where the order breaks the loop (Wire).")
-        .def_readonly(
-            "late_wires_known", &SLoop::late_wires_known, "Whether late_wires is known (a dataflow check ran).")
-        .def(
-            "__repr__",
-            [](const SLoop& l) { return "<FeedbackLoop of " + std::to_string(l.blocks.size()) + " blocks>"; },
-            "The loop's size.");
+    defineBlock(module);
+    defineFindings(module);
 
     py::class_<CTreeHandle> tree(module, "Tree", R"doc(
 A diagram to check: blocks added with add(), wires with connect(), then

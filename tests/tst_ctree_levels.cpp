@@ -169,6 +169,31 @@ INSTANTIATE_TEST_SUITE_P(Rows, CLevelChangeTest,
 
 using CLevelTest = CTreeFixture;
 
+// A check again on an unchanged tree stores the last pass's levels, over
+// whatever the host wrote into the blocks meanwhile; an edit walks again.
+TEST_F(CWrittenDiagramTest, RepeatedCheckStoresTheLevelsAgain)
+{
+    addNodes("R A B P");
+    ASSERT_NO_FATAL_FAILURE(addWires("A>R:0 B>A:0 A>B:0 P>B:1"));
+    ASSERT_TRUE(check());
+    const QString strLevels = QStringLiteral("R=4 A=3 B=2 P=1");
+    ASSERT_EQ(levelsAsIn(strLevels), strLevels);
+    for (const char* pName : {"R", "A", "B", "P"})
+        block(QLatin1String(pName))->setLevelInTree(99);
+    ASSERT_TRUE(check());
+    EXPECT_EQ(levelsAsIn(strLevels), strLevels);
+    // Under the dataflow order the blocks hold its levels; the walk's come back.
+    QSet<CBlock*> setErr;
+    EXPECT_FALSE(m_pTree->CheckDataflow(setErr));
+    ASSERT_TRUE(check());
+    EXPECT_EQ(levelsAsIn(strLevels), strLevels);
+
+    addNodes("Q");
+    ASSERT_NO_FATAL_FAILURE(addWires("Q>P:0"));
+    ASSERT_TRUE(check());
+    EXPECT_EQ(levelsAsIn(QStringLiteral("R=5 A=4 B=3 P=2 Q=1")), QStringLiteral("R=5 A=4 B=3 P=2 Q=1"));
+}
+
 TEST_F(CLevelTest, EmptyTreeFails)
 {
     EXPECT_FALSE(check());

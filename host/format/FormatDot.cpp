@@ -124,22 +124,16 @@ QString dotNumber(double dValue)
     return strNumber;
 }
 
-} // namespace
-
-void writeDot(const SToolDiagram& diagram, const SOrderResult& result, COutputStream& out)
+// Each node is named by its block's id (so that the SVG's <title> is the
+// id) and carries the SVG id "bN" of its block's number.
+QString dotNode(const SToolDiagram& diagram, int nBlock)
 {
-    // Each node is named by its block's id (so that the SVG's <title> is the
-    // id) and carries the SVG id "bN" of its block's number.
-    const auto node = [&](int nBlock) { return quoted(writtenOut(diagram.id(std::size_t(nBlock))), EDotText::Name); };
-    const SLayoutCost cost = layoutCost(diagram, result);
-    out << "digraph blockorder {\n"
-        << "  rankdir=LR; newrank=true;\n"
-        // Fewer passes of crossing minimisation and ranking: the layout's
-        // time grows fast with size, and the ranks are fixed by level.
-        << QStringLiteral("  mclimit=0.1; nslimit=%1; nslimit1=1;\n").arg(dotNumber(cost.dPositionRounds))
-        << "  node [shape=box, style=rounded, fontname=\"Helvetica\"];\n"
-        << "  edge [fontname=\"Helvetica\", fontsize=10];\n";
+    return quoted(writtenOut(diagram.id(std::size_t(nBlock))), EDotText::Name);
+}
 
+void writeBlocks(const SToolDiagram& diagram, const SOrderResult& result, COutputStream& out)
+{
+    const auto node = [&](int nBlock) { return dotNode(diagram, nBlock); };
     std::vector<bool> vecFailed(diagram.blockCount(), false);
     for (const int nBlock : result.vecFailed)
         vecFailed[std::size_t(nBlock)] = true;
@@ -162,7 +156,11 @@ void writeDot(const SToolDiagram& diagram, const SOrderResult& result, COutputSt
             out << ", penwidth=2";
         out << "];\n";
     }
+}
 
+void writeLoopsAndRanks(const SToolDiagram& diagram, const SOrderResult& result, COutputStream& out)
+{
+    const auto node = [&](int nBlock) { return dotNode(diagram, nBlock); };
     // One cluster per feedback loop; newrank lets the ranks by level cross them.
     for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
         out << QStringLiteral("  subgraph \"cluster_loop%1\" { label=%2; style=\"rounded,filled\"; "
@@ -189,7 +187,11 @@ void writeDot(const SToolDiagram& diagram, const SOrderResult& result, COutputSt
                 out << " }\n";
         }
     }
+}
 
+void writeWires(const SToolDiagram& diagram, const SOrderResult& result, bool bPortLabels, COutputStream& out)
+{
+    const auto node = [&](int nBlock) { return dotNode(diagram, nBlock); };
     // Wires of one style between the same two blocks are one edge, their
     // ports listed at its ends: dot 2.43 fails an assertion (merge_chain) on
     // parallel wires between two loops' clusters within one rank.
@@ -217,7 +219,7 @@ void writeDot(const SToolDiagram& diagram, const SOrderResult& result, COutputSt
         // corrupts its heap on labelled wires between blocks of one rank.
         out << "  " << node(edge.nFrom) << " -> " << node(edge.nTo);
         const char* pSeparator = " [";
-        if (cost.bPortLabels) {
+        if (bPortLabels) {
             QByteArray baTail, baHead;
             for (const int w : edge.vecWire) {
                 const SToolWire& wire = diagram.vecWire[std::size_t(w)];
@@ -238,6 +240,23 @@ void writeDot(const SToolDiagram& diagram, const SOrderResult& result, COutputSt
         }
         out << (pSeparator[0] == ',' ? "];\n" : ";\n");
     }
+}
+
+} // namespace
+
+void writeDot(const SToolDiagram& diagram, const SOrderResult& result, COutputStream& out)
+{
+    const SLayoutCost cost = layoutCost(diagram, result);
+    out << "digraph blockorder {\n"
+        << "  rankdir=LR; newrank=true;\n"
+        // Fewer passes of crossing minimisation and ranking: the layout's
+        // time grows fast with size, and the ranks are fixed by level.
+        << QStringLiteral("  mclimit=0.1; nslimit=%1; nslimit1=1;\n").arg(dotNumber(cost.dPositionRounds))
+        << "  node [shape=box, style=rounded, fontname=\"Helvetica\"];\n"
+        << "  edge [fontname=\"Helvetica\", fontsize=10];\n";
+    writeBlocks(diagram, result, out);
+    writeLoopsAndRanks(diagram, result, out);
+    writeWires(diagram, result, cost.bPortLabels, out);
     out << "}\n";
 }
 

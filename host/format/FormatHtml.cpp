@@ -127,7 +127,7 @@ void writeNumbers(COutputStream& out, const SPerBlock& lists, std::size_t b)
 
 // What the page's script needs, as JSON that is safe inside <script>,
 // written block by block.
-void writePageData(COutputStream& out, const SToolDiagram& diagram, const SOrderResult& result)
+void writeBlockData(COutputStream& out, const SToolDiagram& diagram, const SOrderResult& result)
 {
     const std::size_t nBlocks = diagram.blockCount();
     const SPerBlock in = SPerBlock::of(nBlocks, [&](const auto& add) {
@@ -187,18 +187,12 @@ void writePageData(COutputStream& out, const SToolDiagram& diagram, const SOrder
         }
         out << '}';
     }
-    out << "],\"loops\":[";
-    for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
-        out << (nLoop == 0 ? "{\"blocks\":[" : ",{\"blocks\":[");
-        const std::vector<int>& vecMember = result.vecLoop[nLoop].vecBlock;
-        for (std::size_t m = 0; m < vecMember.size(); ++m)
-            out << (m == 0 ? "" : ",") << QByteArray::number(vecMember[m]);
-        out << "],\"text\":";
-        writeJsonString(out, loopLine(diagram, result, nLoop));
-        out << '}';
-    }
-    // The script's own words, in the language of the run.
-    const QJsonObject texts{
+}
+
+// The script's own words, in the language of the run.
+QJsonObject pageTexts()
+{
+    return {
         {QStringLiteral("block"), CToolText::tr("Block %1", "report")},
         {QStringLiteral("id"), CToolText::tr("Id", "report")},
         {QStringLiteral("name"), CToolText::tr("Name", "report")},
@@ -221,7 +215,22 @@ void writePageData(COutputStream& out, const SToolDiagram& diagram, const SOrder
         {QStringLiteral("hint"), CToolText::tr("Select a block in the picture or the table.", "report")},
         {QStringLiteral("blockHeading"), CToolText::tr("Block", "report")},
     };
-    out << "],\"texts\":" << QJsonDocument(texts).toJson(QJsonDocument::Compact).replace("<", "\\u003c") << '}';
+}
+
+void writePageData(COutputStream& out, const SToolDiagram& diagram, const SOrderResult& result)
+{
+    writeBlockData(out, diagram, result);
+    out << "],\"loops\":[";
+    for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
+        out << (nLoop == 0 ? "{\"blocks\":[" : ",{\"blocks\":[");
+        const std::vector<int>& vecMember = result.vecLoop[nLoop].vecBlock;
+        for (std::size_t m = 0; m < vecMember.size(); ++m)
+            out << (m == 0 ? "" : ",") << QByteArray::number(vecMember[m]);
+        out << "],\"text\":";
+        writeJsonString(out, loopLine(diagram, result, nLoop));
+        out << '}';
+    }
+    out << "],\"texts\":" << QJsonDocument(pageTexts()).toJson(QJsonDocument::Compact).replace("<", "\\u003c") << '}';
 }
 
 const char* const kStyle = R"CSS(
@@ -486,27 +495,10 @@ const char* const kScript = R"JS(
 })();
 )JS";
 
-} // namespace
-
-void writeHtml(const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits, COutputStream& out)
+// The picture, or why there is none, and the panel that tells about a block.
+void writePicture(
+    const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits, COutputStream& out)
 {
-    // The page's language code comes with its words, from the translation.
-    out << QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n")
-               .arg(CToolText::tr("en", "report").toHtmlEscaped());
-    out << QStringLiteral("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                          "<title>%1</title>\n<style>")
-               .arg(CToolText::tr("blockorder report", "report").toHtmlEscaped());
-    out << kStyle;
-    out << QStringLiteral("</style>\n</head>\n<body>\n<header>\n<h1>%1</h1>\n"
-                          "<label for=\"search\">%2</label>\n"
-                          "<input type=\"search\" id=\"search\" placeholder=\"%3\" autocomplete=\"off\">\n"
-                          "<span id=\"status\" role=\"status\" aria-live=\"polite\"></span>\n</header>\n<main>\n")
-               .arg(result.bOk ? CToolText::tr("Execution order", "report").toHtmlEscaped()
-                               : CToolText::tr("Refused by the check", "report").toHtmlEscaped(),
-                   CToolText::tr("Find a block", "report").toHtmlEscaped(),
-                   CToolText::tr("id or part of a name", "report").toHtmlEscaped());
-
-    // The picture, or why there is none.
     out << QStringLiteral("<section id=\"picture\" tabindex=\"0\" aria-label=\"%1\">")
                .arg(CToolText::tr("diagram", "report").toHtmlEscaped());
     {
@@ -530,8 +522,11 @@ void writeHtml(const SToolDiagram& diagram, const SOrderResult& result, const SL
     out << QStringLiteral("</section>\n<aside id=\"details\" aria-live=\"polite\"><h2>%1</h2><p>%2</p></aside>\n")
                .arg(CToolText::tr("Block", "report").toHtmlEscaped(),
                    CToolText::tr("Select a block in the picture or the table.", "report").toHtmlEscaped());
+}
 
-    // Errors and loops: each entry highlights its blocks.
+// Errors and loops: each entry highlights its blocks.
+void writeErrorsAndLoops(const SToolDiagram& diagram, const SOrderResult& result, COutputStream& out)
+{
     const auto writeIndices = [&out](const std::vector<int>& vecBlock) {
         for (std::size_t i = 0; i < vecBlock.size(); ++i)
             out << (i == 0 ? "" : " ") << QByteArray::number(vecBlock[i]);
@@ -555,8 +550,11 @@ void writeHtml(const SToolDiagram& diagram, const SOrderResult& result, const SL
     if (result.vecLoop.empty())
         out << QStringLiteral("<li>%1</li>\n").arg(CToolText::tr("none", "report").toHtmlEscaped());
     out << "</ul>\n</section>\n";
+}
 
-    // The table, by level.
+// The table, by level.
+void writeTable(const SToolDiagram& diagram, const SOrderResult& result, COutputStream& out)
+{
     out << QStringLiteral("<section>\n<h2>%1</h2>\n<table id=\"levels\">\n<thead><tr><th>%2</th><th>%3</th><th>%4</th>"
                           "<th>%5</th><th>%6</th></tr></thead>\n<tbody>\n")
                .arg(CToolText::tr("Levels", "report").toHtmlEscaped(), CToolText::tr("Level", "report").toHtmlEscaped(),
@@ -571,7 +569,31 @@ void writeHtml(const SToolDiagram& diagram, const SOrderResult& result, const SL
             << "</td><td>" << (nLoop >= 0 ? QByteArray::number(nLoop + 1) : QByteArray()) << "</td></tr>\n";
     }
     out << "</tbody>\n</table>\n</section>\n</div>\n</main>\n";
+}
 
+} // namespace
+
+void writeHtml(const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits, COutputStream& out)
+{
+    // The page's language code comes with its words, from the translation.
+    out << QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n")
+               .arg(CToolText::tr("en", "report").toHtmlEscaped());
+    out << QStringLiteral("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                          "<title>%1</title>\n<style>")
+               .arg(CToolText::tr("blockorder report", "report").toHtmlEscaped());
+    out << kStyle;
+    out << QStringLiteral("</style>\n</head>\n<body>\n<header>\n<h1>%1</h1>\n"
+                          "<label for=\"search\">%2</label>\n"
+                          "<input type=\"search\" id=\"search\" placeholder=\"%3\" autocomplete=\"off\">\n"
+                          "<span id=\"status\" role=\"status\" aria-live=\"polite\"></span>\n</header>\n<main>\n")
+               .arg(result.bOk ? CToolText::tr("Execution order", "report").toHtmlEscaped()
+                               : CToolText::tr("Refused by the check", "report").toHtmlEscaped(),
+                   CToolText::tr("Find a block", "report").toHtmlEscaped(),
+                   CToolText::tr("id or part of a name", "report").toHtmlEscaped());
+
+    writePicture(diagram, result, limits, out);
+    writeErrorsAndLoops(diagram, result, out);
+    writeTable(diagram, result, out);
     out << "<script type=\"application/json\" id=\"report-data\">";
     writePageData(out, diagram, result);
     out << "</script>\n<script>" << kScript << "</script>\n</body>\n</html>\n";

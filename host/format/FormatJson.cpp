@@ -189,6 +189,49 @@ void writeEntry(COutputStream& out, const SToolDiagram& diagram, const SOrderRes
     out << ",\n" << pIn << "\"step\": " << QByteArray::number(nStep) << "\n        }";
 }
 
+QJsonArray errorArray(const SToolDiagram& diagram, const SOrderResult& result)
+{
+    QJsonArray errors;
+    for (const SToolError& error : result.vecError) {
+        QJsonObject entry;
+        entry.insert(QStringLiteral("block"),
+            error.nBlock < 0 ? QJsonValue(QJsonValue::Null)
+                             : QJsonValue(diagram.vecBlock[std::size_t(error.nBlock)].strId));
+        entry.insert(QStringLiteral("text"), error.strText);
+        entry.insert(QStringLiteral("message"), findingLine(diagram, error, false));
+        entry.insert(QStringLiteral("code"), QLatin1String(codeOf(error.eKind)));
+        if (error.eKind == SCheckFinding::InputsUnwired) {
+            entry.insert(QStringLiteral("inPorts"), error.nInPorts);
+            QJsonArray ports;
+            for (const int nPort : error.vecWiredPorts)
+                ports.append(nPort);
+            entry.insert(QStringLiteral("wiredPorts"), ports);
+        }
+        if (error.eKind == SCheckFinding::AlgebraicLoop) {
+            entry.insert(QStringLiteral("blocks"), ids(diagram, error.vecBlock));
+            entry.insert(QStringLiteral("cycle"), wireObjects(diagram, error.vecCycle));
+        }
+        errors.append(entry);
+    }
+    return errors;
+}
+
+QJsonObject feedbackEntry(const SToolDiagram& diagram, const SToolLoop& loop)
+{
+    QJsonObject entry;
+    entry.insert(QStringLiteral("blocks"), ids(diagram, loop.vecBlock));
+    entry.insert(QStringLiteral("cycle"), wireObjects(diagram, loop.vecCycle));
+    entry.insert(QStringLiteral("cutWires"), wireObjects(diagram, loop.vecCutWire));
+    entry.insert(QStringLiteral("cutWiresKnown"), loop.bCutKnown);
+    entry.insert(QStringLiteral("lateWires"), wireObjects(diagram, loop.vecLateWire));
+    entry.insert(QStringLiteral("lateWiresKnown"), loop.bLateKnown);
+    entry.insert(QStringLiteral("algebraic"), loop.bAlgebraic);
+    entry.insert(QStringLiteral("delays"), ids(diagram, loop.vecDelay));
+    if (loop.bAlgebraic)
+        entry.insert(QStringLiteral("algebraicCycle"), wireObjects(diagram, loop.vecAlgebraicCycle));
+    return entry;
+}
+
 } // namespace
 
 QByteArray formatJsonRun(const SToolDiagram& diagram, const SOrderResult& result, const SRunNotes& notes)
@@ -219,47 +262,14 @@ void writeJsonRun(const SToolDiagram& diagram, const SOrderResult& result, const
             root.insert(QStringLiteral("schedule"), scheduleObject(diagram, result));
     } else {
         root.insert(QStringLiteral("message"), result.strMessage);
-        QJsonArray errors;
-        for (const SToolError& error : result.vecError) {
-            QJsonObject entry;
-            entry.insert(QStringLiteral("block"),
-                error.nBlock < 0 ? QJsonValue(QJsonValue::Null)
-                                 : QJsonValue(diagram.vecBlock[std::size_t(error.nBlock)].strId));
-            entry.insert(QStringLiteral("text"), error.strText);
-            entry.insert(QStringLiteral("message"), findingLine(diagram, error, false));
-            entry.insert(QStringLiteral("code"), QLatin1String(codeOf(error.eKind)));
-            if (error.eKind == SCheckFinding::InputsUnwired) {
-                entry.insert(QStringLiteral("inPorts"), error.nInPorts);
-                QJsonArray ports;
-                for (const int nPort : error.vecWiredPorts)
-                    ports.append(nPort);
-                entry.insert(QStringLiteral("wiredPorts"), ports);
-            }
-            if (error.eKind == SCheckFinding::AlgebraicLoop) {
-                entry.insert(QStringLiteral("blocks"), ids(diagram, error.vecBlock));
-                entry.insert(QStringLiteral("cycle"), wireObjects(diagram, error.vecCycle));
-            }
-            errors.append(entry);
-        }
-        root.insert(QStringLiteral("errors"), errors);
+        root.insert(QStringLiteral("errors"), errorArray(diagram, result));
         root.insert(QStringLiteral("failedBlocks"), ids(diagram, result.vecFailed));
     }
     QJsonArray loops;
     QJsonArray feedback;
     for (const SToolLoop& loop : result.vecLoop) {
         loops.append(ids(diagram, loop.vecBlock));
-        QJsonObject entry;
-        entry.insert(QStringLiteral("blocks"), ids(diagram, loop.vecBlock));
-        entry.insert(QStringLiteral("cycle"), wireObjects(diagram, loop.vecCycle));
-        entry.insert(QStringLiteral("cutWires"), wireObjects(diagram, loop.vecCutWire));
-        entry.insert(QStringLiteral("cutWiresKnown"), loop.bCutKnown);
-        entry.insert(QStringLiteral("lateWires"), wireObjects(diagram, loop.vecLateWire));
-        entry.insert(QStringLiteral("lateWiresKnown"), loop.bLateKnown);
-        entry.insert(QStringLiteral("algebraic"), loop.bAlgebraic);
-        entry.insert(QStringLiteral("delays"), ids(diagram, loop.vecDelay));
-        if (loop.bAlgebraic)
-            entry.insert(QStringLiteral("algebraicCycle"), wireObjects(diagram, loop.vecAlgebraicCycle));
-        feedback.append(entry);
+        feedback.append(feedbackEntry(diagram, loop));
     }
     root.insert(QStringLiteral("loops"), loops);
     root.insert(QStringLiteral("feedback"), feedback);

@@ -92,12 +92,84 @@ private:
     std::unordered_map<std::string_view, QString> m_mapText; // views into the diagram
 };
 
+std::vector<std::unique_ptr<CBlock>> makeBlocks(const SToolDiagram& diagram)
+{
+    std::vector<std::unique_ptr<CBlock>> vecBlock;
+    vecBlock.reserve(diagram.blockCount());
+    CTypeTexts types;
+    for (std::size_t b = 0; b < diagram.blockCount(); ++b) {
+        auto pBlock = std::make_unique<CBlock>();
+        pBlock->setBlockType(types(diagram.typeBytes(b)));
+        pBlock->setCustomShowName(diagram.name(b));
+        pBlock->setInPortSize(diagram.inPorts(b));
+        // Only what the check reads goes onto the block: setting a dynamic
+        // property costs time in proportion to those already set.
+        if (const blockorder::SKeptProperties* pKept = diagram.properties(b)) {
+            if (pKept->inputKey.eType != blockorder::SKeptValue::None)
+                pBlock->setProperty("InputKeyId", diagram.value(pKept->inputKey));
+            if (pKept->outputKey.eType != blockorder::SKeptValue::None)
+                pBlock->setProperty("OutputKeyId", diagram.value(pKept->outputKey));
+        }
+        vecBlock.push_back(std::move(pBlock));
+    }
+    return vecBlock;
+}
+
+// Blocks by pointer and wires by input port, made only when a finding or a
+// loop names one.
+class CDiagramIndex
+{
+public:
+    CDiagramIndex(const SToolDiagram& diagram, const std::vector<std::unique_ptr<CBlock>>& vecBlock)
+        : m_diagram(diagram)
+        , m_vecBlock(vecBlock)
+    { }
+
+    int indexOf(const CBlock* pBlock)
+    {
+        if (m_mapIndex.empty()) {
+            m_mapIndex.reserve(m_vecBlock.size());
+            for (std::size_t b = 0; b < m_vecBlock.size(); ++b)
+                m_mapIndex.emplace(m_vecBlock[b].get(), int(b));
+        }
+        const auto it = m_mapIndex.find(pBlock);
+        return it == m_mapIndex.end() ? -1 : it->second;
+    }
+
+    // The reader lets one wire into each input port, so a port names its wire.
+    std::vector<int> wiresOf(const QVector<SLoopWire>& vecWire)
+    {
+        if (m_mapWire.empty() && !vecWire.isEmpty()) {
+            m_mapWire.reserve(m_diagram.vecWire.size());
+            for (std::size_t w = 0; w < m_diagram.vecWire.size(); ++w)
+                m_mapWire.emplace(portKey(m_diagram.vecWire[w].nTo, m_diagram.vecWire[w].nInPort), int(w));
+        }
+        std::vector<int> vecOut;
+        for (const SLoopWire& wire : vecWire)
+            vecOut.push_back(m_mapWire.at(portKey(indexOf(wire.pDstBlock), wire.nInPort)));
+        return vecOut;
+    }
+
+private:
+    static std::uint64_t portKey(int nBlock, int nPort)
+    {
+        return (std::uint64_t(unsigned(nBlock)) << 32) | unsigned(nPort);
+    }
+
+    const SToolDiagram& m_diagram;
+    const std::vector<std::unique_ptr<CBlock>>& m_vecBlock;
+    std::unordered_map<const CBlock*, int> m_mapIndex;
+    std::unordered_map<std::uint64_t, int> m_mapWire;
+};
+
+// The findings and loops that the library reported, told by block and wire numbers.
 // The sequence, its warnings, the stages and the schedule as the library
 // gives them, by the tool's block and wire numbers.
-template <typename FIndex, typename FWires>
 void takeSequence(const SToolDiagram& diagram, CTree& tree, const std::vector<std::unique_ptr<CBlock>>& vecBlock,
-    const FIndex& indexOf, const FWires& wiresOf, const SOrderOptions& options, SOrderResult& result)
+    CDiagramIndex& index, const SOrderOptions& options, SOrderResult& result)
 {
+    const auto indexOf = [&index](const CBlock* pBlock) { return index.indexOf(pBlock); };
+    const auto wiresOf = [&index](const QVector<SLoopWire>& vecWire) { return index.wiresOf(vecWire); };
     const std::size_t nBlocks = vecBlock.size();
     result.vecPosition.assign(nBlocks, -1);
     result.vecPriority.assign(nBlocks, 0);
@@ -171,57 +243,89 @@ void takeSequence(const SToolDiagram& diagram, CTree& tree, const std::vector<st
     result.nScheduleBound = schedule.nLowerBound;
 }
 
+class CResultReader
+{
+public:
+    CResultReader(const SToolDiagram& diagram, const std::vector<std::unique_ptr<CBlock>>& vecBlock,
+        const std::vector<bool>& vecDelays, bool bAnyDelay)
+        : m_diagram(diagram)
+        , m_index(diagram, vecBlock)
+        , m_vecDelays(vecDelays)
+        , m_bAnyDelay(bAnyDelay)
+    { }
+
+    int indexOf(const CBlock* pBlock) { return m_index.indexOf(pBlock); }
+    void readErrors(const QVector<SCheckFinding>& vecFinding, SOrderResult& result);
+    void readLoops(const QVector<SFeedbackLoop>& vecFeedback, const SOrderOptions& options, SOrderResult& result);
+
+private:
+    const SToolDiagram& m_diagram;
+    CDiagramIndex m_index;
+    const std::vector<bool>& m_vecDelays;
+    const bool m_bAnyDelay;
+};
+
+void CResultReader::readErrors(const QVector<SCheckFinding>& vecFinding, SOrderResult& result)
+{
+    for (const SCheckFinding& finding : vecFinding) {
+        SToolError error;
+        error.eKind = finding.eKind;
+        error.nBlock = finding.pBlock == nullptr ? -1 : m_index.indexOf(finding.pBlock);
+        error.strText = finding.strText;
+        const bool bClosed = error.nBlock >= 0 || finding.eKind == SCheckFinding::AlgebraicLoop;
+        if (bClosed && error.strText.endsWith(QLatin1Char('^')))
+            error.strText.chop(1);
+        error.nInPorts = finding.nInPorts;
+        error.vecWiredPorts.assign(finding.vecWiredPorts.begin(), finding.vecWiredPorts.end());
+        for (const CBlock* pBlock : finding.vecBlock)
+            error.vecBlock.push_back(m_index.indexOf(pBlock));
+        error.vecCycle = m_index.wiresOf(finding.vecCycle);
+        result.bSuggestDataflow = result.bSuggestDataflow
+            || (m_bAnyDelay
+                && (finding.eKind == SCheckFinding::LevelsOutOfRange
+                    || finding.eKind == SCheckFinding::LevelsNotComputable));
+        result.vecError.push_back(std::move(error));
+    }
+}
+
+void CResultReader::readLoops(
+    const QVector<SFeedbackLoop>& vecFeedback, const SOrderOptions& options, SOrderResult& result)
+{
+    const SToolDiagram& diagram = m_diagram;
+    result.vecLoopOf.assign(diagram.vecBlock.size(), -1);
+    result.vecClosing.assign(diagram.vecWire.size(), false);
+    result.vecAlgebraic.assign(diagram.vecWire.size(), false);
+    for (const SFeedbackLoop& feedback : vecFeedback) {
+        SToolLoop loop;
+        for (const CBlock* pBlock : feedback.vecBlock) {
+            const int b = m_index.indexOf(pBlock);
+            loop.vecBlock.push_back(b);
+            result.vecLoopOf[std::size_t(b)] = int(result.vecLoop.size());
+            if (m_vecDelays[std::size_t(b)] || !diagram.vecBlock[std::size_t(b)].vecDelayedInput.empty())
+                loop.vecDelay.push_back(b);
+        }
+        loop.nEntry = m_index.indexOf(feedback.pEntryBlock);
+        loop.vecCycle = m_index.wiresOf(feedback.vecCycle);
+        loop.vecCutWire = m_index.wiresOf(feedback.vecCutWire);
+        loop.bCutKnown = feedback.bExact;
+        loop.vecLateWire = m_index.wiresOf(feedback.vecLateWire);
+        loop.bLateKnown = feedback.bLateWiresKnown;
+        // The picture marks where the order breaks the loop.
+        for (const int w : options.eOrder == EOrder::Dataflow ? loop.vecLateWire : loop.vecCutWire)
+            result.vecClosing[std::size_t(w)] = true;
+        loop.bAlgebraic = feedback.bAlgebraic;
+        loop.vecAlgebraicCycle = m_index.wiresOf(feedback.vecAlgebraicCycle);
+        for (const int w : loop.vecAlgebraicCycle)
+            result.vecAlgebraic[std::size_t(w)] = true;
+        result.vecLoop.push_back(std::move(loop));
+    }
+}
+
 } // namespace
 
 SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& options, CTree* pTree)
 {
-    std::vector<std::unique_ptr<CBlock>> vecBlock;
-    vecBlock.reserve(diagram.blockCount());
-    CTypeTexts types;
-    for (std::size_t b = 0; b < diagram.blockCount(); ++b) {
-        auto pBlock = std::make_unique<CBlock>();
-        pBlock->setBlockType(types(diagram.typeBytes(b)));
-        pBlock->setCustomShowName(diagram.name(b));
-        pBlock->setInPortSize(diagram.inPorts(b));
-        // Only what the check reads goes onto the block: setting a dynamic
-        // property costs time in proportion to those already set.
-        if (const blockorder::SKeptProperties* pKept = diagram.properties(b)) {
-            if (pKept->inputKey.eType != blockorder::SKeptValue::None)
-                pBlock->setProperty("InputKeyId", diagram.value(pKept->inputKey));
-            if (pKept->outputKey.eType != blockorder::SKeptValue::None)
-                pBlock->setProperty("OutputKeyId", diagram.value(pKept->outputKey));
-        }
-        vecBlock.push_back(std::move(pBlock));
-    }
-    // Blocks by pointer, made only when a finding or a loop names one.
-    std::unordered_map<const CBlock*, int> mapIndex;
-    const auto indexOf = [&](const CBlock* pBlock) {
-        if (mapIndex.empty()) {
-            mapIndex.reserve(vecBlock.size());
-            for (std::size_t b = 0; b < vecBlock.size(); ++b)
-                mapIndex.emplace(vecBlock[b].get(), int(b));
-        }
-        const auto it = mapIndex.find(pBlock);
-        return it == mapIndex.end() ? -1 : it->second;
-    };
-    // The reader lets one wire into each input port, so a port names its
-    // wire; the index is made only where there are loops to tell.
-    std::unordered_map<std::uint64_t, int> mapWire;
-    const auto portKey = [](int nBlock, int nPort) {
-        return (std::uint64_t(unsigned(nBlock)) << 32) | unsigned(nPort);
-    };
-    const auto wiresOf = [&](const QVector<SLoopWire>& vecWire) {
-        if (mapWire.empty() && !vecWire.isEmpty()) {
-            mapWire.reserve(diagram.vecWire.size());
-            for (std::size_t w = 0; w < diagram.vecWire.size(); ++w)
-                mapWire.emplace(portKey(diagram.vecWire[w].nTo, diagram.vecWire[w].nInPort), int(w));
-        }
-        std::vector<int> vecOut;
-        for (const SLoopWire& wire : vecWire)
-            vecOut.push_back(mapWire.at(portKey(indexOf(wire.pDstBlock), wire.nInPort)));
-        return vecOut;
-    };
-
+    const std::vector<std::unique_ptr<CBlock>> vecBlock = makeBlocks(diagram);
     if (pTree == nullptr)
         pTree = CTree::instance();
     pTree->Init();
@@ -258,61 +362,19 @@ SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& opti
     result.strMessage = pTree->getErrMsg();
     const QVector<SCheckFinding> vecFinding = pTree->getFindings();
     const QVector<SFeedbackLoop> vecFeedback = pTree->getFeedbackLoops();
-    if (result.bOk)
-        takeSequence(diagram, *pTree, vecBlock, indexOf, wiresOf, options, result);
+    if (result.bOk) {
+        CDiagramIndex index(diagram, vecBlock);
+        takeSequence(diagram, *pTree, vecBlock, index, options, result);
+    }
     pTree->Init(); // the blocks die with this function
 
+    CResultReader reader(diagram, vecBlock, vecDelays, bAnyDelay);
     for (const CBlock* pBlock : setErr)
-        result.vecFailed.push_back(indexOf(pBlock));
+        result.vecFailed.push_back(reader.indexOf(pBlock));
     std::sort(result.vecFailed.begin(), result.vecFailed.end());
     for (const auto& pBlock : vecBlock)
         result.vecLevel.push_back(pBlock->getLevelInTree());
-    for (const SCheckFinding& finding : vecFinding) {
-        SToolError error;
-        error.eKind = finding.eKind;
-        error.nBlock = finding.pBlock == nullptr ? -1 : indexOf(finding.pBlock);
-        error.strText = finding.strText;
-        const bool bClosed = error.nBlock >= 0 || finding.eKind == SCheckFinding::AlgebraicLoop;
-        if (bClosed && error.strText.endsWith(QLatin1Char('^')))
-            error.strText.chop(1);
-        error.nInPorts = finding.nInPorts;
-        error.vecWiredPorts.assign(finding.vecWiredPorts.begin(), finding.vecWiredPorts.end());
-        for (const CBlock* pBlock : finding.vecBlock)
-            error.vecBlock.push_back(indexOf(pBlock));
-        error.vecCycle = wiresOf(finding.vecCycle);
-        result.bSuggestDataflow = result.bSuggestDataflow
-            || (bAnyDelay
-                && (finding.eKind == SCheckFinding::LevelsOutOfRange
-                    || finding.eKind == SCheckFinding::LevelsNotComputable));
-        result.vecError.push_back(std::move(error));
-    }
-
-    result.vecLoopOf.assign(diagram.vecBlock.size(), -1);
-    result.vecClosing.assign(diagram.vecWire.size(), false);
-    result.vecAlgebraic.assign(diagram.vecWire.size(), false);
-    for (const SFeedbackLoop& feedback : vecFeedback) {
-        SToolLoop loop;
-        for (const CBlock* pBlock : feedback.vecBlock) {
-            const int b = indexOf(pBlock);
-            loop.vecBlock.push_back(b);
-            result.vecLoopOf[std::size_t(b)] = int(result.vecLoop.size());
-            if (vecDelays[std::size_t(b)] || !diagram.vecBlock[std::size_t(b)].vecDelayedInput.empty())
-                loop.vecDelay.push_back(b);
-        }
-        loop.nEntry = indexOf(feedback.pEntryBlock);
-        loop.vecCycle = wiresOf(feedback.vecCycle);
-        loop.vecCutWire = wiresOf(feedback.vecCutWire);
-        loop.bCutKnown = feedback.bExact;
-        loop.vecLateWire = wiresOf(feedback.vecLateWire);
-        loop.bLateKnown = feedback.bLateWiresKnown;
-        // The picture marks where the order breaks the loop.
-        for (const int w : options.eOrder == EOrder::Dataflow ? loop.vecLateWire : loop.vecCutWire)
-            result.vecClosing[std::size_t(w)] = true;
-        loop.bAlgebraic = feedback.bAlgebraic;
-        loop.vecAlgebraicCycle = wiresOf(feedback.vecAlgebraicCycle);
-        for (const int w : loop.vecAlgebraicCycle)
-            result.vecAlgebraic[std::size_t(w)] = true;
-        result.vecLoop.push_back(std::move(loop));
-    }
+    reader.readErrors(vecFinding, result);
+    reader.readLoops(vecFeedback, options, result);
     return result;
 }

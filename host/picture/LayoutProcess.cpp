@@ -260,6 +260,132 @@ char wholeAnswer(const QByteArray& baData)
     return nSize == std::uint64_t(baData.size() - kHeader) ? baData.at(0) : 0;
 }
 
+// What the child sent while it ran, and whether it ran out of time first.
+struct SChildOutput
+{
+    QByteArray baData;
+    QByteArray baDiagnostic;
+    bool bTimedOut = false;
+    rlim_t nPeakSeen = 0; // looked at now and then: a signal may end it where it cannot tell
+};
+
+SChildOutput readChild(pid_t pid, int (&fdOut)[2], int (&fdErr)[2], qint64 nLimitMs, CRunningClock& clock)
+{
+    SChildOutput out;
+    qint64 nPeakAt = -1;
+    char buffer[65536];
+    while (fdOut[0] >= 0 || fdErr[0] >= 0) {
+        const qint64 nLeft = nLimitMs - clock.elapsed();
+        if (nLeft <= 0) {
+            out.bTimedOut = true;
+            break;
+        }
+        pollfd fds[2] = {{fdOut[0], POLLIN, 0}, {fdErr[0], POLLIN, 0}};
+        const int nReady = ::poll(fds, 2, int(std::min<qint64>(nLeft, 20)));
+        const int nPollError = errno; // before anything else can change it
+        if (clock.elapsed() - nPeakAt >= 20) {
+            out.nPeakSeen = std::max(out.nPeakSeen, peakOf(pid));
+            nPeakAt = clock.elapsed();
+        }
+        // A signal (a timer of the host's, say) only interrupts the wait.
+        if (nReady < 0 && nPollError != EINTR && nPollError != EAGAIN)
+            break;
+        if (nReady <= 0)
+            continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                closeFd(i == 0 ? fdOut[0] : fdErr[0]);
+                continue;
+            }
+            if (i == 0)
+                out.baData.append(buffer, int(n));
+            else if (out.baDiagnostic.size() < kMaxDiagnostic)
+                out.baDiagnostic.append(buffer, int(std::min<ssize_t>(n, kMaxDiagnostic - out.baDiagnostic.size())));
+        }
+    }
+    closeFd(fdOut[0]);
+    closeFd(fdErr[0]);
+    return out;
+}
+
+// Whether the child ended within its time: reaped in any case, by us, or
+// (*pReaped false) by someone else.
+bool reapChild(pid_t pid, qint64 nLimitMs, CRunningClock& clock, int* pStatus, bool* pReaped)
+{
+    // Reaped in any case; killed first when it ran out of time. A child that
+    // has closed its pipes is exiting, but it gets no more than its time. A
+    // child that someone else reaped (ECHILD) has ended: its answer is
+    // whatever whole answer it sent.
+    rusage usage{};
+    for (;;) {
+        const pid_t nDone = ::wait4(pid, pStatus, WNOHANG, &usage);
+        if (nDone == pid)
+            return true;
+        if (nDone < 0 && errno == ECHILD) {
+            *pReaped = false;
+            return true;
+        }
+        if (nDone < 0 && errno != EINTR)
+            return false; // cannot happen for our own child; kill to be sure
+        if (clock.elapsed() >= nLimitMs)
+            return false;
+        ::usleep(500);
+    }
+}
+
+// How the child ended: its answer, or why it gave none.
+ELayoutEnd tellEnd(const SChildOutput& out, int nStatus, bool bReaped, rlim_t nBudget, rlim_t nAddressLimit,
+    bool bOwnLimit, const SLayoutLimits& limits, QByteArray* pOut, QString* pText)
+{
+    const char cAnswer = wholeAnswer(out.baData);
+    if (cAnswer != 0 && (!bReaped || (WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0))) {
+        *pOut = out.baData.mid(kHeader);
+        if (cAnswer == 'S')
+            return ELayoutEnd::Done;
+        *pText = QString::fromUtf8(*pOut);
+        pOut->clear();
+        return ELayoutEnd::Refused;
+    }
+    if (!bReaped) {
+        *pText = QStringLiteral("its end was taken by another waiter of the process, before it answered");
+        return ELayoutEnd::Crashed;
+    }
+
+    // The peak the child reported, if a signal ended it, and what it said.
+    const int nMark = out.baDiagnostic.indexOf(kPeakMark);
+    const rlim_t nPeak = std::max(out.nPeakSeen,
+        nMark < 0 ? 0 : rlim_t(out.baDiagnostic.mid(nMark + int(sizeof kPeakMark) - 1).toULongLong()) * 1024u);
+    const QString strDiagnostic =
+        QString::fromLocal8Bit(nMark < 0 ? out.baDiagnostic : out.baDiagnostic.left(nMark)).trimmed();
+    // A thread's stack, or an array grown by half, that was refused: an
+    // abnormal end that near the limit is the limit's doing, whatever the
+    // child made of the failed allocation (a signal, exit(1), an abort).
+    const rlim_t nMargin = std::min<rlim_t>(nBudget / 2, rlim_t(64) * 1024u * 1024u);
+    const bool bMemory = (WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == kOutOfMemoryStatus)
+        || nPeak + nMargin >= nAddressLimit
+        || strDiagnostic.contains(QLatin1String("out of memory"), Qt::CaseInsensitive)
+        || strDiagnostic.contains(QLatin1String("Cannot allocate memory"))
+        || strDiagnostic.contains(QLatin1String("allocation failure")) // Graphviz's words
+        || strDiagnostic.contains(QLatin1String("failed to allocate")); // the sanitizers' words
+    if (bMemory) {
+        *pText = QString::number(bOwnLimit ? qulonglong(nAddressLimit >> 20) : qulonglong(limits.nMegabytes));
+        return bOwnLimit ? ELayoutEnd::OutOfProcessMemory : ELayoutEnd::OutOfMemory;
+    }
+    // What ended it, and the first line the child said about it, if any.
+    QString strWhat = WIFSIGNALED(nStatus) ? QString::fromLocal8Bit(::strsignal(WTERMSIG(nStatus)))
+                                           : QStringLiteral("exit status %1").arg(WEXITSTATUS(nStatus));
+    const QString strFirst = strDiagnostic.section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (!strFirst.isEmpty())
+        strWhat += QStringLiteral(": ") + strFirst.left(200);
+    *pText = strWhat;
+    return ELayoutEnd::Crashed;
+}
+
 } // namespace
 
 ELayoutEnd runIsolated(const std::function<bool(QByteArray* pOut, QString* pError)>& work, const SLayoutLimits& limits,
@@ -308,120 +434,15 @@ ELayoutEnd runIsolated(const std::function<bool(QByteArray* pOut, QString* pErro
     closeFd(fdErr[1]);
 
     const qint64 nLimitMs = qint64(std::ceil(limits.dSeconds * 1000.0));
-    QByteArray baData;
-    QByteArray baDiagnostic;
-    bool bTimedOut = false;
-    rlim_t nPeakSeen = 0; // looked at now and then: a signal may end it where it cannot tell
-    qint64 nPeakAt = -1;
-    char buffer[65536];
-    while (fdOut[0] >= 0 || fdErr[0] >= 0) {
-        const qint64 nLeft = nLimitMs - clock.elapsed();
-        if (nLeft <= 0) {
-            bTimedOut = true;
-            break;
-        }
-        pollfd fds[2] = {{fdOut[0], POLLIN, 0}, {fdErr[0], POLLIN, 0}};
-        const int nReady = ::poll(fds, 2, int(std::min<qint64>(nLeft, 20)));
-        const int nPollError = errno; // before anything else can change it
-        if (clock.elapsed() - nPeakAt >= 20) {
-            nPeakSeen = std::max(nPeakSeen, peakOf(pid));
-            nPeakAt = clock.elapsed();
-        }
-        // A signal (a timer of the host's, say) only interrupts the wait.
-        if (nReady < 0 && nPollError != EINTR && nPollError != EAGAIN)
-            break;
-        if (nReady <= 0)
-            continue;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0)
-                continue;
-            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                closeFd(i == 0 ? fdOut[0] : fdErr[0]);
-                continue;
-            }
-            if (i == 0)
-                baData.append(buffer, int(n));
-            else if (baDiagnostic.size() < kMaxDiagnostic)
-                baDiagnostic.append(buffer, int(std::min<ssize_t>(n, kMaxDiagnostic - baDiagnostic.size())));
-        }
-    }
-    closeFd(fdOut[0]);
-    closeFd(fdErr[0]);
-
-    // Reaped in any case; killed first when it ran out of time. A child that
-    // has closed its pipes is exiting, but it gets no more than its time. A
-    // child that someone else reaped (ECHILD) has ended: its answer is
-    // whatever whole answer it sent.
+    const SChildOutput out = readChild(pid, fdOut, fdErr, nLimitMs, clock);
     int nStatus = 0;
     bool bReaped = true;
-    rusage usage{};
-    while (!bTimedOut) {
-        const pid_t nDone = ::wait4(pid, &nStatus, WNOHANG, &usage);
-        if (nDone == pid)
-            break;
-        if (nDone < 0 && errno == ECHILD) {
-            bReaped = false;
-            break;
-        }
-        if (nDone < 0 && errno != EINTR) {
-            bTimedOut = true; // cannot happen for our own child; kill to be sure
-            break;
-        }
-        if (clock.elapsed() >= nLimitMs) {
-            bTimedOut = true;
-            break;
-        }
-        ::usleep(500);
-    }
-    if (bTimedOut) {
+    if (out.bTimedOut || !reapChild(pid, nLimitMs, clock, &nStatus, &bReaped)) {
+        rusage usage{};
         ::kill(pid, SIGKILL);
         while (::wait4(pid, &nStatus, 0, &usage) < 0 && errno == EINTR) { }
         *pText = QString::number(limits.dSeconds);
         return ELayoutEnd::TimedOut;
     }
-
-    const char cAnswer = wholeAnswer(baData);
-    if (cAnswer != 0 && (!bReaped || (WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0))) {
-        *pOut = baData.mid(kHeader);
-        if (cAnswer == 'S')
-            return ELayoutEnd::Done;
-        *pText = QString::fromUtf8(*pOut);
-        pOut->clear();
-        return ELayoutEnd::Refused;
-    }
-    if (!bReaped) {
-        *pText = QStringLiteral("its end was taken by another waiter of the process, before it answered");
-        return ELayoutEnd::Crashed;
-    }
-
-    // The peak the child reported, if a signal ended it, and what it said.
-    const int nMark = baDiagnostic.indexOf(kPeakMark);
-    const rlim_t nPeak = std::max(
-        nPeakSeen, nMark < 0 ? 0 : rlim_t(baDiagnostic.mid(nMark + int(sizeof kPeakMark) - 1).toULongLong()) * 1024u);
-    const QString strDiagnostic = QString::fromLocal8Bit(nMark < 0 ? baDiagnostic : baDiagnostic.left(nMark)).trimmed();
-    // A thread's stack, or an array grown by half, that was refused: an
-    // abnormal end that near the limit is the limit's doing, whatever the
-    // child made of the failed allocation (a signal, exit(1), an abort).
-    const rlim_t nMargin = std::min<rlim_t>(nBudget / 2, rlim_t(64) * 1024u * 1024u);
-    const bool bMemory = (WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == kOutOfMemoryStatus)
-        || nPeak + nMargin >= nAddressLimit
-        || strDiagnostic.contains(QLatin1String("out of memory"), Qt::CaseInsensitive)
-        || strDiagnostic.contains(QLatin1String("Cannot allocate memory"))
-        || strDiagnostic.contains(QLatin1String("allocation failure")) // Graphviz's words
-        || strDiagnostic.contains(QLatin1String("failed to allocate")); // the sanitizers' words
-    if (bMemory) {
-        *pText = QString::number(bOwnLimit ? qulonglong(own.rlim_cur >> 20) : qulonglong(limits.nMegabytes));
-        return bOwnLimit ? ELayoutEnd::OutOfProcessMemory : ELayoutEnd::OutOfMemory;
-    }
-    // What ended it, and the first line the child said about it, if any.
-    QString strWhat = WIFSIGNALED(nStatus) ? QString::fromLocal8Bit(::strsignal(WTERMSIG(nStatus)))
-                                           : QStringLiteral("exit status %1").arg(WEXITSTATUS(nStatus));
-    const QString strFirst = strDiagnostic.section(QLatin1Char('\n'), 0, 0).trimmed();
-    if (!strFirst.isEmpty())
-        strWhat += QStringLiteral(": ") + strFirst.left(200);
-    *pText = strWhat;
-    return ELayoutEnd::Crashed;
+    return tellEnd(out, nStatus, bReaped, nBudget, nAddressLimit, bOwnLimit, limits, pOut, pText);
 }

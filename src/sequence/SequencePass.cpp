@@ -75,20 +75,14 @@ std::vector<int> kahnByRank(const SSequenceInput& in, const std::vector<int>& ve
     return vecOrder;
 }
 
-} // namespace
-
-SSequence::SSequence(const SSequenceInput& in)
-    : bDataflow(in.bDataflow)
+// The blocks by (level after the walk,) priority, then add order.
+std::vector<int> blocksByKey(const SSequenceInput& in)
 {
-    const std::vector<SRecordWire>& vecWire = in.record.wires();
-    const std::vector<int>& vecBlockOf = in.record.blockOf();
     const std::vector<int>& vecLevel = in.vecLevel;
     const std::size_t nBlocks = in.record.blocks().size();
-    Q_ASSERT(vecLevel.size() == nBlocks);
     const CBlockWeights& weights = in.weights;
     const bool bPriorities = weights.hasPriorities();
-
-    // The blocks by (level after the walk,) priority, then add order.
+    const bool bDataflow = in.bDataflow;
     std::vector<int> vecByKey(nBlocks);
     std::iota(vecByKey.begin(), vecByKey.end(), 0);
     if (!bDataflow)
@@ -104,6 +98,50 @@ SSequence::SSequence(const SSequenceInput& in)
     else if (bPriorities)
         std::stable_sort(
             vecByKey.begin(), vecByKey.end(), [&](int a, int b) { return weights.priority(a) < weights.priority(b); });
+    return vecByKey;
+}
+
+// The number of blocks at each level, and the chain of level wires back
+// from the first block of the top level in the sequence; the highest level.
+int widthsAndChain(const std::vector<int>& vecLevel, const std::vector<int>& vecOrder,
+    const std::vector<int>& vecLevelWire, const std::vector<int>& vecLevelSrc, std::vector<int>& vecWidth,
+    std::vector<int>& vecChain)
+{
+    for (const int nLevel : vecLevel) {
+        Q_ASSERT(nLevel >= 1);
+        if (std::size_t(nLevel) > vecWidth.size())
+            vecWidth.resize(std::size_t(nLevel), 0);
+        ++vecWidth[std::size_t(nLevel) - 1];
+    }
+    const int nMaxLevel = int(vecWidth.size());
+    for (const int b : vecOrder)
+        if (vecLevel[std::size_t(b)] == nMaxLevel) {
+            for (int c = b; c >= 0;) {
+                vecChain.push_back(c);
+                Q_ASSERT((vecLevelWire[std::size_t(c)] < 0) == (vecLevel[std::size_t(c)] == 1));
+                c = vecLevel[std::size_t(c)] == 1 ? -1 : vecLevelSrc[std::size_t(c)];
+            }
+            std::reverse(vecChain.begin(), vecChain.end());
+            break;
+        }
+    Q_ASSERT(int(vecChain.size()) == nMaxLevel);
+    return nMaxLevel;
+}
+
+} // namespace
+
+SSequence::SSequence(const SSequenceInput& in)
+    : bDataflow(in.bDataflow)
+{
+    const std::vector<SRecordWire>& vecWire = in.record.wires();
+    const std::vector<int>& vecBlockOf = in.record.blockOf();
+    const std::vector<int>& vecLevel = in.vecLevel;
+    const std::size_t nBlocks = in.record.blocks().size();
+    Q_ASSERT(vecLevel.size() == nBlocks);
+    const CBlockWeights& weights = in.weights;
+    const bool bPriorities = weights.hasPriorities();
+
+    std::vector<int> vecByKey = blocksByKey(in);
     std::vector<int> vecRank;
     if (bDataflow && bPriorities) {
         vecRank.resize(nBlocks);
@@ -166,25 +204,7 @@ SSequence::SSequence(const SSequenceInput& in)
     if (!bDataflow)
         return;
 
-    for (const int nLevel : vecLevel) {
-        Q_ASSERT(nLevel >= 1);
-        if (std::size_t(nLevel) > vecWidth.size())
-            vecWidth.resize(std::size_t(nLevel), 0);
-        ++vecWidth[std::size_t(nLevel) - 1];
-    }
-    nMaxLevel = int(vecWidth.size());
-    // The first block of the top level in the sequence, and its level wires back.
-    for (const int b : vecOrder)
-        if (vecLevel[std::size_t(b)] == nMaxLevel) {
-            for (int c = b; c >= 0;) {
-                vecChain.push_back(c);
-                Q_ASSERT((vecLevelWire[std::size_t(c)] < 0) == (vecLevel[std::size_t(c)] == 1));
-                c = vecLevel[std::size_t(c)] == 1 ? -1 : vecLevelSrc[std::size_t(c)];
-            }
-            std::reverse(vecChain.begin(), vecChain.end());
-            break;
-        }
-    Q_ASSERT(int(vecChain.size()) == nMaxLevel);
+    nMaxLevel = widthsAndChain(vecLevel, vecOrder, vecLevelWire, vecLevelSrc, vecWidth, vecChain);
 }
 
 SSequenceDetails::SSequenceDetails(const SSequenceInput& in, const SSequence& sequence)

@@ -3,6 +3,8 @@
 // the messages. The levels themselves are computed by CLevelPass.
 #include "CTree.h"
 
+#include "CBlock.h"
+
 #include "tree/TreeStore.h"
 #include "walk/LevelPass.h"
 
@@ -26,8 +28,18 @@ bool CTree::sortTree()
         state.findings().append(std::move(finding));
         return false;
     };
-    CLevelPass pass(state.plan(), &state.buffers());
+    const SLevelPlan& plan = state.plan();
     m_nMaxLevel = 0;
+    // Levels of an unchanged plan are the last pass's: stored again, not walked.
+    int nKnownMax = 0;
+    if (const std::vector<int>* pKnown = state.knownLevels(nKnownMax)) {
+        Q_ASSERT(pKnown->size() == plan.vecBlock.size());
+        for (std::size_t b = 0; b < plan.vecBlock.size(); ++b)
+            plan.vecBlock[b]->setLevelInTree((*pKnown)[b]);
+        m_nMaxLevel = nKnownMax;
+        return true;
+    }
+    CLevelPass pass(plan, &state.buffers());
     if (pass.rootCount() == 0) {
         pass.clear();
         return refuse(SCheckFinding::NoRoot, kNoRoot);
@@ -47,9 +59,12 @@ bool CTree::sortTree()
 
     // The pass walks from every root itself, so no branch lists are kept
     // in m_mapBranch and nothing comes back up into this class.
+    state.roomForLevels(); // before any level is stored: a failed allocation leaves the blocks as they were
     const ERefusal eRefusal = pass.run(m_nMaxLevel);
-    if (eRefusal == ERefusal::None)
+    if (eRefusal == ERefusal::None) {
+        state.noteLevels(m_nMaxLevel);
         return true;
+    }
     state.noteRefusal(eRefusal);
     return refuseAs(eRefusal);
 }

@@ -3,6 +3,9 @@
 
 #include "walk/LevelPlan.h"
 
+#include "CBlock.h"
+#include "record/Growth.h"
+
 namespace blockorder {
 
 CTreeState::CTreeState(const CTreeState& other)
@@ -10,6 +13,9 @@ CTreeState::CTreeState(const CTreeState& other)
     , m_pPlan(other.m_pPlan)
     , m_nPlanRevision(other.m_nPlanRevision)
     , m_eRefusal(other.m_eRefusal)
+    , m_vecKnownLevel(other.m_vecKnownLevel)
+    , m_nKnownMaxLevel(other.m_nKnownMaxLevel)
+    , m_nLevelsRevision(other.m_nLevelsRevision)
     , m_nRefusalRevision(other.m_nRefusalRevision)
     , m_vecFinding(other.m_vecFinding)
     , m_delays(other.m_delays)
@@ -60,6 +66,24 @@ const SLevelPlan& CTreeState::plan()
     m_pPlan = std::make_shared<SLevelPlan>(m_record);
     m_nPlanRevision = m_record.revision();
     return *m_pPlan;
+}
+
+void CTreeState::roomForLevels()
+{
+    Q_ASSERT(m_pPlan && m_nPlanRevision == m_record.revision());
+    m_nLevelsRevision = ~std::uint64_t(0);
+    refill(m_vecKnownLevel, m_pPlan->vecBlock.size(), 0);
+}
+
+void CTreeState::noteLevels(int nMaxLevel)
+{
+    Q_ASSERT(m_pPlan && m_nPlanRevision == m_record.revision());
+    const std::vector<CBlock*>& vecBlock = m_pPlan->vecBlock;
+    Q_ASSERT(m_vecKnownLevel.size() == vecBlock.size()); // roomForLevels() came first
+    for (std::size_t b = 0; b < vecBlock.size(); ++b)
+        m_vecKnownLevel[b] = vecBlock[b]->getLevelInTree();
+    m_nKnownMaxLevel = nMaxLevel;
+    m_nLevelsRevision = m_nPlanRevision;
 }
 
 const SDataflowPlan& CTreeState::dataflow()

@@ -71,6 +71,25 @@ public:
         m_nRefusalRevision = m_nPlanRevision;
     }
 
+    /**
+     * @short The levels that the pass stored into the blocks on the plan as
+     * it is now, by block, and the highest; null when the plan changed since
+     * or no pass levelled it. The levels depend on the plan alone, so a
+     * repeated check only stores them again.
+     */
+    const std::vector<int>* knownLevels(int& nMaxLevel) const
+    {
+        if (!m_pPlan || m_nLevelsRevision != m_nPlanRevision)
+            return nullptr;
+        nMaxLevel = m_nKnownMaxLevel;
+        return &m_vecKnownLevel;
+    }
+    /** @short Makes room to keep the plan's levels; may throw, then nothing is kept. */
+    void roomForLevels();
+    /** @short Keeps the levels that the blocks of the plan now hold, as a pass stored them; needs roomForLevels()
+     * first. */
+    void noteLevels(int nMaxLevel);
+
     /** @short The inputs that the host named as not feeding through. */
     CDelayedInputs& delays() { return m_delays; }
     const CDelayedInputs& delays() const { return m_delays; }
@@ -123,6 +142,9 @@ private:
     std::shared_ptr<SLevelPlan> m_pPlan; // shared with copies; changed only while unshared
     std::uint64_t m_nPlanRevision = 0; // the record's revision that m_pPlan was made from
     ERefusal m_eRefusal = ERefusal::None;
+    std::vector<int> m_vecKnownLevel; // block -> its level, as the last pass on the plan stored it
+    int m_nKnownMaxLevel = 0;
+    std::uint64_t m_nLevelsRevision = ~std::uint64_t(0); // the plan revision they are of
     std::uint64_t m_nRefusalRevision = ~std::uint64_t(0);
     QVector<SCheckFinding> m_vecFinding;
     SPassBuffers m_buffers; // not copied: room only

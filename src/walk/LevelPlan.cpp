@@ -262,6 +262,15 @@ void SLevelPlan::findPlain()
             }
         }
     }
+#ifndef QT_NO_DEBUG
+    // Every plain node after all of its sources, which are plain too.
+    std::vector<int> vecAt(nCount, -1);
+    for (std::size_t i = 0; i < vecPlainOrder.size(); ++i)
+        vecAt[std::size_t(vecPlainOrder[i])] = int(i);
+    for (const int nNode : vecPlainOrder)
+        for (int e = pInStart[nNode]; e < pInStart[nNode + 1]; ++e)
+            Q_ASSERT(vecAt[std::size_t(pSrc[e])] >= 0 && vecAt[std::size_t(pSrc[e])] < vecAt[std::size_t(nNode)]);
+#endif
 }
 
 } // namespace blockorder

@@ -21,8 +21,8 @@ class CTreeRecord;
  * some node is not plain, the walk graph over the others.
  *
  * It depends only on the nodes and wires, not on the blocks' state, so a
- * tree keeps it until its diagram changes and every check in between only
- * computes levels.
+ * tree keeps it until its diagram changes, and the levels a pass found on
+ * it with it (CTreeState::knownLevels()).
  */
 struct SLevelPlan : SDiagramArrays
 {

@@ -93,6 +93,14 @@ void CWalkGraphBuilder::findGroups(const SDiagramArrays& plan, const std::vector
     // Each group's members in the order the search met them, numbered within it.
     groupMembers(scratch, nGroups, scratch.vecVisited, m_g.m_vecGroupStart, m_g.m_vecGroupNode);
     m_g.m_vecGroup = std::move(scratch.vecGroup);
+#ifndef QT_NO_DEBUG
+    // Upstream first: a wire between the nodes that are not plain never
+    // leads from a later group into an earlier one.
+    for (int nNode = 0; nNode < plan.nNodes; ++nNode)
+        for (int e = pInStart[nNode]; e < pInStart[nNode + 1]; ++e)
+            Q_ASSERT(plan.vecPlain[std::size_t(nNode)] || plan.vecPlain[std::size_t(pSrc[e])]
+                || m_g.group(pSrc[e]) <= m_g.group(nNode));
+#endif
     m_g.m_vecLocal.assign(nNodes, -1);
     for (int g = 0; g < nGroups; ++g)
         for (int i = 0; i < m_g.groupSize(g); ++i)

@@ -178,6 +178,9 @@ void CWalkGraphBuilder::expand(const SDiagramArrays& plan, int nState)
         if (bStateful && m_g.m_vecGroup[std::size_t(nSrc)] == nGroup) {
             Q_ASSERT(reach::has(m_vecAllowed.data(), m_g.m_vecLocal[std::size_t(nSrc)]));
             reachable(plan, nSrc);
+            // R shrinks along every wire inside a group, which keeps the states a DAG.
+            Q_ASSERT(reach::count(m_vecSeen.data(), reachWords(nGroup))
+                < reach::count(reachOf(m_g.m_vecState[std::size_t(nState)]), reachWords(nGroup)));
             m_g.m_vecChild.push_back(findState(nSrc, m_vecSeen.data()));
         } else {
             m_g.m_vecChild.push_back(enterFrom(nSrc));

@@ -63,6 +63,19 @@ std::vector<std::uint64_t> CWalkGraphBuilder::countVisits() const
 {
     const int nStates = int(m_g.m_vecState.size());
     const std::vector<int>& vecOrder = m_vecOrder;
+#ifndef QT_NO_DEBUG
+    // Children before parents, which the passes below rely on.
+    std::vector<int> vecAt(std::size_t(nStates), 0);
+    for (int i = 0; i < nStates; ++i)
+        vecAt[std::size_t(vecOrder[std::size_t(i)])] = i;
+    for (int s = 0; s < nStates; ++s) {
+        const SState& state = m_g.m_vecState[std::size_t(s)];
+        for (int c = state.nChildBegin; c < state.nChildEnd; ++c) {
+            const int nChild = m_g.m_vecChild[std::size_t(c)];
+            Q_ASSERT(nChild < 0 || vecAt[std::size_t(nChild)] < vecAt[std::size_t(s)]);
+        }
+    }
+#endif
     // How often the walk would visit each state, parents first. Wires out
     // of a large group are taken once per visit of their node there, which
     // is not known here: counted as often.

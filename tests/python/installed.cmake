@@ -11,13 +11,15 @@ if(NOT rc EQUAL 0)
     message(FATAL_ERROR "install failed (${rc})")
 endif()
 file(RENAME ${INSTALLED} ${PREFIX})
-if(NOT EXISTS ${PREFIX}/${PYTHON_DIR}/blockorder.pyi)
-    message(FATAL_ERROR "no stubs beside the module in ${PREFIX}/${PYTHON_DIR}")
-endif()
+foreach(file __init__.py __init__.pyi py.typed)
+    if(NOT EXISTS ${PREFIX}/${PYTHON_DIR}/blockorder/${file})
+        message(FATAL_ERROR "no ${file} in the package in ${PREFIX}/${PYTHON_DIR}")
+    endif()
+endforeach()
 
 set(ENV{PYTHONPATH} ${PREFIX}/${PYTHON_DIR})
 execute_process(COMMAND ${PYTHON} -c
-        "import blockorder, sys; r = blockorder.order(sys.argv[1], lang='en'); print(blockorder.__file__); print(r['levels'][0]); print(blockorder.order(sys.argv[2], lang='en')['errors'][0]['text'])"
+        "import blockorder, sys; assert blockorder.__version__; r = blockorder.order(sys.argv[1], lang='en'); print(blockorder.__file__); print(r['levels'][0]); print(blockorder.order(sys.argv[2], lang='en')['errors'][0]['text'])"
         ${EXAMPLES}/tank-level.json ${EXAMPLES}/wiring-errors.json
     WORKING_DIRECTORY ${WORK_DIR}
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)

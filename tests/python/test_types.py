@@ -16,7 +16,8 @@ TYPED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "typed")
 
 
 def mypy(tmp_path, name):
-    env = dict(os.environ, MYPYPATH=os.path.join(ROOT, "python"))
+    # The package as built: its __init__.pyi and py.typed.
+    env = dict(os.environ, MYPYPATH=os.path.dirname(os.path.dirname(os.path.abspath(blockorder.__file__))))
     done = subprocess.run([sys.executable, "-m", "mypy", "--strict", "--cache-dir", str(tmp_path / "cache"),
                            "--no-error-summary", os.path.join(TYPED, name)], capture_output=True, text=True, env=env)
     return done.returncode, done.stdout

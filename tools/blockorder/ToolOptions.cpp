@@ -61,13 +61,13 @@ const SChoice& orderChoice()
 {
     static const SChoice choice{"order", nullptr, "order", QT_TRANSLATE_NOOP("blockorder", "How to level"),
         QT_TRANSLATE_NOOP("blockorder", "unknown order \"%1\": use %2"), orderNames(),
-        {{int(EOrder::Dataflow),
-             QT_TRANSLATE_NOOP("blockorder",
-                 "the order of one step: inputs of delaying blocks do not constrain it; "
-                 "an algebraic loop refuses the diagram")},
-            {int(EOrder::Walk),
-                QT_TRANSLATE_NOOP(
-                    "blockorder", "the library's check: levels from the walk upstream from the root blocks")}}};
+        {{int(EOrder::Walk),
+             QT_TRANSLATE_NOOP(
+                 "blockorder", "the library's check: levels from the walk upstream from the root blocks")},
+            {int(EOrder::Dataflow),
+                QT_TRANSLATE_NOOP("blockorder",
+                    "the order of one step: inputs of delaying blocks do not constrain it; "
+                    "an algebraic loop refuses the diagram")}}};
     return choice;
 }
 
@@ -213,20 +213,15 @@ QString askedLanguage(int argc, char** argv)
     return localeLanguage();
 }
 
-} // namespace
-
-int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
-    const std::function<bool(const QString&, QString*)>& useLanguage)
+// The options, each added to @p parser, with the help and the positional argument.
+struct SOptionSet
 {
-    pOptions->strLang = askedLanguage(argc, argv);
-    if (!isLanguage(pOptions->strLang)) {
-        useLanguage(localeLanguage(), pError);
-        *pError = CToolText::tr("unknown language \"%1\": use zh or en").arg(pOptions->strLang);
-        return kBadUsage;
-    }
-    if (!useLanguage(pOptions->strLang, pError))
-        return kBadUsage;
-    QCommandLineParser parser;
+    QCommandLineOption help, version, format, lang, output, delay, algebraic, order, timeout, memory, strict, anyway,
+        cores, explain;
+};
+
+SOptionSet addOptions(QCommandLineParser& parser)
+{
     parser.setApplicationDescription(
         CToolText::tr("Orders the blocks of a diagram file by their dependencies.\n"
                       "Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input."));
@@ -270,12 +265,87 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
     parser.addPositionalArgument(QStringLiteral("DIAGRAM"),
         CToolText::tr("The diagram file (JSON); - reads standard input. \"diff OLD NEW\" compares the orders of "
                       "two versions instead: exit 0 when their sequences agree, 1 when they differ."));
+    return {helpOption, versionOption, formatOption, langOption, outputOption, delayOption, algebraicOption,
+        orderOption, timeoutOption, memoryOption, strictOption, anywayOption, coresOption, explainOption};
+}
 
+// The values of the options given, into @p pOptions: -1 to go on, else the exit status.
+int readValues(const QCommandLineParser& parser, const SOptionSet& set, const QString& strInput, SToolOptions* pOptions,
+    QString* pError)
+{
+    int nValue = 0;
+    if (!pickValue(formatChoice(), argumentText(parser.value(set.format)), &nValue, pError))
+        return kBadUsage;
+    pOptions->eFormat = EFormat(nValue);
+    if (!pickValue(algebraicChoice(), argumentText(parser.value(set.algebraic)), &nValue, pError))
+        return kBadUsage;
+    pOptions->eAlgebraic = EAlgebraicLoops(nValue);
+    if (!pickValue(orderChoice(), argumentText(parser.value(set.order)), &nValue, pError))
+        return kBadUsage;
+    pOptions->order.eOrder = EOrder(nValue);
+    if (parser.isSet(set.delay)) {
+        bool bAdded = false;
+        pOptions->order.listDelayTypes = delayTypeList(argumentText(parser.value(set.delay)), &bAdded);
+        pOptions->bDelayTypesGiven = true;
+        pOptions->bDelayTypesAdded = bAdded;
+    }
+    pOptions->bStrict = parser.isSet(set.strict);
+    if (parser.isSet(set.output) && parser.value(set.output).isEmpty()) {
+        *pError = CToolText::tr("--output needs a file name; - writes to standard output (see --help)");
+        return kBadUsage;
+    }
+    if (parser.isSet(set.timeout) && !parseLimit(parser.value(set.timeout), 3600.0, &pOptions->layout.dSeconds)) {
+        *pError = CToolText::tr("--layout-timeout takes seconds above 0, at most 3600");
+        return kBadUsage;
+    }
+    double dMegabytes = pOptions->layout.nMegabytes;
+    if (parser.isSet(set.memory) && !parseLimit(parser.value(set.memory), 1048576.0, &dMegabytes)) {
+        *pError = CToolText::tr("--layout-memory takes megabytes above 0, at most 1048576");
+        return kBadUsage;
+    }
+    pOptions->layout.nMegabytes = std::max(1, int(dMegabytes));
+    pOptions->layout.bAnyCost = parser.isSet(set.anyway);
+    if (parser.isSet(set.cores)) {
+        bool bNumber = false;
+        const int nCores = parser.value(set.cores).toInt(&bNumber);
+        if (!bNumber || nCores < 1 || nCores > 65536) {
+            *pError = CToolText::tr("--cores takes a whole number from 1 to 65536");
+            return kBadUsage;
+        }
+        pOptions->order.nCores = nCores;
+    }
+    if (parser.isSet(set.explain))
+        pOptions->strExplain = argumentText(parser.value(set.explain));
+    pOptions->baInput = argumentBytes(strInput);
+    if (parser.isSet(set.output))
+        pOptions->baOutput = argumentBytes(parser.value(set.output));
+    if (pOptions->baInput.isEmpty()) {
+        *pError = CToolText::tr("the diagram file name is empty");
+        return kBadUsage;
+    }
+    return -1;
+}
+
+} // namespace
+
+int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
+    const std::function<bool(const QString&, QString*)>& useLanguage)
+{
+    pOptions->strLang = askedLanguage(argc, argv);
+    if (!isLanguage(pOptions->strLang)) {
+        useLanguage(localeLanguage(), pError);
+        *pError = CToolText::tr("unknown language \"%1\": use zh or en").arg(pOptions->strLang);
+        return kBadUsage;
+    }
+    if (!useLanguage(pOptions->strLang, pError))
+        return kBadUsage;
+    QCommandLineParser parser;
+    const SOptionSet set = addOptions(parser);
     if (!parser.parse(byteArguments(argc, argv))) {
         *pError = argumentText(parser.errorText()) + CToolText::tr(" (see --help)");
         return kBadUsage;
     }
-    if (parser.isSet(helpOption))
+    if (parser.isSet(set.help))
         return writeStandardOutput(parser.helpText().toLocal8Bit(), pError) ? kDone : kBadUsage;
     if (parser.isSet(QStringLiteral("help-all"))) {
         s_baStdoutFailure =
@@ -283,7 +353,7 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
         std::atexit(checkStdoutAtExit);
         parser.showHelp(kDone); // Qt's own options too; does not return
     }
-    if (parser.isSet(versionOption))
+    if (parser.isSet(set.version))
         return writeStandardOutput("blockorder " BLOCKORDER_VERSION "\n", pError) ? kDone : kBadUsage;
     QStringList listArgs = parser.positionalArguments();
     if (listArgs.size() == 3 && listArgs.first() == QLatin1String("diff")) {
@@ -300,56 +370,6 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
         *pError = CToolText::tr("expected one diagram file, or diff and two (see --help)");
         return kBadUsage;
     }
-    if (parser.isSet(coresOption)) {
-        bool bNumber = false;
-        const int nCores = parser.value(coresOption).toInt(&bNumber);
-        if (!bNumber || nCores < 1 || nCores > 65536) {
-            *pError = CToolText::tr("--cores takes a whole number from 1 to 65536");
-            return kBadUsage;
-        }
-        pOptions->order.nCores = nCores;
-    }
-    if (parser.isSet(explainOption))
-        pOptions->strExplain = argumentText(parser.value(explainOption));
 
-    int nValue = 0;
-    if (!pickValue(formatChoice(), argumentText(parser.value(formatOption)), &nValue, pError))
-        return kBadUsage;
-    pOptions->eFormat = EFormat(nValue);
-    if (!pickValue(algebraicChoice(), argumentText(parser.value(algebraicOption)), &nValue, pError))
-        return kBadUsage;
-    pOptions->eAlgebraic = EAlgebraicLoops(nValue);
-    if (!pickValue(orderChoice(), argumentText(parser.value(orderOption)), &nValue, pError))
-        return kBadUsage;
-    pOptions->order.eOrder = EOrder(nValue);
-    if (parser.isSet(delayOption)) {
-        bool bAdded = false;
-        pOptions->order.listDelayTypes = delayTypeList(argumentText(parser.value(delayOption)), &bAdded);
-        pOptions->bDelayTypesGiven = true;
-        pOptions->bDelayTypesAdded = bAdded;
-    }
-    pOptions->bStrict = parser.isSet(strictOption);
-    if (parser.isSet(outputOption) && parser.value(outputOption).isEmpty()) {
-        *pError = CToolText::tr("--output needs a file name; - writes to standard output (see --help)");
-        return kBadUsage;
-    }
-    if (parser.isSet(timeoutOption) && !parseLimit(parser.value(timeoutOption), 3600.0, &pOptions->layout.dSeconds)) {
-        *pError = CToolText::tr("--layout-timeout takes seconds above 0, at most 3600");
-        return kBadUsage;
-    }
-    double dMegabytes = pOptions->layout.nMegabytes;
-    if (parser.isSet(memoryOption) && !parseLimit(parser.value(memoryOption), 1048576.0, &dMegabytes)) {
-        *pError = CToolText::tr("--layout-memory takes megabytes above 0, at most 1048576");
-        return kBadUsage;
-    }
-    pOptions->layout.nMegabytes = std::max(1, int(dMegabytes));
-    pOptions->layout.bAnyCost = parser.isSet(anywayOption);
-    pOptions->baInput = argumentBytes(listArgs.first());
-    if (parser.isSet(outputOption))
-        pOptions->baOutput = argumentBytes(parser.value(outputOption));
-    if (pOptions->baInput.isEmpty()) {
-        *pError = CToolText::tr("the diagram file name is empty");
-        return kBadUsage;
-    }
-    return -1;
+    return readValues(parser, set, listArgs.first(), pOptions, pError);
 }
