@@ -147,14 +147,20 @@ TEST(ToolFormatTest, NoRootHasNoBlock)
 // levels would pass the int range, so the diagram is refused, not wrapped.
 TEST(ToolFormatTest, LevelsPastTheRangeAreRefused)
 {
-    const SRun run =
-        runTool({QStringLiteral("--format=json"), QStringLiteral("--order=walk"), example("parallel-paths")});
-    ASSERT_EQ(run.nExit, 1) << run.strErr.toStdString();
-    const QJsonObject root = parseResult(run.strOut);
-    EXPECT_FALSE(root.value(QStringLiteral("ok")).toBool());
-    EXPECT_EQ(root.value(QStringLiteral("message")).toString(),
-        QStringLiteral("Levels exceed the supported range: too many parallel paths through a feedback loop"));
-    EXPECT_TRUE(root.value(QStringLiteral("failedBlocks")).toArray().isEmpty());
+    // The library's refusal in the run's language, as its check messages are.
+    const std::map<QString, QString> mapText = {
+        {QStringLiteral("en"),
+            QStringLiteral("Levels exceed the supported range: too many parallel paths through a feedback loop")},
+        {QStringLiteral("zh"), QString::fromUtf8("层级超出支持的范围：经过反馈回路的并行路径过多")}};
+    for (const auto& entry : mapText) {
+        const SRun run = runTool({QStringLiteral("--format=json"), QStringLiteral("--order=walk"),
+            QStringLiteral("--lang"), entry.first, example("parallel-paths")});
+        ASSERT_EQ(run.nExit, 1) << run.strErr.toStdString();
+        const QJsonObject root = parseResult(run.strOut);
+        EXPECT_FALSE(root.value(QStringLiteral("ok")).toBool());
+        EXPECT_EQ(root.value(QStringLiteral("message")).toString(), entry.second);
+        EXPECT_TRUE(root.value(QStringLiteral("failedBlocks")).toArray().isEmpty());
+    }
 }
 
 TEST(ToolFormatTest, TableRefusalOneEntryPerLine)

@@ -676,10 +676,10 @@ TEST(ToolTypoTest, WireKeysAreClosedAndSlipsOfKnownKeysAreNamed)
             QStringLiteral("-:1:77: wire 1: unknown key \"colour\"; a wire has \"from\", \"to\", \"outPort\" "
                            "and \"inPort\"\n")},
         {"BlockKeySlip", "{" + baBlocks + R"(,"Type":"gain"}],"wires":[{"from":"A","to":"B"}]})", {}, 0,
-            QStringLiteral("-:1:45: warning: block 2: the key \"Type\" is not read; did you mean \"type\"?\n")},
+            QStringLiteral("-:1:45: warning: block 2 (\"B\"): the key \"Type\" is not read; did you mean \"type\"?\n")},
         {"PropertySlip", "{" + baBlocks + R"(,"properties":{"OutputKeyID":"FV-1"}}],"wires":[{"from":"A","to":"B"}]})",
             {}, 0,
-            QStringLiteral("-:1:59: warning: block 2: the property \"OutputKeyID\" is not read; did you mean "
+            QStringLiteral("-:1:59: warning: block 2 (\"B\"): the property \"OutputKeyID\" is not read; did you mean "
                            "\"OutputKeyId\"?\n")},
         // A warning comes before the error that it explains.
         {"BlockKeySlipBeforeItsError", R"({"blocks":[{"Id":"A"}]})", {}, 2,
@@ -688,13 +688,14 @@ TEST(ToolTypoTest, WireKeysAreClosedAndSlipsOfKnownKeysAreNamed)
         {"TopLevelKeySlip", "{" + baBlocks + R"(}],"wire":[{"from":"A","to":"B"}]})", {}, 1,
             QStringLiteral("-:1:47: warning: the key \"wire\" is not read; did you mean \"wires\"?\n")},
         {"PropertyAtBlockLevel", "{" + baBlocks + R"(,"delaysOutput":true}],"wires":[{"from":"A","to":"B"}]})", {}, 0,
-            QStringLiteral("-:1:45: warning: block 2: \"delaysOutput\" is not read here: the property "
+            QStringLiteral("-:1:45: warning: block 2 (\"B\"): \"delaysOutput\" is not read here: the property "
                            "\"delaysOutput\" belongs in \"properties\"\n")},
         {"CheckedTypeInAnotherCase", R"({"blocks":[{"id":"A","type":"Input"}]})", {}, 0,
-            QStringLiteral("-:1:22: warning: block 1: the type \"Input\" is not the checked type \"input\" (types "
-                           "compare exactly), so the block is checked as a middle block\n")},
+            QStringLiteral(
+                "-:1:22: warning: block 1 (\"A\"): the type \"Input\" is not the checked type \"input\" (types "
+                "compare exactly), so the block is checked as a middle block\n")},
         {"CheckedTypeWithASpace", R"({"blocks":[{"id":"A","type":"output "}]})", {}, 0,
-            QStringLiteral("-:1:22: warning: block 1: the type \"output \" is not the checked type \"output\" "
+            QStringLiteral("-:1:22: warning: block 1 (\"A\"): the type \"output \" is not the checked type \"output\" "
                            "(types compare exactly), so the block is checked as a middle block\n")},
         {"UnknownIdNearAnother",
             R"({"blocks":[{"id":"FT602"},{"id":"B","inPorts":1}],"wires":[{"from":"FT-602","to":"B"}]})", {}, 2,
@@ -712,7 +713,7 @@ TEST(ToolTypoTest, WireKeysAreClosedAndSlipsOfKnownKeysAreNamed)
                            "-:2:44: wire 2: \"to\" names the unknown block \"Z\"\n")},
         {"StrictFailsOnAWarning", "{" + baBlocks + R"(,"Type":"gain"}],"wires":[{"from":"A","to":"B"}]})",
             {QStringLiteral("--strict")}, 2,
-            QStringLiteral("-:1:45: warning: block 2: the key \"Type\" is not read; did you mean \"type\"?\n"
+            QStringLiteral("-:1:45: warning: block 2 (\"B\"): the key \"Type\" is not read; did you mean \"type\"?\n"
                            "blockorder: warnings fail the run under --strict (1 told)\n")},
         // Beside output blocks, a block that no wire leaves is most likely a wire forgotten.
         {"BlockFeedsNothingBesideOutputs",

@@ -139,3 +139,45 @@ TEST(ToolLanguageTest, EveryTextInTheLocalesLanguage)
                                                                       << (en.strOut + en.strErr).toStdString();
     }
 }
+
+// The help in one language, Qt's own words (its frame, its options) too,
+// and wrapped by screen columns: a Chinese character takes two.
+TEST(ToolLanguageTest, HelpIsInOneLanguageAndFitsTheScreen)
+{
+    const auto columns = [](const QString& strLine) {
+        int nColumns = 0;
+        for (const uint c : strLine.toUcs4())
+            nColumns += (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF)
+                    || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6)
+                ? 2
+                : 1;
+        return nColumns;
+    };
+    struct SRow
+    {
+        const char* pLang;
+        QStringList listAbsent; // words of the other language
+        QStringList listPresent;
+    };
+    const SRow rows[] = {
+        {"zh", {QStringLiteral("Usage:"), QStringLiteral("Options:"), QStringLiteral("Displays")},
+            {QString::fromUtf8("用法："), QString::fromUtf8("选项："), QString::fromUtf8("显示版本信息。")}},
+        {"en", {QString::fromUtf8("用法"), QString::fromUtf8("模块")}, {QStringLiteral("Usage:")}},
+    };
+    for (const SRow& row : rows) {
+        const SRun run = runTool({QStringLiteral("--lang"), QLatin1String(row.pLang), QStringLiteral("--help")});
+        ASSERT_EQ(run.nExit, 0) << row.pLang;
+        for (const QString& strWord : row.listAbsent)
+            EXPECT_FALSE(run.strOut.contains(strWord)) << row.pLang << ": " << strWord.toStdString();
+        for (const QString& strWord : row.listPresent)
+            EXPECT_TRUE(run.strOut.contains(strWord)) << row.pLang << ": " << strWord.toStdString();
+        // (The first line holds the program's path, of any length.)
+        for (const QString& strLine : run.strOut.split(QLatin1Char('\n')).mid(1)) {
+            EXPECT_LE(columns(strLine), 80) << row.pLang << ": " << strLine.toStdString();
+        }
+        // Each description whole: nothing lost or doubled where lines break.
+        EXPECT_TRUE(
+            QString(run.strOut).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')).contains(QStringLiteral("--strict")))
+            << row.pLang;
+    }
+}

@@ -313,6 +313,40 @@ TEST(ToolLoopOptionsTest, AlgebraicLoopsModesAndDelayTypes)
     EXPECT_EQ(error.nExit, 1);
 }
 
+// A loop is told once per run, and a long cycle in a few words with its length.
+TEST(ToolLoopOptionsTest, ALoopIsToldOnceAndLongCyclesShort)
+{
+    // A ring of 40 gains, and an output after it.
+    QByteArray baRing = R"({"blocks":[)";
+    QByteArray baWires;
+    for (int b = 0; b < 40; ++b) {
+        baRing += "{\"id\":\"G" + QByteArray::number(b) + "\",\"type\":\"gain\",\"inPorts\":1},";
+        baWires +=
+            "{\"from\":\"G" + QByteArray::number(b) + "\",\"to\":\"G" + QByteArray::number((b + 1) % 40) + "\"},";
+    }
+    baRing += R"({"id":"OUT","inPorts":1}],"wires":[)" + baWires + R"({"from":"G0","to":"OUT"}]})";
+    QStringList listPath;
+    for (const int b : {0, 1, 2, 3, 4, 5, 6, 7})
+        listPath << QStringLiteral("G%1").arg(b);
+    listPath << QStringLiteral("…");
+    for (const int b : {33, 34, 35, 36, 37, 38, 39, 0})
+        listPath << QStringLiteral("G%1").arg(b);
+    const QString strPath = listPath.join(QStringLiteral(" → ")) + QStringLiteral(" (40 wires)");
+
+    const SRun walk = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baRing);
+    EXPECT_EQ(walk.nExit, 0) << walk.strErr.toStdString();
+    EXPECT_TRUE(walk.strOut.contains(QStringLiteral("loop 1, algebraic: ") + strPath + QLatin1Char('\n')))
+        << walk.strOut.toStdString();
+    EXPECT_EQ(walk.strErr, QStringLiteral("blockorder: warning: loop 1 is algebraic: ") + strPath + QLatin1Char('\n'));
+    // The dataflow order refuses it, and the refusal says it: no warning besides.
+    const SRun flow = runTool(
+        {QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order=dataflow"), QStringLiteral("-")},
+        baRing);
+    EXPECT_EQ(flow.nExit, 1);
+    EXPECT_EQ(flow.strErr, QString());
+    EXPECT_EQ(flow.strOut.count(QStringLiteral("loop 1, algebraic: ") + strPath), 1) << flow.strOut.toStdString();
+}
+
 TEST(ToolLoopOptionsTest, DotShowsCutAndAlgebraicWires)
 {
     const QByteArray baDiagram = loopDiagram("A:gain B:gain OUT:sink", "A>B:0 B>A:0 B>OUT:0");

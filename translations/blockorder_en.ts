@@ -23,6 +23,14 @@
         <source> 的优先级被数据流覆盖：%1 经输入 %2 馈入，须先运行</source>
         <translation>: priority overridden by the data flow: %1 feeds it on input %2 and must run first</translation>
     </message>
+    <message>
+        <source>Levels exceed the supported range: too many parallel paths through a feedback loop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Levels can not be computed: too many paths through feedback loops</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>blockorder</name>
@@ -786,6 +794,10 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>%1 (%2 wires)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>new wire %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -922,11 +934,11 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>expected one diagram file, or diff and two (see --help)</source>
+        <source>--cores takes a whole number from 1 to 65536</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>--cores takes a whole number from 1 to 65536</source>
+        <source>expected one diagram file, or diff and two (see --help)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

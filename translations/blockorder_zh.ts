@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en_US">
 <context>
+    <name>QObject</name>
+    <message>
+        <source> 输入测点未设置</source>
+        <translation> 输入测点未设置</translation>
+    </message>
+    <message>
+        <source> 输出测点未设置</source>
+        <translation> 输出测点未设置</translation>
+    </message>
+    <message>
+        <source> 未关联所有输入端口</source>
+        <translation> 未关联所有输入端口</translation>
+    </message>
+    <message>
+        <source> 构成代数环，无法排序</source>
+        <translation> 构成代数环，无法排序</translation>
+    </message>
+    <message>
+        <source>Levels exceed the supported range: too many parallel paths through a feedback loop</source>
+        <translation>层级超出支持的范围：经过反馈回路的并行路径过多</translation>
+    </message>
+    <message>
+        <source>Levels can not be computed: too many paths through feedback loops</source>
+        <translation>无法计算层级：经过反馈回路的路径过多</translation>
+    </message>
+    <message>
+        <source> 的优先级被数据流覆盖：%1 经输入 %2 馈入，须先运行</source>
+        <translation> 的优先级被数据流覆盖：%1 经输入 %2 馈入，须先运行</translation>
+    </message>
+</context>
+<context>
     <name>blockorder</name>
     <message>
         <source>the layout took longer than %1 s and was stopped (see --layout-timeout)</source>
@@ -760,6 +791,10 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>无论预计代价多大都布局图形（时间和内存限制仍然有效）。</translation>
     </message>
     <message>
+        <source>%1 (%2 wires)</source>
+        <translation>%1（共 %2 条连线）</translation>
+    </message>
+    <message>
         <source>new wire %1</source>
         <translation>新连线 %1</translation>
     </message>
@@ -896,12 +931,12 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>图文件（JSON）；- 读取标准输入。"diff OLD NEW" 改为比较两个版本的顺序：执行顺序一致时退出码 0，不同时 1。</translation>
     </message>
     <message>
-        <source>expected one diagram file, or diff and two (see --help)</source>
-        <translation>需要一个图文件，或 diff 加两个（见 --help）</translation>
-    </message>
-    <message>
         <source>--cores takes a whole number from 1 to 65536</source>
         <translation>--cores 需要 1 到 65536 之间的整数</translation>
+    </message>
+    <message>
+        <source>expected one diagram file, or diff and two (see --help)</source>
+        <translation>需要一个图文件，或 diff 加两个（见 --help）</translation>
     </message>
 </context>
 </TS>

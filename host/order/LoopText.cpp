@@ -10,11 +10,23 @@ QString cyclePath(const SToolDiagram& diagram, const std::vector<int>& vecCycle)
 {
     if (vecCycle.empty())
         return QString();
+    // A long cycle is one line all the same: its first and last blocks, and its length.
+    constexpr std::size_t kEnds = 8;
+    const bool bShort = vecCycle.size() <= 3 * kEnds;
+    const auto target = [&](std::size_t i) {
+        return isolated(diagram.vecBlock[std::size_t(diagram.vecWire[std::size_t(vecCycle[i])].nTo)].strId);
+    };
     QStringList listIds;
     listIds << isolated(diagram.vecBlock[std::size_t(diagram.vecWire[std::size_t(vecCycle.front())].nFrom)].strId);
-    for (const int w : vecCycle)
-        listIds << isolated(diagram.vecBlock[std::size_t(diagram.vecWire[std::size_t(w)].nTo)].strId);
-    return listIds.join(QStringLiteral(" → "));
+    for (std::size_t i = 0; i < vecCycle.size(); ++i) {
+        if (!bShort && i == kEnds - 1) {
+            listIds << QStringLiteral("…");
+            i = vecCycle.size() - kEnds;
+        }
+        listIds << target(i);
+    }
+    const QString strPath = listIds.join(QStringLiteral(" → "));
+    return bShort ? strPath : CToolText::tr("%1 (%2 wires)").arg(strPath, QString::number(vecCycle.size()));
 }
 
 QString wireText(const SToolDiagram& diagram, int nWire)

@@ -19,7 +19,11 @@ QString loopLine(const SToolDiagram& diagram, const SOrderResult& result, std::s
 /** @short One wire as "FROM → TO (input N)", its ids written out as in loopLine(). */
 QString wireText(const SToolDiagram& diagram, int nWire);
 
-/** @short The ids along @p vecCycle (wires), the first block repeated at the end; written out as in loopLine(). */
+/**
+ * @short The ids along @p vecCycle (wires), the first block repeated at the
+ * end; written out as in loopLine(). A cycle of more than 24 wires shows its
+ * first and last 8 blocks around "…", and its length.
+ */
 QString cyclePath(const SToolDiagram& diagram, const std::vector<int>& vecCycle);
 
 #endif // BLOCKORDER_TOOL_LOOPTEXT_H

@@ -46,6 +46,9 @@ std::vector<SReadNote> delayTypeNotes(const SToolDiagram& diagram, const QString
 std::vector<SReadNote> algebraicNotes(const SToolDiagram& diagram, const SOrderResult& result, bool bError)
 {
     std::vector<SReadNote> vecNote;
+    // The dataflow order refuses such a loop, and its refusal tells it.
+    if (result.eOrder == EOrder::Dataflow)
+        return vecNote;
     for (std::size_t nLoop = 0; nLoop < result.vecLoop.size(); ++nLoop) {
         if (!result.vecLoop[nLoop].bAlgebraic)
             continue;

@@ -43,7 +43,11 @@ std::vector<SReadNote> feedsNothingNotes(const SToolDiagram& diagram);
 /** @short One warning per priority that the data flow overrides, with the library's text. */
 std::vector<SReadNote> priorityNotes(const SOrderResult& result);
 
-/** @short One note per algebraic loop: an error of the run when @p bError, else a warning. */
+/**
+ * @short One note per algebraic loop of the walk: an error of the run when
+ * @p bError, else a warning. None under the dataflow order, whose refusal
+ * tells each such loop already.
+ */
 std::vector<SReadNote> algebraicNotes(const SToolDiagram& diagram, const SOrderResult& result, bool bError);
 
 #endif // BLOCKORDER_TOOL_RUNNOTES_H

@@ -45,6 +45,7 @@ CReadHandler::EFrame CReadHandler::placeBlock(EJson eType, bool* pOk)
     m_block = SRawBlock();
     m_block.eType = eType;
     m_block.nOpen = lastRead();
+    m_nBlockNotes = m_vecNote.size();
     if (eType == EJson::Object)
         return EFrame::Block;
     *pOk = refuse(tr("block %1 must be an object, not %2").arg(QString::number(m_nBlocks), typeName(eType)));
@@ -87,38 +88,48 @@ long long CReadHandler::blockOf(std::string_view id, std::uint64_t nHash) const
 
 // The first fault of a block's fields other than its id, with the place
 // of the key at fault; empty when there is none.
-QString CReadHandler::blockFault(const QString& strNamed, int* pInPorts, std::size_t* pAt) const
+QString CReadHandler::blockFault(std::string_view id, int* pInPorts, std::size_t* pAt) const
 {
     const SRawBlock& source = m_block;
     const auto at = [&](std::size_t nAt, const QString& strWhy) {
         *pAt = nAt;
         return strWhy;
     };
+    // Made only for a message: most blocks need none.
+    struct SNamed
+    {
+        const CReadHandler* pThis;
+        std::string_view id;
+        operator QString() const { return pThis->named(id); }
+    };
+    const SNamed strNamed{this, id};
     if (source.type.eType != EJson::Missing && source.type.eType != EJson::String)
-        return at(source.type.nAt, tr("%1: \"type\" must be a string").arg(strNamed));
+        return at(source.type.nAt, tr("%1: \"type\" must be a string").arg(QString(strNamed)));
     if (source.name.eType != EJson::Missing && source.name.eType != EJson::String)
-        return at(source.name.nAt, tr("%1: \"name\" must be a string").arg(strNamed));
+        return at(source.name.nAt, tr("%1: \"name\" must be a string").arg(QString(strNamed)));
     if (source.inPorts.eType != EJson::Missing
         && (!toInt(source.inPorts.eType, source.inPorts.dNumber, pInPorts) || !isPortCount(*pInPorts)))
-        return at(source.inPorts.nAt, tr("%1: \"inPorts\" must be a whole number of at least 0").arg(strNamed));
+        return at(
+            source.inPorts.nAt, tr("%1: \"inPorts\" must be a whole number of at least 0").arg(QString(strNamed)));
     if (source.eProperties != EJson::Missing && source.eProperties != EJson::Object)
-        return at(source.nPropertiesAt, tr("%1: \"properties\" must be an object").arg(strNamed));
+        return at(source.nPropertiesAt, tr("%1: \"properties\" must be an object").arg(QString(strNamed)));
     switch (source.eFault) {
     case SRawBlock::DelaysNotBool:
         return at(source.nFaultKey,
             tr("%1: property \"delaysOutput\" must be true or false, not %2")
-                .arg(strNamed, typeName(source.eFaultType)));
+                .arg(QString(strNamed), typeName(source.eFaultType)));
     case SRawBlock::NotStringOrNumber:
         return at(source.nFaultKey,
             tr("%1: property \"%2\" must be a string or a number, not %3")
-                .arg(strNamed, excerpt(m_strFaultKey), typeName(source.eFaultType)));
-    case SRawBlock::NoName: return at(source.nFaultKey, tr("%1: a property needs a name").arg(strNamed));
+                .arg(QString(strNamed), excerpt(m_strFaultKey), typeName(source.eFaultType)));
+    case SRawBlock::NoName: return at(source.nFaultKey, tr("%1: a property needs a name").arg(QString(strNamed)));
     case SRawBlock::PriorityNotWhole:
         return at(source.nFaultKey,
-            tr("%1: property \"priority\" must be a whole number from -2147483648 to 2147483647").arg(strNamed));
+            tr("%1: property \"priority\" must be a whole number from -2147483648 to 2147483647")
+                .arg(QString(strNamed)));
     case SRawBlock::CostNotWhole:
-        return at(
-            source.nFaultKey, tr("%1: property \"cost\" must be a whole number from 0 to 2147483647").arg(strNamed));
+        return at(source.nFaultKey,
+            tr("%1: property \"cost\" must be a whole number from 0 to 2147483647").arg(QString(strNamed)));
     case SRawBlock::NoFault: break;
     }
     if (source.bDelayed) {
@@ -129,7 +140,7 @@ QString CReadHandler::blockFault(const QString& strNamed, int* pInPorts, std::si
             return at(source.nDelayedAt,
                 tr("%1: property \"delayedInputs\" must be an array of input ports, "
                    "each a whole number below \"inPorts\" (%2)")
-                    .arg(strNamed, QString::number(*pInPorts)));
+                    .arg(QString(strNamed), QString::number(*pInPorts)));
     }
     return QString();
 }
@@ -140,15 +151,35 @@ void CReadHandler::checkType(const SRawField& type)
 {
     if (type.eType != EJson::String)
         return;
-    const QString strType = text(m_diagram.bytes(type.text));
-    QString strPlain = strType.toLower();
-    strPlain.remove(QLatin1Char(' '));
+    // On the bytes, as the checked types are ASCII: case folded, spaces
+    // dropped, and a type longer than a few of them left at once.
+    const std::string_view bytes = m_diagram.bytes(type.text);
+    // Most types begin with another letter than the checked ones.
+    const char cFirst = bytes.empty() ? ' ' : char(bytes.front() | 0x20);
+    if (cFirst != 'i' && cFirst != 'o' && cFirst != ' ')
+        return;
+    char aPlain[16];
+    std::size_t nPlain = 0;
+    for (const char c : bytes) {
+        if (c == ' ')
+            continue;
+        if (nPlain == sizeof(aPlain))
+            return;
+        aPlain[nPlain++] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
+    const std::string_view plain(aPlain, nPlain);
     for (const char* pChecked : SCheckFinding::kCheckedTypes)
-        if (strType != QLatin1String(pChecked) && strPlain == QLatin1String(pChecked))
+        if (bytes != pChecked && plain == pChecked)
             warn(tr("block %1: the type \"%2\" is not the checked type \"%3\" (types compare exactly), so the "
                     "block is checked as a middle block")
-                     .arg(QString::number(m_nBlocks), excerpt(strType), QLatin1String(pChecked)),
+                     .arg(QString::number(m_nBlocks), excerpt(text(bytes)), QLatin1String(pChecked)),
                 type.nAt, "type-case");
+}
+
+// The block being read, for a message: 'block 3 ("FIC")'.
+QString CReadHandler::named(std::string_view id) const
+{
+    return tr("%1 (\"%2\")").arg(tr("block %1").arg(m_nBlocks), excerpt(text(id)));
 }
 
 bool CReadHandler::takeBlock()
@@ -169,7 +200,15 @@ bool CReadHandler::takeBlock()
     int nInPorts = 0;
     std::size_t nAt = 0;
     checkType(source.type);
-    const QString strFault = blockFault(tr("%1 (\"%2\")").arg(where(), excerpt(text(id))), &nInPorts, &nAt);
+    // The block's warnings, told as its keys came, name it by its id too.
+    if (m_vecNote.size() > m_nBlockNotes) {
+        const QString strWhere = where();
+        const QString strNamed = named(id);
+        for (std::size_t n = m_nBlockNotes; n < m_vecNote.size(); ++n)
+            if (m_vecNote[n].strText.startsWith(strWhere + QLatin1Char(':')))
+                m_vecNote[n].strText.replace(0, strWhere.size(), strNamed);
+    }
+    const QString strFault = blockFault(id, &nInPorts, &nAt);
     if (!strFault.isEmpty()) {
         m_setRefusedId.emplace(id);
         return refuse(strFault, nAt);

@@ -153,7 +153,8 @@ private:
     EFrame placeBlock(EJson eType, bool* pOk);
     EFrame placeBlockField(EField eField, const SValue& value);
     bool takeBlock();
-    QString blockFault(const QString& strNamed, int* pInPorts, std::size_t* pAt) const;
+    QString blockFault(std::string_view id, int* pInPorts, std::size_t* pAt) const;
+    QString named(std::string_view id) const;
     long long blockOf(std::string_view id, std::uint64_t nHash) const;
 
     // A block's properties (ReadProperties.cpp).
@@ -172,7 +173,7 @@ private:
     QString nearestId(std::string_view id) const;
     QString wireFault(
         const SEarlyWire& source, std::size_t nWire, bool bHashed, SToolWire* pWire, std::size_t* pAt, bool* pSkip);
-    bool feedPort(const SToolWire& wire);
+    bool feedPort(const SToolWire& wire, int nTargetPorts);
     static std::uint64_t portKey(int nBlock, int nPort)
     {
         return (std::uint64_t(unsigned(nBlock)) << 32) | unsigned(nPort);
@@ -200,6 +201,7 @@ private:
     std::size_t m_nBlocks = 0; // elements of "blocks" so far
     std::size_t m_nWires = 0; // elements of "wires" so far
     SRawBlock m_block; // the block being read
+    std::size_t m_nBlockNotes = 0; // the first note told while it was read
     SEarlyWire m_wire; // the wire being read
     std::vector<SEarlyWire> m_vecEarlyWire; // wires before "blocks": checked once the blocks are known
     CFlatIndex m_ids; // blocks by id

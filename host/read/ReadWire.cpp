@@ -150,9 +150,8 @@ QString CReadHandler::wireFault(
 }
 
 // Whether the wire's input port is still free, and marks it fed.
-bool CReadHandler::feedPort(const SToolWire& wire)
+bool CReadHandler::feedPort(const SToolWire& wire, int nTargetPorts)
 {
-    const int nTargetPorts = m_diagram.inPorts(std::size_t(wire.nTo));
     if (nTargetPorts > 64)
         return m_fed.insert(portKey(wire.nTo, wire.nInPort), m_nSeed);
     const long long nExtra = m_diagram.extraIndex(std::size_t(wire.nTo));
@@ -174,7 +173,7 @@ bool CReadHandler::takeWire(const SEarlyWire& source, std::size_t nWire, bool bH
     std::size_t nAt = 0;
     bool bSkip = false;
     const QString strFault = wireFault(source, nWire, bHashed, &wire, &nAt, &bSkip);
-    if (!strFault.isEmpty() || !feedPort(wire)) {
+    if (!strFault.isEmpty() || !feedPort(wire, m_diagram.inPorts(std::size_t(wire.nTo)))) {
         // From now on the diagram's wires are not the file's one for one.
         if (!m_bRenumbered)
             for (std::size_t w = 0; w < m_diagram.vecWire.size(); ++w)

@@ -8,12 +8,20 @@
 #include "tree/TreeStore.h"
 #include "walk/LevelPass.h"
 
+#include <QCoreApplication>
+#include <QObject>
+
 using namespace blockorder;
 
 namespace {
+// The level pass's first message, appended as it stands; the two that
+// came later are translated as the check's messages are, in the same
+// context, so that a host's language gives them too.
 const char* const kNoRoot = "Can not find root node, can not create tree, please add Ref module";
-const char* const kOutOfRange = "Levels exceed the supported range: too many parallel paths through a feedback loop";
-const char* const kTooLarge = "Levels can not be computed: too many paths through feedback loops";
+const char* const kOutOfRange =
+    QT_TRANSLATE_NOOP("QObject", "Levels exceed the supported range: too many parallel paths through a feedback loop");
+const char* const kTooLarge =
+    QT_TRANSLATE_NOOP("QObject", "Levels can not be computed: too many paths through feedback loops");
 } // namespace
 
 bool CTree::sortTree()
@@ -23,7 +31,7 @@ bool CTree::sortTree()
     const auto refuse = [&](SCheckFinding::EKind eKind, const char* pMessage) {
         SCheckFinding finding;
         finding.eKind = eKind;
-        finding.strText = QLatin1String(pMessage);
+        finding.strText = eKind == SCheckFinding::NoRoot ? QString(QLatin1String(pMessage)) : QObject::tr(pMessage);
         m_strErrMsg.append(finding.strText);
         state.findings().append(std::move(finding));
         return false;

@@ -4,6 +4,7 @@
 #include "ToolOptions.h"
 
 #include "files/FileIo.h"
+#include "text/HelpWrap.h"
 #include "text/ToolText.h"
 #include "text/Translation.h"
 
@@ -345,8 +346,14 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
         *pError = argumentText(parser.errorText()) + CToolText::tr(" (see --help)");
         return kBadUsage;
     }
-    if (parser.isSet(set.help))
-        return writeStandardOutput(parser.helpText().toLocal8Bit(), pError) ? kDone : kBadUsage;
+    if (parser.isSet(set.help)) {
+        // The descriptions as written, for the help wrapped by screen columns.
+        QStringList listTexts;
+        for (const QCommandLineOption* pOption : {&set.format, &set.lang, &set.output, &set.delay, &set.algebraic,
+                 &set.order, &set.timeout, &set.memory, &set.strict, &set.anyway})
+            listTexts << pOption->description();
+        return writeStandardOutput(wrapHelp(parser.helpText(), listTexts).toLocal8Bit(), pError) ? kDone : kBadUsage;
+    }
     if (parser.isSet(QStringLiteral("help-all"))) {
         s_baStdoutFailure =
             "blockorder: " + CToolText::tr("cannot write to standard output: %1").arg(QString()).toLocal8Bit();

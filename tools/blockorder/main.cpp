@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QSet>
 #include <QTranslator>
 
@@ -195,7 +196,14 @@ int run(int argc, char** argv)
     // The library's messages are Chinese at the source and the tool's own
     // English: each language's file translates the other side.
     QTranslator translator;
-    const auto useLanguage = [&translator](const QString& strLang, QString* pError) {
+    QTranslator qtTranslator;
+    const auto useLanguage = [&translator, &qtTranslator](const QString& strLang, QString* pError) {
+        // Qt's own words (the help's frame, its options) in the same
+        // language, from Debian's Qt translations; English is Qt's source.
+        if (strLang == QLatin1String("zh")
+            && qtTranslator.load(
+                QStringLiteral("qtbase_zh_CN"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&qtTranslator);
         const QString strFile = translationFile(strLang);
         if (loadTranslation(translator, strFile, translationDirs()) && QCoreApplication::installTranslator(&translator))
             return true;
