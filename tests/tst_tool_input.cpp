@@ -444,7 +444,7 @@ TEST(ToolJsonOutcomeTest, EveryOutcomeIsOneValidResult)
         {"AlgebraicLoopWarned", baLoop, {QStringLiteral("--order=walk")}, 0, "order", "", "algebraic-loop"},
         {"AlgebraicLoopAnError", baLoop, {QStringLiteral("--order=walk"), QStringLiteral("--algebraic-loops=error")}, 1,
             "order", "algebraic-loop", ""},
-        {"AlgebraicLoopRefused", baLoop, {}, 1, "order", "algebraic-loop", "algebraic-loop"},
+        {"AlgebraicLoopRefused", baLoop, {}, 1, "order", "algebraic-loop", ""},
         {"RefusedByTheReader", R"({"blocks":[{"id":"A","inPorts":-1}]})", {}, 2, "read", "block", ""},
         {"NotJson", "{", {}, 2, "read", "json", ""},
         {"Unreadable", QByteArray(), {}, 2, "read", "cannot-read", ""},
@@ -632,9 +632,11 @@ TEST(ToolReaderTest, PlaceholdersInTheFileStayText)
         const int nPlace = run.strErr.indexOf(QLatin1String(": "));
         EXPECT_EQ(run.strErr.mid(nPlace + 2), QString::fromUtf8(c.pErr) + QLatin1Char('\n')) << c.pDiagram;
     }
-    // Names and ids with placeholders in the table's loop lines and warnings.
-    const SRun loop = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")},
-        R"({"blocks":[{"id":"%1","type":"gain","inPorts":1},
+    // Names and ids with placeholders in the table's loop lines and warnings
+    // (the walk levels the loop and warns of it).
+    const SRun loop =
+        runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order=walk"), QStringLiteral("-")},
+            R"({"blocks":[{"id":"%1","type":"gain","inPorts":1},
         {"id":"%2","type":"gain","inPorts":1},{"id":"out","inPorts":1}],
         "wires":[{"from":"%2","to":"%1"},{"from":"%1","to":"%2"},{"from":"%2","to":"out"}]})");
     EXPECT_TRUE(loop.strOut.contains(QStringLiteral("loop 1, algebraic: %1 → %2 → %1\n"))) << loop.strOut.toStdString();

@@ -333,7 +333,8 @@ TEST(ToolLoopOptionsTest, ALoopIsToldOnceAndLongCyclesShort)
         listPath << QStringLiteral("G%1").arg(b);
     const QString strPath = listPath.join(QStringLiteral(" → ")) + QStringLiteral(" (40 wires)");
 
-    const SRun walk = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baRing);
+    const SRun walk = runTool(
+        {QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order=walk"), QStringLiteral("-")}, baRing);
     EXPECT_EQ(walk.nExit, 0) << walk.strErr.toStdString();
     EXPECT_TRUE(walk.strOut.contains(QStringLiteral("loop 1, algebraic: ") + strPath + QLatin1Char('\n')))
         << walk.strOut.toStdString();
