@@ -46,6 +46,47 @@ std::vector<char> onLongestRun(const std::vector<int>& vec)
     return vecOn;
 }
 
+// Per new block: 1 when it is off the longest run both sequences share in
+// order, 2 when on it but its place among the shared blocks changed, else 0.
+std::vector<char> movedBlocks(const SOrderResult& oldResult, const SOrderResult& newResult,
+    const std::vector<int>& vecNewOf, const std::vector<int>& vecOldOf)
+{
+    std::vector<int> vecRank(vecOldOf.size(), -1);
+    int nShared = 0;
+    for (const int b : newResult.vecSequence)
+        if (vecOldOf[std::size_t(b)] >= 0)
+            vecRank[std::size_t(b)] = nShared++;
+    std::vector<int> vecPlaces;
+    std::vector<int> vecPlaced; // new block of each entry
+    for (const int b : oldResult.vecSequence)
+        if (vecNewOf[std::size_t(b)] >= 0) {
+            vecPlaces.push_back(vecRank[std::size_t(vecNewOf[std::size_t(b)])]);
+            vecPlaced.push_back(vecNewOf[std::size_t(b)]);
+        }
+    std::vector<char> vecMoved(vecOldOf.size(), 0);
+    const std::vector<char> vecOn = onLongestRun(vecPlaces);
+    for (std::size_t i = 0; i < vecPlaces.size(); ++i)
+        vecMoved[std::size_t(vecPlaced[i])] = !vecOn[i] ? 1 : vecPlaces[i] != int(i) ? 2 : 0;
+    return vecMoved;
+}
+
+// The wires into a block that one version has and the other has not.
+void changedWires(const SToolDiagram& oldDiagram, const std::vector<int>& vecOldWires, const SToolDiagram& newDiagram,
+    const std::vector<int>& vecNewWires, SDiffMove& move)
+{
+    std::vector<FWireKey> vecOldKeys, vecNewKeys;
+    for (const int w : vecOldWires)
+        vecOldKeys.push_back(keyOf(oldDiagram, w));
+    for (const int w : vecNewWires)
+        vecNewKeys.push_back(keyOf(newDiagram, w));
+    for (std::size_t i = 0; i < vecNewKeys.size(); ++i)
+        if (std::find(vecOldKeys.begin(), vecOldKeys.end(), vecNewKeys[i]) == vecOldKeys.end())
+            move.vecWireAdded.push_back(vecNewWires[i]);
+    for (std::size_t i = 0; i < vecOldKeys.size(); ++i)
+        if (std::find(vecNewKeys.begin(), vecNewKeys.end(), vecOldKeys[i]) == vecNewKeys.end())
+            move.vecWireRemoved.push_back(vecOldWires[i]);
+}
+
 } // namespace
 
 SOrderDiff diffOrders(const SToolDiagram& oldDiagram, const SOrderResult& oldResult, const SToolDiagram& newDiagram,
@@ -76,22 +117,7 @@ SOrderDiff diffOrders(const SToolDiagram& oldDiagram, const SOrderResult& oldRes
             diff.vecRemoved.push_back(move);
         }
     // The old sequence's shared blocks by their place among the new one's.
-    std::vector<int> vecRank(newDiagram.vecBlock.size(), -1);
-    int nShared = 0;
-    for (const int b : newResult.vecSequence)
-        if (vecOldOf[std::size_t(b)] >= 0)
-            vecRank[std::size_t(b)] = nShared++;
-    std::vector<int> vecPlaces;
-    std::vector<int> vecPlaced; // new block of each entry
-    for (const int b : oldResult.vecSequence)
-        if (vecNewOf[std::size_t(b)] >= 0) {
-            vecPlaces.push_back(vecRank[std::size_t(vecNewOf[std::size_t(b)])]);
-            vecPlaced.push_back(vecNewOf[std::size_t(b)]);
-        }
-    std::vector<char> vecMoved(newDiagram.vecBlock.size(), 0); // 1: off the run, 2: its place among them changed
-    const std::vector<char> vecOn = onLongestRun(vecPlaces);
-    for (std::size_t i = 0; i < vecPlaces.size(); ++i)
-        vecMoved[std::size_t(vecPlaced[i])] = !vecOn[i] ? 1 : vecPlaces[i] != int(i) ? 2 : 0;
+    const std::vector<char> vecMoved = movedBlocks(oldResult, newResult, vecNewOf, vecOldOf);
 
     const std::vector<std::vector<int>> vecOldInto = wiresInto(oldDiagram);
     const std::vector<std::vector<int>> vecNewInto = wiresInto(newDiagram);
@@ -112,17 +138,7 @@ SOrderDiff diffOrders(const SToolDiagram& oldDiagram, const SOrderResult& oldRes
         // something changed at it: it may be the one that moved the others.
         if (!move.bMoved && !move.bLevel && vecMoved[n] == 0)
             continue;
-        std::vector<FWireKey> vecOldKeys, vecNewKeys;
-        for (const int w : vecOldInto[o])
-            vecOldKeys.push_back(keyOf(oldDiagram, w));
-        for (const int w : vecNewInto[n])
-            vecNewKeys.push_back(keyOf(newDiagram, w));
-        for (std::size_t i = 0; i < vecNewKeys.size(); ++i)
-            if (std::find(vecOldKeys.begin(), vecOldKeys.end(), vecNewKeys[i]) == vecOldKeys.end())
-                move.vecWireAdded.push_back(vecNewInto[n][i]);
-        for (std::size_t i = 0; i < vecOldKeys.size(); ++i)
-            if (std::find(vecNewKeys.begin(), vecNewKeys.end(), vecOldKeys[i]) == vecNewKeys.end())
-                move.vecWireRemoved.push_back(vecOldInto[o][i]);
+        changedWires(oldDiagram, vecOldInto[o], newDiagram, vecNewInto[n], move);
         move.bPriority = oldResult.vecPriority[o] != newResult.vecPriority[n];
         move.bDelay = oldResult.vecDelaying[o] != newResult.vecDelaying[n];
         const bool bOwnChange =

@@ -115,6 +115,40 @@ bool writeResult(const SToolDiagram& diagram, const SOrderResult& result, const 
     return writeOutput(options.baOutput, baOut, pError);
 }
 
+// The reader's warnings, then the host's own (blocks that feed nothing, the
+// delay types), each said as it is found.
+SRunNotes hostNotes(const CDiagramReader& reader, const SToolOptions& options)
+{
+    const SToolDiagram& diagram = reader.diagram();
+    SRunNotes notes;
+    notes.vecWarning = reader.notes();
+    const std::vector<SReadNote> vecDelay = options.bDelayTypesGiven
+        ? delayTypeNotes(diagram, options.order.listDelayTypes, options.bDelayTypesAdded)
+        : std::vector<SReadNote>();
+    std::vector<SReadNote> vecHost = feedsNothingNotes(diagram);
+    vecHost.insert(vecHost.end(), vecDelay.begin(), vecDelay.end());
+    for (const SReadNote& note : vecHost) {
+        sayWarning(note);
+        notes.vecWarning.push_back(note);
+    }
+    return notes;
+}
+
+// --strict with warnings told: the run fails before anything is written.
+int refuseStrict(const SToolOptions& options, const SRunNotes& notes, const std::vector<SReadNote>& vecPriority,
+    const std::vector<SReadNote>& vecAlgebraic)
+{
+    for (const SReadNote& note : vecAlgebraic)
+        sayWarning(note);
+    const QString strStrict = CToolText::tr("warnings fail the run under --strict (%1 told)")
+                                  .arg(notes.vecWarning.size() + vecPriority.size());
+    complain(strStrict);
+    std::vector<SReadNote> vecAll = notes.vecWarning;
+    vecAll.insert(vecAll.end(), vecPriority.begin(), vecPriority.end());
+    vecAll.push_back(hostNote(strStrict, "strict", true));
+    return refuseUnread(options, vecAll);
+}
+
 // Reads one version for "diff": false with its message said when it cannot be read.
 bool load(const QByteArray& baName, CDiagramReader& reader)
 {
@@ -230,17 +264,7 @@ int run(int argc, char** argv)
     if (!bRead)
         return refuseUnread(options, reader.notes());
     const SToolDiagram& diagram = reader.diagram();
-    SRunNotes notes;
-    notes.vecWarning = reader.notes();
-    const std::vector<SReadNote> vecDelay = options.bDelayTypesGiven
-        ? delayTypeNotes(diagram, options.order.listDelayTypes, options.bDelayTypesAdded)
-        : std::vector<SReadNote>();
-    std::vector<SReadNote> vecHost = feedsNothingNotes(diagram);
-    vecHost.insert(vecHost.end(), vecDelay.begin(), vecDelay.end());
-    for (const SReadNote& note : vecHost) {
-        sayWarning(note);
-        notes.vecWarning.push_back(note);
-    }
+    SRunNotes notes = hostNotes(reader, options);
     const SOrderResult result = orderDiagram(diagram, options.order);
     if (!options.strExplain.isEmpty())
         return runExplain(diagram, result, options);
@@ -256,17 +280,8 @@ int run(int argc, char** argv)
     for (const SReadNote& note : vecAlgebraic)
         (bAlgebraicError ? notes.vecError : notes.vecWarning).push_back(note);
     // Warnings fail the run under --strict, before anything is written.
-    if (options.bStrict && (!notes.vecWarning.empty() || !vecPriority.empty())) {
-        for (const SReadNote& note : vecAlgebraic)
-            sayWarning(note);
-        const QString strStrict = CToolText::tr("warnings fail the run under --strict (%1 told)")
-                                      .arg(notes.vecWarning.size() + vecPriority.size());
-        complain(strStrict);
-        std::vector<SReadNote> vecAll = notes.vecWarning;
-        vecAll.insert(vecAll.end(), vecPriority.begin(), vecPriority.end());
-        vecAll.push_back(hostNote(strStrict, "strict", true));
-        return refuseUnread(options, vecAll);
-    }
+    if (options.bStrict && (!notes.vecWarning.empty() || !vecPriority.empty()))
+        return refuseStrict(options, notes, vecPriority, vecAlgebraic);
     if (!writeResult(diagram, result, notes, options, &strError))
         return complain(strError);
     for (const SReadNote& note : vecAlgebraic)
