@@ -104,6 +104,20 @@ public:
         return m_pTree->SetDelayedInput(&block.m_block, nInPort);
     }
 
+    bool clearDelayedInputs(CBlockHandle& block, const py::object& objPort)
+    {
+        ensureIdle();
+        if (objPort.is_none())
+            return m_pTree->ClearDelayedInputs(&block.m_block);
+        return m_pTree->ClearDelayedInput(&block.m_block, objPort.cast<int>());
+    }
+
+    bool disconnect(CBlockHandle& dst, int nInPort)
+    {
+        ensureIdle();
+        return m_pTree->RemoveConnection(&dst.m_block, nInPort);
+    }
+
     bool check(const std::string& strOrder)
     {
         int nOrder = 0;
@@ -492,6 +506,15 @@ as ones that do not feed through within a step, as a unit delay's: a
 dataflow check then lets the block run before the blocks that feed it.
 False when block has not been added. clear() forgets every name.
 )doc");
+    tree.def("clear_delayed_inputs", &CTreeHandle::clearDelayedInputs, py::arg("block"),
+        py::arg("in_port") = py::none(), R"doc(
+Takes back set_delayed_inputs(): in_port None takes back every name of
+block's inputs; a port, only set_delayed_inputs(block, in_port) (a name of
+the whole block stays). False when there was no such name.
+)doc");
+    tree.def("disconnect", &CTreeHandle::disconnect, py::arg("dst"), py::arg("in_port") = 0,
+        "Removes the wire into input in_port of dst; False when that input is not wired. The next check is a new "
+        "tree's.");
     tree.def("levels", &CTreeHandle::levels,
         "Every node's level, in the order added, as an array('i') (one pass, no object per block).");
     tree.def(

@@ -309,6 +309,31 @@ TEST(ToolFormatTest, DotReadBackHasOneNodePerBlock)
     EXPECT_EQ(nChain, kChain);
 }
 
+// A bus of 16 wires between two blocks is one edge with its count, its
+// ports in the tooltip: written across the edge, the ports stretched the
+// picture over three blocks' names.
+TEST(ToolFormatTest, ABusIsOneEdgeWithItsCount)
+{
+    QByteArray baBus = R"({"blocks":[{"id":"IN","type":"input","properties":{"InputKeyId":"AI"}},)"
+                       R"({"id":"MUX","type":"mux","inPorts":16}],"wires":[)";
+    for (int p = 0; p < 16; ++p)
+        baBus += QByteArray(p > 0 ? "," : "") + "{\"from\":\"IN\",\"outPort\":" + QByteArray::number(p)
+            + ",\"to\":\"MUX\",\"inPort\":" + QByteArray::number(p) + "}";
+    baBus += "]}";
+    const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"),
+                                 QStringLiteral("dot"), QStringLiteral("-")},
+        baBus);
+    ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
+    EXPECT_EQ(run.strOut.count(QStringLiteral("\"IN\" -> \"MUX\"")), 1);
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("headlabel=\"16 wires\"")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("0→0, 1→1, 2→2")));
+    EXPECT_FALSE(run.strOut.contains(QStringLiteral("taillabel=")));
+    const SRun zh = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-f"),
+                                QStringLiteral("dot"), QStringLiteral("-")},
+        baBus);
+    EXPECT_TRUE(zh.strOut.contains(QStringLiteral("headlabel=\"16 条连线\"")));
+}
+
 TEST(ToolFormatTest, OutputFile)
 {
     QTemporaryDir dir;

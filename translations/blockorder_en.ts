@@ -219,6 +219,14 @@
         <comment>picture</comment>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>%n wire(s)</source>
+        <comment>picture</comment>
+        <translation>
+            <numerusform>%n wire</numerusform>
+            <numerusform>%n wires</numerusform>
+        </translation>
+    </message>
     <message>
         <source>loop %1</source>
         <comment>picture</comment>

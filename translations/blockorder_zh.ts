@@ -87,6 +87,13 @@
         <comment>picture</comment>
         <translation>层级 %1</translation>
     </message>
+    <message numerus="yes">
+        <source>%n wire(s)</source>
+        <comment>picture</comment>
+        <translation>
+            <numerusform>%n 条连线</numerusform>
+        </translation>
+    </message>
     <message>
         <source>loop %1</source>
         <comment>picture</comment>

@@ -109,6 +109,10 @@ QString pictureText(const QString& strText)
     return listLine.join(QLatin1Char('\n'));
 }
 
+// Past this many wires between two blocks the edge is a bus: its count at
+// its head, not every port (16 ports written across three blocks' names).
+constexpr std::size_t kMaxPortsAtEnds = 3;
+
 // A number as DOT reads it: DOT has no exponent form (6.74e-06 would be
 // read as 6.74 and two nodes "e" and "-06"), so a fraction is written out
 // in fixed notation with three significant digits.
@@ -219,7 +223,18 @@ void writeWires(const SToolDiagram& diagram, const SOrderResult& result, bool bP
         // corrupts its heap on labelled wires between blocks of one rank.
         out << "  " << node(edge.nFrom) << " -> " << node(edge.nTo);
         const char* pSeparator = " [";
-        if (bPortLabels) {
+        if (edge.vecWire.size() > kMaxPortsAtEnds) {
+            // A bus: one edge with its count; the ports in its tooltip.
+            QStringList listPorts;
+            for (const int w : edge.vecWire) {
+                const SToolWire& wire = diagram.vecWire[std::size_t(w)];
+                listPorts << QStringLiteral("%1→%2").arg(QString::number(wire.nOutPort), QString::number(wire.nInPort));
+            }
+            out << pSeparator << "headlabel="
+                << quoted(CToolText::tr("%n wire(s)", "picture", int(edge.vecWire.size())), EDotText::Label)
+                << ", penwidth=2, tooltip=" << quoted(listPorts.join(QStringLiteral(", ")), EDotText::Label);
+            pSeparator = ", ";
+        } else if (bPortLabels) {
             QByteArray baTail, baHead;
             for (const int w : edge.vecWire) {
                 const SToolWire& wire = diagram.vecWire[std::size_t(w)];

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The HTML report: one self-contained page (no script, style or font from
 // anywhere else), so that it opens from a file:// address with no network.
+// Its style and script are page/report.css and page/report.js, put in at
+// build time (PageFiles.h).
 #include "format/OutputStream.h"
+#include "format/PageFiles.h"
 #include "format/ResultFormat.h"
 #include "order/LoopText.h"
 #include "text/ToolText.h"
@@ -233,268 +236,6 @@ void writePageData(COutputStream& out, const SToolDiagram& diagram, const SOrder
     out << "],\"texts\":" << QJsonDocument(pageTexts()).toJson(QJsonDocument::Compact).replace("<", "\\u003c") << '}';
 }
 
-const char* const kStyle = R"CSS(
-:root { color-scheme: light; }
-body { font-family: system-ui, sans-serif; margin: 0; color: #1a1a1a; background: #ffffff; }
-header { display: flex; gap: 1.5rem; align-items: center; padding: 0.75rem 1rem; background: #f0f3f7;
-         border-bottom: 1px solid #c5ccd6; flex-wrap: wrap; }
-h1 { font-size: 1.2rem; margin: 0; }
-h2 { font-size: 1rem; margin: 1rem 0 0.4rem; }
-label { font-weight: 600; }
-input[type=search] { font-size: 1rem; padding: 0.3rem 0.5rem; border: 1px solid #5a6472; border-radius: 4px; min-width: 16rem; }
-#status { color: #333d4a; }
-main { display: grid; grid-template-columns: minmax(0, 3fr) minmax(16rem, 1fr); gap: 1rem; padding: 1rem; }
-#picture { position: relative; overflow: hidden; border: 1px solid #c5ccd6; border-radius: 4px; background: #fff; }
-#picture svg { display: block; width: 100%; height: 70vh; cursor: grab; touch-action: none; }
-.zoom { position: absolute; top: 0.4rem; right: 0.4rem; display: flex; gap: 0.3rem; }
-.zoom button { font-size: 1rem; min-width: 2rem; padding: 0.2rem 0.5rem; border: 1px solid #5a6472; border-radius: 4px;
-               background: #fbfcfd; cursor: pointer; }
-.zoom button:focus-visible, #picture:focus-visible { outline: 3px solid #0b4a9e; outline-offset: 2px; }
-.block-errors { padding-left: 1rem; color: #8a1c1c; }
-.notice { padding: 1rem; margin: 0; background: #fff4e0; color: #3d2a00; }
-#details { border: 1px solid #c5ccd6; border-radius: 4px; padding: 0.5rem 1rem; align-self: start; background: #fbfcfd; }
-#details dl { display: grid; grid-template-columns: auto 1fr; gap: 0.2rem 0.8rem; margin: 0; }
-#details dt { font-weight: 600; }
-#details dd { margin: 0; overflow-wrap: anywhere; }
-#below { grid-column: 1 / -1; display: grid; grid-template-columns: repeat(auto-fit, minmax(22rem, 1fr)); gap: 1rem; }
-table { border-collapse: collapse; width: 100%; }
-th, td { text-align: left; padding: 0.2rem 0.6rem; border-bottom: 1px solid #dde2e8; }
-td, dd, li button, #details h2 { unicode-bidi: isolate; overflow-wrap: anywhere; }
-tr[data-row] { cursor: pointer; }
-tr.highlight td { background: #fff1a8; }
-tr.selected td { background: #ffd966; }
-ul { padding-left: 1.2rem; margin: 0; }
-li button { all: unset; cursor: pointer; color: #0b4a9e; text-decoration: underline; }
-li button:focus-visible, tr[data-row]:focus-visible { outline: 3px solid #0b4a9e; outline-offset: 2px; }
-g.node { cursor: pointer; }
-g.node:focus { outline: none; }
-g.node:focus-visible > path, g.node:focus-visible > polygon { stroke: #0b4a9e; stroke-width: 4px; }
-g.node.highlight > path, g.node.highlight > polygon { fill: #fff1a8; stroke: #0b4a9e; stroke-width: 3px; }
-g.node.selected > path, g.node.selected > polygon { fill: #ffd966; stroke: #7a3e00; stroke-width: 4px; }
-)CSS";
-
-const char* const kScript = R"JS(
-(function () {
-  'use strict';
-  const data = JSON.parse(document.getElementById('report-data').textContent);
-  const groups = new Map();
-  document.querySelectorAll('g[data-block-id]').forEach(function (g) { groups.set(g.getAttribute('data-block-id'), g); });
-  const rows = new Map();
-  document.querySelectorAll('tr[data-row]').forEach(function (r) { rows.set(Number(r.getAttribute('data-row')), r); });
-  const status = document.getElementById('status');
-  const texts = data.texts;
-  // %1 and %2 replaced in one pass, so that no text put in is read again.
-  function fmt(template, a, b) {
-    return template.replace(/%([12])/g, function (match, n) { return String(n === '1' ? a : b); });
-  }
-  // A count's text: the form for one or the form for any other count.
-  function counted(forms, n, b) { return fmt(forms[n === 1 ? 0 : 1], n, b); }
-  // Text from the file inside a sentence, kept from reordering it.
-  function iso(text) { return '\u2068' + text + '\u2069'; }
-  const details = document.getElementById('details');
-
-  function clear() {
-    document.querySelectorAll('.highlight, .selected').forEach(function (e) { e.classList.remove('highlight', 'selected'); });
-  }
-  function deselect() {
-    clear();
-    status.textContent = '';
-    details.textContent = '';
-    const h = document.createElement('h2');
-    h.textContent = texts.blockHeading;
-    const p = document.createElement('p');
-    p.textContent = texts.hint;
-    details.appendChild(h);
-    details.appendChild(p);
-  }
-  function mark(i, cls) {
-    const g = groups.get(data.blocks[i].key);
-    if (g) g.classList.add(cls);
-    const r = rows.get(i);
-    if (r) r.classList.add(cls);
-  }
-  function reveal(i) {
-    const r = rows.get(i);
-    if (r && r.scrollIntoView) r.scrollIntoView({ block: 'nearest', inline: 'nearest' });
-  }
-  function highlight(list) {
-    clear();
-    list.forEach(function (i) { mark(i, 'highlight'); });
-    if (list.length > 0) reveal(list[0]);
-  }
-  function showDetails(b) {
-    details.textContent = '';
-    const h = document.createElement('h2');
-    h.textContent = fmt(texts.block, b.id);
-    details.appendChild(h);
-    const dl = document.createElement('dl');
-    const rowsOf = [[texts.id, b.id], [texts.name, b.name], [texts.type, b.type || texts.noneSet],
-      [texts.level, b.level === null ? texts.notLevelled : String(b.level)],
-      [texts.loop, b.loop === null ? texts.none : data.loops[b.loop].text],
-      [texts.point, b.point || texts.noneSet]];
-    if (b.ports !== null)
-      rowsOf.push([texts.ports, counted(texts.portsText, b.ports.declared,
-        b.ports.wired.length ? b.ports.wired.join(', ') : texts.none)]);
-    rowsOf.forEach(function (pair) {
-      const dt = document.createElement('dt');
-      dt.textContent = pair[0];
-      const dd = document.createElement('dd');
-      dd.textContent = pair[1];
-      dl.appendChild(dt);
-      dl.appendChild(dd);
-    });
-    if (b.errors.length > 0) {
-      const dt = document.createElement('dt');
-      dt.textContent = texts.errors;
-      const dd = document.createElement('dd');
-      const ul = document.createElement('ul');
-      ul.className = 'block-errors';
-      b.errors.forEach(function (text) {
-        const li = document.createElement('li');
-        li.textContent = text;
-        ul.appendChild(li);
-      });
-      dd.appendChild(ul);
-      dl.appendChild(dt);
-      dl.appendChild(dd);
-    }
-    details.appendChild(dl);
-  }
-  // A block, the blocks that feed it and those it feeds, and its loop.
-  function select(i) {
-    const b = data.blocks[i];
-    const set = new Set([i].concat(b['in'], b.out));
-    if (b.loop !== null) data.loops[b.loop].blocks.forEach(function (x) { set.add(x); });
-    clear();
-    set.forEach(function (x) { mark(x, 'highlight'); });
-    mark(i, 'selected');
-    showDetails(b);
-    status.textContent = counted(texts.around, set.size, iso(b.id));
-  }
-  function activate(element, action) {
-    element.addEventListener('click', function (event) { event.stopPropagation(); action(); });
-    element.addEventListener('keydown', function (event) {
-      if (event.key === 'Enter' || event.key === ' ') { event.preventDefault(); action(); }
-    });
-  }
-  data.blocks.forEach(function (b, i) {
-    const g = groups.get(b.key);
-    if (g) {
-      g.setAttribute('tabindex', '0');
-      g.setAttribute('role', 'button');
-      g.setAttribute('aria-label', fmt(texts.blockLabel, b.id));
-      activate(g, function () { select(i); });
-    }
-    const r = rows.get(i);
-    if (r) activate(r, function () { select(i); });
-  });
-  document.querySelectorAll('[data-blocks]').forEach(function (button) {
-    const list = button.getAttribute('data-blocks').split(' ').filter(Boolean).map(Number);
-    button.addEventListener('click', function () {
-      highlight(list);
-      status.textContent = counted(texts.listed, list.length, button.textContent);
-    });
-  });
-  const search = document.getElementById('search');
-  function matches() {
-    const q = search.value.trim().toLowerCase();
-    const found = [];
-    if (!q) return found;
-    data.blocks.forEach(function (b, i) {
-      if (b.id.toLowerCase().includes(q) || b.name.toLowerCase().includes(q)) found.push(i);
-    });
-    return found;
-  }
-  search.addEventListener('input', function () {
-    const found = matches();
-    if (!search.value.trim()) { clear(); status.textContent = ''; return; }
-    highlight(found);
-    status.textContent = counted(texts.matches, found.length);
-  });
-  // Enter takes the first match, as a search box does.
-  search.addEventListener('keydown', function (event) {
-    if (event.key !== 'Enter') return;
-    event.preventDefault();
-    const found = matches();
-    if (found.length > 0) select(found[0]);
-  });
-  document.addEventListener('keydown', function (event) {
-    if (event.key === 'Escape') deselect();
-  });
-
-  // Zoom, pan and fit: the picture's viewBox moves, the page does not.
-  const picture = document.getElementById('picture');
-  const svg = picture.querySelector('svg');
-  if (!svg || !svg.viewBox || !svg.viewBox.baseVal) return;
-  const whole = { x: svg.viewBox.baseVal.x, y: svg.viewBox.baseVal.y,
-                  w: svg.viewBox.baseVal.width, h: svg.viewBox.baseVal.height };
-  svg.removeAttribute('width');
-  svg.removeAttribute('height');
-  svg.setAttribute('preserveAspectRatio', 'xMidYMid meet');
-  let view = Object.assign({}, whole);
-  function show() { svg.setAttribute('viewBox', [view.x, view.y, view.w, view.h].join(' ')); }
-  function fit() { view = Object.assign({}, whole); show(); }
-  // By factor f around the point (px, py) of the picture, in its units.
-  function zoom(f, px, py) {
-    const w = Math.min(whole.w * 4, Math.max(whole.w / 400, view.w / f));
-    const k = w / view.w;
-    if (px === undefined) { px = view.x + view.w / 2; py = view.y + view.h / 2; }
-    view = { x: px - (px - view.x) * k, y: py - (py - view.y) * k, w: w, h: view.h * k };
-    show();
-  }
-  function pan(dx, dy) { view.x += dx * view.w; view.y += dy * view.h; show(); }
-  function pointAt(event) {
-    const box = svg.getBoundingClientRect();
-    const scale = Math.max(view.w / box.width, view.h / box.height);
-    const ox = (box.width * scale - view.w) / 2;
-    const oy = (box.height * scale - view.h) / 2;
-    return { x: view.x + (event.clientX - box.left) * scale - ox, y: view.y + (event.clientY - box.top) * scale - oy, scale: scale };
-  }
-  picture.addEventListener('wheel', function (event) {
-    event.preventDefault();
-    const p = pointAt(event);
-    zoom(event.deltaY < 0 ? 1.25 : 0.8, p.x, p.y);
-  }, { passive: false });
-  let drag = null;
-  picture.addEventListener('pointerdown', function (event) {
-    if (event.target.closest && event.target.closest('g.node, button')) return;
-    drag = { x: event.clientX, y: event.clientY, moved: false, scale: pointAt(event).scale };
-  });
-  picture.addEventListener('pointermove', function (event) {
-    if (!drag) return;
-    const dx = event.clientX - drag.x;
-    const dy = event.clientY - drag.y;
-    if (Math.abs(dx) + Math.abs(dy) > 3) drag.moved = true;
-    if (!drag.moved) return;
-    view.x -= dx * drag.scale;
-    view.y -= dy * drag.scale;
-    drag.x = event.clientX;
-    drag.y = event.clientY;
-    show();
-  });
-  picture.addEventListener('pointerup', function () { setTimeout(function () { drag = null; }, 0); });
-  // A click on the background, not at the end of a drag, deselects.
-  picture.addEventListener('click', function (event) {
-    if (drag && drag.moved) return;
-    if (event.target.closest && event.target.closest('g.node, .zoom')) return;
-    deselect();
-  });
-  picture.addEventListener('keydown', function (event) {
-    const keys = { '+': function () { zoom(1.25); }, '=': function () { zoom(1.25); }, '-': function () { zoom(0.8); },
-                   '0': fit, 'ArrowLeft': function () { pan(-0.1, 0); }, 'ArrowRight': function () { pan(0.1, 0); },
-                   'ArrowUp': function () { pan(0, -0.1); }, 'ArrowDown': function () { pan(0, 0.1); } };
-    if (keys[event.key] && !(event.target.closest && event.target.closest('g.node') && event.key.startsWith('Arrow'))) {
-      event.preventDefault();
-      keys[event.key]();
-    }
-  });
-  document.getElementById('zoom-in').addEventListener('click', function () { zoom(1.25); });
-  document.getElementById('zoom-out').addEventListener('click', function () { zoom(0.8); });
-  document.getElementById('zoom-fit').addEventListener('click', fit);
-  fit();
-})();
-)JS";
-
 // The picture, or why there is none, and the panel that tells about a block.
 void writePicture(
     const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits, COutputStream& out)
@@ -581,7 +322,7 @@ void writeHtml(const SToolDiagram& diagram, const SOrderResult& result, const SL
     out << QStringLiteral("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                           "<title>%1</title>\n<style>")
                .arg(CToolText::tr("blockorder report", "report").toHtmlEscaped());
-    out << kStyle;
+    out << '\n' << blockorder::kPageStyle;
     out << QStringLiteral("</style>\n</head>\n<body>\n<header>\n<h1>%1</h1>\n"
                           "<label for=\"search\">%2</label>\n"
                           "<input type=\"search\" id=\"search\" placeholder=\"%3\" autocomplete=\"off\">\n"
@@ -596,7 +337,7 @@ void writeHtml(const SToolDiagram& diagram, const SOrderResult& result, const SL
     writeTable(diagram, result, out);
     out << "<script type=\"application/json\" id=\"report-data\">";
     writePageData(out, diagram, result);
-    out << "</script>\n<script>" << kScript << "</script>\n</body>\n</html>\n";
+    out << "</script>\n<script>\n" << blockorder::kPageScript << "</script>\n</body>\n</html>\n";
 }
 
 QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits)

@@ -2,6 +2,8 @@
 # SPDX-License-Identifier: BSD-3-Clause
 """The HTML report in a real browser: headless Chromium driven by Selenium
 opens reports of the shipped examples from file:// addresses and checks the
+fit (never past 100%), the selection brought into view, links to a block,
+the narrow, paper and dark styles, the
 search (Enter takes the first match), the click on a block and its panel
 (with a failed block's errors and ports), deselecting (Escape, a click on the
 background), zoom, pan and fit, the error and loop lists, bidirectional text
@@ -25,6 +27,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 TOOL = EXAMPLES = WORK = SCREENSHOT = None
+MAKE_DIAGRAM = os.environ.get("BLOCKORDER_MAKE_DIAGRAM")
 
 
 def find_browser():
@@ -71,8 +74,8 @@ class ReportTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.driver.quit()
 
-    def open(self, example, **kwargs):
-        self.driver.get(report(example, **kwargs))
+    def open(self, example, *args, **kwargs):
+        self.driver.get(report(example, *args, **kwargs))
         self.driver.get_log("browser")  # what loading said is checked by no_console_errors
 
     def selected(self):
@@ -223,6 +226,100 @@ class ReportTest(unittest.TestCase):
                                                               -picture.size["height"] // 2 + 5) \
             .click_and_hold().move_by_offset(60, 0).release().perform()
         self.assertLess(self.view_box()[0], whole[0])
+        self.no_console_errors()
+
+    def px_per_unit(self):
+        return self.driver.execute_script(
+            "const svg = document.querySelector('#picture svg');"
+            "const box = svg.getBoundingClientRect(); const v = svg.viewBox.baseVal;"
+            "return Math.min(box.width / v.width, box.height / v.height);")
+
+    def on_screen(self, block):
+        """The block's box in the picture's (px), or None when it is not all inside it."""
+        return self.driver.execute_script(
+            "const g = document.querySelector('g[data-block-id=\"' + arguments[0] + '\"]');"
+            "const r = g.getBoundingClientRect(); const p = document.getElementById('picture').getBoundingClientRect();"
+            "return r.left >= p.left && r.right <= p.right && r.top >= p.top && r.bottom <= p.bottom"
+            "  ? [r.width, r.height] : null;", block)
+
+    def test_fit_never_enlarges_past_its_own_size(self):
+        # Two blocks: fitted to the picture's width they were drawn about 5 times their size.
+        path = os.path.join(WORK, "two.json")
+        with open(path, "w", encoding="utf-8") as out:
+            json.dump({"blocks": [{"id": "IN", "type": "input", "properties": {"InputKeyId": "AI-1"}},
+                                  {"id": "G", "type": "gain", "inPorts": 1}],
+                       "wires": [{"from": "IN", "to": "G", "inPort": 0}]}, out)
+        self.open("two", path=path)
+        self.assertLessEqual(self.px_per_unit(), 4 / 3 + 0.01)  # a point is 4/3 px at 100%
+        self.driver.find_element(By.ID, "zoom-fit").click()
+        self.assertLessEqual(self.px_per_unit(), 4 / 3 + 0.01)
+        self.no_console_errors()
+
+    def test_the_selection_is_brought_into_view(self):
+        # A 1,000-block plant: at fit a block is a speck; search + Enter, a row
+        # or a loop's button bring it (them) into view at a readable size.
+        path = os.path.join(WORK, "plant-1000.json")
+        with open(path, "w", encoding="utf-8") as out:
+            subprocess.run([MAKE_DIAGRAM, "plant", "1000"], stdout=out, check=True)
+        self.open("plant-1000", "--layout-timeout", "60", path=path)  # time for a sanitized build
+        self.assertTrue(self.driver.find_elements(By.CSS_SELECTOR, "#picture svg"), "the plant is drawn")
+        block = self.driver.execute_script("return JSON.parse(document.getElementById('report-data').textContent)"
+                                           ".blocks[700].id")
+        search = self.driver.find_element(By.CSS_SELECTOR, "input[type=search]")
+        search.send_keys(block, Keys.ENTER)
+        self.assertEqual(self.selected(), [block])
+        box = self.on_screen(block)
+        self.assertIsNotNone(box, "the selected block is inside the picture")
+        self.assertGreaterEqual(box[1], 12)
+        # The address names it, and opening that address selects it again.
+        address = self.driver.current_url
+        self.assertTrue(address.endswith("#block=" + block), address)
+        self.driver.find_element(By.ID, "zoom-fit").click()
+        row = self.driver.find_element(By.CSS_SELECTOR, 'tr[data-row="10"]')
+        row.click()
+        name = row.find_elements(By.TAG_NAME, "td")[1].text
+        self.assertIsNotNone(self.on_screen(name), "a row's block is brought into view")
+        self.driver.get("about:blank")
+        self.driver.get(address)
+        self.assertEqual(self.selected(), [block])
+        self.assertIsNotNone(self.on_screen(block))
+        self.no_console_errors()
+
+    def test_a_loop_button_brings_its_blocks_into_view(self):
+        self.open("control-plant", "--layout-timeout", "60")
+        self.assertTrue(self.driver.find_elements(By.CSS_SELECTOR, "#picture svg"), "the looped plant is drawn")
+        self.driver.find_elements(By.CSS_SELECTOR, "#loops button")[3].click()
+        members = self.highlighted()
+        self.assertTrue(members)
+        for member in members:
+            self.assertIsNotNone(self.on_screen(member), member)
+        self.no_console_errors()
+
+    def test_narrow_screen_paper_and_dark(self):
+        try:
+            # Narrow: the picture takes the width, its controls stay on screen.
+            self.driver.set_window_size(375, 800)
+            self.open("tank-level")
+            width = self.driver.execute_script("return document.getElementById('picture').getBoundingClientRect().width")
+            self.assertGreater(width, 300)
+            right = self.driver.execute_script("return document.getElementById('zoom-in').getBoundingClientRect().right")
+            self.assertLessEqual(right, self.driver.execute_script("return document.documentElement.clientWidth"))
+            self.driver.set_window_size(1400, 1000)
+            # Paper: no controls.
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+            self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".zoom").value_of_css_property("display"), "none")
+            self.assertEqual(self.driver.find_element(By.ID, "search").value_of_css_property("display"), "none")
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+            # Dark, as the reader's system asks.
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                                        {"features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+            self.assertEqual(self.driver.find_element(By.TAG_NAME, "body").value_of_css_property("background-color"),
+                             "rgba(21, 24, 28, 1)")
+            if SCREENSHOT:
+                self.driver.save_screenshot(SCREENSHOT.replace(".png", "-dark.png"))
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "", "features": []})
+            self.driver.set_window_size(1400, 1000)
         self.no_console_errors()
 
     def test_right_to_left_ids_stay_isolated(self):

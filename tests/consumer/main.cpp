@@ -51,19 +51,22 @@ int main(int argc, char** argv)
     // The usual QTranslator::load(QLocale(), ...) finds the library's
     // messages in English under every locale but the Chinese ones.
     bool bLocales = true;
-    for (const char* pLocale : {"de_DE", "C", "fr_FR", "en_US", "pt_BR", "ja_JP", "zh_CN", "zh_TW"}) {
-        QTranslator byLocale;
-        const bool bChinese = QByteArray(pLocale).startsWith("zh");
-        const bool bLoaded = byLocale.load(QLocale(QLatin1String(pLocale)), QStringLiteral("blockorder"),
-            QStringLiteral("_"), QStringLiteral(BLOCKORDER_TRANSLATIONS_DIR));
-        const QString strText = byLocale.translate("QObject", " 输入测点未设置");
-        const QString strExpected =
-            bChinese ? QString::fromUtf8(" 输入测点未设置") : QStringLiteral(" input measurement point not set");
-        if (!bLoaded || strText != strExpected) {
-            std::printf("%s: loaded %d, \"%s\"\n", pLocale, int(bLoaded), strText.toUtf8().constData());
-            bLocales = false;
+    // With the suffix left out and with ".qm" given, Qt's fallback names differ.
+    for (const char* pLocale : {"de_DE", "C", "fr_FR", "en_US", "pt_BR", "ja_JP", "zh_CN", "zh_TW"})
+        for (const QString& strSuffix : {QString(), QStringLiteral(".qm")}) {
+            QTranslator byLocale;
+            const bool bChinese = QByteArray(pLocale).startsWith("zh");
+            const bool bLoaded = byLocale.load(QLocale(QLatin1String(pLocale)), QStringLiteral("blockorder"),
+                QStringLiteral("_"), QStringLiteral(BLOCKORDER_TRANSLATIONS_DIR), strSuffix);
+            const QString strText = byLocale.translate("QObject", " 输入测点未设置");
+            const QString strExpected =
+                bChinese ? QString::fromUtf8(" 输入测点未设置") : QStringLiteral(" input measurement point not set");
+            if (!bLoaded || strText != strExpected) {
+                std::printf("%s%s: loaded %d, \"%s\"\n", pLocale, qPrintable(strSuffix), int(bLoaded),
+                    strText.toUtf8().constData());
+                bLocales = false;
+            }
         }
-    }
 
     const bool bOk = bLevelled && level.getLevelInTree() == 1 && pid.getLevelInTree() == 2
         && valve.getLevelInTree() == 3 && bRefused && bText && failed == QSet<CBlock*>{&valve} && bLocales;

@@ -99,6 +99,22 @@ def test_a_delayed_input_alone_and_blocks_not_added():
     assert not tree.set_delayed_inputs(blockorder.Block("gain", "Stranger", 1))
     with pytest.raises(ValueError):
         tree.set_delayed_inputs(blocks["S0"], 2)
+    # Taken back, the loop is algebraic again; named whole, then taken back whole.
+    assert tree.clear_delayed_inputs(blocks["S0"], 1) and not tree.clear_delayed_inputs(blocks["S0"], 1)
+    assert not tree.check(order="dataflow")
+    assert tree.set_delayed_inputs(blocks["D0"]) and tree.check(order="dataflow")
+    assert not tree.clear_delayed_inputs(blocks["D0"], 0)  # a name of the whole block stays
+    assert tree.clear_delayed_inputs(blocks["D0"]) and not tree.check(order="dataflow")
+    # A wire taken out: the next check is the check of a tree built without it.
+    assert tree.disconnect(blocks["S0"], 1) and not tree.disconnect(blocks["S0"], 1)
+    new = blockorder.Tree(lang="en")
+    for block in blocks.values():
+        new.add(block)
+    for wire in diagram["wires"]:
+        if (wire["to"], wire.get("inPort", 0)) != ("S0", 1):
+            new.connect(blocks[wire["to"]], blocks[wire["from"]], wire.get("inPort", 0))
+    assert tree.check(order="dataflow") == new.check(order="dataflow")
+    assert tree.message == new.message and [f.code for f in tree.findings] == [f.code for f in new.findings]
     tree.clear()
     blocks = {k: b for k, b in blocks.items()}
     for block in blocks.values():

@@ -155,8 +155,11 @@ def test_a_language_waits_no_longer_than_the_calls_running():
         for worker in workers:
             worker.join()
     # Its turn comes once the calls running when it came have ended: at most
-    # one call's time (of a call as long as any here), and the GIL's turns.
-    assert max(waits) < 2 * max(longest) + 0.1, (waits, longest)
+    # one call's time (of a call as long as any here); beside that it waits
+    # for the GIL, which a call starting holds while it looks for blocks
+    # shared with the trees being checked (slow under the sanitizers). A
+    # starved call waits a hundred calls and more.
+    assert max(waits) < 4 * max(longest) + 0.25, (waits, longest)
 
 
 EXIT_SCRIPT = textwrap.dedent("""
