@@ -168,7 +168,8 @@ void writeEntry(COutputStream& out, const SToolDiagram& diagram, const SOrderRes
     out << "        {\n" << pIn << "\"id\": ";
     writeString(out, diagram.vecBlock[b].strId);
     out << ",\n" << pIn << "\"level\": " << QByteArray::number(result.vecLevel[b]);
-    if (result.bStages && result.vecLevelWire[b] >= 0) {
+    const bool bWhy = result.bStages && !result.vecSlack.empty();
+    if (bWhy && result.vecLevelWire[b] >= 0) {
         const SToolWire& wire = diagram.vecWire[std::size_t(result.vecLevelWire[b])];
         out << ",\n" << pIn << "\"levelWire\": {\n" << pIn << "    \"from\": ";
         writeString(out, diagram.vecBlock[std::size_t(wire.nFrom)].strId);
@@ -184,7 +185,7 @@ void writeEntry(COutputStream& out, const SToolDiagram& diagram, const SOrderRes
         out << ",\n" << pIn << "\"loop\": " << QByteArray::number(nLoop + 1);
     if (!result.vecPriority.empty() && result.vecPriority[b] != 0)
         out << ",\n" << pIn << "\"priority\": " << QByteArray::number(result.vecPriority[b]);
-    if (result.bStages)
+    if (bWhy)
         out << ",\n" << pIn << "\"slack\": " << QByteArray::number(result.vecSlack[b]);
     out << ",\n" << pIn << "\"step\": " << QByteArray::number(nStep) << "\n        }";
 }

@@ -45,7 +45,7 @@ std::vector<int> SOrderResult::levelChain(const SToolDiagram& diagram, int nBloc
 {
     // Each level wire comes from a block one level below: the chain ends at level 1.
     std::vector<int> vecChain;
-    if (!bStages)
+    if (!bStages || vecLevelWire.empty())
         return vecChain;
     for (int w = vecLevelWire[std::size_t(nBlock)]; w >= 0; w = vecLevelWire[std::size_t(nBlock)]) {
         vecChain.push_back(w);
@@ -163,6 +163,42 @@ private:
 };
 
 // The findings and loops that the library reported, told by block and wire numbers.
+// Each block's level wire and slack, where they are shown.
+void takeWhy(const SToolDiagram& diagram, CTree& tree, const std::vector<std::unique_ptr<CBlock>>& vecBlock,
+    const SOrderOptions& options, SOrderResult& result)
+{
+    if (!options.bWhy)
+        return;
+    const std::size_t nBlocks = vecBlock.size();
+    result.vecLevelWire.assign(nBlocks, -1);
+    result.vecSlack.assign(nBlocks, 0);
+    // The wires into each block, so that a port names its wire (the reader
+    // lets one wire into each input port).
+    std::vector<int> vecInStart(nBlocks + 1, 0);
+    for (const SToolWire& wire : diagram.vecWire)
+        ++vecInStart[std::size_t(wire.nTo) + 1];
+    for (std::size_t b = 0; b < nBlocks; ++b)
+        vecInStart[b + 1] += vecInStart[b];
+    std::vector<int> vecIn(diagram.vecWire.size());
+    {
+        std::vector<int> vecAt(vecInStart.begin(), vecInStart.end() - 1);
+        for (std::size_t w = 0; w < diagram.vecWire.size(); ++w)
+            vecIn[std::size_t(vecAt[std::size_t(diagram.vecWire[w].nTo)]++)] = int(w);
+    }
+    for (std::size_t b = 0; b < nBlocks; ++b) {
+        SBlockOrder order;
+        if (!tree.getBlockOrder(vecBlock[b].get(), order))
+            continue;
+        result.vecSlack[b] = order.nSlack;
+        if (!order.bLevelWire)
+            continue;
+        for (int e = vecInStart[b]; e < vecInStart[b + 1]; ++e)
+            if (diagram.vecWire[std::size_t(vecIn[std::size_t(e)])].nInPort == order.levelWire.nInPort)
+                result.vecLevelWire[b] = vecIn[std::size_t(e)];
+        Q_ASSERT(result.vecLevelWire[b] >= 0);
+    }
+}
+
 // The sequence, its warnings, the stages and the schedule as the library
 // gives them, by the tool's block and wire numbers.
 void takeSequence(const SToolDiagram& diagram, CTree& tree, const std::vector<std::unique_ptr<CBlock>>& vecBlock,
@@ -196,33 +232,7 @@ void takeSequence(const SToolDiagram& diagram, CTree& tree, const std::vector<st
     if (!stages.bValid)
         return;
     result.bStages = true;
-    result.vecLevelWire.assign(nBlocks, -1);
-    result.vecSlack.assign(nBlocks, 0);
-    // The wires into each block, so that a port names its wire (the reader
-    // lets one wire into each input port).
-    std::vector<int> vecInStart(nBlocks + 1, 0);
-    for (const SToolWire& wire : diagram.vecWire)
-        ++vecInStart[std::size_t(wire.nTo) + 1];
-    for (std::size_t b = 0; b < nBlocks; ++b)
-        vecInStart[b + 1] += vecInStart[b];
-    std::vector<int> vecIn(diagram.vecWire.size());
-    {
-        std::vector<int> vecAt(vecInStart.begin(), vecInStart.end() - 1);
-        for (std::size_t w = 0; w < diagram.vecWire.size(); ++w)
-            vecIn[std::size_t(vecAt[std::size_t(diagram.vecWire[w].nTo)]++)] = int(w);
-    }
-    for (std::size_t b = 0; b < nBlocks; ++b) {
-        SBlockOrder order;
-        if (!tree.getBlockOrder(vecBlock[b].get(), order))
-            continue;
-        result.vecSlack[b] = order.nSlack;
-        if (!order.bLevelWire)
-            continue;
-        for (int e = vecInStart[b]; e < vecInStart[b + 1]; ++e)
-            if (diagram.vecWire[std::size_t(vecIn[std::size_t(e)])].nInPort == order.levelWire.nInPort)
-                result.vecLevelWire[b] = vecIn[std::size_t(e)];
-        Q_ASSERT(result.vecLevelWire[b] >= 0);
-    }
+    takeWhy(diagram, tree, vecBlock, options, result);
     result.vecWidth.assign(stages.vecWidth.begin(), stages.vecWidth.end());
     for (const CBlock* pBlock : stages.vecCriticalPath)
         result.vecCritical.push_back(indexOf(pBlock));

@@ -47,6 +47,8 @@ struct SOrderOptions
     EOrder eOrder = EOrder::Dataflow;
     /** @short Cores to schedule the dataflow order for; 0 for no schedule. */
     int nCores = 0;
+    /** @short Whether to take each block's level wire and slack (the JSON and --explain show them). */
+    bool bWhy = true;
 
     static QStringList defaultDelayTypes();
 };

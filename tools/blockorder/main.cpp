@@ -265,7 +265,9 @@ int run(int argc, char** argv)
         return refuseUnread(options, reader.notes());
     const SToolDiagram& diagram = reader.diagram();
     SRunNotes notes = hostNotes(reader, options);
-    const SOrderResult result = orderDiagram(diagram, options.order);
+    SOrderOptions order = options.order;
+    order.bWhy = options.eFormat == EFormat::Json || !options.strExplain.isEmpty();
+    const SOrderResult result = orderDiagram(diagram, order);
     if (!options.strExplain.isEmpty())
         return runExplain(diagram, result, options);
     // The priorities the data flow overrides: warnings of the run (the JSON
