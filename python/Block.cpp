@@ -122,6 +122,10 @@ level that the last check of a tree holding it wrote.
             return b.m_block.getLevelInTree();
         },
         "The level that the last check wrote (0 before any, and after a refused level pass).");
+    block.def_property_readonly(
+        "in_tree", [](const CBlockHandle& b) { return b.m_nHeld > 0; },
+        "Whether a tree holds the block: true from its add until every tree holding it removed it, was cleared or "
+        "went.");
     block.def_property(
         "properties", &properties, &setProperties, "The properties as a new dict; assigning a dict replaces them all.");
     block.def("set_property", &setProperty, py::arg("name"), py::arg("value"),

@@ -26,6 +26,7 @@ class CBlockHandle
 {
 public:
     CBlock m_block;
+    int m_nHeld = 0; // the adds of it that trees hold, changed with the GIL held
 
     /** @short Refuses a change while a tree holding the block is being checked. */
     void ensureIdle() const

@@ -65,6 +65,9 @@ public:
         : m_pTree(freshTree())
         , m_strLang(std::move(strLang))
     { }
+    ~CTreeHandle() { letGo(m_content); }
+    CTreeHandle(const CTreeHandle&) = delete;
+    CTreeHandle& operator=(const CTreeHandle&) = delete;
 
     void add(const py::object& objBlock)
     {
@@ -77,6 +80,7 @@ public:
             const bool bAdded = m_pTree->AddNode(&block.m_block);
             Q_ASSERT(bAdded);
             (void)bAdded;
+            ++block.m_nHeld;
         } catch (...) {
             if (m_content.vecBlock.size() == m_content.vecObject.size())
                 m_content.vecBlock.pop_back();
@@ -92,6 +96,38 @@ public:
         if (!isOutputPort(nOutPort))
             throw py::value_error("out_port " + std::to_string(nOutPort) + " must be at least 0");
         return m_pTree->AddConnnection(&dst.m_block, &src.m_block, nInPort, nOutPort);
+    }
+
+    // Every node of the block and every wire into or out of it; the block
+    // object stays as it is, no longer held by this tree.
+    bool remove(CBlockHandle& block)
+    {
+        ensureIdle();
+        std::vector<py::object>& vecObject = m_content.vecObject;
+        std::vector<CBlockHandle*>& vecBlock = m_content.vecBlock;
+        // Room for the references let go, made first: nothing after the
+        // library's removal allocates, so the lists follow the tree whole.
+        std::vector<py::object> vecGone;
+        vecGone.reserve(std::size_t(std::count(vecBlock.begin(), vecBlock.end(), &block)));
+        if (!m_pTree->RemoveNode(&block.m_block))
+            return false;
+        std::size_t nKept = 0;
+        for (std::size_t i = 0; i < vecBlock.size(); ++i) {
+            if (vecBlock[i] == &block) {
+                --block.m_nHeld;
+                vecGone.push_back(std::move(vecObject[i]));
+                continue;
+            }
+            vecBlock[nKept] = vecBlock[i];
+            vecObject[nKept] = std::move(vecObject[i]);
+            ++nKept;
+        }
+        vecBlock.resize(nKept);
+        vecObject.resize(nKept);
+        // The index numbers places that moved: made again on its next use.
+        m_content.mapIndex.clear();
+        m_content.nIndexed = 0;
+        return true; // the references go last, with the tree whole again
     }
 
     bool setDelayedInputs(CBlockHandle& block, const py::object& objPort)
@@ -290,6 +326,7 @@ public:
         m_pTree.swap(pTree);
         std::swap(m_content, content);
         pTree.reset(); // the old tree before the blocks it pointed at
+        letGo(content);
     }
 
     py::list blocks() const
@@ -441,6 +478,13 @@ private:
         py::list findings;
     };
 
+    // The blocks of content are no longer held by this tree.
+    static void letGo(const SContent& content)
+    {
+        for (CBlockHandle* pBlock : content.vecBlock)
+            --pBlock->m_nHeld;
+    }
+
     std::unique_ptr<CTree> m_pTree;
     QString m_strLang;
     SContent m_content;
@@ -498,6 +542,12 @@ findings and failed say why. order: "walk", the library's walk from the
 roots; "dataflow", levels by the flow of data within one step, where a
 loop through an input named with set_delayed_inputs() is no fault (an
 algebraic-loop finding is). Runs without the GIL.
+)doc");
+    tree.def("remove", &CTreeHandle::remove, py::arg("block"), R"doc(
+Removes every node of block (one per add), every wire into or out of it and
+the inputs named for it by set_delayed_inputs(); the tree lets go of it,
+and the block object stays usable. False when the tree does not hold
+block. The next check gives what a tree built without it gives.
 )doc");
     tree.def("set_delayed_inputs", &CTreeHandle::setDelayedInputs, py::arg("block"), py::arg("in_port") = py::none(),
         R"doc(

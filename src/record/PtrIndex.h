@@ -34,6 +34,14 @@ public:
     /** @short Removes @p p if present; never allocates. */
     void erase(const void* p);
 
+    /** @short Gives each key the value @p vecNew[its value]; every value must be an index of @p vecNew. */
+    void renumber(const std::vector<int>& vecNew)
+    {
+        for (std::size_t i = 0; i < m_vecKey.size(); ++i)
+            if (m_vecKey[i] != nullptr)
+                m_vecValue[i] = vecNew[std::size_t(m_vecValue[i])];
+    }
+
     /** @short Makes room for @p nCount keys in all; may throw, then nothing changed. */
     void reserve(std::size_t nCount);
 

@@ -183,25 +183,80 @@ void CTreeRecord::removeWire(int nDst, int nInPort)
 
 CTreeRecord CTreeRecord::compacted() const
 {
+    // In one pass over each array, as adding the remaining nodes and wires
+    // again in their order would make them: nodes and blocks keep their
+    // order, so the numbers only close up.
     CTreeRecord fresh;
     fresh.m_bChains = m_bChains;
+    std::vector<int> vecNewBlock(m_vecBlock.size(), -1);
+    bool bOneNodeEach = true;
+    for (std::size_t b = 0; b < m_vecBlock.size(); ++b) {
+        if (m_vecNodeCount[b] == 0)
+            continue;
+        vecNewBlock[b] = int(fresh.m_vecBlock.size());
+        fresh.m_vecBlock.push_back(m_vecBlock[b]);
+        fresh.m_vecNodeCount.push_back(m_vecNodeCount[b]);
+        bOneNodeEach = bOneNodeEach && m_vecNodeCount[b] == 1;
+    }
+    const std::size_t nBlocks = fresh.m_vecBlock.size();
+    fresh.m_vecFeeds.assign(nBlocks, 0);
+    fresh.m_bOneNodeEach = bOneNodeEach;
+    if (!bOneNodeEach) {
+        fresh.m_vecFirstNode.assign(nBlocks, -1);
+        fresh.m_vecLastNode.assign(nBlocks, -1);
+    }
     std::vector<int> vecNewNode(nodeCount(), -1);
     for (std::size_t n = 0; n < nodeCount(); ++n) {
         if (!nodeLive(int(n)))
             continue;
-        CBlock* pBlock = m_vecBlock[std::size_t(m_vecBlockOf[n])];
-        fresh.reserveNode(pBlock);
-        vecNewNode[n] = int(fresh.nodeCount());
-        fresh.addNode(pBlock, m_vecNodeAt[n]);
+        const int nNode = int(fresh.m_vecBlockOf.size());
+        const int nBlock = vecNewBlock[std::size_t(m_vecBlockOf[n])];
+        vecNewNode[n] = nNode;
+        fresh.m_vecBlockOf.push_back(nBlock);
+        fresh.m_vecNodeAt.push_back(m_vecNodeAt[n]);
+        if (!bOneNodeEach) {
+            fresh.m_vecNodeBlock.push_back(fresh.m_vecBlock[std::size_t(nBlock)]);
+            fresh.m_vecNextSame.push_back(-1);
+            int& nLast = fresh.m_vecLastNode[std::size_t(nBlock)];
+            if (nLast < 0)
+                fresh.m_vecFirstNode[std::size_t(nBlock)] = nNode;
+            else
+                fresh.m_vecNextSame[std::size_t(nLast)] = nNode;
+            nLast = nNode;
+        }
+    }
+    const std::size_t nNodes = fresh.m_vecBlockOf.size();
+    fresh.m_vecWired.assign(nNodes, 0);
+    fresh.m_vecLastPort.assign(nNodes, 0);
+    if (m_bChains) {
+        fresh.m_vecInHead.assign(nNodes, -1);
+        fresh.m_vecOutHead.assign(nNodes, -1);
+    }
+    fresh.m_vecWire.reserve(m_vecWire.size() - m_nDeadWires);
+    if (m_bChains) {
+        fresh.m_vecNextIn.reserve(m_vecWire.size() - m_nDeadWires);
+        fresh.m_vecNextOut.reserve(m_vecWire.size() - m_nDeadWires);
     }
     for (const SRecordWire& wire : m_vecWire) {
         if (wire.nSrc < 0)
             continue;
-        Q_ASSERT(vecNewNode[std::size_t(wire.nDst)] >= 0 && vecNewNode[std::size_t(wire.nSrc)] >= 0);
-        fresh.reserveWire();
-        fresh.addWire(
-            vecNewNode[std::size_t(wire.nDst)], wire.nInPort, wire.nOutPort, vecNewNode[std::size_t(wire.nSrc)]);
+        const int nDst = vecNewNode[std::size_t(wire.nDst)];
+        const int nSrc = vecNewNode[std::size_t(wire.nSrc)];
+        Q_ASSERT(nDst >= 0 && nSrc >= 0);
+        // As addWire() keeps them.
+        const std::size_t nAt = std::size_t(nDst);
+        if (fresh.m_vecWired[nAt] > 0 && fresh.m_vecLastPort[nAt] > wire.nInPort)
+            fresh.m_bAscending = false;
+        fresh.m_vecLastPort[nAt] = wire.nInPort;
+        ++fresh.m_vecWired[nAt];
+        fresh.m_vecFeeds[std::size_t(fresh.m_vecBlockOf[std::size_t(nSrc)])] = 1;
+        if (m_bChains)
+            fresh.link(int(fresh.m_vecWire.size()), nDst, nSrc);
+        fresh.m_vecWire.push_back({nDst, wire.nInPort, nSrc, wire.nOutPort});
     }
+    // The index keeps its keys, each with its block's new number.
+    fresh.m_blockIndex = m_blockIndex;
+    fresh.m_blockIndex.renumber(vecNewBlock);
     // Numbers now mean other nodes and blocks: nothing made before holds.
     fresh.m_nRevision = m_nRevision + 1;
     fresh.m_nShapeRevision = fresh.m_nBaseRevision = fresh.m_nClearRevision = fresh.m_nRevision;
