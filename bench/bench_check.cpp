@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <list>
 #include <memory>
@@ -364,6 +365,45 @@ void runFirstCheck(benchmark::State& state, const FMake& make)
     state.counters["refused"] = bOk ? 0 : 1;
     state.counters["max_level"] = nMax;
     state.counters["blocks"] = double(diagram.vecBlock.size());
+}
+
+// The first check on a fresh tree against the plain path-mark walk over the
+// same diagram, by turns in one process: where both walk the same visits
+// (a group walked with path marks, as the coupled plant is), their ratio is
+// what the check's frame and its visit cost beyond the plain walk's.
+void runFirstCheckAgainstPlainWalk(benchmark::State& state, const FMake& make)
+{
+    const SDiagram diagram = make(int(state.range(0)));
+    const CDiagramHost host(diagram);
+    CPlainWalk plain(diagram);
+    QSet<CBlock*> setErr;
+    bool bOk = true;
+    using FClock = std::chrono::steady_clock;
+    FClock::duration library{};
+    FClock::duration plainTime{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTree::destoryInstance();
+        host.build(*CTree::instance());
+        state.ResumeTiming();
+        const auto t0 = FClock::now();
+        bOk = CTree::instance()->CheckConnection(setErr) && bOk;
+        const auto t1 = FClock::now();
+        bOk = plain.run() && bOk;
+        const auto t2 = FClock::now();
+        library += t1 - t0;
+        plainTime += t2 - t1;
+    }
+    CTree::destoryInstance();
+    if (!bOk)
+        state.SkipWithError("the diagram was refused");
+    const auto ms = [&](FClock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
+    };
+    state.counters["library_ms"] = ms(library);
+    state.counters["plain_walk_ms"] = ms(plainTime);
+    state.counters["ratio"] = ms(library) / ms(plainTime);
+    state.counters["visits"] = double(plain.visits());
 }
 
 void runReference(benchmark::State& state, const FMake& make)
@@ -936,6 +976,70 @@ SDiagram controlPlant(int nBlocks)
     return makeControlPlant(nBlocks, 10, 7u);
 }
 
+// Generated families of the dense shapes, each diagram checked once on a
+// fresh tree and walked by the plain path-mark walk: how many the check
+// refuses that the plain walk levels within 0.5 s (to be none), how many
+// levels differ (none), and the slowest check against its bound of about a
+// second (to stay within 1.1 s), in CPU time.
+void runFamilySweep(benchmark::State& state, const FMake& make, int nCount)
+{
+    // The check's own CPU time: the machine is shared, and the bound is of work.
+    const auto cpu = [] {
+        timespec at{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
+        return double(at.tv_sec) + 1e-9 * double(at.tv_nsec);
+    };
+    int nRefused = 0;
+    int nRefusedQuick = 0;
+    int nDiffering = 0;
+    double nSlowest = 0;
+    double nSlowestPlain = 0;
+    QSet<CBlock*> setErr;
+    for (auto _ : state) {
+        for (int n = 0; n < nCount; ++n) {
+            const SDiagram diagram = make(n);
+            const CDiagramHost host(diagram);
+            CTree::destoryInstance();
+            host.build(*CTree::instance());
+            const double t0 = cpu();
+            const bool bOk = CTree::instance()->CheckConnection(setErr);
+            const double t1 = cpu();
+            // Past 10^8 visits the plain walk takes longer than 0.5 s.
+            CPlainWalk plain(diagram);
+            const bool bPlain = plain.run(100000000);
+            const double t2 = cpu();
+            const double nCheck = t1 - t0;
+            const double nPlain = t2 - t1;
+            nSlowest = std::max(nSlowest, nCheck);
+            nSlowestPlain = std::max(nSlowestPlain, bPlain ? nPlain : 0.0);
+            nRefused += bOk ? 0 : 1;
+            nRefusedQuick += !bOk && bPlain && nPlain <= 0.5 ? 1 : 0;
+            for (std::size_t b = 0; bOk && bPlain && b < host.size(); ++b)
+                if (host.block(int(b))->getLevelInTree() != plain.levels()[b]) {
+                    ++nDiffering;
+                    break;
+                }
+        }
+    }
+    CTree::destoryInstance();
+    if (nRefusedQuick > 0 || nDiffering > 0)
+        state.SkipWithError("a diagram was refused that the plain walk levels quickly, or levelled otherwise");
+    state.counters["diagrams"] = nCount;
+    state.counters["refused"] = nRefused;
+    state.counters["refused_plain_quick"] = nRefusedQuick;
+    state.counters["differing"] = nDiffering;
+    state.counters["slowest_check_s"] = nSlowest;
+    state.counters["slowest_plain_s"] = nSlowestPlain;
+}
+
+void registerFamilySweep(const char* pName, FMake make, int nCount)
+{
+    benchmark::RegisterBenchmark((std::string("FamilySweep/") + pName).c_str(),
+        [=](benchmark::State& state) { runFamilySweep(state, make, nCount); })
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+}
+
 // The shapes of process-control applications that a walk over states must
 // answer, each at its full size: first check after building, fresh tree.
 void registerFirstCheck(const char* pName, FMake make, const std::vector<int64_t>& vecSizes)
@@ -1030,6 +1134,10 @@ int main(int argc, char** argv)
     registerFirstCheck("complete_groups_side_by_side",
         binding([](int nGroups) { return makeCompleteGroupsSideBySide(nGroups, 12); }), {10, 20});
     registerFirstCheck("mimo_plant", bound<mimo>, {9, 10});
+    registerFirstCheck("ring_of_180_entered_17_ways_beside_11_rings_of_55",
+        binding([](int nPairs) { return makeRingEnteredBesideRings(180, 17, nPairs, 11, 55); }), {12});
+    registerFirstCheck(
+        "grid_with_diagonals", binding([](int nDiagonals) { return makeGridWithDiagonals(6, nDiagonals); }), {1});
     registerFirstCheck("cascaded_loops_above_10_pairs",
         [](int nStages) {
             SDiagram diagram = makeCascadedLoops(nStages, false);
@@ -1045,6 +1153,30 @@ int main(int argc, char** argv)
         binding([](int nRepeat) { return makeCompleteGroupRepeated(16, nRepeat); }), {12});
     registerFirstCheck(
         "ring_through_complete_core", binding([](int nRing) { return makeRingThroughCore(nRing, 16); }), {128, 129});
+
+    // Never refused where a plain walk is quick: rings of 250-300 below 14
+    // pairs, MIMO couplings of 45-100 blocks, loops fanned into one block
+    // (apart or chained), chained loops below pairs, loops feeding bodies of
+    // up to 10,000 blocks.
+    registerFamilySweep("rings_below_14_pairs", binding([](int n) { return makeRingBelowPairs(250 + n, 14); }), 51);
+    registerFamilySweep(
+        "mimo_couplings", binding([](int n) { return makeMimoCoupling(9, 9 + n, 1000u + std::uint32_t(n)); }), 56);
+    registerFamilySweep(
+        "mimo_couplings_10", binding([](int n) { return makeMimoCoupling(10, 5 * n, 2000u + std::uint32_t(n)); }), 19);
+    registerFamilySweep("loops_fanned_into_one_block",
+        binding([](int n) { return makeLoopsFannedIntoBlock(5 + n, n % 2 == 1, n % 21); }), 60);
+    registerFamilySweep(
+        "chained_loops_below_pairs", binding([](int n) { return makeChainedLoopsBelowPairs(20 + 10 * n, 20); }), 19);
+    registerFamilySweep("loops_feeding_bodies", binding([](int n) {
+        return makeLoopsFeedingBody(2 + (n * 13) % 150, 2 + n % 3, 10 + (n * 499) % 10000, std::uint32_t(n));
+    }),
+        40);
+
+    benchmark::RegisterBenchmark("FirstCheckAgainstPlainWalk/coupled_plant",
+        [](benchmark::State& state) { runFirstCheckAgainstPlainWalk(state, bound<coupledPlant>); })
+        ->Arg(2000)
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
 
     // The check against what any check must do (the contract floor), by turns.
     const std::pair<EEdit, const char*> edits[] = {{EEdit::None, "ContractFloorRepeated/"},

@@ -113,9 +113,13 @@ TEST_P(CMaxPlusComposeTest, ComposedMapEqualsThePartsInTurn)
         const std::int64_t nChildT = (row.bSnapshot ? vecMid[std::size_t(nSnap)] : nT + 1) + nShift;
         const Levels vecExpected = plainApply(child, vecMid, vecAt, nChildT);
 
+        // The work foretold is the work the product then does.
+        const std::int64_t nForetold = parent.productWork(child, vecAt, row.bSnapshot ? nSnap : -1);
+        const std::int64_t nWorkBefore = parent.work();
         ASSERT_TRUE(row.bSnapshot ? parent.thenWithSnapshot(child, vecAt, nSnap, nShift)
                                   : parent.thenShifted(child, vecAt, nShift))
             << "seed " << nSeed;
+        ASSERT_EQ(parent.work() - nWorkBefore, nForetold) << "seed " << nSeed;
         Levels vecGot = vecLevel;
         std::vector<std::int64_t> vecScratch;
         ASSERT_TRUE(parent.apply(vecGot.data(), vecAll, nT, vecScratch)) << "seed " << nSeed;
@@ -128,7 +132,9 @@ TEST_P(CMaxPlusComposeTest, ComposedMapEqualsThePartsInTurn)
 INSTANTIATE_TEST_SUITE_P(Shapes, CMaxPlusComposeTest,
     ::testing::Values(SComposeRow{"SparseShifted", 8, 5, 10, false}, SComposeRow{"DenseShifted", 8, 8, 60, false},
         SComposeRow{"SparseSnapshot", 8, 5, 10, true}, SComposeRow{"DenseSnapshot", 12, 7, 60, true},
-        SComposeRow{"IdentityChild", 6, 6, 0, true}, SComposeRow{"OneCoordinate", 1, 1, 50, false}),
+        SComposeRow{"IdentityChild", 6, 6, 0, true}, SComposeRow{"OneCoordinate", 1, 1, 50, false},
+        // Rows of odd widths, past the two cells a vector instruction takes.
+        SComposeRow{"WideOddSnapshot", 37, 23, 30, true}, SComposeRow{"WideOddShifted", 41, 41, 45, false}),
     [](const ::testing::TestParamInfo<SComposeRow>& info) { return info.param.pName; });
 
 // ---------------------------------------------------------------------------

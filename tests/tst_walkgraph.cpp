@@ -4,6 +4,7 @@
 // library's own choice), against the step-by-step reference walk.
 #include "DiagramHost.h"
 #include "Generators.h"
+#include "PlainWalk.h"
 #include "RecordBuilder.h"
 #include "ReferenceTree.h"
 
@@ -284,6 +285,17 @@ INSTANTIATE_TEST_SUITE_P(Families, CWalkGraphTest,
             }, 12, 5000000},
             SFamilyRow{"WidePlantAbovePairs", widePlantAbovePairs, 12, 5000000},
             SFamilyRow{"WideRingWithChords", ringWithChords, 20, 5000000},
+            // The shapes that the budget once refused at full size, smaller:
+            // a ring entered at many places beside rings of its own, a grid
+            // with diagonal wires, a fully coupled MIMO plant.
+            SFamilyRow{"RingEnteredBesideRings", [](std::uint32_t n) {
+                return makeRingEnteredBesideRings(129 + int(n % 60u), 2 + int(n % 16u), int(n % 3u), 1 + int(n % 3u),
+                    3 + int(n % 30u));
+            }, 12, 5000000},
+            SFamilyRow{"GridWithDiagonals", [](std::uint32_t n) {
+                return makeGridWithDiagonals(2 + int(n % 3u), 1 + int(n % 4u));
+            }, 12, 5000000},
+            SFamilyRow{"MimoPlant", [](std::uint32_t n) { return makeMimoPlant(2 + int(n % 4u)); }, 8, 5000000},
             SFamilyRow{"DenseRegionBelowPairs", [](std::uint32_t n) {
                 return makeDenseRegionBelowPairs(5 + int(n % 4u), 2 + int(n % 2u), 3 + int(n % 5u), n);
             }, 16, 10000000}),
@@ -338,6 +350,72 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CFullSizeTest,
     [](const ::testing::TestParamInfo<SFullRow>& info) { return info.param.pName; });
 
 // ---------------------------------------------------------------------------
+//  The shapes with levels of 10^7 to 10^8, each exact within the budget: the
+//  plain path-mark walk (bench/PlainWalk) as the model, 0.3-1 s each
+// ---------------------------------------------------------------------------
+
+struct SBigRow
+{
+    const char* pName;
+    SDiagram (*make)();
+};
+
+void PrintTo(const SBigRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
+
+class CBigLevelsTest : public ::testing::TestWithParam<SBigRow>
+{ };
+
+TEST_P(CBigLevelsTest, LevelledAsThePlainWalk)
+{
+#ifdef BLOCKORDER_TEST_SANITIZED
+    GTEST_SKIP() << "minutes under the sanitizers; the families above run the same code";
+#endif
+    const SDiagram diagram = GetParam().make();
+    const SLevels levels = runPass(diagram, ESummaries::WhereCheaper);
+    ASSERT_EQ(levels.eResult, SLevels::EResult::Ok);
+    CPlainWalk plain(diagram);
+    ASSERT_TRUE(plain.run());
+    SLevels model;
+    for (const long long nLevel : plain.levels()) {
+        model.vecLevel.push_back(int(nLevel));
+        model.nMaxLevel = std::max(model.nMaxLevel, int(nLevel));
+    }
+    EXPECT_GE(model.nMaxLevel, 10000000);
+    EXPECT_TRUE(sameLevels(levels, model));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CBigLevelsTest,
+    ::testing::Values(
+        SBigRow{"RingOf180EnteredAt17BesideRingsOf55", [] { return makeRingEnteredBesideRings(180, 17, 12, 11, 55); }},
+        SBigRow{"GridOf6WithADiagonal", [] { return makeGridWithDiagonals(6, 1); }},
+        SBigRow{"MimoPlantOf10", [] { return makeMimoPlant(10); }},
+        SBigRow{"RingOf2000Below14Pairs", [] { return makeRingBelowPairs(2000, 14); }}),
+    [](const ::testing::TestParamInfo<SBigRow>& info) { return info.param.pName; });
+
+// Twenty complete groups of 12: a plain walk takes a minute, one group alone
+// 3 s, which gave the highest level below. The groups are alike and apart,
+// so each has the levels of the first.
+TEST(CBigLevelsGroupsTest, TwentyCompleteGroupsOfTwelveEachAsOne)
+{
+#ifdef BLOCKORDER_TEST_SANITIZED
+    GTEST_SKIP() << "minutes under the sanitizers; the families above run the same code";
+#endif
+    const int nGroups = 20;
+    const int nBlocks = 12;
+    const SLevels levels = runPass(makeCompleteGroupsSideBySide(nGroups, nBlocks), ESummaries::WhereCheaper);
+    ASSERT_EQ(levels.eResult, SLevels::EResult::Ok);
+    EXPECT_EQ(levels.nMaxLevel, 57343027);
+    const int nEach = nBlocks + 2; // the group, its input and its output
+    for (int g = 1; g < nGroups; ++g)
+        for (int b = 0; b < nEach; ++b)
+            ASSERT_EQ(levels.vecLevel[std::size_t(g * nEach + b)], levels.vecLevel[std::size_t(b)])
+                << "group " << g << " block " << b;
+}
+
+// ---------------------------------------------------------------------------
 //  Large groups: walked with path marks, or over states where entered often
 // ---------------------------------------------------------------------------
 
@@ -372,9 +450,12 @@ TEST_P(CWideGroupTest, WalkedOverStatesWhereEnteredOften)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rings, CWideGroupTest,
-    // Walked with path marks where that is cheaper: entered few times, or
-    // too wide for a summary to pay at that many entries.
-    ::testing::Values(SWideRow{129, 13, true}, SWideRow{129, 15, true}, SWideRow{300, 16, true},
+    // Walked with path marks where that is cheaper: entered few times, too
+    // wide for a summary to pay at that many entries, or where walking its
+    // states costs less than their summaries would (129 below 13 pairs), or
+    // the summaries take more than the tenth of the budget that an attempt
+    // at them may (300 below 16 pairs).
+    ::testing::Values(SWideRow{129, 13, false}, SWideRow{129, 15, true}, SWideRow{300, 16, false},
         SWideRow{300, 13, false}, SWideRow{129, 2, false}, SWideRow{1000, 3, false}),
     [](const ::testing::TestParamInfo<SWideRow>& info) {
         return "Ring" + std::to_string(info.param.nRing) + "Pairs" + std::to_string(info.param.nPairs);
@@ -413,7 +494,8 @@ class CWalkLimitTest : public ::testing::TestWithParam<SLimitRow>
 
 // Each part of making the graph, and the walk after it, charges the one
 // budget: with the work or memory cut to just below what a part needs, the
-// diagram is refused in that part, and within it it is levelled.
+// diagram is refused in that part, and within it it is levelled; unless the
+// other way of walking a group's states (summarised or not) fits.
 TEST_P(CWalkLimitTest, RefusedInThePartThatRunsOut)
 {
     const SDiagram diagram = GetParam().make();
@@ -450,10 +532,23 @@ TEST_P(CWalkLimitTest, RefusedInThePartThatRunsOut)
         SWalkLimits limits;
         (cut.bBytes ? limits.nMaxBytes : limits.nMaxWork) = cut.nLimit;
         const SLevelPlan plan(record, ESummaries::WhereCheaper, limits);
-        EXPECT_EQ(plan.pWalk->refusedIn(), cut.eStage)
+        const SLevels past = runPass(diagram, ESummaries::WhereCheaper, nullptr, limits);
+        if (past.eResult == SLevels::EResult::Ok) {
+            // Only where the other way fits and this one does not (the states
+            // walked instead of summarised, or summarised as the walk no
+            // longer fits): levelled, exact.
+            EXPECT_NE(plan.pWalk->summariesDropped(), full.pWalk->summariesDropped())
+                << (cut.bBytes ? "memory" : "work") << " cut for " << stageName(cut.eStage);
+            EXPECT_TRUE(sameLevels(past, within));
+            continue;
+        }
+        // A walk chosen over summaries that no longer fits is refused once
+        // the summaries tried instead run out too.
+        const EStage eWhere =
+            cut.eStage == EStage::None && full.pWalk->summariesDropped() ? EStage::Summaries : cut.eStage;
+        EXPECT_EQ(plan.pWalk->refusedIn(), eWhere)
             << (cut.bBytes ? "memory" : "work") << " cut for " << stageName(cut.eStage) << " ran out in "
             << stageName(plan.pWalk->refusedIn());
-        const SLevels past = runPass(diagram, ESummaries::WhereCheaper, nullptr, limits);
         EXPECT_EQ(past.eResult, SLevels::EResult::TooLarge) << stageName(cut.eStage);
         EXPECT_EQ(past.nMaxLevel, 0);
         for (std::size_t b = 0; b < past.vecLevel.size(); ++b)

@@ -32,90 +32,146 @@ CLevelPass::CLevelPass(const SLevelPlan& plan, SPassBuffers* pBuffers)
 //  The walk over the walk graph: explicit stack, summaries applied in place
 // ---------------------------------------------------------------------------
 
-inline bool CLevelPass::raise(int nBlockCoord, int nSnapCoord, std::int64_t nFrom, std::int64_t& nLevel)
+namespace {
+
+using SFrame = SPassBuffers::SFrame;
+
+// What one walk reads and counts, as locals of the walk: the budget left is
+// a count that stores to the levels cannot alias.
+struct SWalkCursor
 {
-    // Never lowered; the level passed on is the one stored after the raise.
-    std::int64_t& nBlock = m_vecCoord[std::size_t(nBlockCoord)];
-    nBlock = std::max(nBlock, nFrom + 1);
-    nLevel = nBlock;
-    m_vecCoord[std::size_t(nSnapCoord)] = nLevel;
-    if (nLevel >= CMaxPlusMap::kLimit) {
-        m_eRefusal = ERefusal::OutOfRange;
+    const CWalkGraph& graph;
+    std::int64_t* pCoord;
+    char* pOnPath;
+    std::vector<std::int64_t>& vecScratch;
+    std::int64_t nLeft;
+    ERefusal eRefusal = ERefusal::None;
+
+    // Raises a coordinate to nFrom + 1, never lowering it; the level passed
+    // on is the one stored after the raise, stored once more only where the
+    // node has a snapshot of its own.
+    bool raise(int nBlockCoord, int nSnapCoord, std::int64_t nFrom, std::int64_t& nLevel)
+    {
+        std::int64_t& nBlock = pCoord[nBlockCoord];
+        nLevel = std::max(nBlock, nFrom + 1);
+        nBlock = nLevel;
+        if (nSnapCoord != nBlockCoord)
+            pCoord[nSnapCoord] = nLevel;
+        if (nLevel < CMaxPlusMap::kLimit)
+            return true;
+        eRefusal = ERefusal::OutOfRange;
         return false;
     }
-    return true;
-}
 
-void CLevelPass::enter(int nRef, std::int64_t nFrom)
-{
-    if (!m_budget.charge(CWorkBudget::kStepWork)) {
-        m_eRefusal = ERefusal::TooLarge;
-        return;
+    bool spend(std::int64_t nWork)
+    {
+        nLeft -= nWork;
+        if (nLeft >= 0)
+            return true;
+        eRefusal = ERefusal::TooLarge;
+        return false;
     }
-    std::int64_t nLevel = nFrom + 1;
-    if (nRef < 0) {
-        const int nNode = CWalkGraph::largeNode(nRef);
+
+    // A node of a large group, walked with path marks.
+    int enterLarge(int nNode, std::int64_t nFrom, SFrame& next)
+    {
         // Coming back to a node of the current path would close a cycle.
-        if (m_vecOnPath[std::size_t(nNode)])
-            return;
-        if (!raise(m_pWalk->blockCoord(nNode), m_pWalk->snapCoord(nNode), nFrom, nLevel))
-            return;
-        m_vecOnPath[std::size_t(nNode)] = 1;
-        m_vecStack.push_back({nRef, m_pWalk->largeStarts()[nNode], m_pWalk->largeStarts()[nNode + 1], nLevel});
-        return;
+        if (pOnPath[nNode])
+            return 0;
+        std::int64_t nLevel;
+        if (!raise(graph.blockCoord(nNode), graph.snapCoord(nNode), nFrom, nLevel))
+            return -1;
+        const int nBegin = graph.largeStarts()[nNode];
+        const int nEnd = graph.largeStarts()[nNode + 1];
+        if (nBegin == nEnd)
+            return 0;
+        pOnPath[nNode] = 1;
+        next = {CWalkGraph::largeRef(nNode), nBegin, nEnd, nLevel};
+        return 1;
     }
-    const CWalkGraph::SVisit& visit = m_pWalk->visits()[nRef];
-    if (visit.nBlockCoord == CWalkGraph::kSummaryVisit) {
-        const std::vector<int>& vecCoord = m_pWalk->summaryCoords(nRef);
-        m_budget.spend(std::int64_t(vecCoord.size() * vecCoord.size()));
-        if (!m_pWalk->summary(nRef).apply(
-                m_vecCoord.data(), vecCoord, nFrom + m_pWalk->summaryShift(nRef), m_vecScratch))
-            m_eRefusal = ERefusal::OutOfRange;
-        return;
-    }
-    // A free node passes on one more than it was reached with.
-    if (visit.nBlockCoord != CWalkGraph::kNoCoord && !raise(visit.nBlockCoord, visit.nSnapCoord, nFrom, nLevel))
-        return;
-    m_vecStack.push_back({nRef, visit.nChildBegin, visit.nChildEnd, nLevel});
-}
 
+    // One visit: into next when it has inputs to go on to (returns 1), else
+    // done at once (0), or the walk ends (-1, eRefusal says why).
+    int enter(int nRef, std::int64_t nFrom, SFrame& next)
+    {
+        if (!spend(CWorkBudget::kStepWork))
+            return -1;
+        if (nRef < 0)
+            return enterLarge(CWalkGraph::largeNode(nRef), nFrom, next);
+        const CWalkGraph::SVisit& visit = graph.visits()[nRef];
+        if (visit.nBlockCoord == CWalkGraph::kSummaryVisit) {
+            const std::vector<int>& vecCoord = graph.summaryCoords(nRef);
+            if (!spend(std::int64_t(vecCoord.size() * vecCoord.size())))
+                return -1;
+            if (graph.summary(nRef).apply(pCoord, vecCoord, nFrom + graph.summaryShift(nRef), vecScratch))
+                return 0;
+            eRefusal = ERefusal::OutOfRange;
+            return -1;
+        }
+        // A free node passes on one more than it was reached with.
+        std::int64_t nLevel = nFrom + 1;
+        if (visit.nBlockCoord != CWalkGraph::kNoCoord && !raise(visit.nBlockCoord, visit.nSnapCoord, nFrom, nLevel))
+            return -1;
+        if (visit.nChildBegin == visit.nChildEnd)
+            return 0;
+        next = {nRef, visit.nChildBegin, visit.nChildEnd, nLevel};
+        return 1;
+    }
+};
+
+} // namespace
+
+// The walk keeps its current visit in registers and spills the one it
+// leaves onto the stack only when it enters a child, so that no visit reads
+// back a frame it has just written; a state with nothing below it is not
+// pushed at all.
 void CLevelPass::walk(int nRoot)
 {
     if (m_pWalk == nullptr || m_eRefusal != ERefusal::None)
         return;
     if (m_vecOnPath.size() != std::size_t(m_plan.nNodes))
         refill<char>(m_vecOnPath, std::size_t(m_plan.nNodes), 0);
-    const std::vector<int>& vecChild = m_pWalk->children();
-    const int* pLargeRef = m_pWalk->largeRefs();
+    const CWalkGraph& graph = *m_pWalk;
+    const int* pChild = graph.children().data();
+    const int* pLargeRef = graph.largeRefs();
+    const std::int64_t nLeftAtStart = m_budget.limits().nMaxWork - m_budget.work();
+    SWalkCursor cursor{graph, m_vecCoord.data(), m_vecOnPath.data(), m_vecScratch, nLeftAtStart};
+
     // A root is reached from level 0.
-    enter(m_pWalk->entry(nRoot), 0);
-    while (!m_vecStack.empty() && m_eRefusal == ERefusal::None) {
-        SFrame& frame = m_vecStack.back();
-        const std::int64_t nLevel = frame.nLevel;
-        if (frame.nRef >= 0) {
-            if (frame.nNext == frame.nEnd) {
-                m_vecStack.pop_back();
-                continue;
-            }
-            enter(vecChild[std::size_t(frame.nNext++)], nLevel);
-            continue;
-        }
-        // A node of a large group, its inputs resolved to refs beforehand.
-        const int nNode = CWalkGraph::largeNode(frame.nRef);
-        if (frame.nNext == frame.nEnd) {
-            m_vecOnPath[std::size_t(nNode)] = 0;
+    SFrame top{};
+    int nGoOn = cursor.enter(graph.entry(nRoot), 0, top);
+    for (bool bLive = nGoOn > 0; bLive;) {
+        if (top.nNext == top.nEnd) {
+            if (top.nRef < 0)
+                cursor.pOnPath[CWalkGraph::largeNode(top.nRef)] = 0;
+            if (m_vecStack.empty())
+                break;
+            top = m_vecStack.back();
             m_vecStack.pop_back();
             continue;
         }
-        enter(pLargeRef[frame.nNext++], nLevel);
+        // A state's children, or a large group's node's inputs resolved to refs beforehand.
+        const int nRef = top.nRef >= 0 ? pChild[top.nNext] : pLargeRef[top.nNext];
+        ++top.nNext;
+        SFrame next;
+        nGoOn = cursor.enter(nRef, top.nLevel, next);
+        if (nGoOn > 0) {
+            m_vecStack.push_back(top);
+            top = next;
+        }
+        bLive = nGoOn >= 0;
     }
-    if (m_eRefusal != ERefusal::None) {
-        // The marks stay with the buffers for the next pass: all 0 again.
-        for (const SFrame& frame : m_vecStack)
-            if (frame.nRef < 0)
-                m_vecOnPath[std::size_t(CWalkGraph::largeNode(frame.nRef))] = 0;
-        m_vecStack.clear();
-    }
+    m_budget.spend(nLeftAtStart - cursor.nLeft);
+    if (cursor.eRefusal == ERefusal::None)
+        return;
+    m_eRefusal = cursor.eRefusal;
+    // The marks stay with the buffers for the next pass: all 0 again.
+    if (nGoOn < 0 && top.nRef < 0)
+        cursor.pOnPath[CWalkGraph::largeNode(top.nRef)] = 0;
+    for (const SFrame& frame : m_vecStack)
+        if (frame.nRef < 0)
+            cursor.pOnPath[CWalkGraph::largeNode(frame.nRef)] = 0;
+    m_vecStack.clear();
 }
 
 // ---------------------------------------------------------------------------

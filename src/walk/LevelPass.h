@@ -85,8 +85,6 @@ private:
 
     ERefusal finishPlain(int& nMaxLevel);
     ERefusal store(int& nMaxLevel);
-    void enter(int nRef, std::int64_t nFrom);
-    bool raise(int nBlockCoord, int nSnapCoord, std::int64_t nFrom, std::int64_t& nLevel);
 
     const SLevelPlan& m_plan;
     const CWalkGraph* m_pWalk;

@@ -38,13 +38,17 @@ void SLevelPlan::makeWalk(CWalkGraph::ESummaries eSummaries)
         return;
     // Large groups that the walk enters often, walked over states instead:
     // kept where that lets their entries be summarised (a walk over states
-    // steps slower than one with path marks); either way the walk goes on
-    // from the work of both.
+    // steps slower than one with path marks). The attempt may take a tenth
+    // of the budget; when it is dropped the walk goes on from the first
+    // graph's work, so a check takes at most 1.1 times the budget.
+    SWalkLimits wideLimits = limits;
+    wideLimits.nMaxWork = std::min(limits.nMaxWork, pWalk->work() + limits.nMaxWork / 10);
     std::unique_ptr<const CWalkGraph> pWide =
-        CWalkGraphBuilder(*this, eSummaries, limits, &vecWide, pWalk->work(), pWalk->bytes()).make();
-    nWalkWork = pWide->work();
-    if (pWide->refusal() == ERefusal::None && pWide->summarisesAny(vecWide))
+        CWalkGraphBuilder(*this, eSummaries, wideLimits, &vecWide, pWalk->work(), pWalk->bytes()).make();
+    if (pWide->refusal() == ERefusal::None && pWide->summarisesAny(vecWide)) {
+        nWalkWork = pWide->work();
         pWalk = std::move(pWide);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,29 +1,44 @@
 // SPDX-License-Identifier: BSD-3-Clause
+// A summary's max-plus map: its composition with the map of an input, row
+// by row, and its application to the walk's levels.
 #include "walk/MaxPlus.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace blockorder {
 
 namespace {
 
-// Folds c + row into the accumulating row; c is a finite cell, and a sum
-// with kNone stays negative, to be cleaned up once per row.
-inline void maxPlusRow(
-    std::int64_t* pInto, std::int64_t nCell, const std::int64_t* pFrom, int nLow, int nHigh, int nParam)
+constexpr double kNoneCell = double(CMaxPlusMap::kNone);
+constexpr double kLimitCell = double(CMaxPlusMap::kLimit);
+
+// Folds c + row into the accumulating row over [nLow, nHigh), two cells at
+// a time where the machine has the instruction; c is a finite cell, and a
+// sum with kNone stays negative, to be cleaned up once per row. Every value
+// is an integer far below 2^53, so the sums are exact.
+inline void maxPlusRow(double* pInto, double nCell, const double* pFrom, int nLow, int nHigh)
 {
-    for (int k = nLow; k < nHigh; ++k)
+    int k = nLow;
+#if defined(__SSE2__)
+    const __m128d vCell = _mm_set1_pd(nCell);
+    for (; k + 2 <= nHigh; k += 2)
+        _mm_storeu_pd(pInto + k, _mm_max_pd(_mm_loadu_pd(pInto + k), _mm_add_pd(vCell, _mm_loadu_pd(pFrom + k))));
+#endif
+    for (; k < nHigh; ++k)
         pInto[k] = std::max(pInto[k], nCell + pFrom[k]);
-    pInto[nParam] = std::max(pInto[nParam], nCell + pFrom[nParam]);
 }
 
 } // namespace
 
 CMaxPlusMap::CMaxPlusMap(int nDim)
     : m_nDim(nDim)
-    , m_vecCell(std::size_t(nDim) * std::size_t(nDim + 1), kNone)
+    , m_vecCell(std::size_t(nDim) * std::size_t(nDim + 1), kNoneCell)
     , m_vecLow(std::size_t(nDim), nDim)
     , m_vecWidth(std::size_t(nDim), 0)
 {
@@ -33,7 +48,8 @@ CMaxPlusMap::CMaxPlusMap(int nDim)
 
 void CMaxPlusMap::setCell(int i, int j, std::int64_t n)
 {
-    m_vecCell[index(i, j)] = n;
+    Q_ASSERT(n == kNone || (n >= 0 && n < kLimit));
+    m_vecCell[index(i, j)] = double(n);
     if (j < m_nDim) {
         m_vecLow[std::size_t(i)] = std::min(m_vecLow[std::size_t(i)], j);
         m_vecWidth[std::size_t(i)] = std::max(m_vecWidth[std::size_t(i)], j + 1);
@@ -41,42 +57,49 @@ void CMaxPlusMap::setCell(int i, int j, std::int64_t n)
 }
 
 template <typename FParam>
-bool CMaxPlusMap::then(const CMaxPlusMap& child, const std::vector<int>& vecAt, std::int64_t nChildShift, FParam param)
+bool CMaxPlusMap::then(const CMaxPlusMap& child, const std::vector<int>& vecAt, std::int64_t nChildShift,
+    std::vector<double>* pScratch, FParam param)
 {
     Q_ASSERT(nChildShift >= 0 && nChildShift < kLimit);
     // Every new row reads the old rows, so all of them are made first.
     const int nChild = child.dim();
     const int nCols = m_nDim + 1;
-    std::vector<std::int64_t> vecNew(std::size_t(nChild) * std::size_t(nCols), kNone);
+    std::vector<double> vecOwn;
+    std::vector<double>& vecNew = pScratch != nullptr ? *pScratch : vecOwn;
+    vecNew.assign(std::size_t(nChild) * std::size_t(nCols), kNoneCell);
     std::vector<std::pair<int, int>> vecNewRange(static_cast<std::size_t>(nChild));
     m_nWork += std::int64_t(nChild) * 2 * nCols; // the new rows made and copied back
+    const double* pCells = m_vecCell.data();
     for (int i = 0; i < nChild; ++i) {
-        std::int64_t* pRow = vecNew.data() + std::size_t(i) * std::size_t(nCols);
+        double* pRow = vecNew.data() + std::size_t(i) * std::size_t(nCols);
         int nLow = m_nDim;
         int nHigh = 0;
-        const auto fold = [&](std::int64_t nCell, int nFrom) {
+        const auto fold = [&](double nCell, int nFrom) {
             const int nFromLow = m_vecLow[std::size_t(nFrom)];
             const int nFromHigh = m_vecWidth[std::size_t(nFrom)];
+            const double* pFrom = pCells + index(nFrom, 0);
             nLow = std::min(nLow, nFromLow);
             nHigh = std::max(nHigh, nFromHigh);
             m_nWork += std::max(0, nFromHigh - nFromLow) + 1;
-            maxPlusRow(pRow, nCell, m_vecCell.data() + index(nFrom, 0), nFromLow, nFromHigh, m_nDim);
+            maxPlusRow(pRow, nCell, pFrom, nFromLow, nFromHigh);
+            pRow[m_nDim] = std::max(pRow[m_nDim], nCell + pFrom[m_nDim]);
         };
+        const double* pChildRow = child.m_vecCell.data() + child.index(i, 0);
         for (int j = child.m_vecLow[std::size_t(i)]; j < child.m_vecWidth[std::size_t(i)]; ++j) {
-            const std::int64_t nCell = child.cell(i, j);
+            const double nCell = pChildRow[j];
             if (nCell >= 0)
                 fold(nCell, vecAt[std::size_t(j)]);
         }
         // The child's parameter comes nChildShift higher than it reads it.
-        const std::int64_t nParam = child.cell(i, child.paramColumn());
-        param(nParam >= 0 ? nParam + nChildShift : nParam, pRow, fold);
-        std::int64_t nHighest = pRow[m_nDim];
-        pRow[m_nDim] = pRow[m_nDim] < 0 ? kNone : pRow[m_nDim];
+        const double nParam = pChildRow[child.paramColumn()];
+        param(nParam >= 0 ? nParam + double(nChildShift) : nParam, pRow, fold);
+        double nHighest = pRow[m_nDim];
+        pRow[m_nDim] = pRow[m_nDim] < 0 ? kNoneCell : pRow[m_nDim];
         for (int k = nLow; k < nHigh; ++k) {
             nHighest = std::max(nHighest, pRow[k]);
-            pRow[k] = pRow[k] < 0 ? kNone : pRow[k];
+            pRow[k] = pRow[k] < 0 ? kNoneCell : pRow[k];
         }
-        if (nHighest >= kLimit)
+        if (nHighest >= kLimitCell)
             return false;
         vecNewRange[std::size_t(i)] = {nLow, nHigh};
     }
@@ -89,22 +112,41 @@ bool CMaxPlusMap::then(const CMaxPlusMap& child, const std::vector<int>& vecAt, 
     return true;
 }
 
-bool CMaxPlusMap::thenWithSnapshot(
-    const CMaxPlusMap& child, const std::vector<int>& vecAt, int nSnap, std::int64_t nChildShift)
+bool CMaxPlusMap::thenWithSnapshot(const CMaxPlusMap& child, const std::vector<int>& vecAt, int nSnap,
+    std::int64_t nChildShift, std::vector<double>* pScratch)
 {
-    return then(child, vecAt, nChildShift, [&](std::int64_t nParam, std::int64_t*, const auto& fold) {
+    return then(child, vecAt, nChildShift, pScratch, [&](double nParam, double*, const auto& fold) {
         if (nParam >= 0)
             fold(nParam, nSnap);
     });
 }
 
-bool CMaxPlusMap::thenShifted(const CMaxPlusMap& child, const std::vector<int>& vecAt, std::int64_t nChildShift)
+bool CMaxPlusMap::thenShifted(
+    const CMaxPlusMap& child, const std::vector<int>& vecAt, std::int64_t nChildShift, std::vector<double>* pScratch)
 {
     const int nParamCol = paramColumn();
-    return then(child, vecAt, nChildShift, [&](std::int64_t nParam, std::int64_t* pRow, const auto&) {
+    return then(child, vecAt, nChildShift, pScratch, [&](double nParam, double* pRow, const auto&) {
         if (nParam >= 0)
             pRow[nParamCol] = std::max(pRow[nParamCol], nParam + 1);
     });
+}
+
+std::int64_t CMaxPlusMap::productWork(const CMaxPlusMap& child, const std::vector<int>& vecAt, int nSnap) const
+{
+    // As then() counts: its rows made and copied back, and each fold of a row.
+    const auto foldWork = [&](int nFrom) {
+        return std::int64_t(std::max(0, m_vecWidth[std::size_t(nFrom)] - m_vecLow[std::size_t(nFrom)]) + 1);
+    };
+    std::int64_t nWork = std::int64_t(child.dim()) * 2 * (m_nDim + 1);
+    for (int i = 0; i < child.dim(); ++i) {
+        const double* pChildRow = child.m_vecCell.data() + child.index(i, 0);
+        for (int j = child.m_vecLow[std::size_t(i)]; j < child.m_vecWidth[std::size_t(i)]; ++j)
+            if (pChildRow[j] >= 0)
+                nWork += foldWork(vecAt[std::size_t(j)]);
+        if (nSnap >= 0 && pChildRow[child.paramColumn()] >= 0)
+            nWork += foldWork(nSnap);
+    }
+    return nWork;
 }
 
 bool CMaxPlusMap::apply(std::int64_t* pLevel, const std::vector<int>& vecCoord, std::int64_t nT,
@@ -112,11 +154,11 @@ bool CMaxPlusMap::apply(std::int64_t* pLevel, const std::vector<int>& vecCoord, 
 {
     vecScratch.resize(std::size_t(m_nDim));
     for (int i = 0; i < m_nDim; ++i) {
-        const std::int64_t* pRow = m_vecCell.data() + index(i, 0);
+        const double* pRow = m_vecCell.data() + index(i, 0);
         // Levels are >= 0 and below kLimit, so a sum with kNone stays negative.
-        std::int64_t nBest = pRow[m_nDim] + nT;
+        std::int64_t nBest = std::int64_t(pRow[m_nDim]) + nT;
         for (int j = m_vecLow[std::size_t(i)]; j < m_vecWidth[std::size_t(i)]; ++j)
-            nBest = std::max(nBest, pRow[j] + pLevel[vecCoord[std::size_t(j)]]);
+            nBest = std::max(nBest, std::int64_t(pRow[j]) + pLevel[vecCoord[std::size_t(j)]]);
         if (nBest >= kLimit)
             return false;
         vecScratch[std::size_t(i)] = nBest;

@@ -21,7 +21,10 @@ namespace blockorder {
  *
  * Cells stay below the int range: a map that would hold a larger cell is
  * not made (the caller refuses the diagram), so sums of two cells never
- * leave 64 bits and nothing saturates silently.
+ * leave 64 bits and nothing saturates silently. They are held as doubles,
+ * which are exact for every integer below 2^53 (every cell, every sum of
+ * two cells and kNone): a product's inner loop is then a vector maximum,
+ * two or four cells at a time, which 64-bit integers have no instruction for.
  */
 class CMaxPlusMap
 {
@@ -35,7 +38,7 @@ public:
     explicit CMaxPlusMap(int nDim);
 
     int dim() const { return m_nDim; }
-    std::int64_t cell(int i, int j) const { return m_vecCell[index(i, j)]; }
+    std::int64_t cell(int i, int j) const { return std::int64_t(m_vecCell[index(i, j)]); }
     void setCell(int i, int j, std::int64_t n);
     /** @short The column of the parameter T. */
     int paramColumn() const { return m_nDim; }
@@ -47,16 +50,27 @@ public:
      * child reads the snapshot coordinate @p nSnap, raised by @p nChildShift
      * (a chain's length above the child's map, >= 0), as its own parameter.
      * @param vecAt the position in this map of each of the child's coordinates.
+     * @param pScratch room for the new rows, kept by a caller that composes
+     *        many maps, or null for room of the call's own.
      * @return false when a cell would reach kLimit; the map is then unusable.
      */
-    bool thenWithSnapshot(
-        const CMaxPlusMap& child, const std::vector<int>& vecAt, int nSnap, std::int64_t nChildShift = 0);
+    bool thenWithSnapshot(const CMaxPlusMap& child, const std::vector<int>& vecAt, int nSnap,
+        std::int64_t nChildShift = 0, std::vector<double>* pScratch = nullptr);
 
     /**
      * @short this := child(this(x, T), T + 1 + nChildShift).
      * @return false when a cell would reach kLimit; the map is then unusable.
      */
-    bool thenShifted(const CMaxPlusMap& child, const std::vector<int>& vecAt, std::int64_t nChildShift = 0);
+    bool thenShifted(const CMaxPlusMap& child, const std::vector<int>& vecAt, std::int64_t nChildShift = 0,
+        std::vector<double>* pScratch = nullptr);
+
+    /**
+     * @short The work() that thenWithSnapshot() (@p nSnap >= 0) or
+     * thenShifted() (@p nSnap < 0) with the same child and positions would
+     * add, found from the child's cells alone (about 1/dim of the product's
+     * own cost), so that a product is charged before it is made.
+     */
+    std::int64_t productWork(const CMaxPlusMap& child, const std::vector<int>& vecAt, int nSnap) const;
 
     /**
      * @short Applies the map to the levels @p pLevel at @p vecCoord (this
@@ -70,11 +84,12 @@ private:
     std::size_t index(int i, int j) const { return std::size_t(i) * std::size_t(m_nDim + 1) + std::size_t(j); }
     // Rows of the child's coordinates, recomputed from the rows before.
     template <typename FParam>
-    bool then(const CMaxPlusMap& child, const std::vector<int>& vecAt, std::int64_t nChildShift, FParam param);
+    bool then(const CMaxPlusMap& child, const std::vector<int>& vecAt, std::int64_t nChildShift,
+        std::vector<double>* pScratch, FParam param);
 
     int m_nDim = 0;
     std::int64_t m_nWork = 0;
-    std::vector<std::int64_t> m_vecCell;
+    std::vector<double> m_vecCell;
     // Per row, the coordinate columns [low, width) that may hold a cell:
     // levels flow upstream and coordinates are numbered downstream first, so
     // a row mostly reads the coordinates before its own, and a row that is

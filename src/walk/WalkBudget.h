@@ -22,17 +22,19 @@ enum class ERefusal : char {
 /**
  * @short How much work and memory a level pass may take before it refuses
  * the diagram ("Levels can not be computed"). Work is one budget, in units
- * of about a nanosecond on the machine the README names: making the walk
- * graph charges it, and each check's walk goes on from what the graph took
- * (a visit walked costs kStepWork, a summary applied its cells), so a first
- * check, the graph made anew, answers within about a second, and any later
- * check within less. Memory is counted where it is held: the per-node
+ * of about half a nanosecond on the machine docs/performance.md names
+ * (1.7-2.1 units a nanosecond, measured alike on making summaries and on
+ * walking): making the walk graph charges it, each part before it is done,
+ * and each check's walk goes on from what the graph took (a visit walked
+ * costs kStepWork, a summary applied its cells), so a first check, the
+ * graph made anew, answers within about a second, and any later check
+ * within less. Memory is counted where it is held: the per-node
  * arrays, the states and their inputs, the coordinate lists and the
  * summaries' cells held at once.
  */
 struct SWalkLimits
 {
-    std::int64_t nMaxWork = 500000000;
+    std::int64_t nMaxWork = 2000000000;
     std::int64_t nMaxBytes = std::int64_t(192) << 20;
 };
 

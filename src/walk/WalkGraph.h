@@ -36,7 +36,12 @@ class CWalkGraphBuilder;
  * A state's visit is then a max-plus affine map of the coordinates and the
  * visiting level (CMaxPlusMap), composed from its inputs' maps. States that
  * the walk would repeat often get such a summary, applied in O(dim^2) per
- * visit; the rest are walked. Groups of more than kMaxSmallGroup nodes are
+ * visit; the rest are walked. Before either is spent, the two ways are
+ * weighed (CWalkGraphBuilder::weigh()): where walking every state without a
+ * summary fits the budget and costs less than the summaries would, none is
+ * made; else they are made within what leaves room for that walk, and
+ * dropped for it if they run past. So a diagram is refused only where both
+ * ways are past the budget. Groups of more than kMaxSmallGroup nodes are
  * walked with path marks and never summarised, unless the walk would enter
  * one often: then the graph is made again with that group walked over
  * states too (wideWanted()), as wide as it is.
@@ -190,6 +195,12 @@ public:
 
     /** @short How many states have a summary. */
     int summaryCount() const { return m_nSummaries; }
+    /**
+     * @short Whether the states that would have had summaries are walked
+     * instead, as making the summaries would cost more than walking them,
+     * or took more than the budget left beside the walk.
+     */
+    bool summariesDropped() const { return m_bSummariesDropped; }
 
 private:
     friend class CWalkGraphBuilder;
@@ -227,6 +238,7 @@ private:
     std::vector<std::int64_t> m_vecShift; // per state: its chain's length above the map
     std::vector<SVisit> m_vecVisit;
     int m_nSummaries = 0;
+    bool m_bSummariesDropped = false;
 
 public:
     CWalkGraph(const CWalkGraph&) = delete;

@@ -78,6 +78,8 @@ private:
     std::vector<std::uint64_t> countVisits() const;
     void wantWide(ESummaries eSummaries, const std::vector<std::uint64_t>& vecVisits);
     void pickSummaries(ESummaries eSummaries, const std::vector<std::uint64_t>& vecVisits);
+    void weigh(ESummaries eSummaries, const std::vector<std::uint64_t>& vecVisits);
+    void dropSummaries();
     bool summarise();
     void countReaders();
     void orderMaking();
@@ -98,6 +100,10 @@ private:
     std::unique_ptr<CWalkGraph> m_pGraph;
     CWalkGraph& m_g; // the graph being made
     CWorkBudget m_budget;
+    // The work that charge() allows now: the limit, less room kept for a walk.
+    std::int64_t m_nWorkCap;
+    // The walk over the states with no summary, or -1 when not known.
+    std::int64_t m_nStateWalkWork = -1;
     std::vector<char> m_vecWideWanted;
 
     // Node -> its sources in its group as local numbers, at m_vecInGroupWord
@@ -141,6 +147,7 @@ private:
     std::vector<int> m_vecMake;
     std::vector<int> m_vecCoord;
     std::vector<int> m_vecAt;
+    std::vector<double> m_vecRows; // room for each product's new rows
 
     // (node, R) -> state, for stateful nodes of small groups: open
     // addressing in one array, at most half full, dropped after discovery.

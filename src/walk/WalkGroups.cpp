@@ -27,6 +27,7 @@ CWalkGraphBuilder::CWalkGraphBuilder(const SDiagramArrays& plan, ESummaries eSum
     , m_pGraph(new CWalkGraph)
     , m_g(*m_pGraph)
     , m_budget(limits, nWorkBefore, nBytesBefore)
+    , m_nWorkCap(limits.nMaxWork)
 { }
 
 CWalkGraphBuilder::~CWalkGraphBuilder() = default;
@@ -55,13 +56,30 @@ void CWalkGraphBuilder::build()
     if (!findUpstreamCoords(plan) || !discover(plan))
         return;
     choose(m_eSummaries);
-    if (summarise())
-        makeVisits();
+    // Where the walk over states without summaries fits, summarising may
+    // only take what leaves room for it: past that, the walk is cheaper.
+    const CWorkBudget atChoice = m_budget;
+    const bool bWalkFits = m_eSummaries == ESummaries::WhereCheaper && m_nStateWalkWork >= 0
+        && m_nStateWalkWork <= m_budget.limits().nMaxWork - m_budget.work();
+    if (bWalkFits)
+        m_nWorkCap = m_budget.limits().nMaxWork - m_nStateWalkWork;
+    const bool bMade = summarise();
+    m_nWorkCap = m_budget.limits().nMaxWork;
+    if (!bMade && (!bWalkFits || m_g.m_eRefusal != ERefusal::TooLarge))
+        return;
+    if (!bMade) {
+        // The attempt's work is not the walk's: it goes on from before it.
+        m_budget = atChoice;
+        m_g.m_eRefusal = ERefusal::None;
+        m_g.m_eRefusedIn = EStage::None;
+        dropSummaries();
+    }
+    makeVisits();
 }
 
 bool CWalkGraphBuilder::charge(EStage eStage, std::int64_t nWork, std::int64_t nBytes)
 {
-    const bool bWithin = m_budget.charge(nWork, nBytes);
+    const bool bWithin = m_budget.charge(nWork, nBytes) && m_budget.work() <= m_nWorkCap;
     m_g.m_arrWorkThrough[std::size_t(eStage)] = m_budget.work();
     m_g.m_arrPeakBytes[std::size_t(eStage)] = std::max(m_g.m_arrPeakBytes[std::size_t(eStage)], m_budget.bytes());
     if (bWithin)

@@ -38,6 +38,49 @@ void CWalkGraphBuilder::choose(ESummaries eSummaries)
     const std::vector<std::uint64_t> vecVisits = countVisits();
     wantWide(eSummaries, vecVisits);
     pickSummaries(eSummaries, vecVisits);
+    weigh(eSummaries, vecVisits);
+}
+
+void CWalkGraphBuilder::weigh(ESummaries eSummaries, const std::vector<std::uint64_t>& vecVisits)
+{
+    // Both ways, before either is taken: the walk over states with no
+    // summary makes one visit per entry of a state, known exactly unless a
+    // large group's exits are among them; making the summaries costs at
+    // most, per input, a product of its map's rows with the child's (dim
+    // rows of dim + 1 cells, for up to dim + 1 cells each), and about half
+    // that as measured. A visit over states costs about two of the pass's
+    // kStepWork.
+    const std::uint64_t nStep = std::uint64_t(CWorkBudget::kStepWork);
+    std::uint64_t nVisits = 0;
+    for (const std::uint64_t n : vecVisits)
+        nVisits = addCost(nVisits, n);
+    m_nStateWalkWork = nVisits >= kCostCap / nStep ? -1 : std::int64_t(nVisits * nStep);
+    if (eSummaries != ESummaries::WhereCheaper || m_nStateWalkWork < 0
+        || m_nStateWalkWork > m_budget.limits().nMaxWork - m_budget.work())
+        return;
+    double nBound = 0;
+    for (const SState& state : m_g.m_vecState) {
+        if (!state.bSummary)
+            continue;
+        const int nGroup = m_g.m_vecGroup[std::size_t(state.nNode)];
+        const double nOwn = m_vecOwnCoords[std::size_t(nGroup)];
+        const double nInR = state.nReach < 0 ? 0 : reach::count(reachOf(state), reachWords(nGroup));
+        const double nDim = double(upCoords(nGroup).size()) - nOwn + nOwn * nInR / m_g.groupSize(nGroup) + 1;
+        const double nInputs = state.nChildEnd - state.nChildBegin;
+        nBound += nInputs * (nDim + 3) * nDim * (nDim + 1) + 8 * nDim * (nDim + 1) + double(CWorkBudget::kSummaryWork)
+            + double(CWorkBudget::kPlaceWork) * nDim * (1 + nInputs);
+    }
+    if (nBound / 2 > 2 * double(m_nStateWalkWork))
+        dropSummaries();
+}
+
+void CWalkGraphBuilder::dropSummaries()
+{
+    for (SState& state : m_g.m_vecState)
+        state.bSummary = false;
+    m_g.m_vecSummary.clear();
+    m_g.m_nSummaries = 0;
+    m_g.m_bSummariesDropped = true;
 }
 
 void CWalkGraphBuilder::orderStates()
@@ -375,18 +418,22 @@ bool CWalkGraphBuilder::makeSummary(int s)
         const int nChild = m_g.m_vecChild[std::size_t(c)];
         const SSummary& child = *m_g.m_vecSummary[std::size_t(nChild)];
         positions(m_vecAt, child.vecCoord, m_vecCoord);
-        m_budget.spend(CWorkBudget::kPlaceWork * std::int64_t(m_vecAt.size())); // a binary search each
+        // A binary search per coordinate, and the product, charged before it is made.
+        const std::int64_t nProduct = map.productWork(child.map, m_vecAt, bStateful ? nSnap : -1);
+        if (!charge(EStage::Summaries, CWorkBudget::kPlaceWork * std::int64_t(m_vecAt.size()) + nProduct))
+            return refuse(ERefusal::TooLarge);
         const std::int64_t nShift = m_g.m_vecShift[std::size_t(nChild)];
-        const bool bFits = bStateful ? map.thenWithSnapshot(child.map, m_vecAt, nSnap, nShift)
-                                     : map.thenShifted(child.map, m_vecAt, nShift);
+        const std::int64_t nWorkBefore = map.work();
+        const bool bFits = bStateful ? map.thenWithSnapshot(child.map, m_vecAt, nSnap, nShift, &m_vecRows)
+                                     : map.thenShifted(child.map, m_vecAt, nShift, &m_vecRows);
         if (!bFits)
             return refuse(ERefusal::OutOfRange);
+        Q_ASSERT(map.work() - nWorkBefore == nProduct);
+        Q_UNUSED(nWorkBefore);
         release(nChild);
     }
     pSummary->vecCoord = m_vecCoord;
     m_g.m_vecSummary[std::size_t(s)] = std::move(pSummary);
-    if (!charge(EStage::Summaries, map.work()))
-        return refuse(ERefusal::TooLarge);
     return true;
 }
 

@@ -650,3 +650,82 @@ int appendPairsBelow(SDiagram& diagram, int nTop, int nPairs)
 {
     return appendPairs(diagram, nTop, nPairs);
 }
+
+SDiagram makeRingEnteredBesideRings(int nRing, int nEntries, int nPairs, int nRings, int nRingBlocks)
+{
+    SDiagram diagram = withBlocks(nRing);
+    feed(diagram, diagram.addBlock(QStringLiteral("in")), 0);
+    for (int i = 0; i < nRing; ++i) {
+        feed(diagram, (i + nRing - 1) % nRing, i);
+        feed(diagram, (i + 1) % nRing, i);
+    }
+    // One block reads the ring at nEntries blocks spread around it.
+    const int nRead = diagram.addBlock(QStringLiteral("read"));
+    for (int k = 0; k < nEntries; ++k)
+        feed(diagram, k * nRing / nEntries, nRead);
+    feed(diagram, appendPairs(diagram, nRead, nPairs), diagram.addBlock(QStringLiteral("out")));
+    for (int r = 0; r < nRings; ++r) {
+        const int nBase = int(diagram.vecBlock.size());
+        for (int i = 0; i < nRingBlocks; ++i)
+            diagram.addBlock(QStringLiteral("r%1_%2").arg(QString::number(r), QString::number(i)));
+        feed(diagram, diagram.addBlock(QStringLiteral("in%1").arg(r)), nBase);
+        for (int i = 0; i < nRingBlocks; ++i) {
+            feed(diagram, nBase + (i + nRingBlocks - 1) % nRingBlocks, nBase + i);
+            feed(diagram, nBase + (i + 1) % nRingBlocks, nBase + i);
+        }
+        feed(diagram, nBase + nRingBlocks / 2, diagram.addBlock(QStringLiteral("out%1").arg(r)));
+    }
+    return diagram;
+}
+
+SDiagram makeGridWithDiagonals(int nSide, int nDiagonals)
+{
+    SDiagram diagram = makeGrid(nSide);
+    for (int k = 0; k < nDiagonals && k + 1 < nSide; ++k)
+        feed(diagram, (k + 1) * nSide + k + 1, k * nSide + k);
+    return diagram;
+}
+
+SDiagram makeLoopsFannedIntoBlock(int nLoops, bool bChained, int nPairs)
+{
+    SDiagram diagram = withBlocks(2 * nLoops);
+    const int nRead = diagram.addBlock(QStringLiteral("read"));
+    for (int i = 0; i < nLoops; ++i) {
+        const bool bFirst = !bChained || i == 0;
+        feed(diagram, bFirst ? diagram.addBlock(QStringLiteral("in%1").arg(i)) : 2 * i - 1, 2 * i);
+        feed(diagram, 2 * i + 1, 2 * i);
+        feed(diagram, 2 * i, 2 * i + 1);
+        feed(diagram, 2 * i + 1, nRead);
+    }
+    feed(diagram, appendPairs(diagram, nRead, nPairs), diagram.addBlock(QStringLiteral("out")));
+    return diagram;
+}
+
+SDiagram makeMimoCoupling(int nLoops, int nCouplings, std::uint32_t nSeed)
+{
+    std::mt19937 random(nSeed);
+    // Controllers 0..n-1, plant outputs n..2n-1.
+    SDiagram diagram = withBlocks(2 * nLoops);
+    for (int i = 0; i < nLoops; ++i) {
+        feed(diagram, diagram.addBlock(QStringLiteral("sp%1").arg(i)), i);
+        feed(diagram, nLoops + i, i);
+        feed(diagram, i, nLoops + i);
+    }
+    std::vector<std::pair<int, int>> vecFree; // (controller, output) not yet coupled
+    for (int c = 0; c < nLoops; ++c)
+        for (int o = 0; o < nLoops; ++o)
+            if (c != o)
+                vecFree.emplace_back(c, o);
+    std::shuffle(vecFree.begin(), vecFree.end(), random);
+    vecFree.resize(std::min(vecFree.size(), std::size_t(std::max(0, nCouplings))));
+    for (const auto& coupling : vecFree) {
+        const int nGain = diagram.addBlock(
+            QStringLiteral("k%1_%2").arg(QString::number(coupling.first), QString::number(coupling.second)), 0,
+            QStringLiteral("gain"));
+        feed(diagram, coupling.first, nGain);
+        feed(diagram, nGain, nLoops + coupling.second);
+    }
+    for (int i = 0; i < nLoops; ++i)
+        feed(diagram, nLoops + i, diagram.addBlock(QStringLiteral("out%1").arg(i)));
+    return diagram;
+}

@@ -144,6 +144,34 @@ SDiagram makeRingThroughCore(int nRing, int nCore);
 /** @short A coupled plant of n blocks (makeCoupledPlant()) whose output reads only every k-th block. */
 SDiagram makeCoupledPlantReadEvery(int nBlocks, int nEvery);
 
+/**
+ * @short A ring of @p nRing coupled blocks read by one block at
+ * @p nEntries places spread around it, that block below @p nPairs
+ * split-and-merge pairs; beside it @p nRings rings of @p nRingBlocks
+ * coupled blocks, each between an input and an output of its own.
+ */
+SDiagram makeRingEnteredBesideRings(int nRing, int nEntries, int nPairs, int nRings, int nRingBlocks);
+
+/**
+ * @short makeGrid() with @p nDiagonals extra wires along the diagonal from
+ * the input's corner, each cell fed also by the one below and right of it.
+ */
+SDiagram makeGridWithDiagonals(int nSide, int nDiagonals);
+
+/**
+ * @short @p nLoops two-block loops, each fed by an input of its own or, with
+ * @p bChained, by the loop before; one block reads every loop, and an
+ * output reads it through @p nPairs split-and-merge pairs.
+ */
+SDiagram makeLoopsFannedIntoBlock(int nLoops, bool bChained, int nPairs);
+
+/**
+ * @short A MIMO plant of @p nLoops loops (makeMimoPlant()) with only
+ * @p nCouplings of its cross-couplings, drawn by the seed, each through a
+ * gain block of its own.
+ */
+SDiagram makeMimoCoupling(int nLoops, int nCouplings, std::uint32_t nSeed);
+
 /** @short What makeRandom() may put into a diagram. */
 struct SRandomShape
 {
