@@ -802,6 +802,42 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>%1（共 %2 条连线）</translation>
     </message>
     <message>
+        <source>cannot write %1: another program has held a lock on it for %2 s</source>
+        <translation>无法写入 %1：另一个程序已锁住它 %2 秒</translation>
+    </message>
+    <message>
+        <source>cannot write %1: it would pass the file-size limit of %2 bytes (ulimit -f)</source>
+        <translation>无法写入 %1：会超过 %2 字节的文件大小限制（ulimit -f）</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2; it was empty and now holds part of the result</source>
+        <translation>无法写入 %1：%2；它原本为空，现在含有结果的一部分</translation>
+    </message>
+    <message>
+        <source>cannot write %1: it must be written in place, and a copy of it cannot be kept first, as it cannot be read: %2</source>
+        <translation>无法写入 %1：它只能原地写入，而它不可读，无法先保留副本：%2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2 is there, left by a run that did not end, and may hold the file's old content; look at it, then remove it</source>
+        <translation>无法写入 %1：%2 已存在，是一次未结束的运行留下的，可能含有该文件的旧内容；请查看后将其删除</translation>
+    </message>
+    <message>
+        <source>cannot write %1: cannot keep a copy of it in %2: %3</source>
+        <translation>无法写入 %1：无法在 %2 中保留它的副本：%3</translation>
+    </message>
+    <message>
+        <source>wrote %1, but cannot remove %2, the copy of its old content: %3</source>
+        <translation>已写入 %1，但无法删除其旧内容的副本 %2：%3</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2; it holds its old content again, and so does %3, which cannot be removed: %4</source>
+        <translation>无法写入 %1：%2；它已恢复旧内容，副本 %3 也含有旧内容，但无法删除：%4</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2; putting its old content back failed too (%3): it holds part of the new result, and its old content is in %4</source>
+        <translation>无法写入 %1：%2；恢复旧内容也失败了（%3）：它含有新结果的一部分，旧内容保存在 %4</translation>
+    </message>
+    <message>
         <source>new wire %1</source>
         <translation>新连线 %1</translation>
     </message>

@@ -10,14 +10,13 @@
 // The host's files, named by their bytes as the command line gave them, so
 // that any name opens and a result goes exactly where it was asked to go.
 // Every failure names the system's reason; a failed write leaves the old
-// file as it was.
+// file as it was, or says where its old content is.
 
 /**
  * @short Makes the process safe to write files from: fds 0, 1 and 2 opened
- * on /dev/null where they are closed (before anything else takes their
- * numbers), SIGPIPE and SIGXFSZ ignored (a failed write is reported, exit
- * 2), and SIGINT, SIGTERM and SIGHUP made to remove a temporary file that
- * is being written before they end the process as they would have.
+ * where they are closed (before anything else takes their numbers; a
+ * closed output stream stays one that every write fails on), and every
+ * ending signal made to remove a file being made (EndingSignals.h).
  */
 void prepareProcess();
 
@@ -30,21 +29,18 @@ bool readInput(const QByteArray& baPath, QByteArray* pData, QString* pError);
 /**
  * @short Writes @p baData to @p baPath ("-": standard output).
  *
- * Links are followed to the file they name; a dangling link creates its
- * target. What happens then depends on the target:
- * - no file yet: written aside and renamed into place;
- * - no regular file (a FIFO, a device) or this process's standard output or
- *   error: written in place, appending as the shell does;
- * - a regular file that the process could not open for writing: refused;
- * - a regular file whose name, owner, group, mode, ACLs and extended
- *   attributes a new file can all take: written aside with all of them,
- *   synced, renamed over the old one, and the directory synced;
- * - any other regular file (more than one hard link, attributes that cannot
- *   be copied, a directory that refuses the rename, a name too long for the
- *   temporary): its room reserved, then truncated and written in place,
- *   the old content put back if the new one cannot be written whole.
+ * The name is opened as the shell's ">" opens it, the kernel following its
+ * links; what happens then depends on what was opened:
+ * - this run's standard output or error (by any name): written to it;
+ * - nothing at the name: written aside and linked into place if still free;
+ * - a FIFO, a device, a file the kernel makes up: written to it;
+ * - a regular file, named itself, one link, whose identity a new file can
+ *   take: written aside with all of it and renamed over it (Replace.h);
+ * - any other regular file: written in place with a kept copy (InPlace.h).
  * The input, standard input included, has been read whole before any of
  * this, so a target that is the input is replaced, never appended to.
+ * False with one line in @p pError: the file as it was, or the message
+ * says what it holds and where its old content is.
  */
 bool writeOutput(const QByteArray& baPath, const QByteArray& baData, QString* pError);
 
