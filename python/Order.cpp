@@ -120,10 +120,16 @@ struct SOrderWork
 };
 
 py::object order(const py::handle& objDiagram, const std::string& strOrder, const py::object& objDelayTypes,
-    const std::string& strAlgebraic, const py::object& objLang)
+    const std::string& strAlgebraic, const py::object& objLang, const py::object& objCores)
 {
     const auto pWork = std::make_shared<SOrderWork>();
     pWork->options = orderOptions(strOrder, objDelayTypes);
+    if (!objCores.is_none()) {
+        const int nCores = objCores.cast<int>();
+        if (nCores < 1 || nCores > 65536)
+            throw py::value_error("cores must be a whole number from 1 to 65536");
+        pWork->options.nCores = nCores;
+    }
     int nAlgebraic = 0;
     if (!valueNamed(algebraicLoopNames(), strAlgebraic, &nAlgebraic))
         throw py::value_error("unknown mode \"" + strAlgebraic + "\" for algebraic_loops: use "
@@ -199,16 +205,19 @@ void defineOrder(py::module_& module)
     // The signature as the stubs type it, not as the C++ types would show it.
     py::options options;
     options.disable_function_signatures();
-    module.def("order", &order, py::arg("diagram"), py::kw_only(), py::arg("order") = "walk",
+    module.def("order", &order, py::arg("diagram"), py::kw_only(), py::arg("order") = "dataflow",
         py::arg("delay_types") = py::none(), py::arg("algebraic_loops") = "warn", py::arg("lang") = py::none(),
-        R"doc(order(diagram: dict | str | bytes | os.PathLike, *, order: Literal['walk', 'dataflow'] = 'walk', delay_types: str | Iterable[str] | None = None, algebraic_loops: Literal['warn', 'error', 'ignore'] = 'warn', lang: Literal['zh', 'en'] | None = None) -> blockorder.Result
+        py::arg("cores") = py::none(),
+        R"doc(order(diagram: dict | str | bytes | os.PathLike, *, order: Literal['dataflow', 'walk'] = 'dataflow', delay_types: str | Iterable[str] | None = None, algebraic_loops: Literal['warn', 'error', 'ignore'] = 'warn', lang: Literal['zh', 'en'] | None = None, cores: int | None = None) -> blockorder.Result
 
 Orders a diagram as the ``blockorder`` program does and returns its Result.
 
 diagram: a dict in the file format; JSON text (a str that begins with "{"
     or "[" after white space); or a path (any other str, bytes, or an
     os.PathLike; bytes are the name's exact bytes).
-order: how levels are given: "walk" (the library's walk from the roots).
+order: how levels are given: "dataflow" (the order of one step: the inputs
+    of delaying blocks do not constrain it) or "walk" (the library's walk
+    from the roots).
 delay_types: the block types that hold their output for a step, as an
     iterable of str or a comma-separated str (as --delay-types); None for
     the default ("delay", "unitdelay", "memory"). A block's property
@@ -217,6 +226,8 @@ algebraic_loops: "warn" (an AlgebraicLoopWarning per algebraic loop),
     "error" (AlgebraicLoopError, which carries the result) or "ignore".
 lang: "zh" or "en" for the messages; None follows the locale as the
     program does (Chinese for zh*, English otherwise).
+cores: a number of cores to schedule the dataflow order for, as --cores
+    (result["schedule"]); None for no schedule.
 
 A diagram that the check refuses is a Result too, with result["ok"] false.
 Raises DiagramError when the diagram cannot be read (the reader's message,

@@ -3,6 +3,8 @@
 // formats; every text is made in the language the diagram was ordered in.
 #include "Result.h"
 
+#include "order/SequenceText.h"
+
 #include "Language.h"
 #include "WithoutGil.h"
 #include "format/ResultFormat.h"
@@ -84,7 +86,7 @@ py::str dot(const CResult& result)
         result, [](const SToolDiagram& diagram, const SOrderResult& order) { return formatDot(diagram, order); }));
 }
 
-// One row per block in the order of the levels, for a table or a DataFrame.
+// One row per block in the sequence, as the levels of the JSON, for a table or a DataFrame.
 py::list rows(const CResult& result)
 {
     const SToolDiagram& diagram = result.diagram();
@@ -92,7 +94,8 @@ py::list rows(const CResult& result)
     py::list list;
     if (!order.bOk)
         return list;
-    for (const int nBlock : order.order()) {
+    int nStep = 0;
+    for (const int nBlock : order.vecSequence.empty() ? order.order() : order.vecSequence) {
         const SToolBlock block = diagram.vecBlock[std::size_t(nBlock)];
         const int nLoop = order.vecLoopOf[std::size_t(nBlock)];
         py::dict row;
@@ -100,6 +103,7 @@ py::list rows(const CResult& result)
         row["name"] = toPython(block.strName);
         row["type"] = toPython(block.strType);
         row["level"] = order.vecLevel[std::size_t(nBlock)];
+        row["step"] = ++nStep;
         row["loop"] = nLoop < 0 ? py::object(py::none()) : py::object(py::int_(nLoop + 1));
         list.append(row);
     }
@@ -202,8 +206,8 @@ one changes only what this mapping returns, never the formats.
         "to_dict", [](CResult& result) { return py::module_::import("json").attr("loads")(result.json()); },
         "The JSON result as a new plain dict (json.dumps takes it), independent of this result.");
     cls.def("rows", &rows, R"doc(
-One dict per block in the order of the levels, with id, name, type, level
-and loop (its loop's number in loops, from 1, or None): rows for
+One dict per block in the sequence, as result["levels"], with id, name,
+type, level, step and loop (its loop's number in loops, from 1, or None): rows for
 pandas.DataFrame. Empty when the check failed.
 )doc");
     cls.def("to_networkx", &toNetworkx, R"doc(
@@ -221,6 +225,27 @@ The picture as SVG, as ``blockorder --format svg`` draws it.
 Raises ValueError when the diagram is too large to draw or Graphviz fails.
 )doc");
     cls.def("html", &html, "The self-contained report page, as ``blockorder --format html`` writes it.");
+    cls.def(
+        "explain",
+        [](const CResult& result, const std::string& strId) {
+            const SOrderResult& order = result.result();
+            if (!order.bOk || !order.bStages)
+                throw py::value_error("no level to explain: the diagram is not levelled in the dataflow order");
+            const QString strWanted = toQString(strId);
+            const SToolDiagram& diagram = result.diagram();
+            for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b)
+                if (diagram.vecBlock[b].strId == strWanted)
+                    return toPython(formatted(result, [b](const SToolDiagram& d, const SOrderResult& r) {
+                        return (explainLines(d, r, int(b)).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+                    }));
+            throw py::key_error(strId);
+        },
+        py::arg("id"), R"doc(
+Why a block stands at its level, as ``blockorder --explain ID`` prints it:
+the chain of wires from a block of level 1, each from a block one level
+below. KeyError for an id no block has; ValueError unless the diagram was
+levelled in the dataflow order.
+)doc");
     cls.def(
         "_repr_svg_",
         [](const CResult& result) -> py::object {

@@ -198,6 +198,124 @@ public:
         return list;
     }
 
+    bool setPriority(CBlockHandle& block, int nPriority)
+    {
+        ensureIdle();
+        return m_pTree->SetPriority(&block.m_block, nPriority);
+    }
+
+    bool setCost(CBlockHandle& block, int nCost)
+    {
+        ensureIdle();
+        return m_pTree->SetCost(&block.m_block, nCost);
+    }
+
+    // The library's sequence of the last successful check: made, if it is
+    // not yet, without the GIL, as a check is.
+    py::list sequence()
+    {
+        QVector<CBlock*> vecBlock;
+        {
+            const CRunning running(*this);
+            withoutGil([&] { vecBlock = m_pTree->getSequence(); });
+        }
+        py::list list;
+        for (const CBlock* pBlock : vecBlock)
+            list.append(object(pBlock));
+        return list;
+    }
+
+    py::list warnings()
+    {
+        QVector<SCheckFinding> vecFinding;
+        {
+            const CRunning running(*this);
+            withoutGil([&] {
+                const CLanguageLock lock(m_strLang);
+                vecFinding = m_pTree->getWarnings();
+            });
+        }
+        // Each names both blocks (the one that must run first, then the one
+        // whose priority it overrides) and the wire between them.
+        py::list list;
+        for (const SCheckFinding& finding : vecFinding) {
+            py::list blocks, cycle;
+            for (const CBlock* pBlock : finding.vecBlock)
+                blocks.append(object(pBlock));
+            for (const SLoopWire& wire : finding.vecCycle)
+                cycle.append(
+                    py::cast(SWire{object(wire.pSrcBlock), wire.nOutPort, object(wire.pDstBlock), wire.nInPort}));
+            list.append(py::cast(SFinding{findingCode(finding.eKind), object(finding.pBlock), toPython(finding.strText),
+                0, std::vector<int>(), blocks, cycle}));
+        }
+        return list;
+    }
+
+    py::object stages()
+    {
+        STreeStages stages;
+        {
+            const CRunning running(*this);
+            withoutGil([&] { stages = m_pTree->getStages(); });
+        }
+        if (!stages.bValid)
+            return py::none();
+        py::list path;
+        for (const CBlock* pBlock : stages.vecCriticalPath)
+            path.append(object(pBlock));
+        py::dict dict;
+        dict["widths"] = py::cast(std::vector<int>(stages.vecWidth.begin(), stages.vecWidth.end()));
+        dict["critical_path"] = path;
+        dict["critical_length"] = stages.nCriticalLength;
+        dict["work"] = stages.nWork;
+        return std::move(dict);
+    }
+
+    py::object blockOrder(CBlockHandle& block)
+    {
+        SBlockOrder order;
+        bool bKnown = false;
+        {
+            const CRunning running(*this);
+            withoutGil([&] { bKnown = m_pTree->getBlockOrder(&block.m_block, order); });
+        }
+        if (!bKnown)
+            return py::none();
+        py::dict dict;
+        dict["position"] = order.nPosition;
+        dict["level"] = order.nLevel;
+        dict["priority"] = order.nPriority;
+        dict["slack"] = order.nSlack;
+        const SLoopWire& wire = order.levelWire;
+        dict["level_wire"] = order.bLevelWire
+            ? py::cast(SWire{object(wire.pSrcBlock), wire.nOutPort, object(wire.pDstBlock), wire.nInPort})
+            : py::object(py::none());
+        return std::move(dict);
+    }
+
+    py::object schedule(int nCores)
+    {
+        STreeSchedule schedule;
+        {
+            const CRunning running(*this);
+            withoutGil([&] { schedule = m_pTree->getSchedule(nCores); });
+        }
+        if (!schedule.bValid)
+            return py::none();
+        py::list cores;
+        for (const QVector<SScheduledBlock>& core : schedule.vecCore) {
+            py::list list;
+            for (const SScheduledBlock& entry : core)
+                list.append(py::make_tuple(object(entry.pBlock), entry.nStart, entry.nEnd));
+            cores.append(list);
+        }
+        py::dict dict;
+        dict["cores"] = cores;
+        dict["length"] = schedule.nLength;
+        dict["lower_bound"] = schedule.nLowerBound;
+        return std::move(dict);
+    }
+
     // A new library tree and new contents: nothing of the old diagram, its
     // index or its last check remains.
     void clear()
@@ -465,6 +583,31 @@ the whole block stays). False when there was no such name.
         "The blocks that failed the last finished check, in the order added, each once.");
     tree.def_property_readonly(
         "findings", &CTreeHandle::findings, "The last finished check's entries (Finding), in the order of message.");
+    tree.def("set_priority", &CTreeHandle::setPriority, py::arg("block"), py::arg("priority"), R"doc(
+Sets a block's priority: where the data flow leaves a choice, the block with
+the smaller number runs first (0 for a block never given one). False when
+the tree does not hold the block. The next check takes it in.
+)doc");
+    tree.def("set_cost", &CTreeHandle::setCost, py::arg("block"), py::arg("cost"),
+        "Sets the time a block takes (1 when never set) for the critical path and the schedule; "
+        "False when the tree does not hold it or cost is negative.");
+    tree.def_property_readonly("sequence", &CTreeHandle::sequence, R"doc(
+Every block once, in the order a single-threaded runtime runs them, as the
+last successful check orders the diagram: after the blocks feeding its
+constraining inputs, then by priority, then the block added first. Empty
+when the last check failed or anything changed since.
+)doc");
+    tree.def_property_readonly("warnings", &CTreeHandle::warnings,
+        "The priorities the data flow overrides (Finding, code \"priority-overridden\"), as the sequence orders them.");
+    tree.def_property_readonly("stages", &CTreeHandle::stages,
+        "After a successful dataflow check: widths (per level), critical_path (blocks), critical_length, work; "
+        "else None.");
+    tree.def("block_order", &CTreeHandle::blockOrder, py::arg("block"),
+        "A block's position in the sequence, level, priority, slack and level_wire (Wire or None); None "
+        "without a sequence.");
+    tree.def("schedule", &CTreeHandle::schedule, py::arg("cores"),
+        "After a successful dataflow check: a list schedule for cores cores, the critical path first: cores "
+        "(per core, (block, start, end) in order), length, lower_bound; else None.");
     tree.def_property_readonly("feedback_loops", &CTreeHandle::feedbackLoops, R"doc(
 The feedback loops of the diagram as it stands (FeedbackLoop), ordered by
 their first block; checked or not. Runs without the GIL.

@@ -133,7 +133,7 @@ TEST(ToolFilesTest, TargetsAreToldByTheirTypeOnceLinksAreResolved)
     const SRun append =
         runShell(QStringLiteral("exec \"$0\" -o \"$1\" \"$2\" >> \"$3\""), {strLink, example("tank-level"), strLog});
     EXPECT_EQ(append.nExit, 0) << append.strErr.toStdString();
-    EXPECT_TRUE(readFile(strLog).startsWith("before\nlevel")) << readFile(strLog).constData();
+    EXPECT_TRUE(readFile(strLog).startsWith("before\nstep")) << readFile(strLog).constData();
     EXPECT_TRUE(QFileInfo(strLink).isSymLink());
 
     // A read-only file is replaced with its mode kept, through a link that stays a link.
@@ -148,7 +148,7 @@ TEST(ToolFilesTest, TargetsAreToldByTheirTypeOnceLinksAreResolved)
     }
     const SRun replace = runTool({QStringLiteral("-o"), strToFile, example("tank-level")});
     EXPECT_EQ(replace.nExit, 0) << replace.strErr.toStdString();
-    EXPECT_TRUE(readFile(strFile).startsWith("level"));
+    EXPECT_TRUE(readFile(strFile).startsWith("step"));
     struct stat info;
     ASSERT_EQ(::stat(strFile.toLocal8Bit().constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0444u);

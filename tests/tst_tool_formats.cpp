@@ -28,34 +28,74 @@
 //  Formats on the shipped examples
 // ---------------------------------------------------------------------------
 
+// Rows in the sequence, each with its step; the loop broken where the
+// order breaks it: at the delay in the dataflow order (the default), at
+// the wires the walk's levels read late after the walk; the stages below.
 TEST(ToolFormatTest, TableListsLevelsAndLoops)
 {
     const SRun run = runTool({QStringLiteral("--lang"), QStringLiteral("en"), example("tank-level")});
     ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
     const QStringList listLines = run.strOut.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_GE(listLines.size(), 10);
-    EXPECT_TRUE(listLines[0].startsWith(QStringLiteral("level")));
-    EXPECT_TRUE(listLines[1].startsWith(QStringLiteral("1     LT101")));
-    EXPECT_TRUE(run.strOut.contains(QStringLiteral("4     LIM    Valve limits        limit    loop 1")));
-    EXPECT_TRUE(run.strOut.contains(QStringLiteral("loop 1: LIM → MEM → PID1 → LIM, broken by MEM\n")));
+    ASSERT_GE(listLines.size(), 12);
+    EXPECT_TRUE(listLines[0].startsWith(QStringLiteral("step level id")));
+    EXPECT_TRUE(listLines[1].startsWith(QStringLiteral("1    1     LT101")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("4    1     MEM    Last valve command  delay    loop 1")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("6    4     LIM    Valve limits        limit    loop 1")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral("loop 1: PID1 → LIM → MEM → PID1, broken by MEM\n")));
+    EXPECT_TRUE(run.strOut.contains(QStringLiteral(
+        "levels 5, widths 3 2 2 1 1; critical path 5 over 5 blocks, SP to FV101; 1.80 blocks per level\n")))
+        << run.strOut.toStdString();
     EXPECT_TRUE(run.strErr.isEmpty());
+
+    const SRun walk = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order"),
+        QStringLiteral("walk"), example("tank-level")});
+    ASSERT_EQ(walk.nExit, 0) << walk.strErr.toStdString();
+    EXPECT_TRUE(walk.strOut.contains(QStringLiteral("6    4     LIM    Valve limits        limit    loop 1")));
+    EXPECT_TRUE(walk.strOut.contains(
+        QStringLiteral("loop 1: LIM → MEM → PID1 → LIM, reads the step before on LIM → MEM (input 0)\n")))
+        << walk.strOut.toStdString();
+    EXPECT_FALSE(walk.strOut.contains(QStringLiteral("broken by")));
+    EXPECT_FALSE(walk.strOut.contains(QStringLiteral("critical path"))) << "the walk has no stages";
 }
 
-TEST(ToolFormatTest, JsonLevelsAscend)
+// Entries in the sequence, steps from 1; after the walk its levels ascend,
+// in the dataflow order every block's level wire comes from one step and
+// one level before it.
+TEST(ToolFormatTest, JsonLevelsInTheSequence)
 {
-    const SRun run = runTool({QStringLiteral("--format"), QStringLiteral("json"), example("split-merge")});
-    ASSERT_EQ(run.nExit, 0);
-    const QJsonObject root = parseResult(run.strOut);
-    EXPECT_TRUE(root.value(QStringLiteral("ok")).toBool());
-    const QJsonArray levels = root.value(QStringLiteral("levels")).toArray();
-    ASSERT_EQ(levels.size(), 9);
-    EXPECT_EQ(levels.first().toObject().value(QStringLiteral("id")).toString(), QStringLiteral("PT301"));
-    int nPrevious = 0;
-    for (const QJsonValue& level : levels) {
-        EXPECT_GE(level.toObject().value(QStringLiteral("level")).toInt(), nPrevious);
-        nPrevious = level.toObject().value(QStringLiteral("level")).toInt();
+    for (const char* pOrder : {"walk", "dataflow"}) {
+        const SRun run = runTool({QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--order"),
+            QLatin1String(pOrder), example("split-merge")});
+        ASSERT_EQ(run.nExit, 0) << pOrder;
+        const QJsonObject root = parseResult(run.strOut);
+        EXPECT_TRUE(root.value(QStringLiteral("ok")).toBool());
+        const QJsonArray levels = root.value(QStringLiteral("levels")).toArray();
+        ASSERT_EQ(levels.size(), 9);
+        EXPECT_EQ(levels.first().toObject().value(QStringLiteral("id")).toString(), QStringLiteral("PT301"));
+        std::map<QString, std::pair<int, int>> mapPlace; // step, level
+        int nPrevious = 0;
+        for (int i = 0; i < levels.size(); ++i) {
+            const QJsonObject entry = levels[i].toObject();
+            EXPECT_EQ(entry.value(QStringLiteral("step")).toInt(), i + 1);
+            const int nLevel = entry.value(QStringLiteral("level")).toInt();
+            if (QLatin1String(pOrder) == QLatin1String("walk")) {
+                EXPECT_GE(nLevel, nPrevious);
+            }
+            nPrevious = nLevel;
+            mapPlace[entry.value(QStringLiteral("id")).toString()] = {i + 1, nLevel};
+            if (entry.contains(QStringLiteral("levelWire"))) {
+                const QJsonObject wire = entry.value(QStringLiteral("levelWire")).toObject();
+                const auto source = mapPlace.find(wire.value(QStringLiteral("from")).toString());
+                ASSERT_NE(source, mapPlace.end()) << "a level wire's source runs before";
+                EXPECT_EQ(source->second.second, nLevel - 1);
+                EXPECT_EQ(wire.value(QStringLiteral("to")).toString(), entry.value(QStringLiteral("id")).toString());
+            } else {
+                EXPECT_TRUE(QLatin1String(pOrder) == QLatin1String("walk") || nLevel == 1);
+            }
+        }
+        EXPECT_TRUE(root.value(QStringLiteral("loops")).toArray().isEmpty());
+        EXPECT_EQ(root.contains(QStringLiteral("summary")), QLatin1String(pOrder) == QLatin1String("dataflow"));
     }
-    EXPECT_TRUE(root.value(QStringLiteral("loops")).toArray().isEmpty());
 }
 
 TEST(ToolFormatTest, JsonRefusalKeepsLibraryText)
@@ -79,7 +119,8 @@ TEST(ToolFormatTest, NoRootHasNoBlock)
 {
     const QByteArray baDiagram = R"({"blocks":[{"id":"A","inPorts":1},{"id":"B","inPorts":1}],
         "wires":[{"from":"A","to":"B","inPort":0},{"from":"B","to":"A","inPort":0}]})";
-    const SRun run = runTool({QStringLiteral("--format=json"), QStringLiteral("-")}, baDiagram);
+    const SRun run =
+        runTool({QStringLiteral("--format=json"), QStringLiteral("--order=walk"), QStringLiteral("-")}, baDiagram);
     ASSERT_EQ(run.nExit, 1);
     const QJsonObject root = parseResult(run.strOut);
     const QJsonArray errors = root.value(QStringLiteral("errors")).toArray();
@@ -87,7 +128,9 @@ TEST(ToolFormatTest, NoRootHasNoBlock)
     EXPECT_TRUE(errors[0].toObject().value(QStringLiteral("block")).isNull());
     EXPECT_EQ(root.value(QStringLiteral("loops")).toArray().size(), 1);
     // The table says what to do, below the library's words.
-    const SRun table = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baDiagram);
+    const SRun table =
+        runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order=walk"), QStringLiteral("-")},
+            baDiagram);
     EXPECT_TRUE(table.strOut.contains(QStringLiteral("Can not find root node"))) << table.strOut.toStdString();
     EXPECT_TRUE(table.strOut.contains(
         QStringLiteral("hint: the walk that gives the levels starts at the blocks that feed nothing")))
@@ -110,8 +153,8 @@ TEST(ToolFormatTest, LevelsPastTheRangeAreRefused)
             QStringLiteral("Levels exceed the supported range: too many parallel paths through a feedback loop")},
         {QStringLiteral("zh"), QString::fromUtf8("层级超出支持的范围：经过反馈回路的并行路径过多")}};
     for (const auto& entry : mapText) {
-        const SRun run = runTool(
-            {QStringLiteral("--format=json"), QStringLiteral("--lang"), entry.first, example("parallel-paths")});
+        const SRun run = runTool({QStringLiteral("--format=json"), QStringLiteral("--order=walk"),
+            QStringLiteral("--lang"), entry.first, example("parallel-paths")});
         ASSERT_EQ(run.nExit, 1) << run.strErr.toStdString();
         const QJsonObject root = parseResult(run.strOut);
         EXPECT_FALSE(root.value(QStringLiteral("ok")).toBool());
@@ -319,10 +362,11 @@ TEST(ToolTableTest, ColumnsFitTheirWidestCellInScreenColumns)
             .toUtf8());
     ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
     EXPECT_EQ(run.strOut,
-        QString::fromUtf8("level id  name      type            loop\n"
-                          "1     T1  液位      input\n"
-                          "2     T2  e\u0301x        integratorloop\n"
-                          "3     T3  出口阀门  output\n"));
+        QString::fromUtf8("step level id  name      type            loop\n"
+                          "1    1     T1  液位      input\n"
+                          "2    2     T2  e\u0301x        integratorloop\n"
+                          "3    3     T3  出口阀门  output\n"
+                          "levels 3, widths 1 1 1; critical path 3 over 3 blocks, T1 to T3; 1.00 blocks per level\n"));
 }
 
 // ---------------------------------------------------------------------------
@@ -476,7 +520,7 @@ TEST(ToolPictureTest, IdsThatOnceLookedAlikeStayApartInEveryFormat)
     const QJsonArray wires{QJsonObject{{"from", "IN"}, {"to", strHebrew}, {"inPort", 0}},
         QJsonObject{{"from", strHebrew}, {"to", strHebrew}, {"inPort", 1}},
         QJsonObject{{"from", strHebrew}, {"to", "OUT"}, {"inPort", 0}}};
-    const SRun table = runTool({QStringLiteral("--lang"), QStringLiteral("en"),
+    const SRun table = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order=walk"),
                                    QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")},
         QJsonDocument(QJsonObject{{"blocks", blocks}, {"wires", wires}}).toJson(QJsonDocument::Compact));
     EXPECT_TRUE(table.strOut.contains(QStringLiteral("loop 1, algebraic: %1 → %1\n").arg(strIsolated)))

@@ -440,8 +440,11 @@ TEST(ToolJsonOutcomeTest, EveryOutcomeIsOneValidResult)
         {"Levelled", baGood, {}, 0, "order", "", ""},
         {"LevelledWithAWarning", R"({"blocks":[{"id":"A","Name":"x"}]})", {}, 0, "order", "", "key-slip"},
         {"RefusedByTheCheck", R"({"blocks":[{"id":"A","inPorts":1}]})", {}, 1, "order", "inputs-unwired", ""},
-        {"AlgebraicLoopWarned", baLoop, {}, 0, "order", "", "algebraic-loop"},
-        {"AlgebraicLoopAnError", baLoop, {QStringLiteral("--algebraic-loops=error")}, 1, "order", "algebraic-loop", ""},
+        // The walk levels an algebraic loop; the dataflow order refuses it.
+        {"AlgebraicLoopWarned", baLoop, {QStringLiteral("--order=walk")}, 0, "order", "", "algebraic-loop"},
+        {"AlgebraicLoopAnError", baLoop, {QStringLiteral("--order=walk"), QStringLiteral("--algebraic-loops=error")}, 1,
+            "order", "algebraic-loop", ""},
+        {"AlgebraicLoopRefused", baLoop, {}, 1, "order", "algebraic-loop", ""},
         {"RefusedByTheReader", R"({"blocks":[{"id":"A","inPorts":-1}]})", {}, 2, "read", "block", ""},
         {"NotJson", "{", {}, 2, "read", "json", ""},
         {"Unreadable", QByteArray(), {}, 2, "read", "cannot-read", ""},
@@ -488,15 +491,16 @@ TEST(ToolErrorsTest, JsonEntriesCarryCodesAndPorts)
     EXPECT_EQ(errors[2].toObject().value(QStringLiteral("code")).toString(), QStringLiteral("output-point-unset"));
 
     const QByteArray baNoRoot = loopDiagram("A:gain B:gain", "A>B:0 B>A:0");
-    const QJsonObject noRoot = parseResult(runTool(
-        {QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")},
-        baNoRoot)
-                                               .strOut);
+    const QJsonObject noRoot =
+        parseResult(runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("--order=walk"),
+                                QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")},
+            baNoRoot)
+                        .strOut);
     EXPECT_EQ(noRoot.value(QStringLiteral("errors")).toArray()[0].toObject().value(QStringLiteral("code")).toString(),
         QStringLiteral("no-root"));
     const QJsonObject range =
-        parseResult(runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("--algebraic-loops=ignore"),
-                                example("parallel-paths")})
+        parseResult(runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("--order=walk"),
+                                QStringLiteral("--algebraic-loops=ignore"), example("parallel-paths")})
                         .strOut);
     EXPECT_EQ(range.value(QStringLiteral("errors")).toArray()[0].toObject().value(QStringLiteral("code")).toString(),
         QStringLiteral("levels-out-of-range"));
@@ -628,9 +632,11 @@ TEST(ToolReaderTest, PlaceholdersInTheFileStayText)
         const int nPlace = run.strErr.indexOf(QLatin1String(": "));
         EXPECT_EQ(run.strErr.mid(nPlace + 2), QString::fromUtf8(c.pErr) + QLatin1Char('\n')) << c.pDiagram;
     }
-    // Names and ids with placeholders in the table's loop lines and warnings.
-    const SRun loop = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")},
-        R"({"blocks":[{"id":"%1","type":"gain","inPorts":1},
+    // Names and ids with placeholders in the table's loop lines and warnings
+    // (the walk levels the loop and warns of it).
+    const SRun loop =
+        runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order=walk"), QStringLiteral("-")},
+            R"({"blocks":[{"id":"%1","type":"gain","inPorts":1},
         {"id":"%2","type":"gain","inPorts":1},{"id":"out","inPorts":1}],
         "wires":[{"from":"%2","to":"%1"},{"from":"%1","to":"%2"},{"from":"%2","to":"out"}]})");
     EXPECT_TRUE(loop.strOut.contains(QStringLiteral("loop 1, algebraic: %1 → %2 → %1\n"))) << loop.strOut.toStdString();

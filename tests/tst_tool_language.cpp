@@ -32,11 +32,15 @@
 TEST(ToolLanguageTest, NewMessagesComeInBothLanguages)
 {
     const QByteArray baAlgebraic = loopDiagram("A:gain B:gain OUT:sink", "A>B:0 B>A:0 B>OUT:0");
-    const SRun zh = runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("-")}, baAlgebraic);
+    const SRun zh =
+        runTool({QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("--order=walk"), QStringLiteral("-")},
+            baAlgebraic);
     EXPECT_EQ(loopLines(zh.strOut), QString());
     EXPECT_TRUE(zh.strOut.contains(QString::fromUtf8("回路 1，代数环：A → B → A\n"))) << zh.strOut.toStdString();
     EXPECT_EQ(zh.strErr, QString::fromUtf8("blockorder: 警告：回路 1 是代数环：A → B → A\n"));
-    const SRun en = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baAlgebraic);
+    const SRun en =
+        runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order=walk"), QStringLiteral("-")},
+            baAlgebraic);
     EXPECT_EQ(loopLines(en.strOut), QStringLiteral("loop 1, algebraic: A → B → A"));
 
     const QByteArray baPort =

@@ -51,13 +51,17 @@ TEST_P(ToolLoopTest, DelayedAndAlgebraicLoopsAreToldApart)
 {
     const SLoopRow& row = GetParam();
     const QByteArray baDiagram = loopDiagram(row.pBlocks, row.pWires);
-    const SRun table = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baDiagram);
+    // The walk levels them all; its lines say where it reads the step
+    // before, never "broken by" a delay it does not break at.
+    const SRun table =
+        runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order=walk"), QStringLiteral("-")},
+            baDiagram);
     ASSERT_EQ(table.nExit, 0) << table.strErr.toStdString();
-    EXPECT_EQ(loopLines(table.strOut), QString::fromUtf8(row.pLoops));
+    EXPECT_FALSE(loopLines(table.strOut).contains(QLatin1String("broken by"))) << table.strOut.toStdString();
 
     // JSON says the same, one warning per algebraic loop goes to standard error.
-    const SRun json = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"),
-                                  QStringLiteral("json"), QStringLiteral("-")},
+    const SRun json = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order=walk"),
+                                  QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")},
         baDiagram);
     ASSERT_EQ(json.nExit, 0) << json.strErr.toStdString();
     const QJsonArray feedback = parseResult(json.strOut).value(QStringLiteral("feedback")).toArray();
@@ -78,13 +82,12 @@ TEST_P(ToolLoopTest, DelayedAndAlgebraicLoopsAreToldApart)
     EXPECT_EQ(int(json.strErr.count(QStringLiteral("blockorder: warning: loop "))), nAlgebraic)
         << json.strErr.toStdString();
 
-    // The dataflow order: refused exactly where a loop is algebraic, each
-    // such loop as the same shortest path; the others broken on wires into
-    // the delaying blocks.
-    const SRun flow = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order"),
-                                  QStringLiteral("dataflow"), QStringLiteral("-")},
-        baDiagram);
+    // The dataflow order, the default: refused exactly where a loop is
+    // algebraic, each such loop as the same shortest path; the others
+    // broken on wires into the delaying blocks.
+    const SRun flow = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baDiagram);
     EXPECT_EQ(flow.nExit, nAlgebraic > 0 ? 1 : 0) << flow.strOut.toStdString();
+    EXPECT_EQ(loopLines(flow.strOut), QString::fromUtf8(row.pLoops));
     const auto algebraicLines = [](const QString& strTable) {
         QStringList listLine = loopLines(strTable).split(QLatin1Char('\n'));
         listLine.erase(std::remove_if(listLine.begin(), listLine.end(),
@@ -130,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolLoopTest,
         SLoopRow{"SelfWireOnGain", "G:gain OUT:sink", "G>G:0 G>OUT:0", "loop 1, algebraic: G → G"},
         // A block's own "delaysOutput" overrides its type, both ways.
         SLoopRow{"OverriddenByTheBlock", "M:memory:nodelay H:hold:delays G:gain OUT:sink",
-            "M>M:0 H>G:0 G>H:0 M>OUT:0 G>OUT:1", "loop 1, algebraic: M → M\nloop 2: G → H → G, broken by H"},
+            "M>M:0 H>G:0 G>H:0 M>OUT:0 G>OUT:1", "loop 1, algebraic: M → M\nloop 2: H → G → H, broken by H"},
         SLoopRow{"TwoLoops", "A:gain B:gain C:gain D:delay OUT:sink", "B>A:0 A>B:0 D>C:0 C>D:0 A>OUT:0 C>OUT:1",
             "loop 1, algebraic: A → B → A\nloop 2: C → D → C, broken by D"}),
     [](const ::testing::TestParamInfo<SLoopRow>& info) { return info.param.pName; });
@@ -187,7 +190,9 @@ TEST(ToolOrderTest, WalkRefusalWithDelaysSuggestsTheDataflowOrder)
     // The delay named by its property, by a port, or not at all (no hint then).
     for (const char* pProperty : {"delaysOutput", "delayedInputs", static_cast<const char*>(nullptr)}) {
         const QByteArray baDiagram = pairsBelowDelayedRing(40, pProperty);
-        const SRun walk = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baDiagram);
+        const SRun walk = runTool(
+            {QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order=walk"), QStringLiteral("-")},
+            baDiagram);
         EXPECT_EQ(walk.nExit, 1);
         EXPECT_TRUE(walk.strOut.contains(QLatin1String("Levels exceed the supported range")));
         EXPECT_EQ(walk.strOut.contains(QLatin1String(
@@ -273,14 +278,15 @@ TEST(ToolOrderTest, DotDashesWhereEachOrderBreaksTheLoop)
 TEST(ToolLoopOptionsTest, AlgebraicLoopsModesAndDelayTypes)
 {
     const QByteArray baAlgebraic = loopDiagram("A:gain B:gain OUT:sink", "A>B:0 B>A:0 B>OUT:0");
-    const SRun error = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--algebraic-loops"),
-                                   QStringLiteral("error"), QStringLiteral("-")},
+    // The walk levels an algebraic loop; the modes say what the run makes of it.
+    const SRun error = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order=walk"),
+                                   QStringLiteral("--algebraic-loops"), QStringLiteral("error"), QStringLiteral("-")},
         baAlgebraic);
     EXPECT_EQ(error.nExit, 1) << "an algebraic loop fails the run";
-    EXPECT_TRUE(error.strOut.startsWith(QStringLiteral("level"))) << "the levels still stand";
+    EXPECT_TRUE(error.strOut.startsWith(QStringLiteral("step"))) << "the levels still stand";
     EXPECT_EQ(error.strErr, QStringLiteral("blockorder: error: loop 1 is algebraic: A → B → A\n"))
         << "an error, as it fails the run";
-    const SRun ignore = runTool({QStringLiteral("--lang"), QStringLiteral("en"),
+    const SRun ignore = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order=walk"),
                                     QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")},
         baAlgebraic);
     EXPECT_EQ(ignore.nExit, 0);
@@ -327,7 +333,8 @@ TEST(ToolLoopOptionsTest, ALoopIsToldOnceAndLongCyclesShort)
         listPath << QStringLiteral("G%1").arg(b);
     const QString strPath = listPath.join(QStringLiteral(" → ")) + QStringLiteral(" (40 wires)");
 
-    const SRun walk = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baRing);
+    const SRun walk = runTool(
+        {QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--order=walk"), QStringLiteral("-")}, baRing);
     EXPECT_EQ(walk.nExit, 0) << walk.strErr.toStdString();
     EXPECT_TRUE(walk.strOut.contains(QStringLiteral("loop 1, algebraic: ") + strPath + QLatin1Char('\n')))
         << walk.strOut.toStdString();
@@ -344,8 +351,8 @@ TEST(ToolLoopOptionsTest, ALoopIsToldOnceAndLongCyclesShort)
 TEST(ToolLoopOptionsTest, DotShowsCutAndAlgebraicWires)
 {
     const QByteArray baDiagram = loopDiagram("A:gain B:gain OUT:sink", "A>B:0 B>A:0 B>OUT:0");
-    const SRun run = runTool(
-        {QStringLiteral("-f"), QStringLiteral("dot"), QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")},
+    const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("dot"), QStringLiteral("--order=walk"),
+                                 QStringLiteral("--algebraic-loops=ignore"), QStringLiteral("-")},
         baDiagram);
     ASSERT_EQ(run.nExit, 0);
     EXPECT_EQ(run.strOut.count(QStringLiteral("style=dashed")), 1) << "the wire the walk cuts";

@@ -99,15 +99,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the top level must be an object with &quot;blocks&quot; and &quot;wires&quot;</source>
+        <source>the top level must be an object with "blocks" and "wires"</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&quot;blocks&quot; must be an array, not %1</source>
+        <source>"blocks" must be an array, not %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&quot;wires&quot; must be an array, not %1</source>
+        <source>"wires" must be an array, not %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -123,39 +123,39 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 needs an &quot;id&quot; that is a non-empty string</source>
+        <source>%1 needs an "id" that is a non-empty string</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 repeats the id &quot;%2&quot; of block %3</source>
+        <source>%1 repeats the id "%2" of block %3</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 (&quot;%2&quot;)</source>
+        <source>%1 ("%2")</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1: &quot;type&quot; must be a string</source>
+        <source>%1: "type" must be a string</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1: &quot;name&quot; must be a string</source>
+        <source>%1: "name" must be a string</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1: &quot;inPorts&quot; must be a whole number of at least 0</source>
+        <source>%1: "inPorts" must be a whole number of at least 0</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1: &quot;properties&quot; must be an object</source>
+        <source>%1: "properties" must be an object</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1: property &quot;delaysOutput&quot; must be true or false, not %2</source>
+        <source>%1: property "delaysOutput" must be true or false, not %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1: property &quot;%2&quot; must be a string or a number, not %3</source>
+        <source>%1: property "%2" must be a string or a number, not %3</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -163,7 +163,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1: property &quot;delayedInputs&quot; must be an array of input ports, each a whole number below &quot;inPorts&quot; (%2)</source>
+        <source>%1: property "delayedInputs" must be an array of input ports, each a whole number below "inPorts" (%2)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -171,27 +171,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1: &quot;%2&quot; must be the id of a block</source>
+        <source>%1: "%2" must be the id of a block</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1: &quot;%2&quot; names the unknown block &quot;%3&quot;</source>
+        <source>%1: "%2" names the unknown block "%3"</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1: &quot;%2&quot; must be a whole number</source>
+        <source>%1: "%2" must be a whole number</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1: &quot;inPort&quot; %2 is not an input of &quot;%3&quot;, which has %4 input ports</source>
+        <source>%1: "inPort" %2 is not an input of "%3", which has %4 input ports</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1: &quot;outPort&quot; %2 must be at least 0</source>
+        <source>%1: "outPort" %2 must be at least 0</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 feeds input %2 of &quot;%3&quot;, which wire %4 already feeds</source>
+        <source>%1 feeds input %2 of "%3", which wire %4 already feeds</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -457,11 +457,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>unknown format &quot;%1&quot;: use %2</source>
+        <source>unknown format "%1": use %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>drawn by Graphviz&apos;s library</source>
+        <source>drawn by Graphviz's library</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -473,11 +473,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>unknown order &quot;%1&quot;: use %2</source>
+        <source>unknown order "%1": use %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the library&apos;s check: levels from the walk upstream from the root blocks</source>
+        <source>the library's check: levels from the walk upstream from the root blocks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -489,7 +489,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>unknown mode &quot;%1&quot; for --algebraic-loops: use %2</source>
+        <source>unknown mode "%1" for --algebraic-loops: use %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -513,7 +513,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>unknown language &quot;%1&quot;: use zh or en</source>
+        <source>unknown language "%1": use zh or en</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -522,7 +522,7 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Language of the messages: zh or en (default: zh where the locale&apos;s language is Chinese, en otherwise).</source>
+        <source>Language of the messages: zh or en (default: zh where the locale's language is Chinese, en otherwise).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -530,23 +530,15 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Seconds the picture&apos;s layout may take before it is stopped (default %1).</source>
+        <source>Seconds the picture's layout may take before it is stopped (default %1).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Megabytes of memory the picture&apos;s layout may take (default %1).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The diagram file (JSON); - reads standard input.</source>
+        <source>Megabytes of memory the picture's layout may take (default %1).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source> (see --help)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>expected one diagram file (see --help)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -570,7 +562,7 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&apos;[&apos;, &apos;{&apos; or a value</source>
+        <source>'[', '{' or a value</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -594,11 +586,11 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>an object&apos;s key</source>
+        <source>an object's key</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the &apos;:&apos; after a key</source>
+        <source>the ':' after a key</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -646,19 +638,19 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>block %1: the key &quot;%2&quot; is not read; did you mean &quot;%3&quot;?</source>
+        <source>block %1: the key "%2" is not read; did you mean "%3"?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>block %1: the property &quot;%2&quot; is not read; did you mean &quot;%3&quot;?</source>
+        <source>block %1: the property "%2" is not read; did you mean "%3"?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>wire %1: unknown key &quot;%2&quot;; did you mean &quot;%3&quot;?</source>
+        <source>wire %1: unknown key "%2"; did you mean "%3"?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>wire %1: unknown key &quot;%2&quot;; a wire has &quot;from&quot;, &quot;to&quot;, &quot;outPort&quot; and &quot;inPort&quot;</source>
+        <source>wire %1: unknown key "%2"; a wire has "from", "to", "outPort" and "inPort"</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -674,7 +666,7 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>--delay-types names &quot;%1&quot;, which is the type of no block</source>
+        <source>--delay-types names "%1", which is the type of no block</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -682,7 +674,7 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the layout ran out of memory under this process&apos;s address-space limit of %1 MB (ulimit -v)</source>
+        <source>the layout ran out of memory under this process's address-space limit of %1 MB (ulimit -v)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -690,11 +682,11 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1: an input block needs its measurement point &quot;InputKeyId&quot;</source>
+        <source>%1: an input block needs its measurement point "InputKeyId"</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1: an output block needs its measurement point &quot;OutputKeyId&quot;</source>
+        <source>%1: an output block needs its measurement point "OutputKeyId"</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -718,11 +710,11 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&quot;%1&quot;</source>
+        <source>"%1"</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&quot;%1&quot; (%2)</source>
+        <source>"%1" (%2)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -742,19 +734,19 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>block %1: &quot;%2&quot; is not read here: the property &quot;%3&quot; belongs in &quot;properties&quot;</source>
+        <source>block %1: "%2" is not read here: the property "%3" belongs in "properties"</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>block %1: the type &quot;%2&quot; is not the checked type &quot;%3&quot; (types compare exactly), so the block is checked as a middle block</source>
+        <source>block %1: the type "%2" is not the checked type "%3" (types compare exactly), so the block is checked as a middle block</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the key &quot;%1&quot; is repeated in one object</source>
+        <source>the key "%1" is repeated in one object</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the key &quot;%1&quot; is not read; did you mean &quot;%2&quot;?</source>
+        <source>the key "%1" is not read; did you mean "%2"?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -774,11 +766,11 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&quot;blocks&quot; is empty: a diagram needs at least one block</source>
+        <source>"blocks" is empty: a diagram needs at least one block</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1: &quot;%2&quot; names the unknown block &quot;%3&quot;; did you mean &quot;%4&quot;?</source>
+        <source>%1: "%2" names the unknown block "%3"; did you mean "%4"?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -794,7 +786,7 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Block types that hold their output for a step, comma-separated (default: %1); +types adds to the default list; a block&apos;s property &quot;delaysOutput&quot; overrides its type.</source>
+        <source>Block types that hold their output for a step, comma-separated (default: %1); +types adds to the default list; a block's property "delaysOutput" overrides its type.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -830,7 +822,7 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>cannot write %1: %2 is there, left by a run that did not end, and may hold the file&apos;s old content; look at it, then remove it</source>
+        <source>cannot write %1: %2 is there, left by a run that did not end, and may hold the file's old content; look at it, then remove it</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -847,6 +839,150 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     </message>
     <message>
         <source>cannot write %1: %2; putting its old content back failed too (%3): it holds part of the new result, and its old content is in %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>new wire %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>removed wire %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its delayed inputs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a change upstream or beside it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>added %1: step %2, level %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>removed %1: was step %2, level %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>moved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>relevelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2: step %3 → %4, level %5 → %6: %7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the sequences agree</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the sequences differ: %1 added, %2 removed, %3 moved or relevelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>step</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 → %2 (input %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>loop %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>loop %1: %2, reads the step before on %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 over %2 blocks, %3 to %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>levels %1, widths %2; critical path %3; %4 blocks per level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is at level %2, step %3 of the sequence</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  no input that feeds through constrains it: it runs at level 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  %1 is at level 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  %1 sets level %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  it could run up to %1 levels later without lengthening the critical path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>core %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>schedule on %1 cores: length %2, lower bound %3 (work %4, critical path %5)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: property "priority" must be a whole number from -2147483648 to 2147483647</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: property "cost" must be a whole number from 0 to 2147483647</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is refused by the check; order it alone to see why</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the diagram is refused by the check: no level to explain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--explain needs the dataflow order: the walk gives no wire for a level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--explain: no block has the id "%1"</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Also print a schedule of the dataflow order for P cores (1 to 65536), the critical path first; each block costs 1 or its property "cost".</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print only the chain of wires that sets the level of the block ID (dataflow order).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The diagram file (JSON); - reads standard input. "diff OLD NEW" compares the orders of two versions instead: exit 0 when their sequences agree, 1 when they differ.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--cores takes a whole number from 1 to 65536</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>expected one diagram file, or diff and two (see --help)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

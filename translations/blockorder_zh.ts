@@ -312,16 +312,16 @@
         <translation>字符串含有半个代理对的 \u 转义</translation>
     </message>
     <message>
-        <source>the top level must be an object with &quot;blocks&quot; and &quot;wires&quot;</source>
-        <translation>顶层必须是含有 &quot;blocks&quot; 和 &quot;wires&quot; 的对象</translation>
+        <source>the top level must be an object with "blocks" and "wires"</source>
+        <translation>顶层必须是含有 "blocks" 和 "wires" 的对象</translation>
     </message>
     <message>
-        <source>&quot;blocks&quot; must be an array, not %1</source>
-        <translation>&quot;blocks&quot; 必须是数组，而不是%1</translation>
+        <source>"blocks" must be an array, not %1</source>
+        <translation>"blocks" 必须是数组，而不是%1</translation>
     </message>
     <message>
-        <source>&quot;wires&quot; must be an array, not %1</source>
-        <translation>&quot;wires&quot; 必须是数组，而不是%1</translation>
+        <source>"wires" must be an array, not %1</source>
+        <translation>"wires" 必须是数组，而不是%1</translation>
     </message>
     <message>
         <source>block %1 must be an object, not %2</source>
@@ -336,39 +336,39 @@
         <translation>模块 %1</translation>
     </message>
     <message>
-        <source>%1 needs an &quot;id&quot; that is a non-empty string</source>
-        <translation>%1 需要一个非空字符串的 &quot;id&quot;</translation>
+        <source>%1 needs an "id" that is a non-empty string</source>
+        <translation>%1 需要一个非空字符串的 "id"</translation>
     </message>
     <message>
-        <source>%1 repeats the id &quot;%2&quot; of block %3</source>
+        <source>%1 repeats the id "%2" of block %3</source>
         <translation>%1 重复了模块 %3 的 id“%2”</translation>
     </message>
     <message>
-        <source>%1 (&quot;%2&quot;)</source>
+        <source>%1 ("%2")</source>
         <translation>%1（“%2”）</translation>
     </message>
     <message>
-        <source>%1: &quot;type&quot; must be a string</source>
-        <translation>%1：&quot;type&quot; 必须是字符串</translation>
+        <source>%1: "type" must be a string</source>
+        <translation>%1："type" 必须是字符串</translation>
     </message>
     <message>
-        <source>%1: &quot;name&quot; must be a string</source>
-        <translation>%1：&quot;name&quot; 必须是字符串</translation>
+        <source>%1: "name" must be a string</source>
+        <translation>%1："name" 必须是字符串</translation>
     </message>
     <message>
-        <source>%1: &quot;inPorts&quot; must be a whole number of at least 0</source>
-        <translation>%1：&quot;inPorts&quot; 必须是不小于 0 的整数</translation>
+        <source>%1: "inPorts" must be a whole number of at least 0</source>
+        <translation>%1："inPorts" 必须是不小于 0 的整数</translation>
     </message>
     <message>
-        <source>%1: &quot;properties&quot; must be an object</source>
-        <translation>%1：&quot;properties&quot; 必须是对象</translation>
+        <source>%1: "properties" must be an object</source>
+        <translation>%1："properties" 必须是对象</translation>
     </message>
     <message>
-        <source>%1: property &quot;delaysOutput&quot; must be true or false, not %2</source>
-        <translation>%1：属性 &quot;delaysOutput&quot; 必须是 true 或 false，而不是%2</translation>
+        <source>%1: property "delaysOutput" must be true or false, not %2</source>
+        <translation>%1：属性 "delaysOutput" 必须是 true 或 false，而不是%2</translation>
     </message>
     <message>
-        <source>%1: property &quot;%2&quot; must be a string or a number, not %3</source>
+        <source>%1: property "%2" must be a string or a number, not %3</source>
         <translation>%1：属性“%2”必须是字符串或数字，而不是%3</translation>
     </message>
     <message>
@@ -376,35 +376,35 @@
         <translation>%1：属性需要名称</translation>
     </message>
     <message>
-        <source>%1: property &quot;delayedInputs&quot; must be an array of input ports, each a whole number below &quot;inPorts&quot; (%2)</source>
-        <translation>%1：属性 &quot;delayedInputs&quot; 必须是输入端口的数组，每个端口是小于 &quot;inPorts&quot;（%2）的整数</translation>
+        <source>%1: property "delayedInputs" must be an array of input ports, each a whole number below "inPorts" (%2)</source>
+        <translation>%1：属性 "delayedInputs" 必须是输入端口的数组，每个端口是小于 "inPorts"（%2）的整数</translation>
     </message>
     <message>
         <source>wire %1</source>
         <translation>连线 %1</translation>
     </message>
     <message>
-        <source>%1: &quot;%2&quot; must be the id of a block</source>
-        <translation>%1：&quot;%2&quot; 必须是某个模块的 id</translation>
+        <source>%1: "%2" must be the id of a block</source>
+        <translation>%1："%2" 必须是某个模块的 id</translation>
     </message>
     <message>
-        <source>%1: &quot;%2&quot; names the unknown block &quot;%3&quot;</source>
-        <translation>%1：&quot;%2&quot; 指向未知模块“%3”</translation>
+        <source>%1: "%2" names the unknown block "%3"</source>
+        <translation>%1："%2" 指向未知模块“%3”</translation>
     </message>
     <message>
-        <source>%1: &quot;%2&quot; must be a whole number</source>
-        <translation>%1：&quot;%2&quot; 必须是整数</translation>
+        <source>%1: "%2" must be a whole number</source>
+        <translation>%1："%2" 必须是整数</translation>
     </message>
     <message>
-        <source>%1: &quot;inPort&quot; %2 is not an input of &quot;%3&quot;, which has %4 input ports</source>
-        <translation>%1：&quot;inPort&quot; %2 不是“%3”的输入端口，它有 %4 个输入端口</translation>
+        <source>%1: "inPort" %2 is not an input of "%3", which has %4 input ports</source>
+        <translation>%1："inPort" %2 不是“%3”的输入端口，它有 %4 个输入端口</translation>
     </message>
     <message>
-        <source>%1: &quot;outPort&quot; %2 must be at least 0</source>
-        <translation>%1：&quot;outPort&quot; %2 必须不小于 0</translation>
+        <source>%1: "outPort" %2 must be at least 0</source>
+        <translation>%1："outPort" %2 必须不小于 0</translation>
     </message>
     <message>
-        <source>%1 feeds input %2 of &quot;%3&quot;, which wire %4 already feeds</source>
+        <source>%1 feeds input %2 of "%3", which wire %4 already feeds</source>
         <translation>%1 连接到“%3”的输入 %2，而连线 %4 已连接该输入</translation>
     </message>
     <message>
@@ -464,11 +464,11 @@
         <translation>输出格式</translation>
     </message>
     <message>
-        <source>unknown format &quot;%1&quot;: use %2</source>
+        <source>unknown format "%1": use %2</source>
         <translation>未知格式“%1”：请使用 %2</translation>
     </message>
     <message>
-        <source>drawn by Graphviz&apos;s library</source>
+        <source>drawn by Graphviz's library</source>
         <translation>由 Graphviz 库绘制</translation>
     </message>
     <message>
@@ -480,11 +480,11 @@
         <translation>分层方式</translation>
     </message>
     <message>
-        <source>unknown order &quot;%1&quot;: use %2</source>
+        <source>unknown order "%1": use %2</source>
         <translation>未知分层方式“%1”：请使用 %2</translation>
     </message>
     <message>
-        <source>the library&apos;s check: levels from the walk upstream from the root blocks</source>
+        <source>the library's check: levels from the walk upstream from the root blocks</source>
         <translation>库的检查：从根模块向上游遍历得到的层级</translation>
     </message>
     <message>
@@ -496,7 +496,7 @@
         <translation>没有延时模块的反馈回路</translation>
     </message>
     <message>
-        <source>unknown mode &quot;%1&quot; for --algebraic-loops: use %2</source>
+        <source>unknown mode "%1" for --algebraic-loops: use %2</source>
         <translation>--algebraic-loops 的未知模式“%1”：请使用 %2</translation>
     </message>
     <message>
@@ -520,7 +520,7 @@
         <translation>%1：%2。</translation>
     </message>
     <message>
-        <source>unknown language &quot;%1&quot;: use zh or en</source>
+        <source>unknown language "%1": use zh or en</source>
         <translation>未知语言“%1”：请使用 zh 或 en</translation>
     </message>
     <message>
@@ -530,7 +530,7 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
 退出状态：0 已分层，1 被检查拒绝，2 用法或输入错误。</translation>
     </message>
     <message>
-        <source>Language of the messages: zh or en (default: zh where the locale&apos;s language is Chinese, en otherwise).</source>
+        <source>Language of the messages: zh or en (default: zh where the locale's language is Chinese, en otherwise).</source>
         <translation>消息语言：zh 或 en（默认：区域设置的语言为中文时为 zh，否则为 en）。</translation>
     </message>
     <message>
@@ -538,24 +538,16 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>将结果写入 FILE，而不是标准输出。</translation>
     </message>
     <message>
-        <source>Seconds the picture&apos;s layout may take before it is stopped (default %1).</source>
+        <source>Seconds the picture's layout may take before it is stopped (default %1).</source>
         <translation>图的布局在被停止前可用的秒数（默认 %1）。</translation>
     </message>
     <message>
-        <source>Megabytes of memory the picture&apos;s layout may take (default %1).</source>
+        <source>Megabytes of memory the picture's layout may take (default %1).</source>
         <translation>图的布局可用的内存兆字节数（默认 %1）。</translation>
-    </message>
-    <message>
-        <source>The diagram file (JSON); - reads standard input.</source>
-        <translation>图文件（JSON）；- 表示读取标准输入。</translation>
     </message>
     <message>
         <source> (see --help)</source>
         <translation>（见 --help）</translation>
-    </message>
-    <message>
-        <source>expected one diagram file (see --help)</source>
-        <translation>需要一个图文件（见 --help）</translation>
     </message>
     <message>
         <source>the diagram file name is empty</source>
@@ -566,8 +558,8 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>文件结尾</translation>
     </message>
     <message>
-        <source>&apos;[&apos;, &apos;{&apos; or a value</source>
-        <translation>&apos;[&apos;、&apos;{&apos; 或一个值</translation>
+        <source>'[', '{' or a value</source>
+        <translation>'['、'{' 或一个值</translation>
     </message>
     <message>
         <source>true</source>
@@ -590,12 +582,12 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>值</translation>
     </message>
     <message>
-        <source>an object&apos;s key</source>
+        <source>an object's key</source>
         <translation>对象的键</translation>
     </message>
     <message>
-        <source>the &apos;:&apos; after a key</source>
-        <translation>键后的 &apos;:&apos;</translation>
+        <source>the ':' after a key</source>
+        <translation>键后的 ':'</translation>
     </message>
     <message>
         <source>a word that is not true, false or null</source>
@@ -642,20 +634,20 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>回路 %1</translation>
     </message>
     <message>
-        <source>block %1: the key &quot;%2&quot; is not read; did you mean &quot;%3&quot;?</source>
+        <source>block %1: the key "%2" is not read; did you mean "%3"?</source>
         <translation>模块 %1：不读取键“%2”；是否想写“%3”？</translation>
     </message>
     <message>
-        <source>block %1: the property &quot;%2&quot; is not read; did you mean &quot;%3&quot;?</source>
+        <source>block %1: the property "%2" is not read; did you mean "%3"?</source>
         <translation>模块 %1：不读取属性“%2”；是否想写“%3”？</translation>
     </message>
     <message>
-        <source>wire %1: unknown key &quot;%2&quot;; did you mean &quot;%3&quot;?</source>
+        <source>wire %1: unknown key "%2"; did you mean "%3"?</source>
         <translation>连线 %1：未知键“%2”；是否想写“%3”？</translation>
     </message>
     <message>
-        <source>wire %1: unknown key &quot;%2&quot;; a wire has &quot;from&quot;, &quot;to&quot;, &quot;outPort&quot; and &quot;inPort&quot;</source>
-        <translation>连线 %1：未知键“%2”；连线只有 &quot;from&quot;、&quot;to&quot;、&quot;outPort&quot; 和 &quot;inPort&quot;</translation>
+        <source>wire %1: unknown key "%2"; a wire has "from", "to", "outPort" and "inPort"</source>
+        <translation>连线 %1：未知键“%2”；连线只有 "from"、"to"、"outPort" 和 "inPort"</translation>
     </message>
     <message>
         <source>%1: %2</source>
@@ -670,7 +662,7 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>警告：%1</translation>
     </message>
     <message>
-        <source>--delay-types names &quot;%1&quot;, which is the type of no block</source>
+        <source>--delay-types names "%1", which is the type of no block</source>
         <translation>--delay-types 指定了“%1”，但没有模块是这种类型</translation>
     </message>
     <message>
@@ -678,7 +670,7 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>Graphviz 只画出了 %2 个模块中的 %1 个</translation>
     </message>
     <message>
-        <source>the layout ran out of memory under this process&apos;s address-space limit of %1 MB (ulimit -v)</source>
+        <source>the layout ran out of memory under this process's address-space limit of %1 MB (ulimit -v)</source>
         <translation>布局在本进程的地址空间上限 %1 MB（ulimit -v）下内存不足</translation>
     </message>
     <message>
@@ -686,12 +678,12 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>%1（%2）</translation>
     </message>
     <message>
-        <source>%1: an input block needs its measurement point &quot;InputKeyId&quot;</source>
-        <translation>%1：输入模块需要其测点 &quot;InputKeyId&quot;</translation>
+        <source>%1: an input block needs its measurement point "InputKeyId"</source>
+        <translation>%1：输入模块需要其测点 "InputKeyId"</translation>
     </message>
     <message>
-        <source>%1: an output block needs its measurement point &quot;OutputKeyId&quot;</source>
-        <translation>%1：输出模块需要其测点 &quot;OutputKeyId&quot;</translation>
+        <source>%1: an output block needs its measurement point "OutputKeyId"</source>
+        <translation>%1：输出模块需要其测点 "OutputKeyId"</translation>
     </message>
     <message>
         <source>%1: input %2 of %3 is not wired</source>
@@ -714,11 +706,11 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>回路 %1 是代数环：%2</translation>
     </message>
     <message>
-        <source>&quot;%1&quot;</source>
+        <source>"%1"</source>
         <translation>“%1”</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; (%2)</source>
+        <source>"%1" (%2)</source>
         <translation>“%1”（%2）</translation>
     </message>
     <message>
@@ -738,19 +730,19 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>JSON 无效：文件中没有 JSON</translation>
     </message>
     <message>
-        <source>block %1: &quot;%2&quot; is not read here: the property &quot;%3&quot; belongs in &quot;properties&quot;</source>
-        <translation>模块 %1：此处不读取“%2”：属性“%3”应写在 &quot;properties&quot; 中</translation>
+        <source>block %1: "%2" is not read here: the property "%3" belongs in "properties"</source>
+        <translation>模块 %1：此处不读取“%2”：属性“%3”应写在 "properties" 中</translation>
     </message>
     <message>
-        <source>block %1: the type &quot;%2&quot; is not the checked type &quot;%3&quot; (types compare exactly), so the block is checked as a middle block</source>
+        <source>block %1: the type "%2" is not the checked type "%3" (types compare exactly), so the block is checked as a middle block</source>
         <translation>模块 %1：类型“%2”不是受检查的类型“%3”（类型须完全一致），因此该模块按中间模块检查</translation>
     </message>
     <message>
-        <source>the key &quot;%1&quot; is repeated in one object</source>
+        <source>the key "%1" is repeated in one object</source>
         <translation>键“%1”在同一对象中重复出现</translation>
     </message>
     <message>
-        <source>the key &quot;%1&quot; is not read; did you mean &quot;%2&quot;?</source>
+        <source>the key "%1" is not read; did you mean "%2"?</source>
         <translation>不读取键“%1”；是否想写“%2”？</translation>
     </message>
     <message>
@@ -770,12 +762,12 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>JSON 无效：嵌套超过 %1 层</translation>
     </message>
     <message>
-        <source>&quot;blocks&quot; is empty: a diagram needs at least one block</source>
-        <translation>&quot;blocks&quot; 为空：一个图至少需要一个模块</translation>
+        <source>"blocks" is empty: a diagram needs at least one block</source>
+        <translation>"blocks" 为空：一个图至少需要一个模块</translation>
     </message>
     <message>
-        <source>%1: &quot;%2&quot; names the unknown block &quot;%3&quot;; did you mean &quot;%4&quot;?</source>
-        <translation>%1：&quot;%2&quot; 指向未知模块“%3”；是否想写“%4”？</translation>
+        <source>%1: "%2" names the unknown block "%3"; did you mean "%4"?</source>
+        <translation>%1："%2" 指向未知模块“%3”；是否想写“%4”？</translation>
     </message>
     <message>
         <source>stopped after %1 errors</source>
@@ -790,8 +782,8 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>错误：%1</translation>
     </message>
     <message>
-        <source>Block types that hold their output for a step, comma-separated (default: %1); +types adds to the default list; a block&apos;s property &quot;delaysOutput&quot; overrides its type.</source>
-        <translation>将输出保持一步的模块类型，以逗号分隔（默认：%1）；+类型 表示加入默认列表；模块的属性 &quot;delaysOutput&quot; 优先于其类型。</translation>
+        <source>Block types that hold their output for a step, comma-separated (default: %1); +types adds to the default list; a block's property "delaysOutput" overrides its type.</source>
+        <translation>将输出保持一步的模块类型，以逗号分隔（默认：%1）；+类型 表示加入默认列表；模块的属性 "delaysOutput" 优先于其类型。</translation>
     </message>
     <message>
         <source>Warnings fail the run (exit 2), before any result is written.</source>
@@ -826,7 +818,7 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>无法写入 %1：它只能原地写入，而它不可读，无法先保留副本：%2</translation>
     </message>
     <message>
-        <source>cannot write %1: %2 is there, left by a run that did not end, and may hold the file&apos;s old content; look at it, then remove it</source>
+        <source>cannot write %1: %2 is there, left by a run that did not end, and may hold the file's old content; look at it, then remove it</source>
         <translation>无法写入 %1：%2 已存在，是一次未结束的运行留下的，可能含有该文件的旧内容；请查看后将其删除</translation>
     </message>
     <message>
@@ -844,6 +836,150 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     <message>
         <source>cannot write %1: %2; putting its old content back failed too (%3): it holds part of the new result, and its old content is in %4</source>
         <translation>无法写入 %1：%2；恢复旧内容也失败了（%3）：它含有新结果的一部分，旧内容保存在 %4</translation>
+    </message>
+    <message>
+        <source>new wire %1</source>
+        <translation>新连线 %1</translation>
+    </message>
+    <message>
+        <source>removed wire %1</source>
+        <translation>删除的连线 %1</translation>
+    </message>
+    <message>
+        <source>its priority</source>
+        <translation>其优先级</translation>
+    </message>
+    <message>
+        <source>its delayed inputs</source>
+        <translation>其延迟输入</translation>
+    </message>
+    <message>
+        <source>a change upstream or beside it</source>
+        <translation>上游或旁路的改动</translation>
+    </message>
+    <message>
+        <source>added %1: step %2, level %3</source>
+        <translation>新增 %1：第 %2 步，层级 %3</translation>
+    </message>
+    <message>
+        <source>removed %1: was step %2, level %3</source>
+        <translation>删除 %1：原为第 %2 步，层级 %3</translation>
+    </message>
+    <message>
+        <source>moved</source>
+        <translation>移动</translation>
+    </message>
+    <message>
+        <source>relevelled</source>
+        <translation>层级改变</translation>
+    </message>
+    <message>
+        <source>%1 %2: step %3 → %4, level %5 → %6: %7</source>
+        <translation>%1 %2：第 %3 → %4 步，层级 %5 → %6：%7</translation>
+    </message>
+    <message>
+        <source>the sequences agree</source>
+        <translation>两个执行顺序一致</translation>
+    </message>
+    <message>
+        <source>the sequences differ: %1 added, %2 removed, %3 moved or relevelled</source>
+        <translation>执行顺序不同：新增 %1，删除 %2，移动或层级改变 %3</translation>
+    </message>
+    <message>
+        <source>step</source>
+        <translation>步</translation>
+    </message>
+    <message>
+        <source>%1 → %2 (input %3)</source>
+        <translation>%1 → %2（输入 %3）</translation>
+    </message>
+    <message>
+        <source>loop %1: %2</source>
+        <translation>回路 %1：%2</translation>
+    </message>
+    <message>
+        <source>loop %1: %2, reads the step before on %3</source>
+        <translation>回路 %1：%2，在 %3 读取上一步的值</translation>
+    </message>
+    <message>
+        <source>%1 over %2 blocks, %3 to %4</source>
+        <translation>%1，共 %2 个块，从 %3 到 %4</translation>
+    </message>
+    <message>
+        <source>levels %1, widths %2; critical path %3; %4 blocks per level</source>
+        <translation>层级 %1，宽度 %2；关键路径 %3；每层 %4 个块</translation>
+    </message>
+    <message>
+        <source>%1 is at level %2, step %3 of the sequence</source>
+        <translation>%1 位于层级 %2，执行顺序第 %3 步</translation>
+    </message>
+    <message>
+        <source>  no input that feeds through constrains it: it runs at level 1</source>
+        <translation>  没有直通输入约束它：它在层级 1 运行</translation>
+    </message>
+    <message>
+        <source>  %1 is at level 1</source>
+        <translation>  %1 位于层级 1</translation>
+    </message>
+    <message>
+        <source>  %1 sets level %2</source>
+        <translation>  %1 确定层级 %2</translation>
+    </message>
+    <message>
+        <source>  it could run up to %1 levels later without lengthening the critical path</source>
+        <translation>  它最多可推迟 %1 个层级运行而不延长关键路径</translation>
+    </message>
+    <message>
+        <source>core %1: %2</source>
+        <translation>核 %1：%2</translation>
+    </message>
+    <message>
+        <source>schedule on %1 cores: length %2, lower bound %3 (work %4, critical path %5)</source>
+        <translation>%1 核调度：长度 %2，下界 %3（工作量 %4，关键路径 %5）</translation>
+    </message>
+    <message>
+        <source>%1: property "priority" must be a whole number from -2147483648 to 2147483647</source>
+        <translation>%1：属性 "priority" 必须是 -2147483648 到 2147483647 之间的整数</translation>
+    </message>
+    <message>
+        <source>%1: property "cost" must be a whole number from 0 to 2147483647</source>
+        <translation>%1：属性 "cost" 必须是 0 到 2147483647 之间的整数</translation>
+    </message>
+    <message>
+        <source>%1 is refused by the check; order it alone to see why</source>
+        <translation>%1 未通过检查；单独排序可查看原因</translation>
+    </message>
+    <message>
+        <source>the diagram is refused by the check: no level to explain</source>
+        <translation>图未通过检查：没有可解释的层级</translation>
+    </message>
+    <message>
+        <source>--explain needs the dataflow order: the walk gives no wire for a level</source>
+        <translation>--explain 需要数据流顺序：遍历不给出确定层级的连线</translation>
+    </message>
+    <message>
+        <source>--explain: no block has the id "%1"</source>
+        <translation>--explain：没有 id 为 "%1" 的块</translation>
+    </message>
+    <message>
+        <source>Also print a schedule of the dataflow order for P cores (1 to 65536), the critical path first; each block costs 1 or its property "cost".</source>
+        <translation>另外打印数据流顺序在 P 个核（1 到 65536）上的调度，关键路径优先；每个块的耗时为 1 或其属性 "cost"。</translation>
+    </message>
+    <message>
+        <source>Print only the chain of wires that sets the level of the block ID (dataflow order).</source>
+        <translation>只打印确定块 ID 层级的连线链（数据流顺序）。</translation>
+    </message>
+    <message>
+        <source>The diagram file (JSON); - reads standard input. "diff OLD NEW" compares the orders of two versions instead: exit 0 when their sequences agree, 1 when they differ.</source>
+        <translation>图文件（JSON）；- 读取标准输入。"diff OLD NEW" 改为比较两个版本的顺序：执行顺序一致时退出码 0，不同时 1。</translation>
+    </message>
+    <message>
+        <source>--cores takes a whole number from 1 to 65536</source>
+        <translation>--cores 需要 1 到 65536 之间的整数</translation>
+    </message>
+    <message>
+        <source>expected one diagram file, or diff and two (see --help)</source>
+        <translation>需要一个图文件，或 diff 加两个（见 --help）</translation>
     </message>
 </context>
 </TS>

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "format/ResultFormat.h"
 #include "order/FindingText.h"
+#include "order/RunNotes.h"
+
+#include "format/OutputStream.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace {
 
@@ -31,18 +35,22 @@ const char* codeOf(SCheckFinding::EKind eKind)
     return "";
 }
 
+QJsonObject wireObject(const SToolDiagram& diagram, int w)
+{
+    const SToolWire& wire = diagram.vecWire[std::size_t(w)];
+    QJsonObject object;
+    object.insert(QStringLiteral("from"), diagram.vecBlock[std::size_t(wire.nFrom)].strId);
+    object.insert(QStringLiteral("outPort"), wire.nOutPort);
+    object.insert(QStringLiteral("to"), diagram.vecBlock[std::size_t(wire.nTo)].strId);
+    object.insert(QStringLiteral("inPort"), wire.nInPort);
+    return object;
+}
+
 QJsonArray wireObjects(const SToolDiagram& diagram, const std::vector<int>& vecWire)
 {
     QJsonArray array;
-    for (const int w : vecWire) {
-        const SToolWire& wire = diagram.vecWire[std::size_t(w)];
-        QJsonObject object;
-        object.insert(QStringLiteral("from"), diagram.vecBlock[std::size_t(wire.nFrom)].strId);
-        object.insert(QStringLiteral("outPort"), wire.nOutPort);
-        object.insert(QStringLiteral("to"), diagram.vecBlock[std::size_t(wire.nTo)].strId);
-        object.insert(QStringLiteral("inPort"), wire.nInPort);
-        array.append(object);
-    }
+    for (const int w : vecWire)
+        array.append(wireObject(diagram, w));
     return array;
 }
 
@@ -67,6 +75,44 @@ QJsonArray noteArray(const std::vector<SReadNote>& vecNote, bool bErrors)
         if (note.bError == bErrors)
             array.append(noteObject(note));
     return array;
+}
+
+// The stages of the dataflow order, and a schedule when one was asked for.
+QJsonObject summaryObject(const SToolDiagram& diagram, const SOrderResult& result)
+{
+    QJsonObject summary;
+    summary.insert(QStringLiteral("levels"), int(result.vecWidth.size()));
+    QJsonArray widths;
+    for (const int nWidth : result.vecWidth)
+        widths.append(nWidth);
+    summary.insert(QStringLiteral("widths"), widths);
+    summary.insert(QStringLiteral("criticalPath"), ids(diagram, result.vecCritical));
+    summary.insert(QStringLiteral("criticalLength"), double(result.nCriticalLength));
+    summary.insert(QStringLiteral("work"), double(result.nWork));
+    summary.insert(QStringLiteral("blocksPerLevel"),
+        result.vecWidth.empty() ? 0.0 : double(result.vecSequence.size()) / double(result.vecWidth.size()));
+    return summary;
+}
+
+QJsonObject scheduleObject(const SToolDiagram& diagram, const SOrderResult& result)
+{
+    QJsonObject schedule;
+    schedule.insert(QStringLiteral("length"), double(result.nScheduleLength));
+    schedule.insert(QStringLiteral("lowerBound"), double(result.nScheduleBound));
+    QJsonArray cores;
+    for (const std::vector<SToolScheduled>& core : result.vecCore) {
+        QJsonArray blocks;
+        for (const SToolScheduled& entry : core) {
+            QJsonObject object;
+            object.insert(QStringLiteral("id"), diagram.vecBlock[std::size_t(entry.nBlock)].strId);
+            object.insert(QStringLiteral("start"), double(entry.nStart));
+            object.insert(QStringLiteral("end"), double(entry.nEnd));
+            blocks.append(object);
+        }
+        cores.append(blocks);
+    }
+    schedule.insert(QStringLiteral("cores"), cores);
+    return schedule;
 }
 
 // The result's version: 3 added "stage" and "warnings", and made "ok" the
@@ -98,19 +144,50 @@ const char* findingCode(SCheckFinding::EKind eKind)
 
 namespace {
 
-QJsonArray levelArray(const SToolDiagram& diagram, const SOrderResult& result)
+// A text as QJsonDocument writes it: printable ASCII as it is, anything
+// else through Qt's own writer, so that the two never disagree.
+void writeString(COutputStream& out, const QString& strText)
 {
-    QJsonArray levels;
-    for (const int nBlock : result.order()) {
-        QJsonObject entry;
-        entry.insert(QStringLiteral("id"), diagram.vecBlock[std::size_t(nBlock)].strId);
-        entry.insert(QStringLiteral("level"), result.vecLevel[std::size_t(nBlock)]);
-        const int nLoop = result.vecLoopOf[std::size_t(nBlock)];
-        if (nLoop >= 0)
-            entry.insert(QStringLiteral("loop"), nLoop + 1);
-        levels.append(entry);
+    const bool bPlain = std::all_of(strText.begin(), strText.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7f && c != QLatin1Char('"') && c != QLatin1Char('\\');
+    });
+    if (bPlain) {
+        out << '"' << strText.toLatin1() << '"';
+        return;
     }
-    return levels;
+    const QByteArray baArray = QJsonDocument(QJsonArray{strText}).toJson(QJsonDocument::Compact);
+    out << baArray.mid(1, baArray.size() - 2);
+}
+
+// One entry of "levels" as QJsonDocument::Indented lays it out, its keys
+// in Qt's order (sorted), at the depth of the root's arrays.
+void writeEntry(COutputStream& out, const SToolDiagram& diagram, const SOrderResult& result, int nBlock, int nStep)
+{
+    const std::size_t b = std::size_t(nBlock);
+    const char* const pIn = "            ";
+    out << "        {\n" << pIn << "\"id\": ";
+    writeString(out, diagram.vecBlock[b].strId);
+    out << ",\n" << pIn << "\"level\": " << QByteArray::number(result.vecLevel[b]);
+    const bool bWhy = result.bStages && !result.vecSlack.empty();
+    if (bWhy && result.vecLevelWire[b] >= 0) {
+        const SToolWire& wire = diagram.vecWire[std::size_t(result.vecLevelWire[b])];
+        out << ",\n" << pIn << "\"levelWire\": {\n" << pIn << "    \"from\": ";
+        writeString(out, diagram.vecBlock[std::size_t(wire.nFrom)].strId);
+        out << ",\n"
+            << pIn << "    \"inPort\": " << QByteArray::number(wire.nInPort) << ",\n"
+            << pIn << "    \"outPort\": " << QByteArray::number(wire.nOutPort) << ",\n"
+            << pIn << "    \"to\": ";
+        writeString(out, diagram.vecBlock[std::size_t(wire.nTo)].strId);
+        out << "\n" << pIn << "}";
+    }
+    const int nLoop = result.vecLoopOf[b];
+    if (nLoop >= 0)
+        out << ",\n" << pIn << "\"loop\": " << QByteArray::number(nLoop + 1);
+    if (!result.vecPriority.empty() && result.vecPriority[b] != 0)
+        out << ",\n" << pIn << "\"priority\": " << QByteArray::number(result.vecPriority[b]);
+    if (bWhy)
+        out << ",\n" << pIn << "\"slack\": " << QByteArray::number(result.vecSlack[b]);
+    out << ",\n" << pIn << "\"step\": " << QByteArray::number(nStep) << "\n        }";
 }
 
 QJsonArray errorArray(const SToolDiagram& diagram, const SOrderResult& result)
@@ -160,16 +237,30 @@ QJsonObject feedbackEntry(const SToolDiagram& diagram, const SToolLoop& loop)
 
 QByteArray formatJsonRun(const SToolDiagram& diagram, const SOrderResult& result, const SRunNotes& notes)
 {
+    return COutputStream::collect([&](COutputStream& out) { writeJsonRun(diagram, result, notes, out); });
+}
+
+void writeJsonRun(const SToolDiagram& diagram, const SOrderResult& result, const SRunNotes& notes, COutputStream& out)
+{
     QJsonObject root;
     root.insert(QStringLiteral("version"), kVersion);
     root.insert(QStringLiteral("stage"), QStringLiteral("order"));
     root.insert(QStringLiteral("order"), QLatin1String(nameOf(orderNames(), int(result.eOrder))));
     root.insert(QStringLiteral("ok"), result.bOk && notes.vecError.empty());
-    root.insert(QStringLiteral("warnings"), noteArray(notes.vecWarning, false));
+    // The run's warnings, then the priorities that the data flow overrides.
+    QJsonArray warnings = noteArray(notes.vecWarning, false);
+    for (const SReadNote& note : priorityNotes(result))
+        warnings.append(noteObject(note));
+    root.insert(QStringLiteral("warnings"), warnings);
     if (result.bOk && !notes.vecError.empty())
         root.insert(QStringLiteral("errors"), noteArray(notes.vecError, true));
     if (result.bOk) {
-        root.insert(QStringLiteral("levels"), levelArray(diagram, result));
+        // Written below, in the sequence: an empty array marks its place.
+        root.insert(QStringLiteral("levels"), QJsonArray());
+        if (result.bStages)
+            root.insert(QStringLiteral("summary"), summaryObject(diagram, result));
+        if (!result.vecCore.empty())
+            root.insert(QStringLiteral("schedule"), scheduleObject(diagram, result));
     } else {
         root.insert(QStringLiteral("message"), result.strMessage);
         root.insert(QStringLiteral("errors"), errorArray(diagram, result));
@@ -183,5 +274,19 @@ QByteArray formatJsonRun(const SToolDiagram& diagram, const SOrderResult& result
     }
     root.insert(QStringLiteral("loops"), loops);
     root.insert(QStringLiteral("feedback"), feedback);
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    const QByteArray baRoot = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    static const char kMark[] = "\n    \"levels\": [\n    ]";
+    const int nMark = result.bOk ? baRoot.indexOf(kMark) : -1;
+    if (nMark < 0) {
+        out << baRoot;
+        return;
+    }
+    // The entries in the sequence, each with its step: the order a runtime runs them.
+    out << baRoot.left(nMark) << "\n    \"levels\": [";
+    const std::vector<int> vecRows = result.vecSequence.empty() ? result.order() : result.vecSequence;
+    for (std::size_t i = 0; i < vecRows.size(); ++i) {
+        out << (i == 0 ? "\n" : ",\n");
+        writeEntry(out, diagram, result, vecRows[i], int(i) + 1);
+    }
+    out << "\n    ]" << baRoot.mid(nMark + int(sizeof kMark) - 1);
 }

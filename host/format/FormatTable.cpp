@@ -2,6 +2,7 @@
 #include "format/ResultFormat.h"
 #include "order/FindingText.h"
 #include "order/LoopText.h"
+#include "order/SequenceText.h"
 #include "text/TerminalText.h"
 #include "text/ToolText.h"
 
@@ -119,10 +120,14 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
 {
     QStringList listOut;
     if (result.bOk) {
+        // Rows in the sequence, numbered: the order a runtime runs them.
+        const QString strStep = CToolText::tr("step");
         const QString strLevel = CToolText::tr("level");
         const QString strId = CToolText::tr("id");
         const QString strName = CToolText::tr("name");
         const QString strType = CToolText::tr("type");
+        const std::vector<int> vecRows = result.vecSequence.empty() ? result.order() : result.vecSequence;
+        const int nStep = std::max(screenWidth(strStep), int(QString::number(vecRows.size()).size()));
         int nLevel = screenWidth(strLevel);
         int nId = screenWidth(strId);
         int nName = screenWidth(strName);
@@ -135,16 +140,22 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
         }
         for (const int nValue : result.vecLevel)
             nLevel = std::max(nLevel, int(QString::number(nValue).size()));
-        QByteArray baOut = (padToWidth(strLevel, nLevel + 1) + padToWidth(strId, nId + 2)
-            + padToWidth(strName, nName + 2) + padToWidth(strType, nType + 2) + CToolText::tr("loop"))
-                               .trimmed()
-                               .toUtf8();
+        QByteArray baOut =
+            (padToWidth(strStep, nStep + 1) + padToWidth(strLevel, nLevel + 1) + padToWidth(strId, nId + 2)
+                + padToWidth(strName, nName + 2) + padToWidth(strType, nType + 2) + CToolText::tr("loop"))
+                .trimmed()
+                .toUtf8();
         baOut.reserve(baOut.size()
-            + int(std::min<std::size_t>(nBlocks * std::size_t(nLevel + nId + nName + nType + 8), 1u << 30)));
-        for (const int nBlock : result.order()) {
+            + int(std::min<std::size_t>(nBlocks * std::size_t(nStep + nLevel + nId + nName + nType + 9), 1u << 30)));
+        int nRowNumber = 0;
+        for (const int nBlock : vecRows) {
             const std::size_t b = std::size_t(nBlock);
             baOut += '\n';
             const int nRow = baOut.size();
+            char acStep[16];
+            const int nStepDigits = int(std::to_chars(acStep, acStep + sizeof acStep, ++nRowNumber).ptr - acStep);
+            baOut.append(acStep, nStepDigits);
+            baOut.append(nStep + 1 - nStepDigits, ' ');
             char acLevel[16];
             const int nDigits = int(std::to_chars(acLevel, acLevel + sizeof acLevel, result.vecLevel[b]).ptr - acLevel);
             baOut.append(acLevel, nDigits);
@@ -157,7 +168,13 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result)
             chopSpace(baOut, nRow);
         }
         baOut += '\n';
-        return baOut + loopLines(diagram, result);
+        baOut += loopLines(diagram, result);
+        const QString strSummary = summaryLine(diagram, result);
+        if (!strSummary.isEmpty())
+            baOut += strSummary.toUtf8() + '\n';
+        if (!result.vecCore.empty())
+            baOut += scheduleLines(diagram, result).join(QLatin1Char('\n')).toUtf8() + '\n';
+        return baOut;
     }
     listOut << CToolText::tr("refused:");
     for (const SToolError& error : result.vecError)

@@ -26,6 +26,8 @@ const char* findingCode(SCheckFinding::EKind eKind);
 QByteArray formatJsonRun(const SToolDiagram& diagram, const SOrderResult& result, const SRunNotes& notes);
 /** @short The result of a run without run notes (the Python module's). */
 QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result);
+/** @short formatJsonRun() in pieces as it is made: the "levels" of a million blocks are never held whole. */
+void writeJsonRun(const SToolDiagram& diagram, const SOrderResult& result, const SRunNotes& notes, COutputStream& out);
 /** @short A run that has no diagram (unreadable, refused by the reader) as one JSON object. */
 QByteArray formatJsonUnread(const std::vector<SReadNote>& vecNote);
 

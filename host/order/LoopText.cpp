@@ -29,12 +29,31 @@ QString cyclePath(const SToolDiagram& diagram, const std::vector<int>& vecCycle)
     return bShort ? strPath : CToolText::tr("%1 (%2 wires)").arg(strPath, QString::number(vecCycle.size()));
 }
 
+QString wireText(const SToolDiagram& diagram, int nWire)
+{
+    const SToolWire& wire = diagram.vecWire[std::size_t(nWire)];
+    return CToolText::tr("%1 → %2 (input %3)")
+        .arg(isolated(diagram.vecBlock[std::size_t(wire.nFrom)].strId),
+            isolated(diagram.vecBlock[std::size_t(wire.nTo)].strId), QString::number(wire.nInPort));
+}
+
 QString loopLine(const SToolDiagram& diagram, const SOrderResult& result, std::size_t nLoop)
 {
     const SToolLoop& loop = result.vecLoop[nLoop];
     const QString strNumber = QString::number(nLoop + 1);
     if (loop.bAlgebraic)
         return CToolText::tr("loop %1, algebraic: %2").arg(strNumber, cyclePath(diagram, loop.vecAlgebraicCycle));
+    if (result.eOrder == EOrder::Walk) {
+        // The walk breaks a loop where its levels say, whatever delays: at
+        // the wires whose source is not levelled below their target.
+        if (!loop.bLateKnown || loop.vecLateWire.empty())
+            return CToolText::tr("loop %1: %2").arg(strNumber, cyclePath(diagram, loop.vecCycle));
+        QStringList listLate;
+        for (const int w : loop.vecLateWire)
+            listLate << wireText(diagram, w);
+        return CToolText::tr("loop %1: %2, reads the step before on %3")
+            .arg(strNumber, cyclePath(diagram, loop.vecCycle), listLate.join(QStringLiteral(", ")));
+    }
     QStringList listDelay;
     for (const int b : loop.vecDelay)
         listDelay << isolated(diagram.vecBlock[std::size_t(b)].strId);

@@ -41,6 +41,20 @@ std::vector<int> SOrderResult::order() const
     return vecOrder;
 }
 
+std::vector<int> SOrderResult::levelChain(const SToolDiagram& diagram, int nBlock) const
+{
+    // Each level wire comes from a block one level below: the chain ends at level 1.
+    std::vector<int> vecChain;
+    if (!bStages || vecLevelWire.empty())
+        return vecChain;
+    for (int w = vecLevelWire[std::size_t(nBlock)]; w >= 0; w = vecLevelWire[std::size_t(nBlock)]) {
+        vecChain.push_back(w);
+        nBlock = diagram.vecWire[std::size_t(w)].nFrom;
+    }
+    std::reverse(vecChain.begin(), vecChain.end());
+    return vecChain;
+}
+
 bool SOrderResult::hasAlgebraicLoop() const
 {
     return std::any_of(vecLoop.begin(), vecLoop.end(), [](const SToolLoop& loop) { return loop.bAlgebraic; });
@@ -149,6 +163,96 @@ private:
 };
 
 // The findings and loops that the library reported, told by block and wire numbers.
+// Each block's level wire and slack, where they are shown.
+void takeWhy(const SToolDiagram& diagram, CTree& tree, const std::vector<std::unique_ptr<CBlock>>& vecBlock,
+    const SOrderOptions& options, SOrderResult& result)
+{
+    if (!options.bWhy)
+        return;
+    const std::size_t nBlocks = vecBlock.size();
+    result.vecLevelWire.assign(nBlocks, -1);
+    result.vecSlack.assign(nBlocks, 0);
+    // The wires into each block, so that a port names its wire (the reader
+    // lets one wire into each input port).
+    std::vector<int> vecInStart(nBlocks + 1, 0);
+    for (const SToolWire& wire : diagram.vecWire)
+        ++vecInStart[std::size_t(wire.nTo) + 1];
+    for (std::size_t b = 0; b < nBlocks; ++b)
+        vecInStart[b + 1] += vecInStart[b];
+    std::vector<int> vecIn(diagram.vecWire.size());
+    {
+        std::vector<int> vecAt(vecInStart.begin(), vecInStart.end() - 1);
+        for (std::size_t w = 0; w < diagram.vecWire.size(); ++w)
+            vecIn[std::size_t(vecAt[std::size_t(diagram.vecWire[w].nTo)]++)] = int(w);
+    }
+    for (std::size_t b = 0; b < nBlocks; ++b) {
+        SBlockOrder order;
+        if (!tree.getBlockOrder(vecBlock[b].get(), order))
+            continue;
+        result.vecSlack[b] = order.nSlack;
+        if (!order.bLevelWire)
+            continue;
+        for (int e = vecInStart[b]; e < vecInStart[b + 1]; ++e)
+            if (diagram.vecWire[std::size_t(vecIn[std::size_t(e)])].nInPort == order.levelWire.nInPort)
+                result.vecLevelWire[b] = vecIn[std::size_t(e)];
+        Q_ASSERT(result.vecLevelWire[b] >= 0);
+    }
+}
+
+// The sequence, its warnings, the stages and the schedule as the library
+// gives them, by the tool's block and wire numbers.
+void takeSequence(const SToolDiagram& diagram, CTree& tree, const std::vector<std::unique_ptr<CBlock>>& vecBlock,
+    CDiagramIndex& index, const SOrderOptions& options, SOrderResult& result)
+{
+    const auto indexOf = [&index](const CBlock* pBlock) { return index.indexOf(pBlock); };
+    const auto wiresOf = [&index](const QVector<SLoopWire>& vecWire) { return index.wiresOf(vecWire); };
+    const std::size_t nBlocks = vecBlock.size();
+    result.vecPosition.assign(nBlocks, -1);
+    result.vecPriority.assign(nBlocks, 0);
+    const QVector<CBlock*> vecSequence = tree.getSequence();
+    result.vecSequence.reserve(std::size_t(vecSequence.size()));
+    for (const CBlock* pBlock : vecSequence) {
+        const int b = indexOf(pBlock);
+        result.vecPosition[std::size_t(b)] = int(result.vecSequence.size());
+        result.vecSequence.push_back(b);
+    }
+    for (const SCheckFinding& finding : tree.getWarnings()) {
+        SToolWarning warning;
+        warning.nBlock = indexOf(finding.pBlock);
+        warning.nSource = indexOf(finding.vecBlock.value(0));
+        warning.nWire = wiresOf(finding.vecCycle).at(0);
+        warning.strText = finding.strText;
+        if (warning.strText.endsWith(QLatin1Char('^')))
+            warning.strText.chop(1);
+        result.vecWarning.push_back(std::move(warning));
+    }
+    for (std::size_t b = 0; b < nBlocks; ++b)
+        result.vecPriority[b] = tree.getPriority(vecBlock[b].get());
+    const STreeStages stages = tree.getStages();
+    if (!stages.bValid)
+        return;
+    result.bStages = true;
+    takeWhy(diagram, tree, vecBlock, options, result);
+    result.vecWidth.assign(stages.vecWidth.begin(), stages.vecWidth.end());
+    for (const CBlock* pBlock : stages.vecCriticalPath)
+        result.vecCritical.push_back(indexOf(pBlock));
+    result.nCriticalLength = stages.nCriticalLength;
+    result.nWork = stages.nWork;
+    if (options.nCores <= 0)
+        return;
+    const STreeSchedule schedule = tree.getSchedule(options.nCores);
+    if (!schedule.bValid)
+        return;
+    for (const QVector<SScheduledBlock>& core : schedule.vecCore) {
+        std::vector<SToolScheduled> vecCore;
+        for (const SScheduledBlock& entry : core)
+            vecCore.push_back(SToolScheduled{indexOf(entry.pBlock), entry.nStart, entry.nEnd});
+        result.vecCore.push_back(std::move(vecCore));
+    }
+    result.nScheduleLength = schedule.nLength;
+    result.nScheduleBound = schedule.nLowerBound;
+}
+
 class CResultReader
 {
 public:
@@ -244,21 +348,34 @@ SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& opti
     // the loops apart by it in either order.
     const std::vector<bool> vecDelays = delayingBlocks(diagram, options);
     bool bAnyDelay = false;
+    std::vector<bool> vecDelaying(vecBlock.size(), false);
     for (std::size_t b = 0; b < vecBlock.size(); ++b) {
+        vecDelaying[b] = vecDelays[b] || !diagram.vecBlock[b].vecDelayedInput.empty();
         if (vecDelays[b])
             pTree->SetDelayedInputs(vecBlock[b].get());
         for (const int nPort : diagram.vecBlock[b].vecDelayedInput)
             pTree->SetDelayedInput(vecBlock[b].get(), nPort);
         bAnyDelay = bAnyDelay || vecDelays[b] || !diagram.vecBlock[b].vecDelayedInput.empty();
+        if (const blockorder::SKeptProperties* pKept = diagram.properties(b)) {
+            if (pKept->priority.eType == blockorder::SKeptValue::Number)
+                pTree->SetPriority(vecBlock[b].get(), int(pKept->priority.dNumber));
+            if (pKept->cost.eType == blockorder::SKeptValue::Number)
+                pTree->SetCost(vecBlock[b].get(), int(pKept->cost.dNumber));
+        }
     }
 
     SOrderResult result;
     result.eOrder = options.eOrder;
+    result.vecDelaying = std::move(vecDelaying);
     QSet<CBlock*> setErr;
     result.bOk = options.eOrder == EOrder::Dataflow ? pTree->CheckDataflow(setErr) : pTree->CheckConnection(setErr);
     result.strMessage = pTree->getErrMsg();
     const QVector<SCheckFinding> vecFinding = pTree->getFindings();
     const QVector<SFeedbackLoop> vecFeedback = pTree->getFeedbackLoops();
+    if (result.bOk) {
+        CDiagramIndex index(diagram, vecBlock);
+        takeSequence(diagram, *pTree, vecBlock, index, options, result);
+    }
     pTree->Init(); // the blocks die with this function
 
     CResultReader reader(diagram, vecBlock, vecDelays, bAnyDelay);

@@ -44,28 +44,70 @@ struct SOrderOptions
 {
     /** @short Block types that hold their output for a step, unless a block says otherwise. */
     QStringList listDelayTypes = defaultDelayTypes();
-    EOrder eOrder = EOrder::Walk;
+    EOrder eOrder = EOrder::Dataflow;
+    /** @short Cores to schedule the dataflow order for; 0 for no schedule. */
+    int nCores = 0;
+    /** @short Whether to take each block's level wire and slack (the JSON and --explain show them). */
+    bool bWhy = true;
 
     static QStringList defaultDelayTypes();
+};
+
+/** @short A priority that the data flow overrides, as the library reported it. */
+struct SToolWarning
+{
+    int nBlock = -1; // the block whose priority is overridden
+    int nSource = -1; // the block that must run first
+    int nWire = -1; // the wire between them
+    QString strText; // the library's text without its closing "^"
+};
+
+/** @short One block of a schedule for several cores. */
+struct SToolScheduled
+{
+    int nBlock = -1;
+    long long nStart = 0;
+    long long nEnd = 0;
 };
 
 /** @short Everything the tool shows about one ordered diagram. */
 struct SOrderResult
 {
-    EOrder eOrder = EOrder::Walk;
+    EOrder eOrder = EOrder::Dataflow;
     bool bOk = false;
     bool bSuggestDataflow = false; // the walk refused a diagram with delaying blocks
     QString strMessage; // the error text as the library gave it
     std::vector<SToolError> vecError;
     std::vector<int> vecFailed; // failing blocks, file order
     std::vector<int> vecLevel; // per block; meaningful when bOk
+    std::vector<bool> vecDelaying; // per block: named to the library as not feeding through, all or some inputs
     std::vector<SToolLoop> vecLoop; // ordered by their first block
     std::vector<int> vecLoopOf; // per block: its loop's index, or -1
     std::vector<bool> vecClosing; // per wire: where the order breaks a loop (walk: cut; dataflow: late)
     std::vector<bool> vecAlgebraic; // per wire: on an algebraic cycle
 
+    // When bOk, as the library's sequence gives them:
+    std::vector<int> vecSequence; // the blocks in the order a runtime runs them
+    std::vector<int> vecPosition; // per block: its place in vecSequence, from 0
+    std::vector<int> vecPriority; // per block: its priority, 0 when not set
+    std::vector<SToolWarning> vecWarning; // priorities the data flow overrides
+    // The dataflow order only:
+    bool bStages = false;
+    std::vector<int> vecLevelWire; // per block: the wire that sets its level, -1 at level 1
+    std::vector<int> vecSlack; // per block: levels it could move later
+    std::vector<int> vecWidth; // per level from 1: its blocks
+    std::vector<int> vecCritical; // the critical path, source first
+    long long nCriticalLength = 0; // its cost
+    long long nWork = 0; // every block's cost
+    // With SOrderOptions::nCores:
+    std::vector<std::vector<SToolScheduled>> vecCore; // per core, its blocks by start
+    long long nScheduleLength = 0;
+    long long nScheduleBound = 0; // max(ceil(work / cores), critical length)
+
     /** @short Block indices by ascending level, then file order. */
     std::vector<int> order() const;
+    /** @short The wires that set @p nBlock's level, from a block of level 1 up to it; dataflow only. */
+    std::vector<int> levelChain(const SToolDiagram& diagram, int nBlock) const;
     /** @short Whether some loop is algebraic. */
     bool hasAlgebraicLoop() const;
 };

@@ -100,3 +100,11 @@ std::vector<SReadNote> feedsNothingNotes(const SToolDiagram& diagram)
             CToolText::tr("%1 more blocks feed nothing and are no output blocks").arg(nMore), "feeds-nothing"));
     return vecNote;
 }
+
+std::vector<SReadNote> priorityNotes(const SOrderResult& result)
+{
+    std::vector<SReadNote> vecNote;
+    for (const SToolWarning& warning : result.vecWarning)
+        vecNote.push_back(hostNote(warning.strText, "priority-overridden"));
+    return vecNote;
+}

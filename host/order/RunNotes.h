@@ -40,6 +40,9 @@ std::vector<SReadNote> delayTypeNotes(const SToolDiagram& diagram, const QString
  */
 std::vector<SReadNote> feedsNothingNotes(const SToolDiagram& diagram);
 
+/** @short One warning per priority that the data flow overrides, with the library's text. */
+std::vector<SReadNote> priorityNotes(const SOrderResult& result);
+
 /**
  * @short One note per algebraic loop of the walk: an error of the run when
  * @p bError, else a warning. None under the dataflow order, whose refusal

@@ -4,7 +4,7 @@
 
 const CNames& orderNames()
 {
-    static const CNames names{{"walk", int(EOrder::Walk)}, {"dataflow", int(EOrder::Dataflow)}};
+    static const CNames names{{"dataflow", int(EOrder::Dataflow)}, {"walk", int(EOrder::Walk)}};
     return names;
 }
 

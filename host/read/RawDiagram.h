@@ -37,7 +37,14 @@ struct SRawBlock
     bool bKept = false;
     // The first faulty property in key order: its key's opening quote, what
     // is wrong, and the value's type.
-    enum EFault : std::uint8_t { NoFault, DelaysNotBool, NotStringOrNumber, NoName } eFault = NoFault;
+    enum EFault : std::uint8_t {
+        NoFault,
+        DelaysNotBool,
+        NotStringOrNumber,
+        NoName,
+        PriorityNotWhole,
+        CostNotWhole
+    } eFault = NoFault;
     std::size_t nFaultKey = 0;
     EJson eFaultType = EJson::Missing;
     // "delayedInputs": whether it was there, whether it was an array of

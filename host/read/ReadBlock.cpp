@@ -123,6 +123,13 @@ QString CReadHandler::blockFault(std::string_view id, int* pInPorts, std::size_t
             tr("%1: property \"%2\" must be a string or a number, not %3")
                 .arg(QString(strNamed), excerpt(m_strFaultKey), typeName(source.eFaultType)));
     case SRawBlock::NoName: return at(source.nFaultKey, tr("%1: a property needs a name").arg(QString(strNamed)));
+    case SRawBlock::PriorityNotWhole:
+        return at(source.nFaultKey,
+            tr("%1: property \"priority\" must be a whole number from -2147483648 to 2147483647")
+                .arg(QString(strNamed)));
+    case SRawBlock::CostNotWhole:
+        return at(source.nFaultKey,
+            tr("%1: property \"cost\" must be a whole number from 0 to 2147483647").arg(QString(strNamed)));
     case SRawBlock::NoFault: break;
     }
     if (source.bDelayed) {

@@ -87,6 +87,8 @@ private:
         OutputKey,
         Delays,
         DelayedInputs,
+        Priority,
+        Cost,
         OtherProperty,
         From,
         To,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The diagram reader at the level of a block's properties: the ones the
-// host keeps (the measurement points, "delaysOutput", "delayedInputs"),
+// host keeps (the measurement points, "delaysOutput", "delayedInputs",
+// "priority", "cost"),
 // and the others checked and forgotten.
 #include "read/ReadHandler.h"
 
@@ -14,9 +15,12 @@ void CReadHandler::keyProperty(SFrame& frame, std::string& str)
         : isKey(str, "OutputKeyId")         ? EField::OutputKey
         : isKey(str, "delaysOutput")        ? EField::Delays
         : isKey(str, "delayedInputs")       ? EField::DelayedInputs
+        : isKey(str, "priority")            ? EField::Priority
+        : isKey(str, "cost")                ? EField::Cost
                                             : EField::OtherProperty;
     if (frame.eField == EField::OtherProperty) {
-        static const char* const kPropertyKeys[] = {"InputKeyId", "OutputKeyId", "delaysOutput", "delayedInputs"};
+        static const char* const kPropertyKeys[] = {
+            "InputKeyId", "OutputKeyId", "delaysOutput", "delayedInputs", "priority", "cost"};
         if (const char* pNear = nearMiss(str, kPropertyKeys))
             warn(tr("block %1: the property \"%2\" is not read; did you mean \"%3\"?")
                      .arg(QString::number(m_nBlocks), excerpt(text(str)), QLatin1String(pNear)),
@@ -36,6 +40,19 @@ CReadHandler::EFrame CReadHandler::placeProperty(EField eField, const SValue& va
         m_block.bDelayedBad = eType != EJson::Array;
         m_block.kept.vecDelayedInput.clear();
         return eType == EJson::Array ? EFrame::DelayedInputs : EFrame::Skip;
+    }
+    if (eField == EField::Priority || eField == EField::Cost) {
+        // Whole numbers the library takes as they are: an int, a cost not below 0.
+        int nValue = 0;
+        if (toInt(eType, value.d, &nValue) && (eField == EField::Priority || nValue >= 0)) {
+            SKeptValue& kept = eField == EField::Priority ? m_block.kept.priority : m_block.kept.cost;
+            kept.eType = SKeptValue::Number;
+            kept.dNumber = nValue;
+            m_block.bKept = true;
+        } else {
+            noteProperty(eField, eType);
+        }
+        return EFrame::Skip;
     }
     SKeptValue* pKept = eField == EField::InputKey ? &m_block.kept.inputKey
         : eField == EField::OutputKey              ? &m_block.kept.outputKey
@@ -75,6 +92,8 @@ void CReadHandler::noteProperty(EField eField, EJson eType)
     if (eField == EField::Delays) {
         if (eType != EJson::Bool)
             eFault = SRawBlock::DelaysNotBool;
+    } else if (eField == EField::Priority || eField == EField::Cost) {
+        eFault = eField == EField::Priority ? SRawBlock::PriorityNotWhole : SRawBlock::CostNotWhole;
     } else if (eType != EJson::String && eType != EJson::Number) {
         eFault = SRawBlock::NotStringOrNumber;
     } else if (m_strKey.empty()) {

@@ -66,6 +66,8 @@ struct SKeptProperties
     SKeptValue outputKey; // "OutputKeyId"
     SKeptValue delays; // "delaysOutput", a boolean
     std::vector<std::int32_t> vecDelayedInput; // "delayedInputs": input ports that do not feed through
+    SKeptValue priority; // "priority", a whole number: where the data flow leaves a choice, smaller first
+    SKeptValue cost; // "cost", a whole number of at least 0: the time a block takes
 };
 
 /** @short What a block has besides its id; most blocks of a small file have nothing. */

@@ -66,7 +66,7 @@ class NotebookTest(unittest.TestCase):
         return [output.get("data", {}) for output in self.notebook.cells[cell].outputs]
 
     def test_cells_show_levels_report_and_picture(self):
-        self.assertIn("{'id': 'LT101', 'level': 1}", self.outputs(1)[0]["text/plain"])
+        self.assertIn("{'id': 'LT101', 'level': 1, 'slack': 0, 'step': 1}", self.outputs(1)[0]["text/plain"])
         shown, = self.outputs(2)
         self.assertIn("<iframe srcdoc=", shown["text/html"])
         self.assertEqual(ElementTree.fromstring(shown["image/svg+xml"]).tag, "{http://www.w3.org/2000/svg}svg")

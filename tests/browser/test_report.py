@@ -112,7 +112,7 @@ class ReportTest(unittest.TestCase):
         # ERR and MEM feed it, LIM takes its output; LIM and MEM are its loop.
         self.assertEqual(self.highlighted(), ["ERR", "LIM", "MEM", "PID1"])
         details = self.driver.find_element(By.ID, "details").text
-        for text in ("PID1", "Level controller", "pid", "3", "loop 1: LIM → MEM → PID1 → LIM, broken by MEM"):
+        for text in ("PID1", "Level controller", "pid", "3", "loop 1: PID1 → LIM → MEM → PID1, broken by MEM"):
             self.assertIn(text, details)
         # The keyboard reaches a block too.
         block = self.driver.find_element(By.CSS_SELECTOR, 'g[data-block-id="LT101"]')
@@ -127,7 +127,7 @@ class ReportTest(unittest.TestCase):
     def test_loop_list_highlights_its_blocks(self):
         self.open("tank-level")
         loops = self.driver.find_elements(By.CSS_SELECTOR, "#loops button")
-        self.assertEqual([b.text for b in loops], ["loop 1: LIM → MEM → PID1 → LIM, broken by MEM"])
+        self.assertEqual([b.text for b in loops], ["loop 1: PID1 → LIM → MEM → PID1, broken by MEM"])
         loops[0].click()
         self.assertEqual(self.highlighted(), ["LIM", "MEM", "PID1"])
         self.no_console_errors()

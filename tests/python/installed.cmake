@@ -23,7 +23,7 @@ execute_process(COMMAND ${PYTHON} -c
         ${EXAMPLES}/tank-level.json ${EXAMPLES}/wiring-errors.json
     WORKING_DIRECTORY ${WORK_DIR}
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-set(expected "${PREFIX}/${PYTHON_DIR}/blockorder.+\n{'id': 'LT101', 'level': 1}\nFeed flow input measurement point not set\n")
+set(expected "${PREFIX}/${PYTHON_DIR}/blockorder.+\n{'id': 'LT101', 'level': 1, 'slack': 0, 'step': 1}\nFeed flow input measurement point not set\n")
 if(NOT rc EQUAL 0 OR NOT out MATCHES "^${expected}$")
     message(FATAL_ERROR "the installed module gave (${rc}):\n${out}${err}")
 endif()

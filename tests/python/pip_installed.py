@@ -32,7 +32,7 @@ print(blockorder.__file__.startswith(sys.prefix), blockorder.__version__ == impo
 print(result["levels"][0], blockorder.order(sys.argv[2], lang="zh")["errors"][0]["code"])
 """
 out = run("-c", probe, os.path.join(examples, "tank-level.json"), os.path.join(examples, "wiring-errors.json")).stdout
-expected = "True True\n{'id': 'LT101', 'level': 1} input-point-unset\n"
+expected = "True True\n{'id': 'LT101', 'level': 1, 'slack': 0, 'step': 1} input-point-unset\n"
 if out != expected:
     sys.exit(f"the pip-installed package gave:\n{out}")
 site = run("-c", "import sysconfig; print(sysconfig.get_path('platlib'))").stdout.strip()

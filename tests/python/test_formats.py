@@ -17,9 +17,14 @@ FORMATS = ["table", "dot", "svg", "html"]
 @pytest.mark.parametrize("lang", ["zh", "en"])
 @pytest.mark.parametrize("path", example_paths(), ids=os.path.basename)
 def test_formats_are_the_programs(path, lang):
-    result = blockorder.order(path, lang=lang, algebraic_loops="ignore")
+    # Under the walk, whose pictures of the examples stay within the layout's
+    # reach when its child starts from any parent (the dataflow order's
+    # picture of control-plant.json is laid out differently from one parent
+    # heap to another: Graphviz orders some of its work by address).
+    result = blockorder.order(path, order="walk", lang=lang, algebraic_loops="ignore")
     for name in FORMATS:
-        status, out, err = run_cli(path, "--format", name, "--lang", lang, "--algebraic-loops", "ignore")
+        status, out, err = run_cli(path, "--order", "walk", "--format", name, "--lang", lang,
+                                   "--algebraic-loops", "ignore")
         if status == 2:
             # A picture past its cost is refused by both, in the same words.
             with pytest.raises(ValueError) as caught:
@@ -41,7 +46,7 @@ class Frames(html.parser.HTMLParser):
 
 @pytest.mark.parametrize("path", example_paths(), ids=os.path.basename)
 def test_notebook_shows_well_formed_svg_and_html(path):
-    result = blockorder.order(path, lang="en", algebraic_loops="ignore")
+    result = blockorder.order(path, order="walk", lang="en", algebraic_loops="ignore")
     if result._repr_svg_() is None:
         # Past the picture's cost: the notebook shows the page, which says why.
         assert "<iframe" in result._repr_html_()

@@ -91,7 +91,7 @@ def test_the_result_reads_as_a_read_only_mapping():
     parsed = json.loads(result.to_json())
     assert dict(result) == parsed and result == parsed
     assert list(result) == list(parsed) and len(result) == len(parsed)
-    assert result["levels"][0] == {"id": "LT101", "level": 1}
+    assert result["levels"][0] == {"id": "LT101", "level": 1, "step": 1, "slack": 0}
     assert result.get("message", "none") == "none" and "levels" in result and "message" not in result
     with pytest.raises(KeyError):
         result["message"]
@@ -105,7 +105,8 @@ def test_the_result_reads_as_a_read_only_mapping():
 
 
 def test_algebraic_loops_warn_raise_or_stay_quiet(tmp_path):
-    # Two loops, one broken by a delay; the other is algebraic.
+    # Two loops, one broken by a delay; the other is algebraic, which the
+    # walk levels (the dataflow order refuses it).
     diagram = {
         "blocks": [{"id": "IN", "type": "input", "properties": {"InputKeyId": "AI"}},
                    {"id": "A", "type": "sum", "inPorts": 2}, {"id": "B", "type": "gain", "inPorts": 1},
@@ -117,22 +118,22 @@ def test_algebraic_loops_warn_raise_or_stay_quiet(tmp_path):
                   {"from": "B", "to": "OUT", "inPort": 0}, {"from": "C", "to": "OUT", "inPort": 1}]}
     path = tmp_path / "loops.json"
     path.write_text(json.dumps(diagram))
-    _, table, err = run_cli(str(path), "--lang", "en")
+    _, table, err = run_cli(str(path), "--order", "walk", "--lang", "en")
     algebraic_lines = [line for line in table.decode().splitlines() if ", algebraic:" in line]
     assert len(algebraic_lines) == 1 and len(err.splitlines()) == 1
 
-    result, texts, raised = run_module(diagram, lang="en")
+    result, texts, raised = run_module(diagram, order="walk", lang="en")
     assert texts == algebraic_lines and not raised
-    result, texts, raised = run_module(diagram, lang="en", algebraic_loops="ignore")
+    result, texts, raised = run_module(diagram, order="walk", lang="en", algebraic_loops="ignore")
     assert texts == [] and not raised
     with pytest.raises(blockorder.AlgebraicLoopError) as caught:
-        blockorder.order(diagram, lang="en", algebraic_loops="error")
+        blockorder.order(diagram, order="walk", lang="en", algebraic_loops="error")
     assert str(caught.value) == algebraic_lines[0]
     # The same levels; the run failed, as the program's JSON says.
     assert caught.value.result["levels"] == result["levels"] and result["ok"]
     assert not caught.value.result["ok"] and caught.value.result["errors"][0]["code"] == "algebraic-loop"
     # Delaying B too breaks both.
-    result, texts, raised = run_module(diagram, lang="en", delay_types=["delay", "gain"], algebraic_loops="error")
+    result, texts, raised = run_module(diagram, order="walk", lang="en", delay_types=["delay", "gain"], algebraic_loops="error")
     assert texts == [] and not raised and not any(f["algebraic"] for f in result["feedback"])
 
 

@@ -28,7 +28,7 @@ def diagrams(tmp_dir):
 @pytest.mark.parametrize("lang", ["en", "zh"])
 def test_a_tree_reports_what_order_reports(tmp_path, lang):
     for path, diagram in diagrams(str(tmp_path)):
-        expected = blockorder.order(diagram, lang=lang, algebraic_loops="ignore")
+        expected = blockorder.order(diagram, order="walk", lang=lang, algebraic_loops="ignore")
         tree, blocks = build(diagram, lang)
         ids = {id(block): key for key, block in blocks.items()}
         assert tree.check() == expected["ok"], path

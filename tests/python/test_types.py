@@ -45,7 +45,7 @@ def test_the_typed_program_runs():
 
 def test_help_shows_the_parameters_as_the_stubs_type_them():
     first = blockorder.order.__doc__.split("\n\n")[0]
-    for shown in ["order(diagram: dict | str | bytes | os.PathLike, *", "order: Literal['walk', 'dataflow'] = 'walk'",
+    for shown in ["order(diagram: dict | str | bytes | os.PathLike, *", "order: Literal['dataflow', 'walk'] = 'dataflow'",
                   "delay_types: str | Iterable[str] | None = None", "lang: Literal['zh', 'en'] | None = None",
                   "-> blockorder.Result"]:
         assert shown in first, first

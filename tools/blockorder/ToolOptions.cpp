@@ -217,7 +217,8 @@ QString askedLanguage(int argc, char** argv)
 // The options, each added to @p parser, with the help and the positional argument.
 struct SOptionSet
 {
-    QCommandLineOption help, version, format, lang, output, delay, algebraic, order, timeout, memory, strict, anyway;
+    QCommandLineOption help, version, format, lang, output, delay, algebraic, order, timeout, memory, strict, anyway,
+        cores, explain;
 };
 
 SOptionSet addOptions(QCommandLineParser& parser)
@@ -253,12 +254,20 @@ SOptionSet addOptions(QCommandLineParser& parser)
         CToolText::tr("Lay out the picture whatever its predicted cost (the time and memory limits still hold)."));
     const QCommandLineOption strictOption(
         QStringLiteral("strict"), CToolText::tr("Warnings fail the run (exit 2), before any result is written."));
+    const QCommandLineOption coresOption(QStringLiteral("cores"),
+        CToolText::tr("Also print a schedule of the dataflow order for P cores (1 to 65536), the critical path "
+                      "first; each block costs 1 or its property \"cost\"."),
+        QStringLiteral("P"));
+    const QCommandLineOption explainOption(QStringLiteral("explain"),
+        CToolText::tr("Print only the chain of wires that sets the level of the block ID (dataflow order)."),
+        QStringLiteral("ID"));
     parser.addOptions({formatOption, langOption, outputOption, delayOption, algebraicOption, orderOption, timeoutOption,
-        memoryOption, anywayOption, strictOption});
-    parser.addPositionalArgument(
-        QStringLiteral("DIAGRAM"), CToolText::tr("The diagram file (JSON); - reads standard input."));
+        memoryOption, anywayOption, strictOption, coresOption, explainOption});
+    parser.addPositionalArgument(QStringLiteral("DIAGRAM"),
+        CToolText::tr("The diagram file (JSON); - reads standard input. \"diff OLD NEW\" compares the orders of "
+                      "two versions instead: exit 0 when their sequences agree, 1 when they differ."));
     return {helpOption, versionOption, formatOption, langOption, outputOption, delayOption, algebraicOption,
-        orderOption, timeoutOption, memoryOption, strictOption, anywayOption};
+        orderOption, timeoutOption, memoryOption, strictOption, anywayOption, coresOption, explainOption};
 }
 
 // The values of the options given, into @p pOptions: -1 to go on, else the exit status.
@@ -297,6 +306,17 @@ int readValues(const QCommandLineParser& parser, const SOptionSet& set, const QS
     }
     pOptions->layout.nMegabytes = std::max(1, int(dMegabytes));
     pOptions->layout.bAnyCost = parser.isSet(set.anyway);
+    if (parser.isSet(set.cores)) {
+        bool bNumber = false;
+        const int nCores = parser.value(set.cores).toInt(&bNumber);
+        if (!bNumber || nCores < 1 || nCores > 65536) {
+            *pError = CToolText::tr("--cores takes a whole number from 1 to 65536");
+            return kBadUsage;
+        }
+        pOptions->order.nCores = nCores;
+    }
+    if (parser.isSet(set.explain))
+        pOptions->strExplain = argumentText(parser.value(set.explain));
     pOptions->baInput = argumentBytes(strInput);
     if (parser.isSet(set.output))
         pOptions->baOutput = argumentBytes(parser.value(set.output));
@@ -342,9 +362,19 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
     }
     if (parser.isSet(set.version))
         return writeStandardOutput("blockorder " BLOCKORDER_VERSION "\n", pError) ? kDone : kBadUsage;
-    const QStringList listArgs = parser.positionalArguments();
+    QStringList listArgs = parser.positionalArguments();
+    if (listArgs.size() == 3 && listArgs.first() == QLatin1String("diff")) {
+        pOptions->bDiff = true;
+        pOptions->baOld = argumentBytes(listArgs.at(1));
+        listArgs.removeFirst();
+        listArgs.removeFirst();
+        if (pOptions->baOld.isEmpty()) {
+            *pError = CToolText::tr("the diagram file name is empty");
+            return kBadUsage;
+        }
+    }
     if (listArgs.size() != 1) {
-        *pError = CToolText::tr("expected one diagram file (see --help)");
+        *pError = CToolText::tr("expected one diagram file, or diff and two (see --help)");
         return kBadUsage;
     }
 

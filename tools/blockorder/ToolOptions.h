@@ -27,6 +27,9 @@ struct SToolOptions
     SLayoutLimits layout;
     QByteArray baInput; // the diagram's name as given; "-": standard input
     QByteArray baOutput = "-"; // the result's; "-": standard output
+    QString strExplain; // --explain: the block whose level to explain, or empty
+    bool bDiff = false; // "diff OLD NEW": baOld against baInput
+    QByteArray baOld;
 };
 
 /**

@@ -3,11 +3,13 @@
 // and prints the levels as a table, JSON or a Graphviz picture.
 #include "ToolOptions.h"
 #include "files/FileIo.h"
+#include "format/DiffFormat.h"
 #include "format/OutputStream.h"
 #include "format/ResultFormat.h"
 #include "order/LoopText.h"
 #include "order/OrderResult.h"
 #include "order/RunNotes.h"
+#include "order/SequenceText.h"
 #include "read/DiagramReader.h"
 #include "text/TerminalText.h"
 #include "text/ToolText.h"
@@ -75,16 +77,19 @@ int refuseUnread(const SToolOptions& options, const std::vector<SReadNote>& vecN
 
 // The result in the format asked for, written where it was asked to go;
 // false with the reason when the picture could not be made or the result
-// not written. The formats that can be large (DOT, the page) go to standard
+// not written. The formats that can be large (DOT, JSON, the page) go to standard
 // output piece by piece as they are made, never whole in memory; to a file
 // they are made whole first, as the file is replaced in one go.
 bool writeResult(const SToolDiagram& diagram, const SOrderResult& result, const SRunNotes& notes,
     const SToolOptions& options, QString* pError)
 {
-    const bool bStreamed = options.eFormat == EFormat::Dot || options.eFormat == EFormat::Html;
+    const bool bStreamed =
+        options.eFormat == EFormat::Dot || options.eFormat == EFormat::Html || options.eFormat == EFormat::Json;
     const auto make = [&](COutputStream& out) {
         if (options.eFormat == EFormat::Dot)
             writeDot(diagram, result, out);
+        else if (options.eFormat == EFormat::Json)
+            writeJsonRun(diagram, result, notes, out);
         else
             writeHtml(diagram, result, options.layout, out);
     };
@@ -98,7 +103,7 @@ bool writeResult(const SToolDiagram& diagram, const SOrderResult& result, const 
     ::malloc_trim(0);
     QByteArray baOut;
     switch (options.eFormat) {
-    case EFormat::Json: baOut = formatJsonRun(diagram, result, notes); break;
+    case EFormat::Json:
     case EFormat::Dot:
     case EFormat::Html: baOut = COutputStream::collect(make); break;
     case EFormat::Svg:
@@ -108,6 +113,96 @@ bool writeResult(const SToolDiagram& diagram, const SOrderResult& result, const 
     case EFormat::Table: baOut = formatTable(diagram, result); break;
     }
     return writeOutput(options.baOutput, baOut, pError);
+}
+
+// The reader's warnings, then the host's own (blocks that feed nothing, the
+// delay types), each said as it is found.
+SRunNotes hostNotes(const CDiagramReader& reader, const SToolOptions& options)
+{
+    const SToolDiagram& diagram = reader.diagram();
+    SRunNotes notes;
+    notes.vecWarning = reader.notes();
+    const std::vector<SReadNote> vecDelay = options.bDelayTypesGiven
+        ? delayTypeNotes(diagram, options.order.listDelayTypes, options.bDelayTypesAdded)
+        : std::vector<SReadNote>();
+    std::vector<SReadNote> vecHost = feedsNothingNotes(diagram);
+    vecHost.insert(vecHost.end(), vecDelay.begin(), vecDelay.end());
+    for (const SReadNote& note : vecHost) {
+        sayWarning(note);
+        notes.vecWarning.push_back(note);
+    }
+    return notes;
+}
+
+// --strict with warnings told: the run fails before anything is written.
+int refuseStrict(const SToolOptions& options, const SRunNotes& notes, const std::vector<SReadNote>& vecPriority,
+    const std::vector<SReadNote>& vecAlgebraic)
+{
+    for (const SReadNote& note : vecAlgebraic)
+        sayWarning(note);
+    const QString strStrict = CToolText::tr("warnings fail the run under --strict (%1 told)")
+                                  .arg(notes.vecWarning.size() + vecPriority.size());
+    complain(strStrict);
+    std::vector<SReadNote> vecAll = notes.vecWarning;
+    vecAll.insert(vecAll.end(), vecPriority.begin(), vecPriority.end());
+    vecAll.push_back(hostNote(strStrict, "strict", true));
+    return refuseUnread(options, vecAll);
+}
+
+// Reads one version for "diff": false with its message said when it cannot be read.
+bool load(const QByteArray& baName, CDiagramReader& reader)
+{
+    QByteArray baData;
+    QString strError;
+    if (!readInput(baName, &baData, &strError)) {
+        complain(strError);
+        return false;
+    }
+    const bool bRead = reader.read(baData, writtenOut(displayName(baName)));
+    sayNotes(reader, reader.notes());
+    return bRead;
+}
+
+// "diff OLD NEW": each ordered as a run would, then compared.
+int runDiff(const SToolOptions& options)
+{
+    CDiagramReader oldReader, newReader;
+    if (!load(options.baOld, oldReader) || !load(options.baInput, newReader))
+        return kBadInput;
+    const SOrderResult oldResult = orderDiagram(oldReader.diagram(), options.order);
+    const SOrderResult newResult = orderDiagram(newReader.diagram(), options.order);
+    for (const auto& side : {std::make_pair(&oldResult, &options.baOld), std::make_pair(&newResult, &options.baInput)})
+        if (!side.first->bOk)
+            return complain(CToolText::tr("%1 is refused by the check; order it alone to see why")
+                                .arg(writtenOut(displayName(*side.second))));
+    const SOrderDiff diff = diffOrders(oldReader.diagram(), oldResult, newReader.diagram(), newResult);
+    const QByteArray baOut = options.eFormat == EFormat::Json
+        ? formatDiffJson(oldReader.diagram(), oldResult, newReader.diagram(), newResult, diff)
+        : formatDiffTable(oldReader.diagram(), oldResult, newReader.diagram(), newResult, diff);
+    QString strError;
+    if (!writeOutput(options.baOutput, baOut, &strError))
+        return complain(strError);
+    return diff.bSame ? kLevelled : kRefused;
+}
+
+// --explain ID: the chain of wires that sets the block's level.
+int runExplain(const SToolDiagram& diagram, const SOrderResult& result, const SToolOptions& options)
+{
+    if (!result.bOk)
+        return complain(CToolText::tr("the diagram is refused by the check: no level to explain"));
+    if (!result.bStages)
+        return complain(CToolText::tr("--explain needs the dataflow order: the walk gives no wire for a level"));
+    int nBlock = -1;
+    for (std::size_t b = 0; b < diagram.vecBlock.size() && nBlock < 0; ++b)
+        if (diagram.vecBlock[b].strId == options.strExplain)
+            nBlock = int(b);
+    if (nBlock < 0)
+        return complain(CToolText::tr("--explain: no block has the id \"%1\"").arg(writtenOut(options.strExplain)));
+    QString strError;
+    if (!writeOutput(options.baOutput,
+            (explainLines(diagram, result, nBlock).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(), &strError))
+        return complain(strError);
+    return kLevelled;
 }
 
 } // namespace
@@ -156,6 +251,8 @@ int run(int argc, char** argv)
     if (nParsed >= 0)
         return strError.isEmpty() ? nParsed : complain(strError);
 
+    if (options.bDiff)
+        return runDiff(options);
     QByteArray baData;
     if (!readInput(options.baInput, &baData, &strError)) {
         complain(strError);
@@ -167,18 +264,17 @@ int run(int argc, char** argv)
     if (!bRead)
         return refuseUnread(options, reader.notes());
     const SToolDiagram& diagram = reader.diagram();
-    SRunNotes notes;
-    notes.vecWarning = reader.notes();
-    const std::vector<SReadNote> vecDelay = options.bDelayTypesGiven
-        ? delayTypeNotes(diagram, options.order.listDelayTypes, options.bDelayTypesAdded)
-        : std::vector<SReadNote>();
-    std::vector<SReadNote> vecHost = feedsNothingNotes(diagram);
-    vecHost.insert(vecHost.end(), vecDelay.begin(), vecDelay.end());
-    for (const SReadNote& note : vecHost) {
+    SRunNotes notes = hostNotes(reader, options);
+    SOrderOptions order = options.order;
+    order.bWhy = options.eFormat == EFormat::Json || !options.strExplain.isEmpty();
+    const SOrderResult result = orderDiagram(diagram, order);
+    if (!options.strExplain.isEmpty())
+        return runExplain(diagram, result, options);
+    // The priorities the data flow overrides: warnings of the run (the JSON
+    // result lists them after the others).
+    const std::vector<SReadNote> vecPriority = priorityNotes(result);
+    for (const SReadNote& note : vecPriority)
         sayWarning(note);
-        notes.vecWarning.push_back(note);
-    }
-    const SOrderResult result = orderDiagram(diagram, options.order);
     const bool bAlgebraicError = options.eAlgebraic == EAlgebraicLoops::Error;
     const std::vector<SReadNote> vecAlgebraic = options.eAlgebraic == EAlgebraicLoops::Ignore
         ? std::vector<SReadNote>()
@@ -186,16 +282,8 @@ int run(int argc, char** argv)
     for (const SReadNote& note : vecAlgebraic)
         (bAlgebraicError ? notes.vecError : notes.vecWarning).push_back(note);
     // Warnings fail the run under --strict, before anything is written.
-    if (options.bStrict && !notes.vecWarning.empty()) {
-        for (const SReadNote& note : vecAlgebraic)
-            sayWarning(note);
-        const QString strStrict =
-            CToolText::tr("warnings fail the run under --strict (%1 told)").arg(notes.vecWarning.size());
-        complain(strStrict);
-        std::vector<SReadNote> vecAll = notes.vecWarning;
-        vecAll.push_back(hostNote(strStrict, "strict", true));
-        return refuseUnread(options, vecAll);
-    }
+    if (options.bStrict && (!notes.vecWarning.empty() || !vecPriority.empty()))
+        return refuseStrict(options, notes, vecPriority, vecAlgebraic);
     if (!writeResult(diagram, result, notes, options, &strError))
         return complain(strError);
     for (const SReadNote& note : vecAlgebraic)
