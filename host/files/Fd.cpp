@@ -18,12 +18,17 @@ void CFd::reset(int nFd)
     m_nFd = nFd;
 }
 
-bool writeAll(int nFd, const QByteArray& baData)
+namespace {
+
+// Writes the whole of baData, from byte nAt of the file when nAt >= 0 (pwrite),
+// else at the descriptor's position; a write that takes nothing is EIO.
+bool writeFrom(int nFd, const QByteArray& baData, off_t nAt)
 {
-    const char* p = baData.constData();
-    qint64 nLeft = baData.size();
-    while (nLeft > 0) {
-        const ssize_t n = ::write(nFd, p, std::size_t(nLeft));
+    qint64 nDone = 0;
+    while (nDone < baData.size()) {
+        const char* p = baData.constData() + nDone;
+        const std::size_t nLeft = std::size_t(baData.size() - nDone);
+        const ssize_t n = nAt < 0 ? ::write(nFd, p, nLeft) : ::pwrite(nFd, p, nLeft, nAt + off_t(nDone));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -31,28 +36,21 @@ bool writeAll(int nFd, const QByteArray& baData)
                 errno = EIO;
             return false;
         }
-        p += n;
-        nLeft -= n;
+        nDone += n;
     }
     return true;
 }
 
+} // namespace
+
+bool writeAll(int nFd, const QByteArray& baData)
+{
+    return writeFrom(nFd, baData, -1);
+}
+
 bool writeAllAtStart(int nFd, const QByteArray& baData)
 {
-    const char* p = baData.constData();
-    off_t nAt = 0;
-    while (nAt < baData.size()) {
-        const ssize_t n = ::pwrite(nFd, p + nAt, std::size_t(baData.size() - nAt), nAt);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        nAt += n;
-    }
-    return true;
+    return writeFrom(nFd, baData, 0);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "format/DiffFormat.h"
+#include "format/ResultFormat.h"
 
 #include "order/LoopText.h"
 #include "text/ToolText.h"
@@ -41,17 +42,6 @@ QJsonObject placeObject(const SToolDiagram& diagram, const SOrderResult& result,
     object.insert(QStringLiteral("id"), diagram.vecBlock[std::size_t(b)].strId);
     object.insert(QStringLiteral("step"), result.vecPosition[std::size_t(b)] + 1);
     object.insert(QStringLiteral("level"), result.vecLevel[std::size_t(b)]);
-    return object;
-}
-
-QJsonObject wireJson(const SToolDiagram& diagram, int w)
-{
-    const SToolWire& wire = diagram.vecWire[std::size_t(w)];
-    QJsonObject object;
-    object.insert(QStringLiteral("from"), diagram.vecBlock[std::size_t(wire.nFrom)].strId);
-    object.insert(QStringLiteral("outPort"), wire.nOutPort);
-    object.insert(QStringLiteral("to"), diagram.vecBlock[std::size_t(wire.nTo)].strId);
-    object.insert(QStringLiteral("inPort"), wire.nInPort);
     return object;
 }
 
@@ -107,9 +97,9 @@ QByteArray formatDiffJson(const SToolDiagram& oldDiagram, const SOrderResult& ol
         entry.insert(QStringLiteral("new"), placeObject(newDiagram, newResult, move.nNew));
         QJsonArray wiresAdded, wiresRemoved;
         for (const int w : move.vecWireAdded)
-            wiresAdded.append(wireJson(newDiagram, w));
+            wiresAdded.append(wireObject(newDiagram, w));
         for (const int w : move.vecWireRemoved)
-            wiresRemoved.append(wireJson(oldDiagram, w));
+            wiresRemoved.append(wireObject(oldDiagram, w));
         entry.insert(QStringLiteral("wiresAdded"), wiresAdded);
         entry.insert(QStringLiteral("wiresRemoved"), wiresRemoved);
         entry.insert(QStringLiteral("priorityChanged"), move.bPriority);

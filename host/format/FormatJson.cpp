@@ -35,17 +35,6 @@ const char* codeOf(SCheckFinding::EKind eKind)
     return "";
 }
 
-QJsonObject wireObject(const SToolDiagram& diagram, int w)
-{
-    const SToolWire& wire = diagram.vecWire[std::size_t(w)];
-    QJsonObject object;
-    object.insert(QStringLiteral("from"), diagram.vecBlock[std::size_t(wire.nFrom)].strId);
-    object.insert(QStringLiteral("outPort"), wire.nOutPort);
-    object.insert(QStringLiteral("to"), diagram.vecBlock[std::size_t(wire.nTo)].strId);
-    object.insert(QStringLiteral("inPort"), wire.nInPort);
-    return object;
-}
-
 QJsonArray wireObjects(const SToolDiagram& diagram, const std::vector<int>& vecWire)
 {
     QJsonArray array;
@@ -120,6 +109,17 @@ QJsonObject scheduleObject(const SToolDiagram& diagram, const SOrderResult& resu
 constexpr int kVersion = 3;
 
 } // namespace
+
+QJsonObject wireObject(const SToolDiagram& diagram, int w)
+{
+    const SToolWire& wire = diagram.vecWire[std::size_t(w)];
+    QJsonObject object;
+    object.insert(QStringLiteral("from"), diagram.vecBlock[std::size_t(wire.nFrom)].strId);
+    object.insert(QStringLiteral("outPort"), wire.nOutPort);
+    object.insert(QStringLiteral("to"), diagram.vecBlock[std::size_t(wire.nTo)].strId);
+    object.insert(QStringLiteral("inPort"), wire.nInPort);
+    return object;
+}
 
 QByteArray formatJsonUnread(const std::vector<SReadNote>& vecNote)
 {

@@ -9,6 +9,7 @@
 #include "read/ToolDiagram.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 
 #include <vector>
 
@@ -21,6 +22,9 @@ QByteArray formatTable(const SToolDiagram& diagram, const SOrderResult& result);
 
 /** @short The code that the JSON result gives a finding of @p eKind ("inputs-unwired", ...). */
 const char* findingCode(SCheckFinding::EKind eKind);
+
+/** @short Wire @p w as the JSON result names it: "from", "outPort", "to", "inPort". */
+QJsonObject wireObject(const SToolDiagram& diagram, int w);
 
 /** @short The result as one JSON object; "ok" is true exactly when the run succeeds. */
 QByteArray formatJsonRun(const SToolDiagram& diagram, const SOrderResult& result, const SRunNotes& notes);
