@@ -6,6 +6,7 @@
 // a change to it waits for no check, it is refused while one runs.
 
 #include "Bindings.h"
+#include "BlockPool.h"
 
 #include <CBlock.h>
 
@@ -27,6 +28,10 @@ class CBlockHandle
 public:
     CBlock m_block;
     int m_nHeld = 0; // the adds of it that trees hold, changed with the GIL held
+
+    // Side by side with the other blocks (BlockPool.h).
+    static void* operator new(std::size_t nBytes) { return takeBlockSlot(nBytes); }
+    static void operator delete(void* pBlock, std::size_t nBytes) noexcept { giveBlockSlot(pBlock, nBytes); }
 
     /** @short Refuses a change while a tree holding the block is being checked. */
     void ensureIdle() const

@@ -5,6 +5,7 @@
 
 #include "order/SequenceText.h"
 
+#include "Arguments.h"
 #include "Language.h"
 #include "WithoutGil.h"
 #include "format/ResultFormat.h"
@@ -269,8 +270,11 @@ levelled in the dataflow order.
         "__getitem__",
         [](CResult& result, const py::object& objKey) -> py::object {
             const py::dict& mapping = result.mapping();
-            if (!mapping.contains(objKey))
-                throw py::key_error(py::repr(objKey).cast<std::string>());
+            if (!mapping.contains(objKey)) {
+                // The key itself, as a dict raises it.
+                PyErr_SetObject(PyExc_KeyError, objKey.ptr());
+                throw py::error_already_set();
+            }
             return mapping[objKey];
         },
         "The value of a key of the JSON result; KeyError for a key it does not have.");

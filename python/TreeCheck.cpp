@@ -4,6 +4,7 @@
 // library's; a change to a block looks at the running trees instead.
 #include "TreeHandle.h"
 
+#include "Arguments.h"
 #include "Findings.h"
 #include "Language.h"
 #include "WithoutGil.h"
@@ -80,16 +81,14 @@ void CTreeHandle::ensureIdle() const
 
 bool CTreeHandle::check(const std::string& strOrder)
 {
-    int nOrder = 0;
-    if (!valueNamed(orderNames(), strOrder, &nOrder))
-        throw py::value_error("unknown order \"" + strOrder + "\": use " + nameList(orderNames()).toStdString());
+    const EOrder eOrder = orderArgument(strOrder);
     QSet<CBlock*> setErr;
     bool bOk = false;
     {
         const CRunning running(*this);
         withoutGil([&] {
             const CLanguageLock lock(m_strLang);
-            bOk = checkAs(EOrder(nOrder), *m_pTree, setErr);
+            bOk = checkAs(eOrder, *m_pTree, setErr);
         });
     }
     keepFindings(setErr);

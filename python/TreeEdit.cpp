@@ -86,22 +86,21 @@ bool CTreeHandle::remove(CBlockHandle& block)
     return true; // the references go last, with the tree whole again
 }
 
-bool CTreeHandle::setDelayedInputs(CBlockHandle& block, const py::object& objPort)
+bool CTreeHandle::setDelayedInputs(CBlockHandle& block, std::optional<int> nInPort)
 {
     ensureIdle();
-    if (objPort.is_none())
+    if (!nInPort)
         return m_pTree->SetDelayedInputs(&block.m_block);
-    const int nInPort = objPort.cast<int>();
-    requireInput(block, nInPort);
-    return m_pTree->SetDelayedInput(&block.m_block, nInPort);
+    requireInput(block, *nInPort);
+    return m_pTree->SetDelayedInput(&block.m_block, *nInPort);
 }
 
-bool CTreeHandle::clearDelayedInputs(CBlockHandle& block, const py::object& objPort)
+bool CTreeHandle::clearDelayedInputs(CBlockHandle& block, std::optional<int> nInPort)
 {
     ensureIdle();
-    if (objPort.is_none())
+    if (!nInPort)
         return m_pTree->ClearDelayedInputs(&block.m_block);
-    return m_pTree->ClearDelayedInput(&block.m_block, objPort.cast<int>());
+    return m_pTree->ClearDelayedInput(&block.m_block, *nInPort);
 }
 
 bool CTreeHandle::disconnect(CBlockHandle& dst, int nInPort)

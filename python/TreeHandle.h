@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -45,8 +46,8 @@ public:
     void add(const py::object& objBlock);
     bool connect(CBlockHandle& dst, CBlockHandle& src, int nInPort, int nOutPort);
     bool remove(CBlockHandle& block);
-    bool setDelayedInputs(CBlockHandle& block, const py::object& objPort);
-    bool clearDelayedInputs(CBlockHandle& block, const py::object& objPort);
+    bool setDelayedInputs(CBlockHandle& block, std::optional<int> nInPort);
+    bool clearDelayedInputs(CBlockHandle& block, std::optional<int> nInPort);
     bool disconnect(CBlockHandle& dst, int nInPort);
     bool setPriority(CBlockHandle& block, int nPriority);
     bool setCost(CBlockHandle& block, int nCost);
