@@ -86,6 +86,12 @@ the whole block stays). False when there was no such name.
         "tree's.");
     tree.def("levels", &CTreeHandle::levels,
         "Every node's level, in the order added, as an array('i') (one pass, no object per block).");
+    tree.def("positions", &CTreeHandle::positions,
+        "Every node's place in sequence (from 0), in the order added, as an array('i'); None when there is no "
+        "sequence.");
+    tree.def("rows", &CTreeHandle::rows,
+        "One dict per node, in the order added: name, type, level and position (None without a sequence), as "
+        "pandas.DataFrame takes them.");
     tree.def(
         "__iter__", [](const CTreeHandle& t) { return py::iter(t.blocks()); }, "The blocks, once per add.");
     tree.def("clear", &CTreeHandle::clear,

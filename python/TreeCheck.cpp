@@ -48,7 +48,7 @@ bool anyTreeRunning()
 bool heldByRunningTree(const CBlockHandle& block)
 {
     for (const CTreeHandle* pTree : runningTrees())
-        if (pTree->holds(block.m_block))
+        if (pTree->holds(block))
             return true;
     return false;
 }
@@ -60,7 +60,7 @@ CTreeHandle::CRunning::CRunning(CTreeHandle& tree)
     // Looked through only while another check runs.
     for (const CTreeHandle* pOther : runningTrees())
         for (const CBlockHandle* pBlock : tree.m_content.vecBlock)
-            if (pOther->holds(pBlock->m_block))
+            if (pOther->holds(*pBlock))
                 throw std::runtime_error("a block of this tree is in another tree whose check is running");
     runningTrees().push_back(&tree);
     tree.m_bRunning = true;
@@ -103,7 +103,7 @@ void CTreeHandle::keepFindings(const QSet<CBlock*>& setErr)
     if (!setErr.isEmpty()) {
         QSet<const CBlock*> setSeen;
         for (std::size_t b = 0; b < m_content.vecBlock.size(); ++b) {
-            const CBlock* pBlock = &m_content.vecBlock[b]->m_block;
+            const CBlock* pBlock = m_content.vecBlock[b];
             if (setErr.contains(const_cast<CBlock*>(pBlock)) && !setSeen.contains(pBlock)) {
                 setSeen.insert(pBlock);
                 m_content.failed.append(m_content.vecObject[b]);

@@ -65,6 +65,8 @@ public:
     py::object schedule(int nCores);
     py::list blocks() const;
     py::object levels() const;
+    py::object positions();
+    py::list rows();
     bool holds(const CBlock& block) const { return find(block) != nullptr; }
 
     std::size_t size() const { return m_content.vecObject.size(); }

@@ -107,7 +107,7 @@ py::object CTreeHandle::blockOrder(CBlockHandle& block)
     bool bKnown = false;
     {
         const CRunning running(*this);
-        withoutGil([&] { bKnown = m_pTree->getBlockOrder(&block.m_block, order); });
+        withoutGil([&] { bKnown = m_pTree->getBlockOrder(&block, order); });
     }
     if (!bKnown)
         return py::none();
@@ -154,30 +154,69 @@ py::list CTreeHandle::blocks() const
     return list;
 }
 
-// One level per node, in the order added, as an array('i'): a single
-// pass over the blocks into one buffer, no Python object per block.
+namespace {
+
+// An array('i') of @p nCount values that @p value gives for 0, 1, ...: one
+// buffer written in place, no Python object per value.
+template <typename Value> py::object intArray(std::size_t nCount, Value value)
+{
+    py::bytes objBytes(nullptr, nCount * sizeof(int));
+    auto* pValue = reinterpret_cast<int*>(PyBytes_AS_STRING(objBytes.ptr()));
+    for (std::size_t n = 0; n < nCount; ++n)
+        pValue[n] = value(n);
+    return py::module_::import("array").attr("array")("i", objBytes);
+}
+
+} // namespace
+
+// One level per node, in the order added: the blocks lie side by side in
+// the order they were made (BlockPool.h), so this pass streams.
 py::object CTreeHandle::levels() const
 {
     ensureIdle();
     const std::vector<CBlockHandle*>& vecBlock = m_content.vecBlock;
-    py::bytes objBytes(nullptr, vecBlock.size() * sizeof(int));
-    auto* pLevel = reinterpret_cast<int*>(PyBytes_AS_STRING(objBytes.ptr()));
-    // The blocks lie apart in the heap: asking for the ones ahead keeps
-    // many reads in flight instead of waiting for each in turn.
-    constexpr std::size_t kAhead = 32;
-    for (std::size_t b = 0; b < vecBlock.size(); ++b) {
-        if (b + kAhead < vecBlock.size())
-            __builtin_prefetch(&vecBlock[b + kAhead]->m_block);
-        pLevel[b] = vecBlock[b]->m_block.getLevelInTree();
+    return intArray(vecBlock.size(), [&](std::size_t b) { return vecBlock[b]->getLevelInTree(); });
+}
+
+// The sequence names each block once: its place is marked on the block,
+// then read back node by node; two passes and no lookup.
+py::object CTreeHandle::positions()
+{
+    QVector<CBlock*> vecSequence;
+    {
+        const CRunning running(*this);
+        withoutGil([&] { vecSequence = m_pTree->getSequence(); });
     }
-    return py::module_::import("array").attr("array")("i", objBytes);
+    if (vecSequence.isEmpty())
+        return py::none();
+    Q_ASSERT(std::size_t(vecSequence.size()) <= m_content.vecBlock.size());
+    for (int n = 0; n < vecSequence.size(); ++n)
+        CBlockHandle::of(vecSequence[n])->m_nMark = n;
+    const std::vector<CBlockHandle*>& vecBlock = m_content.vecBlock;
+    return intArray(vecBlock.size(), [&](std::size_t b) { return vecBlock[b]->m_nMark; });
+}
+
+py::list CTreeHandle::rows()
+{
+    const py::object objPositions = positions();
+    py::list list;
+    for (std::size_t b = 0; b < m_content.vecBlock.size(); ++b) {
+        CBlockHandle& block = *m_content.vecBlock[b];
+        py::dict row;
+        row["name"] = toPython(block.getCustomShowName());
+        row["type"] = toPython(block.getBlockType());
+        row["level"] = block.getLevelInTree();
+        row["position"] = objPositions.is_none() ? py::object(py::none()) : objPositions[py::int_(b)];
+        list.append(row);
+    }
+    return list;
 }
 
 // Where the tree holds a block first, if it does; the index grows as blocks are added.
 const std::size_t* CTreeHandle::find(const CBlock& block) const
 {
     for (; m_content.nIndexed < m_content.vecBlock.size(); ++m_content.nIndexed)
-        m_content.mapIndex.emplace(&m_content.vecBlock[m_content.nIndexed]->m_block, m_content.nIndexed);
+        m_content.mapIndex.emplace(m_content.vecBlock[m_content.nIndexed], m_content.nIndexed);
     const auto it = m_content.mapIndex.find(&block);
     return it == m_content.mapIndex.end() ? nullptr : &it->second;
 }
