@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,20 @@ namespace blockorder {
 namespace python {
 
 namespace {
+
+// One text per type name, shared by the blocks of that type: a check
+// that asks every block its type then reads a few texts, not one per block.
+QString typeName(const std::string& strType)
+{
+    static auto* const s_pTypes = new std::unordered_map<std::string, QString>; // with the GIL held
+    const auto it = s_pTypes->find(strType);
+    if (it != s_pTypes->end())
+        return it->second;
+    const QString strName = toQString(strType);
+    if (s_pTypes->size() < 4096)
+        s_pTypes->emplace(strType, strName);
+    return strName;
+}
 
 int portCount(int nInPorts)
 {
@@ -85,7 +100,7 @@ level that the last check of a tree holding it wrote.
     block.def(py::init([](const std::string& strType, const std::string& strName, int nInPorts,
                            const py::object& objProperties) {
         auto pBlock = std::make_unique<CBlockHandle>();
-        pBlock->setBlockType(toQString(strType));
+        pBlock->setBlockType(typeName(strType));
         pBlock->setCustomShowName(toQString(strName));
         pBlock->setInPortSize(portCount(nInPorts));
         if (!objProperties.is_none())
@@ -98,7 +113,7 @@ level that the last check of a tree holding it wrote.
         "type", [](CBlockHandle& b) { return toPython(b.getBlockType()); },
         [](CBlockHandle& b, const std::string& strType) {
             b.ensureIdle();
-            b.setBlockType(toQString(strType));
+            b.setBlockType(typeName(strType));
         },
         "The type name (\"input\", \"output\", \"pid\", ...), compared exactly.");
     block.def_property(

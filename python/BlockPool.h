@@ -6,7 +6,9 @@
 // than one heap allocation each among their names, properties and Python
 // objects, so that a pass over a tree's blocks in the order they were made
 // (a check's, Tree.levels()) reads memory in sequence instead of one line
-// in a new place per block.
+// in a new place per block. The blocks' type names are shared texts
+// (Block.cpp), so that a check asking each block its type stays in the
+// blocks' lines too.
 
 #include <cstddef>
 

@@ -169,13 +169,23 @@ template <typename Value> py::object intArray(std::size_t nCount, Value value)
 
 } // namespace
 
-// One level per node, in the order added: the blocks lie side by side in
-// the order they were made (BlockPool.h), so this pass streams.
+// One level per node, in the order added. Blocks made in turn lie side by
+// side (BlockPool.h), so this pass streams; for blocks made in another
+// order, asking for the ones ahead (both lines a block may span) keeps many
+// reads in flight instead of waiting for each in turn.
 py::object CTreeHandle::levels() const
 {
     ensureIdle();
     const std::vector<CBlockHandle*>& vecBlock = m_content.vecBlock;
-    return intArray(vecBlock.size(), [&](std::size_t b) { return vecBlock[b]->getLevelInTree(); });
+    constexpr std::size_t kAhead = 32;
+    return intArray(vecBlock.size(), [&](std::size_t b) {
+        if (b + kAhead < vecBlock.size()) {
+            const char* pAhead = reinterpret_cast<const char*>(vecBlock[b + kAhead]);
+            __builtin_prefetch(pAhead);
+            __builtin_prefetch(pAhead + sizeof(CBlockHandle) - 1);
+        }
+        return vecBlock[b]->getLevelInTree();
+    });
 }
 
 // The sequence names each block once: its place is marked on the block,

@@ -252,6 +252,10 @@ def test_blocks_made_and_dropped_in_any_order_keep_their_own_contents():
     del blocks
     gc.collect()
     again = [blockorder.Block("sum", f"S{n}", 1, {"k": -n}) for n in range(count)]
+    # Blocks of one type share its text; a new type for one is its own.
+    kept[1].type = "pid"
+    assert kept[1].type == "pid" and kept[4].type == "gain"
+    kept[1].type = "gain"
     for n, block in kept.items():
         assert (block.type, block.name, block.in_ports, block.properties) == ("gain", f"G{n}", n % 3, {"k": n})
     for n, block in enumerate(again):
