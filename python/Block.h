@@ -6,7 +6,6 @@
 // a change to it waits for no check, it is refused while one runs.
 
 #include "Bindings.h"
-#include "BlockPool.h"
 
 #include <CBlock.h>
 
@@ -34,10 +33,6 @@ public:
 
     /** @short The module's block of @p pBlock, a block of a module's tree. */
     static CBlockHandle* of(CBlock* pBlock) { return static_cast<CBlockHandle*>(pBlock); }
-
-    // Side by side with the other blocks (BlockPool.h).
-    static void* operator new(std::size_t nBytes) { return takeBlockSlot(nBytes); }
-    static void operator delete(void* pBlock, std::size_t nBytes) noexcept { giveBlockSlot(pBlock, nBytes); }
 
     /** @short Refuses a change while a tree holding the block is being checked. */
     void ensureIdle() const

@@ -167,23 +167,23 @@ template <typename Value> py::object intArray(std::size_t nCount, Value value)
     return py::module_::import("array").attr("array")("i", objBytes);
 }
 
+// How far ahead levels() asks for the blocks it reads next.
+constexpr std::size_t kAhead = 64;
+
 } // namespace
 
-// One level per node, in the order added. Blocks made in turn lie side by
-// side (BlockPool.h), so this pass streams; for blocks made in another
-// order, asking for the ones ahead (both lines a block may span) keeps many
-// reads in flight instead of waiting for each in turn.
+// One level per node, in the order added. The blocks lie apart in the heap,
+// each among its names and properties: asking for the ones ahead keeps many
+// reads in flight instead of waiting for each in turn. The line asked for
+// is the one that holds the level, CBlock's last member (a hint: a wrong
+// guess costs a read, never a result).
 py::object CTreeHandle::levels() const
 {
     ensureIdle();
     const std::vector<CBlockHandle*>& vecBlock = m_content.vecBlock;
-    constexpr std::size_t kAhead = 32;
     return intArray(vecBlock.size(), [&](std::size_t b) {
-        if (b + kAhead < vecBlock.size()) {
-            const char* pAhead = reinterpret_cast<const char*>(vecBlock[b + kAhead]);
-            __builtin_prefetch(pAhead);
-            __builtin_prefetch(pAhead + sizeof(CBlockHandle) - 1);
-        }
+        if (b + kAhead < vecBlock.size())
+            __builtin_prefetch(reinterpret_cast<const char*>(vecBlock[b + kAhead]) + sizeof(CBlock) - sizeof(int));
         return vecBlock[b]->getLevelInTree();
     });
 }
@@ -200,8 +200,9 @@ py::object CTreeHandle::positions()
     if (vecSequence.isEmpty())
         return py::none();
     Q_ASSERT(std::size_t(vecSequence.size()) <= m_content.vecBlock.size());
-    for (int n = 0; n < vecSequence.size(); ++n)
-        CBlockHandle::of(vecSequence[n])->m_nMark = n;
+    const std::size_t nSequence = std::size_t(vecSequence.size());
+    for (std::size_t n = 0; n < nSequence; ++n)
+        CBlockHandle::of(vecSequence[int(n)])->m_nMark = int(n);
     const std::vector<CBlockHandle*>& vecBlock = m_content.vecBlock;
     return intArray(vecBlock.size(), [&](std::size_t b) { return vecBlock[b]->m_nMark; });
 }

@@ -244,8 +244,8 @@ def test_a_tree_refuses_choices_in_the_words_order_uses():
 
 
 def test_blocks_made_and_dropped_in_any_order_keep_their_own_contents():
-    # More blocks than one chunk of the module's holds, dropped in a
-    # scattered order and made again into the room they left.
+    # Many blocks, dropped in a scattered order and made again into the
+    # room they left.
     count = 10000
     blocks = [blockorder.Block("gain", f"G{n}", n % 3, {"k": n}) for n in range(count)]
     kept = {n: b for n, b in enumerate(blocks) if n % 7 in (1, 4)}
