@@ -14,13 +14,6 @@
 
 namespace {
 
-// The key by which the page finds a block's group in the picture: its id
-// as the SVG's data-block-id holds it (FormatSvg.cpp).
-QString blockKey(const QString& strId)
-{
-    return writtenOut(strId);
-}
-
 // A count's text in the forms the page's script picks from: the form for
 // one and the form for any other count, each with %1 where the count goes
 // (Qt's plural forms of the run's language, which for English and Chinese
@@ -185,9 +178,8 @@ void writeBlockData(COutputStream& out, const SToolDiagram& diagram, const SOrde
     for (std::size_t b = 0; b < nBlocks; ++b) {
         const QString strId = writtenOut(diagram.id(b));
         const int nLoop = result.vecLoopOf[b];
-        out << (b == 0 ? "{\"key\":" : ",{\"key\":");
-        writeJsonString(out, blockKey(strId));
-        out << ",\"id\":";
+        // The written-out id, as the SVG's data-block-id holds it (FormatSvg.cpp).
+        out << (b == 0 ? "{\"id\":" : ",{\"id\":");
         writeJsonString(out, strId);
         out << ",\"name\":";
         writeJsonString(out, writtenOut(diagram.name(b)));

@@ -286,6 +286,7 @@ class ReportTest(unittest.TestCase):
         self.assertTrue(address.endswith("#block=" + block), address)
         self.driver.find_element(By.ID, "zoom-fit").click()
         row = self.driver.find_elements(By.CSS_SELECTOR, "#levels tbody tr")[10]
+        self.driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", row)  # clear of the sticky head
         row.click()
         name = row.find_elements(By.TAG_NAME, "td")[2].text
         self.assertIsNotNone(self.on_screen(name), "a row's block is brought into view")
@@ -339,7 +340,7 @@ class ReportTest(unittest.TestCase):
     def wires_of(self, cls):
         """The highlighted edges as (from, to) pairs of block ids."""
         ids = self.driver.execute_script("return JSON.parse(document.getElementById('report-data').textContent)"
-                                         ".blocks.map(function (b) { return b.key; })")
+                                         ".blocks.map(function (b) { return b.id; })")
         pairs = set()
         for g in self.driver.find_elements(By.CSS_SELECTOR, "g.edge." + cls):
             a, b = g.get_attribute("id")[1:].split("_")[:2]
@@ -385,7 +386,7 @@ class ReportTest(unittest.TestCase):
         self.assertEqual(sorted(labels, key=lambda l: l[1]), labels)
         levels = self.driver.execute_script(
             "const d = JSON.parse(document.getElementById('report-data').textContent);"
-            "return d.blocks.map(function (b) { const r = document.querySelector('g[data-block-id=\"' + b.key + '\"]')"
+            "return d.blocks.map(function (b) { const r = document.querySelector('g[data-block-id=\"' + b.id + '\"]')"
             "  .getBoundingClientRect(); return [b.level, (r.left + r.right) / 2, r.top]; })")
         for level, centre, top in levels:
             label = labels[level - 1]
@@ -514,6 +515,62 @@ class ReportTest(unittest.TestCase):
         search.send_keys("B99999", Keys.ENTER)
         row = self.driver.find_element(By.CSS_SELECTOR, "#levels tbody tr.selected")
         self.assertEqual(row.find_elements(By.TAG_NAME, "td")[2].text, "B99999")
+        self.no_console_errors()
+
+    def test_a_minimap_where_the_whole_is_unreadable(self):
+        self.open("tank-level")
+        self.assertFalse(self.driver.find_element(By.CSS_SELECTOR, ".minimap").is_displayed(), "a small diagram reads whole")
+        path = os.path.join(WORK, "plant-1000.json")
+        with open(path, "w", encoding="utf-8") as out:
+            subprocess.run([MAKE_DIAGRAM, "plant", "1000"], stdout=out, check=True)
+        self.open("plant-1000", "--layout-timeout", "60", path=path)
+        minimap = self.driver.find_element(By.CSS_SELECTOR, ".minimap")
+        self.assertTrue(minimap.is_displayed())
+        frame = "const f = document.querySelector('.minimap rect.frame');" \
+                "return ['x', 'y', 'width', 'height'].map(function (a) { return Number(f.getAttribute(a)); });"
+        # The frame is the view: after search + Enter, around the block selected.
+        self.driver.find_element(By.ID, "search").send_keys("B700", Keys.ENTER)
+        x, y, w, h = self.driver.execute_script(frame)
+        view = self.view_box()
+        self.assertEqual([x, y, w, h], view)
+        centre = self.driver.execute_script(
+            "const g = document.querySelector('g[data-block-id=\"B700\"]'), b = g.getBBox(),"
+            "  m = g.getCTM(), p = new DOMPoint(b.x + b.width / 2, b.y + b.height / 2).matrixTransform(m),"
+            "  s = document.querySelector('#picture svg').getCTM().inverse(), q = p.matrixTransform(s);"
+            "return [q.x, q.y];")
+        self.assertTrue(x <= centre[0] <= x + w and y <= centre[1] <= y + h, (centre, view))
+        # A click on the minimap's middle centres the view on the whole's middle.
+        ActionChains(self.driver).move_to_element(minimap).click().perform()
+        x, y, w, h = self.view_box()
+        whole = self.driver.execute_script("const v = document.querySelector('.minimap svg').viewBox.baseVal;"
+                                           "return [v.x + v.width / 2, v.y + v.height / 2, v.width];")
+        self.assertAlmostEqual(x + w / 2, whole[0], delta=whole[2] * 0.02)
+        self.assertEqual(self.selected(), ["B700"], "the minimap moves the view, it does not deselect")
+        self.no_console_errors()
+
+    def test_ids_that_look_alike_are_told_apart(self):
+        # Each shows as the other would without its escape: a double space and a
+        # no-break space, nothing and a zero-width space, a soft hyphen, a
+        # noncharacter, markup.
+        ids = ["PID  1", "PID \u00a01", "ab", "a\u200bb", "L\u00adT", "\ufdd0", "a&b", "a&amp;b"]
+        written = ["PID  1", "PID \\u00a01", "ab", "a\\u200bb", "L\\u00adT", "\\ufdd0", "a&b", "a&amp;b"]
+        path = os.path.join(WORK, "alike.json")
+        with open(path, "w", encoding="utf-8") as out:
+            json.dump({"blocks": [{"id": i, "type": "sum"} for i in ids], "wires": []}, out)
+        self.open("alike", path=path)
+        cells = [tr.find_elements(By.TAG_NAME, "td")[2].get_attribute("textContent")
+                 for tr in self.driver.find_elements(By.CSS_SELECTOR, "#levels tbody tr")]
+        self.assertEqual(sorted(cells), sorted(written))
+        titles = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('g[data-block-id]')).map(function (g) {"
+            "  return [g.getAttribute('data-block-id'), g.querySelector('title').textContent]; })")
+        self.assertEqual(sorted(t for t, _ in titles), sorted(written))
+        self.assertTrue(all(key == title for key, title in titles), titles)
+        self.driver.execute_script(
+            "const id = arguments[0]; Array.from(document.querySelectorAll('g[data-block-id]')).find(function (g) {"
+            "  return g.getAttribute('data-block-id') === id; }).dispatchEvent(new MouseEvent('click'));",
+            written[1])
+        self.assertEqual(plain(self.driver.find_element(By.CSS_SELECTOR, "#details h2").text), "Block PID \\u00a01")
         self.no_console_errors()
 
     def test_right_to_left_ids_stay_isolated(self):

@@ -10,11 +10,11 @@
   const texts = data.texts;
   const status = document.getElementById('status');
   const details = document.getElementById('details');
-  const byKey = new Map();
-  blocks.forEach(function (b, i) { byKey.set(b.key, i); });
+  const byId = new Map();
+  blocks.forEach(function (b, i) { byId.set(b.id, i); });
   const groups = new Map();
   document.querySelectorAll('g[data-block-id]').forEach(function (g) {
-    const i = byKey.get(g.getAttribute('data-block-id'));
+    const i = byId.get(g.getAttribute('data-block-id'));
     if (i !== undefined) groups.set(i, g);
   });
   // The picture's edges by their blocks: an edge's id is "wFROM_TO_N".
@@ -36,8 +36,12 @@
   // Text from the file inside a sentence, kept from reordering it.
   function iso(text) { return '\u2068' + text + '\u2069'; }
 
-  // What is highlighted: each block's classes, kept for rows not yet made.
+  // What is highlighted, kept for rows not yet made: the blocks found or
+  // listed as flags (a search may find all 100,000), a selection's few
+  // blocks with their parts.
   const roles = new Map();
+  const found = new Uint8Array(blocks.length);
+  let foundList = [];
   let marked = [];
   function markElement(e, cls) { e.classList.add.apply(e.classList, cls); marked.push(e); }
   function clear() {
@@ -46,6 +50,8 @@
     });
     marked = [];
     roles.clear();
+    foundList.forEach(function (i) { found[i] = 0; });
+    foundList = [];
   }
   function mark(i, cls) {
     const list = (roles.get(i) || []).concat(cls);
@@ -80,6 +86,7 @@
     });
     const cls = roles.get(i);
     if (cls) markElement(tr, cls);
+    else if (found[i]) markElement(tr, ['highlight']);
     rowElements.set(i, tr);
     return tr;
   }
@@ -110,8 +117,9 @@
   showPage(0);
   // A block's row shown in the table's own box; the page stays where it is.
   const tableBox = document.getElementById('table-box');
-  function reveal(i) {
-    showPage(Math.floor(placeOf[i] / kPageRows));
+  // While typing the page stays (the status counts the matches; Enter goes to the first).
+  function reveal(i, onPage) {
+    if (!onPage) showPage(Math.floor(placeOf[i] / kPageRows));
     const r = rowElements.get(i);
     if (!r) return;
     const box = tableBox.getBoundingClientRect();
@@ -136,8 +144,11 @@
   let focus = function () {};
   function highlight(list, inView) {
     clear();
-    list.forEach(function (i) { mark(i, ['highlight']); });
-    if (list.length > 0) reveal(list[0]);
+    foundList = list;
+    list.forEach(function (i) { found[i] = 1; });
+    if (groups.size > 0) list.forEach(function (i) { const g = groups.get(i); if (g) markElement(g, ['highlight']); });
+    rowElements.forEach(function (r, i) { if (found[i]) markElement(r, ['highlight']); });
+    if (list.length > 0) reveal(list[0], !inView);
     if (inView) focus(list);
   }
   // A block's wires, by the block at their other end: "A: 0→1, 1→2".
@@ -308,8 +319,8 @@
     if (!hash.startsWith('#block=')) return;
     let id;
     try { id = decodeURIComponent(hash.slice(7)); } catch (e) { return; }
-    const i = byKey.get(id);
-    if (i !== undefined && blocks[i].id === id) select(i, true);
+    const i = byId.get(id);
+    if (i !== undefined) select(i, true);
   }
 
   const picture = document.getElementById('picture');
@@ -360,16 +371,70 @@
   svg.removeAttribute('height');
   svg.setAttribute('preserveAspectRatio', 'xMidYMid meet');
   let view = Object.assign({}, whole);
-  function show() { svg.setAttribute('viewBox', [view.x, view.y, view.w, view.h].join(' ')); }
+  // The minimap: the whole picture small in a corner, the part in view
+  // framed; a click or a drag there moves the view. Shown only where the
+  // whole, fitted, would be too small to read.
+  const kMinimapPx = 192;
+  const ns = 'http://www.w3.org/2000/svg';
+  const graph = svg.querySelector('g.graph');
+  const minimap = document.createElement('div');
+  minimap.className = 'minimap';
+  minimap.setAttribute('aria-hidden', 'true');
+  const mapSvg = document.createElementNS(ns, 'svg');
+  mapSvg.setAttribute('viewBox', [whole.x, whole.y, whole.w, whole.h].join(' '));
+  const frame = document.createElementNS(ns, 'rect');
+  frame.setAttribute('class', 'frame');
+  if (graph && graph.id) {
+    const use = document.createElementNS(ns, 'use');
+    use.setAttribute('href', '#' + graph.id);
+    mapSvg.appendChild(use);
+  }
+  mapSvg.appendChild(frame);
+  minimap.appendChild(mapSvg);
+  picture.appendChild(minimap);
+  function mapPoint(event) {
+    const m = mapSvg.getScreenCTM();
+    if (!m) return null;
+    const p = new DOMPoint(event.clientX, event.clientY).matrixTransform(m.inverse());
+    return { x: p.x, y: p.y };
+  }
+  let mapDrag = false;
+  function moveTo(event) {
+    const p = mapPoint(event);
+    if (!p) return;
+    view.x = p.x - view.w / 2;
+    view.y = p.y - view.h / 2;
+    show();
+  }
+  minimap.addEventListener('pointerdown', function (event) {
+    event.stopPropagation();
+    mapDrag = true;
+    if (minimap.setPointerCapture) minimap.setPointerCapture(event.pointerId);
+    moveTo(event);
+  });
+  minimap.addEventListener('pointermove', function (event) { if (mapDrag) moveTo(event); });
+  minimap.addEventListener('pointerup', function () { mapDrag = false; });
+  minimap.addEventListener('click', function (event) { event.stopPropagation(); });
+  function show() {
+    svg.setAttribute('viewBox', [view.x, view.y, view.w, view.h].join(' '));
+    frame.setAttribute('x', view.x);
+    frame.setAttribute('y', view.y);
+    frame.setAttribute('width', view.w);
+    frame.setAttribute('height', view.h);
+    frame.setAttribute('stroke-width', Math.max(whole.w, whole.h) / kMinimapPx * 2);
+  }
   // The picture's units are points; at 100% one is 4/3 of a CSS pixel.
   const kPxPerUnit = 4 / 3;
   // The whole picture, but never enlarged past 100%: a small diagram at
   // its own size, centred.
+  // Past this the whole, fitted, is too small to read (a 14 pt label under 5 px).
+  const kReadable = 0.35;
   function fit() {
     const box = svg.getBoundingClientRect();
     const bw = Math.max(1, box.width) / kPxPerUnit;
     const bh = Math.max(1, box.height) / kPxPerUnit;
     const k = Math.max(whole.w / bw, whole.h / bh, 1);
+    minimap.hidden = 1 / k >= kReadable;
     view = { w: bw * k, h: bh * k, x: 0, y: 0 };
     view.x = whole.x + (whole.w - view.w) / 2;
     view.y = whole.y + (whole.h - view.h) / 2;
@@ -442,7 +507,7 @@
   }, { passive: false });
   let drag = null;
   picture.addEventListener('pointerdown', function (event) {
-    if (event.target.closest && event.target.closest('g.node, button')) return;
+    if (event.target.closest && event.target.closest('g.node, button, .minimap')) return;
     drag = { x: event.clientX, y: event.clientY, moved: false, scale: pointAt(event).scale };
   });
   picture.addEventListener('pointermove', function (event) {
@@ -461,7 +526,7 @@
   // A click on the background, not at the end of a drag, deselects.
   picture.addEventListener('click', function (event) {
     if (drag && drag.moved) return;
-    if (event.target.closest && event.target.closest('g.node, .zoom, .legend')) return;
+    if (event.target.closest && event.target.closest('g.node, .zoom, .legend, .minimap')) return;
     deselect();
   });
   // On a block, the arrows go to the next block that way (Shift+arrow pans);
