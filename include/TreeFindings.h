@@ -110,6 +110,13 @@ struct SFeedbackLoop
      */
     QVector<SLoopWire> vecCycle;
     /**
+     * @short Whether vecCycle is known to be a shortest cycle of the whole
+     * group. False when a shorter one, not through pEntryBlock, exists, or
+     * when the search for one stopped at its budget (groups of many
+     * thousands of blocks; each loop has its own budget).
+     */
+    bool bCycleShortest = true;
+    /**
      * @short The wires inside the group that the walk does not follow on
      * some path, because they lead back to a block on that path; in the
      * order in which the blocks they feed were added, then by input port.
@@ -135,10 +142,18 @@ struct SFeedbackLoop
     QVector<SLoopWire> vecAlgebraicCycle;
     /**
      * @short False when the search for vecAlgebraicCycle stopped at its
-     * budget (groups of many thousands of blocks): the cycle is then a real
-     * one but a shorter one may exist.
+     * budget (groups of many thousands of blocks; each loop has its own
+     * budget): the cycle is then a real one but a shorter one may exist.
      */
     bool bAlgebraicCycleShortest = true;
+    /**
+     * @short The group's blocks that break it: those with an input that
+     * does not feed through (CTree::SetDelayedInputs(), SetDelayedInput())
+     * fed by a wire of the group, so on one of its cycles; in the order in
+     * which they were added. A delaying block whose such inputs are all fed
+     * from outside the group is not one of them.
+     */
+    QVector<CBlock*> vecDelayingBlock;
     /**
      * @short The group's wires on which the order breaks the loop: the
      * block they feed reads there the value of the step before. After

@@ -20,14 +20,30 @@
 
 namespace blockorder {
 
-/** @short The entries that the shortest-cycle searches of one report look at before they keep the best they have. */
-constexpr long long kCycleSearchSteps = 20000000;
-
 struct SGraphView
 {
     const int* pStart = nullptr; // node -> its first entry; one more than nodes
     const int* pTo = nullptr; // entry -> the node it leads to
 };
+
+/**
+ * @short The entries that a search for a shortest cycle among @p vecNodes
+ * may look at before it keeps the best it has: each group gets its own, so
+ * one large loop leaves the others their whole search. A group of up to
+ * kCycleStepsPerEntry nodes is always searched through (each of its
+ * searches looks at most at the group's entries), and the budgets of all
+ * the groups of a graph add up to about kCycleStepsPerEntry times its
+ * entries plus kCycleStepsFloor times its groups of more nodes than that.
+ */
+constexpr long long kCycleStepsPerEntry = 32;
+constexpr long long kCycleStepsFloor = 1024;
+inline long long cycleBudget(SGraphView graph, const std::vector<int>& vecNodes)
+{
+    long long nEntries = 0;
+    for (const int v : vecNodes)
+        nEntries += graph.pStart[v + 1] - graph.pStart[v];
+    return kCycleStepsFloor + kCycleStepsPerEntry * nEntries;
+}
 
 /**
  * @short Room that group searches reuse: per node its visit index, its low
@@ -191,22 +207,22 @@ std::vector<int> shortestCycleThrough(
  * @short A shortest cycle among @p vecNodes along the entries for which
  * @p bEntry holds (which should lead only among them): the shortest of
  * the shortest cycles through each, the first found on a tie, each search
- * bounded by the best so far. @p nSteps counts the entries looked at, and
- * may carry a count over from searches before: once it passes
- * kCycleSearchSteps the best found is kept and @p bShortest set false, so
- * that all the searches of one report stay within one budget.
- * @return as shortestCycleThrough(); empty when there is no cycle.
+ * bounded by the best so far, starting from @p vecBest (a cycle already
+ * known, or empty). Once the searches have looked at @p nBudget entries
+ * (cycleBudget()) the best found is kept and @p bShortest set false.
+ * @return as shortestCycleThrough(); @p vecBest when none is shorter;
+ *         empty when there is no cycle.
  */
 template <typename FEntry>
 std::vector<int> shortestCycle(SGraphView graph, const std::vector<int>& vecNodes, FEntry bEntry,
-    SCycleScratch& scratch, long long& nSteps, bool& bShortest)
+    SCycleScratch& scratch, long long nBudget, bool& bShortest, std::vector<int> vecBest = {})
 {
-    std::vector<int> vecBest;
+    long long nSteps = 0;
     bShortest = true;
     for (const int v : vecNodes) {
         if (vecBest.size() == 1)
             break; // no cycle is shorter than one wire
-        if (!vecBest.empty() && nSteps > kCycleSearchSteps) {
+        if (!vecBest.empty() && nSteps > nBudget) {
             bShortest = false;
             break;
         }
