@@ -155,8 +155,8 @@ TEST_P(CGraphSearchTest, GroupsAndCyclesAsFloydWarshall)
             EXPECT_EQ(std::count(vecOn.begin(), vecOn.end(), v), bOnCycle ? 1 : 0) << nGraph;
         }
         bool bShortest = false;
-        const std::vector<int> vecBest
-            = shortestCycle(graph.view(), vecOn, allowed, scratch, cycleBudget(graph.view(), vecOn), bShortest);
+        const std::vector<int> vecBest =
+            shortestCycle(graph.view(), vecOn, allowed, scratch, cycleBudget(graph.view(), vecOn), bShortest);
         EXPECT_TRUE(bShortest);
         if (nShortest >= kFar) {
             EXPECT_TRUE(vecBest.empty()) << nGraph;
@@ -215,8 +215,8 @@ TEST_P(CRingBudgetTest, KeepsTheBestAtItsOwnBudget)
         ASSERT_EQ(int(vecSeed.size()), row.nSeed);
     }
     bool bShortest = false;
-    const std::vector<int> vecBest
-        = shortestCycle(graph.view(), vecAll, allowed, scratch, cycleBudget(graph.view(), vecAll), bShortest, vecSeed);
+    const std::vector<int> vecBest =
+        shortestCycle(graph.view(), vecAll, allowed, scratch, cycleBudget(graph.view(), vecAll), bShortest, vecSeed);
     EXPECT_EQ(int(vecBest.size()), row.nExpected);
     EXPECT_EQ(bShortest, row.bShortest);
     expectClosed(graph, vecBest, -1);

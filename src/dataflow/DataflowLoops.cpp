@@ -106,9 +106,8 @@ SFeedbackLoop CDataflowLoops::describe(int nGroup, const int* pMember, int nMemb
     // Whether a cycle elsewhere in the group is shorter: the same search
     // over every block, bounded by the one found.
     bool bSearched = true;
-    const std::size_t nBest
-        = shortestCycle(m_graph, vecBlock, inGroup, m_cycles, cycleBudget(m_graph, vecBlock), bSearched, vecCycle)
-              .size();
+    const std::size_t nBest =
+        shortestCycle(m_graph, vecBlock, inGroup, m_cycles, cycleBudget(m_graph, vecBlock), bSearched, vecCycle).size();
     loop.bCycleShortest = bSearched && nBest == vecCycle.size();
 
     const std::vector<int> vecOn = nodesOnCycles(m_graph, vecBlock, constraining, m_inner);

@@ -203,8 +203,8 @@ void CLoopReport::tellCycle(SFeedbackLoop& loop, int nEntry, const std::vector<i
     for (const int e : vecCycle)
         loop.vecCycle.append(wire(e));
     bool bSearched = true;
-    const std::size_t nBest
-        = shortestCycle(graph, vecNodes, inGroup, *m_pCycles, cycleBudget(graph, vecNodes), bSearched, vecCycle).size();
+    const std::size_t nBest =
+        shortestCycle(graph, vecNodes, inGroup, *m_pCycles, cycleBudget(graph, vecNodes), bSearched, vecCycle).size();
     loop.bCycleShortest = bSearched && nBest == vecCycle.size();
 }
 
@@ -248,8 +248,8 @@ void CLoopReport::tellAlgebraic(SFeedbackLoop& loop, const std::vector<int>& vec
     loop.bAlgebraic = !vecOn.empty();
     if (!loop.bAlgebraic)
         return;
-    for (const int e : shortestCycle(
-             graph, vecOn, constraining, *m_pCycles, cycleBudget(graph, vecOn), loop.bAlgebraicCycleShortest))
+    for (const int e :
+        shortestCycle(graph, vecOn, constraining, *m_pCycles, cycleBudget(graph, vecOn), loop.bAlgebraicCycleShortest))
         loop.vecAlgebraicCycle.append(wire(e));
 }
 
