@@ -210,9 +210,11 @@ TEST_F(CFlowFixture, LoopsAsEachOrderBreaksThem)
     EXPECT_TRUE(vecLoop[0].vecLateWire.isEmpty());
 }
 
-// A ring of 30,000 blocks without a delay: the search for a shorter cycle
-// stops at its budget and says so, and the cycle it has is the ring. A
-// small loop after it (A > B > C > A with C > B) has a budget of its own:
+// A ring of 30,000 blocks without a delay, and a wire back halfway round
+// that closes a two-block cycle there: the search for a shorter cycle stops
+// at its budget before it gets there and says so, and the cycle it has is
+// the ring. The ring alone is its only cycle, and said to be the shortest.
+// A small loop after it (A > B > C > A with C > B) has a budget of its own:
 // its shortest cycle, B > C > B, not the A > B > C > A that a search
 // through A alone finds, in the error entry and in the loop.
 TEST_F(CFlowFixture, LongAlgebraicRingStopsAtItsOwnBudget)
@@ -226,6 +228,18 @@ TEST_F(CFlowFixture, LongAlgebraicRingStopsAtItsOwnBudget)
         ASSERT_TRUE(wire(listNames[(i + n - 1) % n], listNames[i], 0));
         block(listNames[i])->setInPortSize(1);
     }
+    {
+        CTree ring(*m_pTree);
+        QSet<CBlock*> setRing;
+        EXPECT_FALSE(ring.CheckDataflow(setRing));
+        const QVector<SFeedbackLoop> vecRing = ring.getFeedbackLoops();
+        ASSERT_EQ(vecRing.size(), 1);
+        EXPECT_EQ(vecRing[0].vecAlgebraicCycle.size(), n);
+        EXPECT_TRUE(vecRing[0].bAlgebraicCycleShortest);
+        EXPECT_TRUE(vecRing[0].bCycleShortest);
+    }
+    ASSERT_TRUE(wire(listNames[n / 2 + 1], listNames[n / 2], 1));
+    block(listNames[n / 2])->setInPortSize(2);
     addNodes(QStringLiteral("A B C"));
     ASSERT_TRUE(wire(QStringLiteral("C"), QStringLiteral("A"), 0));
     ASSERT_TRUE(wire(QStringLiteral("A"), QStringLiteral("B"), 0));

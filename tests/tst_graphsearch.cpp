@@ -170,9 +170,10 @@ TEST_P(CGraphSearchTest, GroupsAndCyclesAsFloydWarshall)
 // A ring 0 -> 1 -> ... -> n-1 -> 0 with a two-wire cycle at its far end
 // (n-1 <-> n-2), searched in node order: the first search finds the ring,
 // and only a search through the far end finds the short cycle. A group of
-// no more nodes than kCycleStepsPerEntry is always searched through; past
-// its budget the ring is kept and said not to be the shortest. A known
-// cycle handed in bounds the search and comes back when none is shorter.
+// up to about 20 nodes is always searched through; past its budget the ring
+// is kept and said not to be the shortest. Without the chord each node has
+// one entry: the ring is the only cycle, at any length. A known cycle
+// handed in bounds the search and comes back when none is shorter.
 struct SRingRow
 {
     const char* pName;
@@ -226,6 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Rings, CRingBudgetTest,
     ::testing::Values(SRingRow{"SmallRingSearchedThrough", 30, true, 0, 2, true},
         SRingRow{"SmallRingSeeded", 30, true, 30, 2, true}, SRingRow{"SmallRingNoChord", 30, false, 30, 30, true},
         SRingRow{"LargeRingStopsAtItsBudget", 20000, true, 0, 20000, false},
+        SRingRow{"LargeRingAloneIsItsOnlyCycle", 20000, false, 0, 20000, true},
         SRingRow{"LargeRingSeededStops", 20000, true, 20000, 20000, false}),
     [](const ::testing::TestParamInfo<SRingRow>& info) { return info.param.pName; });
 

@@ -29,13 +29,15 @@ struct SGraphView
 /**
  * @short The entries that a search for a shortest cycle among @p vecNodes
  * may look at before it keeps the best it has: each group gets its own, so
- * one large loop leaves the others their whole search. A group of up to
- * kCycleStepsPerEntry nodes is always searched through (each of its
- * searches looks at most at the group's entries), and the budgets of all
- * the groups of a graph add up to about kCycleStepsPerEntry times its
- * entries plus kCycleStepsFloor times its groups of more nodes than that.
+ * one large loop leaves the others their whole search. Each search through
+ * one node looks at most at the group's entries (m, over g nodes), so a
+ * group with g × m up to kCycleStepsFloor (a loop of up to about 20
+ * blocks) is always searched through; a larger one gets a few searches
+ * more (kCycleStepsPerEntry per entry). Since m ≥ g in a group, what all
+ * the groups of a graph spend adds up to at most about 37 looks per entry:
+ * never much more than a check.
  */
-constexpr long long kCycleStepsPerEntry = 32;
+constexpr long long kCycleStepsPerEntry = 4;
 constexpr long long kCycleStepsFloor = 1024;
 inline long long cycleBudget(SGraphView graph, const std::vector<int>& vecNodes)
 {
@@ -210,6 +212,10 @@ std::vector<int> shortestCycleThrough(
  * bounded by the best so far, starting from @p vecBest (a cycle already
  * known, or empty). Once the searches have looked at @p nBudget entries
  * (cycleBudget()) the best found is kept and @p bShortest set false.
+ * Where each node has exactly one such entry, the entries form a function,
+ * on which each node lies on one cycle at most: a cycle of all the nodes is
+ * then the only one, and the search ends as soon as it has it (a ring of
+ * any length costs one search).
  * @return as shortestCycleThrough(); @p vecBest when none is shorter;
  *         empty when there is no cycle.
  */
@@ -219,9 +225,17 @@ std::vector<int> shortestCycle(SGraphView graph, const std::vector<int>& vecNode
 {
     long long nSteps = 0;
     bShortest = true;
+    bool bOneEach = true;
+    for (std::size_t i = 0; i < vecNodes.size() && bOneEach; ++i) {
+        const int v = vecNodes[i];
+        int nEntries = 0;
+        for (int e = graph.pStart[v]; e < graph.pStart[v + 1] && nEntries < 2; ++e)
+            nEntries += bEntry(e) ? 1 : 0;
+        bOneEach = nEntries == 1;
+    }
     for (const int v : vecNodes) {
-        if (vecBest.size() == 1)
-            break; // no cycle is shorter than one wire
+        if (vecBest.size() == 1 || (bOneEach && vecBest.size() == vecNodes.size()))
+            break; // no cycle is shorter than one wire, or none other exists
         if (!vecBest.empty() && nSteps > nBudget) {
             bShortest = false;
             break;
