@@ -72,10 +72,10 @@ struct SCheckFinding
     /**
      * @short AlgebraicLoop only: a shortest cycle of its blocks through
      * inputs that feed through, wire by wire in the direction of the data;
-     * in loops of many thousands of blocks, where the search for a shorter
-     * one stops at its budget, a real cycle that may not be the shortest
-     * (getFeedbackLoops() then says so). PriorityOverridden: the one wire
-     * between its two blocks.
+     * in larger loops, where the search for a shorter one stops at its
+     * budget (SFeedbackLoop::bCycleShortest), a real cycle that may not be
+     * the shortest (getFeedbackLoops() then says so). PriorityOverridden:
+     * the one wire between its two blocks.
      */
     QVector<SLoopWire> vecCycle;
 };
@@ -112,8 +112,9 @@ struct SFeedbackLoop
     /**
      * @short Whether vecCycle is known to be a shortest cycle of the whole
      * group. False when a shorter one, not through pEntryBlock, exists, or
-     * when the search for one stopped at its budget (groups of many
-     * thousands of blocks; each loop has its own budget).
+     * when the search for one stopped at its budget: each loop has its own,
+     * enough for a loop of about 20 blocks and for a ring of any length,
+     * and a few searches through a larger loop.
      */
     bool bCycleShortest = true;
     /**
@@ -142,8 +143,8 @@ struct SFeedbackLoop
     QVector<SLoopWire> vecAlgebraicCycle;
     /**
      * @short False when the search for vecAlgebraicCycle stopped at its
-     * budget (groups of many thousands of blocks; each loop has its own
-     * budget): the cycle is then a real one but a shorter one may exist.
+     * budget (as for bCycleShortest): the cycle is then a real one but a
+     * shorter one may exist.
      */
     bool bAlgebraicCycleShortest = true;
     /**
