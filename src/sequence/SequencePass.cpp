@@ -128,29 +128,21 @@ int widthsAndChain(const std::vector<int>& vecLevel, const std::vector<int>& vec
     return nMaxLevel;
 }
 
-} // namespace
-
-SSequence::SSequence(const SSequenceInput& in)
-    : bDataflow(in.bDataflow)
-    , nWires(in.record.wires().size())
+// One pass over the wires: the wires whose target's priority the data
+// flow overrides, and in the dataflow order each block's level wire and
+// its source; whether every constraining wire runs forward in the key
+// (the rank, or without priorities the add order).
+bool scanWires(const SSequenceInput& in, const std::vector<int>& vecRank, std::vector<int>& vecOverride,
+    std::vector<int>& vecLevelWire, std::vector<int>& vecLevelSrc)
 {
     const std::vector<SRecordWire>& vecWire = in.record.wires();
-    const std::vector<int>& vecBlockOf = in.record.blockOf();
     const std::vector<int>& vecLevel = in.vecLevel;
-    const std::size_t nBlocks = in.record.blocks().size();
-    Q_ASSERT(vecLevel.size() == nBlocks);
+    const std::size_t nBlocks = vecLevel.size();
     const CBlockWeights& weights = in.weights;
     const bool bPriorities = weights.hasPriorities();
-
-    std::vector<int> vecByKey = blocksByKey(in);
-    std::vector<int> vecRank;
-    if (bDataflow && bPriorities) {
-        vecRank.resize(nBlocks);
-        for (std::size_t r = 0; r < nBlocks; ++r)
-            vecRank[std::size_t(vecByKey[r])] = int(r);
-    }
-
+    const bool bDataflow = in.bDataflow;
     bool bForward = true;
+    const int* const pBlockOf = in.record.blockOf().data();
     // Per block, the best level wire so far as (input port, wire) in one
     // word, so that the smaller of two is one comparison and no branch.
     std::vector<std::uint64_t> vecBest;
@@ -158,7 +150,6 @@ SSequence::SSequence(const SSequenceInput& in)
         vecBest.assign(nBlocks, kNoWire);
     // Raw arrays: the scan runs once per wire and nothing in it aliases them.
     const SRecordWire* const pWire = vecWire.data();
-    const int* const pBlockOf = vecBlockOf.data();
     const int* const pLevel = vecLevel.data();
     std::uint64_t* const pBest = vecBest.data();
     const int* const pRank = vecRank.data();
@@ -190,9 +181,8 @@ SSequence::SSequence(const SSequenceInput& in)
         const std::uint64_t nKey = nSrcLevel == nDstLevel - 1 ? std::uint64_t(wire.nInPort) << 32 | w : kNoWire;
         pBest[std::size_t(d)] = std::min(pBest[std::size_t(d)], nKey);
     }
-    // Each block's level wire and its source, for the chain: near the block
-    // in the record as a diagram is drawn, so this runs almost in order.
-    std::vector<int> vecLevelSrc;
+    // Each block's level wire and its source: near the block in the record
+    // as a diagram is drawn, so this runs almost in order.
     if (bDataflow) {
         vecLevelWire.resize(nBlocks);
         vecLevelSrc.resize(nBlocks);
@@ -202,6 +192,34 @@ SSequence::SSequence(const SSequenceInput& in)
             vecLevelSrc[b] = w < 0 ? -1 : pBlockOf[std::size_t(pWire[std::size_t(w)].nSrc)];
         }
     }
+
+    return bForward;
+}
+
+} // namespace
+
+SSequence::SSequence(const SSequenceInput& in)
+    : bDataflow(in.bDataflow)
+    , nWires(in.record.wires().size())
+{
+    const std::vector<SRecordWire>& vecWire = in.record.wires();
+    const std::vector<int>& vecBlockOf = in.record.blockOf();
+    const std::vector<int>& vecLevel = in.vecLevel;
+    const std::size_t nBlocks = in.record.blocks().size();
+    Q_ASSERT(vecLevel.size() == nBlocks);
+    const CBlockWeights& weights = in.weights;
+    const bool bPriorities = weights.hasPriorities();
+
+    std::vector<int> vecByKey = blocksByKey(in);
+    std::vector<int> vecRank;
+    if (bDataflow && bPriorities) {
+        vecRank.resize(nBlocks);
+        for (std::size_t r = 0; r < nBlocks; ++r)
+            vecRank[std::size_t(vecByKey[r])] = int(r);
+    }
+
+    std::vector<int> vecLevelSrc; // block -> its level wire's source, for the chain
+    const bool bForward = scanWires(in, vecRank, vecOverride, vecLevelWire, vecLevelSrc);
 
     vecOrder = bForward ? std::move(vecByKey) : kahnByRank(in, vecByKey);
     vecPosition.resize(nBlocks);
