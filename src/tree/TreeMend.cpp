@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The levels a tree mends through edits (CLevelMend explains how), for the
+// walk and for the dataflow order, while the diagram is acyclic and every
+// block has one node, so that node n is block n.
+//
+// The walk's level of a block is the highest level less the block's longest
+// path down to a root, so what is mended is that path's length: one above
+// the longest among the blocks it feeds, 1 for a block feeding nothing. The
+// dataflow level is one above the highest among the constraining sources.
+// They are taken from the last passes on the first removal after them (a
+// tree that only grows keeps none), and kept up by every edit after it;
+// an edit they cannot follow gives them up, and the next check makes its
+// plan afresh.
+#include "tree/TreeState.h"
+
+#include "CBlock.h"
+
+namespace blockorder {
+
+namespace {
+
+// The walk's graph: a node's length is made from the nodes it feeds.
+struct SWalkEdges
+{
+    const CTreeRecord& record;
+    template <typename F> void determiners(int n, F f) const
+    {
+        record.forEachWireOutOf(n, [&](int w) { f(record.wires()[std::size_t(w)].nDst); });
+    }
+    template <typename F> void dependents(int n, F f) const
+    {
+        record.forEachWireInto(n, [&](int w) { f(record.wires()[std::size_t(w)].nSrc); });
+    }
+};
+
+// The dataflow graph: a block's level is made from its constraining sources.
+struct SFlowEdges
+{
+    const CTreeRecord& record;
+    const CDelayedInputs& delays;
+    template <typename F> void determiners(int n, F f) const
+    {
+        record.forEachWireInto(n, [&](int w) {
+            if (constrains(record, delays, w))
+                f(record.wires()[std::size_t(w)].nSrc);
+        });
+    }
+    template <typename F> void dependents(int n, F f) const
+    {
+        record.forEachWireOutOf(n, [&](int w) {
+            if (constrains(record, delays, w))
+                f(record.wires()[std::size_t(w)].nDst);
+        });
+    }
+};
+
+template <typename FEdges> bool lowerAll(CLevelMend& mend, const FEdges& edges, std::int64_t nBudget)
+{
+    return mend.lowered(
+        [&](int n, auto f) { edges.determiners(n, f); }, [&](int n, auto f) { edges.dependents(n, f); }, nBudget);
+}
+
+} // namespace
+
+std::int64_t CTreeState::mendBudget() const
+{
+    // Past about half a pass, making the plan afresh costs no more.
+    return std::int64_t(m_record.nodeCount() + m_record.wires().size()) / 2 + 1024;
+}
+
+bool CTreeState::walkMended() const
+{
+    return m_walkMend.current(m_record.revision()) && m_record.liveNodeCount() > 0;
+}
+
+bool CTreeState::dataflowMended() const
+{
+    return flowCurrent(m_record.revision()) && m_record.liveNodeCount() > 0;
+}
+
+void CTreeState::storeWalkLevels(int& nMaxLevel) const
+{
+    Q_ASSERT(walkMended() && m_walkMend.size() == m_record.blocks().size());
+    const std::vector<CBlock*>& vecBlock = m_record.blocks();
+    const std::vector<int>& vecNodeCount = m_record.nodeCounts();
+    const int nTop = m_walkMend.maxLevel();
+    for (std::size_t b = 0; b < vecBlock.size(); ++b)
+        if (vecNodeCount[b] > 0)
+            vecBlock[b]->setLevelInTree(nTop + 1 - m_walkMend.level(int(b)));
+    nMaxLevel = nTop;
+}
+
+void CTreeState::storeDataflowLevels(int& nMaxLevel) const
+{
+    Q_ASSERT(dataflowMended() && m_flowMend.size() == m_record.blocks().size());
+    const std::vector<CBlock*>& vecBlock = m_record.blocks();
+    const std::vector<int>& vecNodeCount = m_record.nodeCounts();
+    for (std::size_t b = 0; b < vecBlock.size(); ++b)
+        if (vecNodeCount[b] > 0)
+            vecBlock[b]->setLevelInTree(m_flowMend.level(int(b)));
+    nMaxLevel = m_flowMend.maxLevel();
+}
+
+void CTreeState::beforeEdit(std::uint64_t nBefore, bool bRemoval)
+{
+    Q_ASSERT(nBefore == m_record.revision());
+    const bool bTake = bRemoval && m_record.chained() && m_record.oneNodeEach() && !m_record.hasHoles();
+    // The walk's levels, where its last pass found every node plain.
+    if (bTake && !m_walkMend.current(nBefore) && m_pPlan && m_nPlanRevision == nBefore
+        && m_nLevelsRevision == m_nPlanRevision && !m_pPlan->pWalk && m_pPlan->nBlocks == m_pPlan->nNodes
+        && std::size_t(m_pPlan->nNodes) == m_record.nodeCount()) {
+        const int nTop = m_nKnownMaxLevel;
+        m_walkMend.adopt(
+            m_vecKnownLevel.size(), [&](std::size_t b) { return nTop + 1 - m_vecKnownLevel[b]; }, nBefore);
+    }
+    // The dataflow levels, where its last pass levelled every block.
+    if (bTake && !flowCurrent(nBefore) && m_pDataflow && m_nDataflowRevision == nBefore
+        && m_nDataflowDelays == m_delays.revision() && m_pDataflow->bLevelled
+        && m_pDataflow->vecLevel.size() == m_record.nodeCount()) {
+        const std::vector<int>& vecLevel = m_pDataflow->vecLevel;
+        m_flowMend.adopt(
+            vecLevel.size(), [&](std::size_t b) { return vecLevel[b]; }, nBefore);
+        m_nFlowMendDelays = m_delays.revision();
+    }
+    if (m_walkMend.current(nBefore))
+        m_walkMend.reserve(m_record.nodeCount() + 1);
+    if (flowCurrent(nBefore))
+        m_flowMend.reserve(m_record.nodeCount() + 1);
+}
+
+void CTreeState::mendAddedNode(std::uint64_t nBefore, int nNode)
+{
+    for (CLevelMend* pMend : {&m_walkMend, &m_flowMend}) {
+        if (!pMend->current(nBefore))
+            continue;
+        // A block's second node: the levels are no longer the nodes'.
+        if (!m_record.oneNodeEach()) {
+            pMend->drop();
+            continue;
+        }
+        Q_ASSERT(std::size_t(nNode) == pMend->size());
+        Q_UNUSED(nNode);
+        pMend->addNode();
+        pMend->at(m_record.revision());
+    }
+}
+
+void CTreeState::mendAddedWire(std::uint64_t nBefore, int nWire)
+{
+    const SRecordWire& wire = m_record.wires()[std::size_t(nWire)];
+    const std::uint64_t nAfter = m_record.revision();
+    if (m_walkMend.current(nBefore)) {
+        const SWalkEdges edges{m_record};
+        // The source now feeds the target too.
+        if (m_walkMend.raised(
+                wire.nSrc, m_walkMend.level(wire.nDst) + 1, wire.nDst, [&](int n, auto f) { edges.dependents(n, f); },
+                mendBudget()))
+            m_walkMend.at(nAfter);
+    }
+    if (flowCurrent(nBefore)) {
+        const SFlowEdges edges{m_record, m_delays};
+        if (!constrains(m_record, m_delays, nWire))
+            m_flowMend.at(nAfter);
+        else if (m_flowMend.raised(
+                     wire.nDst, m_flowMend.level(wire.nSrc) + 1, wire.nSrc,
+                     [&](int n, auto f) { edges.dependents(n, f); }, mendBudget()))
+            m_flowMend.at(nAfter);
+    }
+}
+
+void CTreeState::mendRemovedWire(std::uint64_t nBefore, int nDst, int nInPort, int nSrc)
+{
+    const std::uint64_t nAfter = m_record.revision();
+    if (m_walkMend.current(nBefore)) {
+        m_walkMend.mayFall(nSrc);
+        if (lowerAll(m_walkMend, SWalkEdges{m_record}, mendBudget()))
+            m_walkMend.at(nAfter);
+    }
+    if (flowCurrent(nBefore)) {
+        if (!m_delays.delays(nDst, nInPort))
+            m_flowMend.mayFall(nDst);
+        if (lowerAll(m_flowMend, SFlowEdges{m_record, m_delays}, mendBudget()))
+            m_flowMend.at(nAfter);
+    }
+}
+
+void CTreeState::mendBeforeRemovingBlock(std::uint64_t nBefore, int nBlock)
+{
+    // Those made from the block may fall once it is gone.
+    if (m_walkMend.current(nBefore))
+        SWalkEdges{m_record}.dependents(nBlock, [&](int n) { m_walkMend.mayFall(n); });
+    if (flowCurrent(nBefore))
+        SFlowEdges{m_record, m_delays}.dependents(nBlock, [&](int n) { m_flowMend.mayFall(n); });
+}
+
+void CTreeState::mendRemovedBlock(std::uint64_t nBefore, std::uint64_t nDelaysBefore, int nBlock)
+{
+    const std::uint64_t nAfter = m_record.revision();
+    if (m_walkMend.current(nBefore)) {
+        m_walkMend.removeNode(nBlock);
+        if (lowerAll(m_walkMend, SWalkEdges{m_record}, mendBudget()))
+            m_walkMend.at(nAfter);
+    }
+    // The block's own delay names went with it; they named inputs it no longer has.
+    if (m_flowMend.current(nBefore) && m_nFlowMendDelays == nDelaysBefore) {
+        m_flowMend.removeNode(nBlock);
+        if (lowerAll(m_flowMend, SFlowEdges{m_record, m_delays}, mendBudget())) {
+            m_flowMend.at(nAfter);
+            m_nFlowMendDelays = m_delays.revision();
+        }
+    }
+}
+
+} // namespace blockorder
