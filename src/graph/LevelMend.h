@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
+#include <limits>
 #include <vector>
 
 namespace blockorder {
@@ -31,19 +31,12 @@ namespace blockorder {
  * afresh, as it would without them): a mend is exact or none.
  *
  * Room is made ahead (reserve()), so that a mend never allocates; a count
- * of the nodes per level keeps the highest level at hand. Level 0 marks a
+ * of the nodes per level keeps the highest level at hand, and the nodes
+ * that may fall wait in a bucket per level. Level 0 marks a
  * node that has none (removed).
  */
 class CLevelMend
 {
-    // The heap's order: the lowest level on top.
-    struct SLowerFirst
-    {
-        const std::vector<int>& vecLevel;
-        bool operator()(int a, int b) const { return vecLevel[std::size_t(a)] > vecLevel[std::size_t(b)]; }
-    };
-    SLowerFirst lowerFirst() const { return SLowerFirst{m_vecLevel}; }
-
 public:
     /** @short Whether the levels are those of the graph at revision @p nRevision of its owner. */
     bool current(std::uint64_t nRevision) const { return m_bCurrent && m_nRevision == nRevision; }
@@ -83,10 +76,14 @@ public:
             const std::size_t nRoom = std::max(nNodes + 2, 2 * m_vecCount.size());
             std::vector<int> vecCount(m_vecCount);
             vecCount.resize(nRoom, 0);
+            std::vector<int> vecBucket(nRoom, -1);
             m_vecLevel.reserve(nRoom);
             m_vecQueued.reserve(nRoom);
             m_vecWork.reserve(nRoom);
+            m_vecNextQueued.resize(nRoom, -1);
+            Q_ASSERT(m_nQueued == 0);
             m_vecCount.swap(vecCount);
+            m_vecBucket.swap(vecBucket);
         }
     }
 
@@ -110,12 +107,15 @@ public:
     void mayFall(int nNode)
     {
         char& bQueued = m_vecQueued[std::size_t(nNode)];
-        if (bQueued || m_vecLevel[std::size_t(nNode)] == 0)
+        const int nLevel = m_vecLevel[std::size_t(nNode)];
+        if (bQueued || nLevel == 0)
             return;
         bQueued = 1;
-        Q_ASSERT(m_vecWork.size() < m_vecWork.capacity()); // at most one entry per node
-        m_vecWork.push_back(nNode);
-        std::push_heap(m_vecWork.begin(), m_vecWork.end(), lowerFirst());
+        // A bucket per old level; lowered() takes them in ascending order.
+        m_vecNextQueued[std::size_t(nNode)] = m_vecBucket[std::size_t(nLevel)];
+        m_vecBucket[std::size_t(nLevel)] = nNode;
+        m_nLowBucket = std::min(m_nLowBucket, nLevel);
+        ++m_nQueued;
     }
 
     /**
@@ -126,14 +126,16 @@ public:
     template <typename FDeterminers, typename FDependents>
     bool lowered(FDeterminers determiners, FDependents dependents, std::int64_t nBudget)
     {
-        while (!m_vecWork.empty()) {
-            std::pop_heap(m_vecWork.begin(), m_vecWork.end(), lowerFirst());
-            const int nNode = m_vecWork.back();
-            m_vecWork.pop_back();
+        while (m_nQueued > 0) {
+            // Those queued later sit at higher old levels: the low bucket only rises.
+            while (m_vecBucket[std::size_t(m_nLowBucket)] < 0)
+                ++m_nLowBucket;
+            const int nNode = m_vecBucket[std::size_t(m_nLowBucket)];
+            m_vecBucket[std::size_t(m_nLowBucket)] = m_vecNextQueued[std::size_t(nNode)];
+            --m_nQueued;
             m_vecQueued[std::size_t(nNode)] = 0;
             const int nOld = m_vecLevel[std::size_t(nNode)];
-            if (nOld == 0)
-                continue; // removed since it was queued
+            Q_ASSERT(nOld == m_nLowBucket); // unchanged while queued
             int nLevel = 1;
             determiners(nNode, [&](int nFrom) {
                 --nBudget;
@@ -152,6 +154,7 @@ public:
                 return false;
             }
         }
+        m_nLowBucket = std::numeric_limits<int>::max();
         return true;
     }
 
@@ -209,7 +212,7 @@ public:
     /** @short Node numbers closed up: node n is now @p vecNew[n], or gone at -1 (with level 0). */
     void renumber(const std::vector<int>& vecNew)
     {
-        Q_ASSERT(vecNew.size() == m_vecLevel.size() && m_vecWork.empty());
+        Q_ASSERT(vecNew.size() == m_vecLevel.size() && m_vecWork.empty() && m_nQueued == 0);
         std::size_t nKept = 0;
         for (std::size_t n = 0; n < vecNew.size(); ++n) {
             if (vecNew[n] < 0) {
@@ -241,6 +244,13 @@ private:
         for (const int n : m_vecWork)
             m_vecQueued[std::size_t(n)] = 0;
         m_vecWork.clear();
+        for (; m_nQueued > 0; ++m_nLowBucket)
+            for (int n = m_vecBucket[std::size_t(m_nLowBucket)]; n >= 0; n = m_vecNextQueued[std::size_t(n)]) {
+                m_vecQueued[std::size_t(n)] = 0;
+                --m_nQueued;
+            }
+        std::fill(m_vecBucket.begin(), m_vecBucket.end(), -1);
+        m_nLowBucket = std::numeric_limits<int>::max();
         m_bCurrent = false;
     }
 
@@ -250,7 +260,11 @@ private:
     std::vector<int> m_vecCount; // level -> nodes at it; index 0 counts those without
     int m_nMax = 0;
     std::vector<char> m_vecQueued; // node -> in m_vecWork
-    std::vector<int> m_vecWork; // the heap of lowered(), the stack of raised()
+    std::vector<int> m_vecWork; // the stack of raised()
+    std::vector<int> m_vecBucket; // old level -> the first node queued at it by mayFall(), or -1
+    std::vector<int> m_vecNextQueued; // node -> the next node in its bucket
+    int m_nLowBucket = std::numeric_limits<int>::max(); // no bucket below it holds a node
+    std::size_t m_nQueued = 0;
 };
 
 } // namespace blockorder

@@ -36,19 +36,25 @@ struct SWalkEdges
 // The dataflow graph: a block's level is made from its constraining sources.
 struct SFlowEdges
 {
+    SFlowEdges(const CTreeRecord& r, const CDelayedInputs& d)
+        : record(r)
+        , delays(d)
+        , bAll(d.empty())
+    { }
     const CTreeRecord& record;
     const CDelayedInputs& delays;
+    const bool bAll; // no delays: every wire constrains
     template <typename F> void determiners(int n, F f) const
     {
         record.forEachWireInto(n, [&](int w) {
-            if (constrains(record, delays, w))
+            if (bAll || constrains(record, delays, w))
                 f(record.wires()[std::size_t(w)].nSrc);
         });
     }
     template <typename F> void dependents(int n, F f) const
     {
         record.forEachWireOutOf(n, [&](int w) {
-            if (constrains(record, delays, w))
+            if (bAll || constrains(record, delays, w))
                 f(record.wires()[std::size_t(w)].nDst);
         });
     }
@@ -64,8 +70,8 @@ template <typename FEdges> bool lowerAll(CLevelMend& mend, const FEdges& edges, 
 
 std::int64_t CTreeState::mendBudget() const
 {
-    // Past about half a pass, making the plan afresh costs no more.
-    return std::int64_t(m_record.nodeCount() + m_record.wires().size()) / 2 + 1024;
+    // Past about two passes, making the plan afresh costs less.
+    return 2 * std::int64_t(m_record.nodeCount() + m_record.wires().size()) + 1024;
 }
 
 bool CTreeState::walkMended() const
