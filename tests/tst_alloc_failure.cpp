@@ -383,8 +383,8 @@ TEST_F(CAllocTreeTest, MendedRemovalsFailWholeOrNotAtAll)
             EXPECT_EQ(check(*m_pTree), strTwin) << "wire " << i;
             const QString strNodeBefore = view();
             const int nBlock = diagram.vecWire[i + 1].nSrc;
-            nFailures += failEachAllocation([&] { m_pTree->RemoveNode(host.block(nBlock)); },
-                [&] { EXPECT_EQ(view(), strNodeBefore); });
+            nFailures += failEachAllocation(
+                [&] { m_pTree->RemoveNode(host.block(nBlock)); }, [&] { EXPECT_EQ(view(), strNodeBefore); });
             twin.RemoveNode(host.block(nBlock));
             EXPECT_EQ(check(*m_pTree), check(twin)) << "block " << nBlock;
         }

@@ -136,19 +136,21 @@ void CTreeState::beforeEdit(std::uint64_t nBefore, bool bRemoval)
 
 void CTreeState::mendAddedNode(std::uint64_t nBefore, int nNode)
 {
-    for (CLevelMend* pMend : {&m_walkMend, &m_flowMend}) {
-        if (!pMend->current(nBefore))
-            continue;
+    const auto add = [&](CLevelMend& mend) {
         // A block's second node: the levels are no longer the nodes'.
         if (!m_record.oneNodeEach()) {
-            pMend->drop();
-            continue;
+            mend.drop();
+            return;
         }
-        Q_ASSERT(std::size_t(nNode) == pMend->size());
+        Q_ASSERT(std::size_t(nNode) == mend.size());
         Q_UNUSED(nNode);
-        pMend->addNode();
-        pMend->at(m_record.revision());
-    }
+        mend.addNode();
+        mend.at(m_record.revision());
+    };
+    if (m_walkMend.current(nBefore))
+        add(m_walkMend);
+    if (flowCurrent(nBefore))
+        add(m_flowMend);
 }
 
 void CTreeState::mendAddedWire(std::uint64_t nBefore, int nWire)
@@ -165,11 +167,11 @@ void CTreeState::mendAddedWire(std::uint64_t nBefore, int nWire)
     }
     if (flowCurrent(nBefore)) {
         const SFlowEdges edges{m_record, m_delays};
-        if (!constrains(m_record, m_delays, nWire))
-            m_flowMend.at(nAfter);
-        else if (m_flowMend.raised(
-                     wire.nDst, m_flowMend.level(wire.nSrc) + 1, wire.nSrc,
-                     [&](int n, auto f) { edges.dependents(n, f); }, mendBudget()))
+        // A wire into a delayed input constrains nothing.
+        if (!constrains(m_record, m_delays, nWire)
+            || m_flowMend.raised(
+                wire.nDst, m_flowMend.level(wire.nSrc) + 1, wire.nSrc, [&](int n, auto f) { edges.dependents(n, f); },
+                mendBudget()))
             m_flowMend.at(nAfter);
     }
 }
