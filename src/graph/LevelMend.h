@@ -21,14 +21,14 @@ namespace blockorder {
  * each node whose level x's level is made from, dependents(x, f) with each
  * node whose level is made from x's (a node more than once is harmless).
  *
- * A removal can only lower levels. The nodes it may lower are taken in
- * ascending old level: a determiner's old level is below its dependent's,
- * so every determiner that falls is final before the dependent is computed,
- * and each node is computed once. An addition can only raise levels: they
- * rise outwards from the node the new edge raises; reaching the edge's
- * other end means the edge closed a cycle. Then, or when a mend would visit
- * more than its budget, the levels are given up (the caller makes them
- * afresh, as it would without them): a mend is exact or none.
+ * The nodes an edit may change are taken in ascending old level: a
+ * determiner's old level is below its dependent's, so every determiner that
+ * changes is final before the dependent is computed again, and each node
+ * is computed once. A removal only lowers levels, an added edge only raises
+ * them; a changed node that determines the added edge's other end means
+ * the edge closed a cycle. Then, or when a mend would visit more than its
+ * budget, the levels are given up (the caller makes them afresh, as it
+ * would without them): a mend is exact or none.
  *
  * Room is made ahead (reserve()), so that a mend never allocates; a count
  * of the nodes per level keeps the highest level at hand, and the nodes
@@ -79,7 +79,6 @@ public:
             std::vector<int> vecBucket(nRoom, -1);
             m_vecLevel.reserve(nRoom);
             m_vecQueued.reserve(nRoom);
-            m_vecWork.reserve(nRoom);
             m_vecNextQueued.resize(nRoom, -1);
             Q_ASSERT(m_nQueued == 0);
             m_vecCount.swap(vecCount);
@@ -103,15 +102,15 @@ public:
     int level(int nNode) const { return m_vecLevel[std::size_t(nNode)]; }
     int maxLevel() const { return m_nMax; }
 
-    /** @short Node @p nNode may fall: some of its determiners went. Taken by lowered(). */
-    void mayFall(int nNode)
+    /** @short Node @p nNode may change: its determiners did. Taken by relevelled(). */
+    void mayChange(int nNode)
     {
         char& bQueued = m_vecQueued[std::size_t(nNode)];
         const int nLevel = m_vecLevel[std::size_t(nNode)];
         if (bQueued || nLevel == 0)
             return;
         bQueued = 1;
-        // A bucket per old level; lowered() takes them in ascending order.
+        // A bucket per old level, taken in ascending order.
         m_vecNextQueued[std::size_t(nNode)] = m_vecBucket[std::size_t(nLevel)];
         m_vecBucket[std::size_t(nLevel)] = nNode;
         m_nLowBucket = std::min(m_nLowBucket, nLevel);
@@ -119,15 +118,19 @@ public:
     }
 
     /**
-     * @short Computes again the nodes given to mayFall() and those that fall
-     * with them, visiting at most about @p nBudget edges.
-     * @return false when the budget ran out: the levels are given up.
+     * @short Computes again the nodes given to mayChange() and those that
+     * change with them, visiting at most about @p nBudget edges, which it
+     * counts down by those it visited. After an
+     * added edge, @p nOtherEnd is the end that is not the node given: if a
+     * changed node determines it, the edge closed a cycle.
+     * @return false when the edge closed a cycle or the budget ran out: the
+     *         levels are given up.
      */
     template <typename FDeterminers, typename FDependents>
-    bool lowered(FDeterminers determiners, FDependents dependents, std::int64_t nBudget)
+    bool relevelled(FDeterminers determiners, FDependents dependents, std::int64_t& nBudget, int nOtherEnd = -1)
     {
-        while (m_nQueued > 0) {
-            // Those queued later sit at higher old levels: the low bucket only rises.
+        bool bCycle = false;
+        while (m_nQueued > 0 && !bCycle && nBudget >= 0) {
             while (m_vecBucket[std::size_t(m_nLowBucket)] < 0)
                 ++m_nLowBucket;
             const int nNode = m_vecBucket[std::size_t(m_nLowBucket)];
@@ -135,84 +138,41 @@ public:
             --m_nQueued;
             m_vecQueued[std::size_t(nNode)] = 0;
             const int nOld = m_vecLevel[std::size_t(nNode)];
+            if (nOld == 0)
+                continue; // removed since it was queued
             Q_ASSERT(nOld == m_nLowBucket); // unchanged while queued
             int nLevel = 1;
             determiners(nNode, [&](int nFrom) {
                 --nBudget;
                 nLevel = std::max(nLevel, m_vecLevel[std::size_t(nFrom)] + 1);
             });
-            Q_ASSERT(nLevel <= nOld); // a removal never raises a level
-            if (nLevel != nOld) {
-                setLevel(nNode, nLevel);
-                dependents(nNode, [&](int nTo) {
-                    --nBudget;
-                    mayFall(nTo);
-                });
+            // A level beyond the number of nodes can only come from a cycle.
+            if (nLevel == nOld || std::size_t(nLevel) + 2 > m_vecCount.size()) {
+                bCycle = nLevel != nOld;
+                continue;
             }
-            if (nBudget < 0) {
-                giveUp();
-                return false;
-            }
-        }
-        m_nLowBucket = std::numeric_limits<int>::max();
-        return true;
-    }
-
-    /**
-     * @short An edge was added that lifts node @p nNode to at least @p nLevel;
-     * the levels that rise with it follow, visiting at most about @p nBudget
-     * edges. @p nOtherEnd is the edge's other end, whose level made @p nLevel.
-     * @return false when the edge closed a cycle or the budget ran out: the
-     *         levels are given up.
-     */
-    template <typename FDependents>
-    bool raised(int nNode, int nLevel, int nOtherEnd, FDependents dependents, std::int64_t nBudget)
-    {
-        Q_ASSERT(m_vecWork.empty());
-        if (nNode == nOtherEnd) {
-            giveUp();
-            return false;
-        }
-        if (nLevel <= m_vecLevel[std::size_t(nNode)])
-            return true;
-        setLevel(nNode, nLevel);
-        m_vecQueued[std::size_t(nNode)] = 1;
-        m_vecWork.push_back(nNode);
-        bool bCycle = false;
-        while (!m_vecWork.empty() && !bCycle && nBudget >= 0) {
-            const int nFrom = m_vecWork.back();
-            m_vecWork.pop_back();
-            m_vecQueued[std::size_t(nFrom)] = 0;
-            const int nNext = m_vecLevel[std::size_t(nFrom)] + 1;
-            dependents(nFrom, [&](int nTo) {
+            setLevel(nNode, nLevel);
+            dependents(nNode, [&](int nTo) {
                 --nBudget;
-                if (m_vecLevel[std::size_t(nTo)] >= nNext)
-                    return;
-                bCycle = bCycle || nTo == nOtherEnd;
-                // A level beyond the number of nodes can only come from a cycle.
-                if (std::size_t(nNext) + 2 > m_vecCount.size()) {
-                    bCycle = true;
-                    return;
-                }
-                setLevel(nTo, nNext);
-                char& bQueued = m_vecQueued[std::size_t(nTo)];
-                if (!bQueued) {
-                    bQueued = 1;
-                    m_vecWork.push_back(nTo);
-                }
+                // Without a cycle a dependent lies above every level taken
+                // so far, so the low bucket only rises.
+                bCycle = bCycle || nTo == nOtherEnd || m_vecLevel[std::size_t(nTo)] <= nOld;
+                if (!bCycle)
+                    mayChange(nTo);
             });
         }
         if (bCycle || nBudget < 0) {
             giveUp();
             return false;
         }
+        m_nLowBucket = std::numeric_limits<int>::max();
         return true;
     }
 
     /** @short Node numbers closed up: node n is now @p vecNew[n], or gone at -1 (with level 0). */
     void renumber(const std::vector<int>& vecNew)
     {
-        Q_ASSERT(vecNew.size() == m_vecLevel.size() && m_vecWork.empty() && m_nQueued == 0);
+        Q_ASSERT(vecNew.size() == m_vecLevel.size() && m_nQueued == 0);
         std::size_t nKept = 0;
         for (std::size_t n = 0; n < vecNew.size(); ++n) {
             if (vecNew[n] < 0) {
@@ -241,9 +201,6 @@ private:
 
     void giveUp()
     {
-        for (const int n : m_vecWork)
-            m_vecQueued[std::size_t(n)] = 0;
-        m_vecWork.clear();
         for (; m_nQueued > 0; ++m_nLowBucket)
             for (int n = m_vecBucket[std::size_t(m_nLowBucket)]; n >= 0; n = m_vecNextQueued[std::size_t(n)]) {
                 m_vecQueued[std::size_t(n)] = 0;
@@ -259,9 +216,8 @@ private:
     std::vector<int> m_vecLevel; // node -> level, 0 without
     std::vector<int> m_vecCount; // level -> nodes at it; index 0 counts those without
     int m_nMax = 0;
-    std::vector<char> m_vecQueued; // node -> in m_vecWork
-    std::vector<int> m_vecWork; // the stack of raised()
-    std::vector<int> m_vecBucket; // old level -> the first node queued at it by mayFall(), or -1
+    std::vector<char> m_vecQueued; // node -> in a bucket
+    std::vector<int> m_vecBucket; // old level -> the first node queued at it by mayChange(), or -1
     std::vector<int> m_vecNextQueued; // node -> the next node in its bucket
     int m_nLowBucket = std::numeric_limits<int>::max(); // no bucket below it holds a node
     std::size_t m_nQueued = 0;

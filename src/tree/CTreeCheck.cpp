@@ -47,6 +47,7 @@ bool CTree::CheckConnection(QSet<CBlock*>& setErrBlock)
     // Mended levels need no plan: the holes stay until they take too much room.
     if (!state.walkMended())
         state.settle();
+    state.refillMendBudget();
     state.setOrder(CTreeState::EOrder::Walk);
     if (!checkBlocks(state, m_strErrMsg, setErrBlock))
         return false;

@@ -57,6 +57,7 @@ bool CTree::CheckDataflow(QSet<CBlock*>& setErrBlock)
     // Mended levels need no plan: the holes stay until they take too much room.
     if (!state.dataflowMended())
         state.settle();
+    state.refillMendBudget();
     state.setOrder(CTreeState::EOrder::Dataflow);
     if (!checkBlocks(state, m_strErrMsg, setErrBlock))
         return false;

@@ -60,18 +60,20 @@ struct SFlowEdges
     }
 };
 
-template <typename FEdges> bool lowerAll(CLevelMend& mend, const FEdges& edges, std::int64_t nBudget)
+template <typename FEdges>
+bool relevel(CLevelMend& mend, const FEdges& edges, std::int64_t& nBudget, int nOtherEnd = -1)
 {
-    return mend.lowered(
-        [&](int n, auto f) { edges.determiners(n, f); }, [&](int n, auto f) { edges.dependents(n, f); }, nBudget);
+    return mend.relevelled([&](int n, auto f) { edges.determiners(n, f); },
+        [&](int n, auto f) { edges.dependents(n, f); }, nBudget, nOtherEnd);
 }
 
 } // namespace
 
-std::int64_t CTreeState::mendBudget() const
+void CTreeState::refillMendBudget()
 {
-    // Past about two passes, making the plan afresh costs less.
-    return 2 * std::int64_t(m_record.nodeCount() + m_record.wires().size()) + 1024;
+    // Edits between two checks mend at most about two passes' worth: past
+    // that, making the plan afresh at the check costs less.
+    m_nMendBudget = 2 * std::int64_t(m_record.nodeCount() + m_record.wires().size()) + 1024;
 }
 
 bool CTreeState::walkMended() const
@@ -158,20 +160,16 @@ void CTreeState::mendAddedWire(std::uint64_t nBefore, int nWire)
     const SRecordWire& wire = m_record.wires()[std::size_t(nWire)];
     const std::uint64_t nAfter = m_record.revision();
     if (m_walkMend.current(nBefore)) {
-        const SWalkEdges edges{m_record};
         // The source now feeds the target too.
-        if (m_walkMend.raised(
-                wire.nSrc, m_walkMend.level(wire.nDst) + 1, wire.nDst, [&](int n, auto f) { edges.dependents(n, f); },
-                mendBudget()))
+        m_walkMend.mayChange(wire.nSrc);
+        if (relevel(m_walkMend, SWalkEdges{m_record}, m_nMendBudget, wire.nDst))
             m_walkMend.at(nAfter);
     }
     if (flowCurrent(nBefore)) {
-        const SFlowEdges edges{m_record, m_delays};
         // A wire into a delayed input constrains nothing.
-        if (!constrains(m_record, m_delays, nWire)
-            || m_flowMend.raised(
-                wire.nDst, m_flowMend.level(wire.nSrc) + 1, wire.nSrc, [&](int n, auto f) { edges.dependents(n, f); },
-                mendBudget()))
+        if (constrains(m_record, m_delays, nWire))
+            m_flowMend.mayChange(wire.nDst);
+        if (relevel(m_flowMend, SFlowEdges{m_record, m_delays}, m_nMendBudget, wire.nSrc))
             m_flowMend.at(nAfter);
     }
 }
@@ -180,14 +178,14 @@ void CTreeState::mendRemovedWire(std::uint64_t nBefore, int nDst, int nInPort, i
 {
     const std::uint64_t nAfter = m_record.revision();
     if (m_walkMend.current(nBefore)) {
-        m_walkMend.mayFall(nSrc);
-        if (lowerAll(m_walkMend, SWalkEdges{m_record}, mendBudget()))
+        m_walkMend.mayChange(nSrc);
+        if (relevel(m_walkMend, SWalkEdges{m_record}, m_nMendBudget))
             m_walkMend.at(nAfter);
     }
     if (flowCurrent(nBefore)) {
         if (!m_delays.delays(nDst, nInPort))
-            m_flowMend.mayFall(nDst);
-        if (lowerAll(m_flowMend, SFlowEdges{m_record, m_delays}, mendBudget()))
+            m_flowMend.mayChange(nDst);
+        if (relevel(m_flowMend, SFlowEdges{m_record, m_delays}, m_nMendBudget))
             m_flowMend.at(nAfter);
     }
 }
@@ -196,9 +194,9 @@ void CTreeState::mendBeforeRemovingBlock(std::uint64_t nBefore, int nBlock)
 {
     // Those made from the block may fall once it is gone.
     if (m_walkMend.current(nBefore))
-        SWalkEdges{m_record}.dependents(nBlock, [&](int n) { m_walkMend.mayFall(n); });
+        SWalkEdges{m_record}.dependents(nBlock, [&](int n) { m_walkMend.mayChange(n); });
     if (flowCurrent(nBefore))
-        SFlowEdges{m_record, m_delays}.dependents(nBlock, [&](int n) { m_flowMend.mayFall(n); });
+        SFlowEdges{m_record, m_delays}.dependents(nBlock, [&](int n) { m_flowMend.mayChange(n); });
 }
 
 void CTreeState::mendRemovedBlock(std::uint64_t nBefore, std::uint64_t nDelaysBefore, int nBlock)
@@ -206,13 +204,13 @@ void CTreeState::mendRemovedBlock(std::uint64_t nBefore, std::uint64_t nDelaysBe
     const std::uint64_t nAfter = m_record.revision();
     if (m_walkMend.current(nBefore)) {
         m_walkMend.removeNode(nBlock);
-        if (lowerAll(m_walkMend, SWalkEdges{m_record}, mendBudget()))
+        if (relevel(m_walkMend, SWalkEdges{m_record}, m_nMendBudget))
             m_walkMend.at(nAfter);
     }
     // The block's own delay names went with it; they named inputs it no longer has.
     if (m_flowMend.current(nBefore) && m_nFlowMendDelays == nDelaysBefore) {
         m_flowMend.removeNode(nBlock);
-        if (lowerAll(m_flowMend, SFlowEdges{m_record, m_delays}, mendBudget())) {
+        if (relevel(m_flowMend, SFlowEdges{m_record, m_delays}, m_nMendBudget)) {
             m_flowMend.at(nAfter);
             m_nFlowMendDelays = m_delays.revision();
         }

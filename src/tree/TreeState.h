@@ -144,6 +144,8 @@ public:
     bool walkMended() const;
     /** @short Whether the dataflow levels of the record and delays as they are now are held. */
     bool dataflowMended() const;
+    /** @short A check starts: the edits up to the next one may mend so much again. */
+    void refillMendBudget();
     /** @short Stores the held walk levels into the live blocks; needs walkMended(). */
     void storeWalkLevels(int& nMaxLevel) const;
     /** @short Stores the held dataflow levels into the live blocks; needs dataflowMended(). */
@@ -167,7 +169,6 @@ public:
 
 private:
     void compact();
-    std::int64_t mendBudget() const;
     bool flowCurrent(std::uint64_t nRevision) const
     {
         return m_flowMend.current(nRevision) && m_nFlowMendDelays == m_delays.revision();
@@ -200,6 +201,7 @@ private:
     CLevelMend m_walkMend; // node -> 1 + its longest path down to a root, while the walk's plan is plain
     CLevelMend m_flowMend; // block -> its dataflow level, while the dataflow plan is levelled
     std::uint64_t m_nFlowMendDelays = 0; // the delays' revision m_flowMend is of
+    std::int64_t m_nMendBudget = 0; // edges the edits may still visit, counted down from the last check
 };
 
 } // namespace blockorder
