@@ -57,11 +57,13 @@ bool formatSvg(const SToolDiagram& diagram, const SOrderResult& result, const SL
  * @short One self-contained HTML page: the picture (when the diagram is
  * small enough), the table, the loops and the errors, with a search and a
  * panel that tells about the block clicked. No network access.
+ * @param strSource the diagram's file as the heading and title name it, written
+ * out (WrittenOut.h); empty for none.
  */
-QByteArray formatHtml(
-    const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits = SLayoutLimits());
+QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result,
+    const SLayoutLimits& limits = SLayoutLimits(), const QString& strSource = QString());
 /** @short formatHtml() written to @p out as it is made. */
-void writeHtml(
-    const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits, COutputStream& out);
+void writeHtml(const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits, COutputStream& out,
+    const QString& strSource = QString());
 
 #endif // BLOCKORDER_TOOL_RESULTFORMAT_H

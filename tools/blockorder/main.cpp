@@ -91,7 +91,8 @@ bool writeResult(const SToolDiagram& diagram, const SOrderResult& result, const 
         else if (options.eFormat == EFormat::Json)
             writeJsonRun(diagram, result, notes, out);
         else
-            writeHtml(diagram, result, options.layout, out);
+            writeHtml(diagram, result, options.layout, out,
+                options.baInput == "-" ? QString() : writtenOut(displayName(options.baInput)));
     };
     if (bStreamed && options.baOutput == "-") {
         COutputStream out([pError](const QByteArray& baPiece) { return writeStandardOutput(baPiece, pError); });
@@ -266,7 +267,7 @@ int run(int argc, char** argv)
     const SToolDiagram& diagram = reader.diagram();
     SRunNotes notes = hostNotes(reader, options);
     SOrderOptions order = options.order;
-    order.bWhy = options.eFormat == EFormat::Json || !options.strExplain.isEmpty();
+    order.bWhy = options.eFormat == EFormat::Json || options.eFormat == EFormat::Html || !options.strExplain.isEmpty();
     const SOrderResult result = orderDiagram(diagram, order);
     if (!options.strExplain.isEmpty())
         return runExplain(diagram, result, options);
