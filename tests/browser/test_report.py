@@ -30,6 +30,19 @@ TOOL = EXAMPLES = WORK = SCREENSHOT = None
 MAKE_DIAGRAM = os.environ.get("BLOCKORDER_MAKE_DIAGRAM")
 
 
+def command_line(args):
+    """The three paths a browser test is given, made absolute (the work
+    directory created), and the screenshot's path or None."""
+    screenshot = None
+    if "--screenshot" in args:
+        at = args.index("--screenshot")
+        screenshot = os.path.abspath(args[at + 1])
+        args = args[:at] + args[at + 2:]
+    first, examples, work = (os.path.abspath(a) for a in args[:3])
+    os.makedirs(work, exist_ok=True)
+    return first, examples, work, screenshot
+
+
 def find_browser():
     for name in ("chromium", "chromium-browser", "google-chrome"):
         path = shutil.which(name)
@@ -526,6 +539,11 @@ class ReportTest(unittest.TestCase):
         self.open("plant-1000", "--layout-timeout", "60", path=path)
         minimap = self.driver.find_element(By.CSS_SELECTOR, ".minimap")
         self.assertTrue(minimap.is_displayed())
+        # It opens readable, at 100% on its first levels; Fit shows the whole, small.
+        self.assertAlmostEqual(self.px_per_unit(), 4 / 3, delta=0.01)
+        self.driver.find_element(By.ID, "zoom-fit").click()
+        self.assertLess(self.px_per_unit(), 0.35 * 4 / 3)
+        self.assertTrue(minimap.is_displayed())
         frame = "const f = document.querySelector('.minimap rect.frame');" \
                 "return ['x', 'y', 'width', 'height'].map(function (a) { return Number(f.getAttribute(a)); });"
         # The frame is the view: after search + Enter, around the block selected.
@@ -606,11 +624,5 @@ class ReportTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    args = sys.argv[1:]
-    if "--screenshot" in args:
-        at = args.index("--screenshot")
-        SCREENSHOT = os.path.abspath(args[at + 1])
-        del args[at:at + 2]
-    TOOL, EXAMPLES, WORK = (os.path.abspath(a) for a in args[:3])
-    os.makedirs(WORK, exist_ok=True)
+    TOOL, EXAMPLES, WORK, SCREENSHOT = command_line(sys.argv[1:])
     unittest.main(argv=[sys.argv[0], "-v"])
