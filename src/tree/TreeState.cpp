@@ -31,6 +31,9 @@ CTreeState::CTreeState(const CTreeState& other)
     , m_nOrderedWeights(other.m_nOrderedWeights)
     , m_vecWalkLevel(other.m_vecWalkLevel)
     , m_pSequence(other.m_pSequence)
+    , m_nSequenceRevision(other.m_nSequenceRevision)
+    , m_nSequenceDelays(other.m_nSequenceDelays)
+    , m_nSequenceWeights(other.m_nSequenceWeights)
     , m_pDetails(other.m_pDetails)
 { }
 
@@ -153,12 +156,25 @@ const SSequence* CTreeState::sequence()
     if (!m_bOrdered || m_nOrderedRevision != m_record.revision() || m_nOrderedDelays != m_delays.revision()
         || m_nOrderedWeights != m_weights.revision())
         return nullptr;
-    if (!m_pSequence) {
-        const bool bDataflow = m_eOrder == EOrder::Dataflow;
-        const std::vector<int>& vecLevel = bDataflow ? dataflow().vecLevel : m_vecWalkLevel;
-        m_pSequence =
-            std::make_shared<const SSequence>(SSequenceInput{m_record, m_delays, m_weights, vecLevel, bDataflow});
+    const bool bDataflow = m_eOrder == EOrder::Dataflow;
+    const std::uint64_t nRevision = m_record.revision();
+    if (m_pSequence && m_pSequence->bDataflow == bDataflow && m_nSequenceRevision == nRevision
+        && m_nSequenceDelays == m_delays.revision() && m_nSequenceWeights == m_weights.revision())
+        return m_pSequence.get();
+    const std::vector<int>& vecLevel = bDataflow ? dataflow().vecLevel : m_vecWalkLevel;
+    const SSequenceInput in{m_record, m_delays, m_weights, vecLevel, bDataflow};
+    // New blocks wired from older ones are taken in without a whole pass.
+    const bool bTakenIn = m_pSequence && m_pSequence.use_count() == 1 && m_nSequenceDelays == m_delays.revision()
+        && m_nSequenceWeights == m_weights.revision() && m_record.baseRevision() <= m_nSequenceRevision
+        && m_pSequence->appendBlocks(in);
+    if (!bTakenIn) {
+        m_pSequence.reset();
+        m_pSequence = std::make_shared<SSequence>(in);
     }
+    m_pDetails.reset();
+    m_nSequenceRevision = nRevision;
+    m_nSequenceDelays = m_delays.revision();
+    m_nSequenceWeights = m_weights.revision();
     return m_pSequence.get();
 }
 

@@ -107,7 +107,8 @@ public:
         m_eOrder = eOrder;
         m_nWalkLevelledRevision = ~std::uint64_t(0);
         m_bOrdered = false;
-        m_pSequence.reset();
+        if (eOrder != EOrder::Dataflow)
+            m_pSequence.reset(); // a dataflow sequence may be taken on by the next one
         m_pDetails.reset();
         m_vecWalkLevel.clear();
     }
@@ -196,7 +197,10 @@ private:
     std::uint64_t m_nOrderedDelays = 0;
     std::uint64_t m_nOrderedWeights = 0;
     std::vector<int> m_vecWalkLevel; // after the walk: its levels, per block
-    std::shared_ptr<const SSequence> m_pSequence; // shared with copies, never changed
+    std::shared_ptr<SSequence> m_pSequence; // shared with copies; changed only while unshared
+    std::uint64_t m_nSequenceRevision = 0; // the record's, delays' and weights' revisions it was made from
+    std::uint64_t m_nSequenceDelays = 0;
+    std::uint64_t m_nSequenceWeights = 0;
     std::shared_ptr<const SSequenceDetails> m_pDetails;
     CLevelMend m_walkMend; // node -> 1 + its longest path down to a root, while the walk's plan is plain
     CLevelMend m_flowMend; // block -> its dataflow level, while the dataflow plan is levelled
