@@ -152,39 +152,43 @@ py::list CTreeHandle::blocks() const
 {
     py::list list;
     for (const py::object& obj : m_content.vecObject)
-        list.append(obj);
+        if (obj)
+            list.append(obj);
     return list;
 }
 
 namespace {
-
-// An array('i') of @p nCount values that @p value gives for 0, 1, ...: one
-// buffer written in place, no Python object per value.
-template <typename Value> py::object intArray(std::size_t nCount, Value value)
-{
-    py::bytes objBytes(nullptr, nCount * sizeof(int));
-    auto* pValue = reinterpret_cast<int*>(PyBytes_AS_STRING(objBytes.ptr()));
-    for (std::size_t n = 0; n < nCount; ++n)
-        pValue[n] = value(n);
-    return py::module_::import("array").attr("array")("i", objBytes);
-}
 
 // How far ahead levels() asks for the blocks it reads next.
 constexpr std::size_t kAhead = 64;
 
 } // namespace
 
-// One level per node, in the order added. The blocks lie apart in the heap,
-// each among its names and properties: asking for the ones ahead keeps many
-// reads in flight instead of waiting for each in turn. The line asked for
-// is the one that holds the level, CBlock's last member (a hint: a wrong
-// guess costs a read, never a result).
+// One value per node, in the order added (the places a removal left null
+// skipped), as an array('i'): one buffer written in place, no Python
+// object per value.
+template <typename Value> py::object CTreeHandle::nodeArray(Value value) const
+{
+    const std::vector<CBlockHandle*>& vecBlock = m_content.vecBlock;
+    py::bytes objBytes(nullptr, size() * sizeof(int));
+    auto* pValue = reinterpret_cast<int*>(PyBytes_AS_STRING(objBytes.ptr()));
+    for (std::size_t b = 0; b < vecBlock.size(); ++b)
+        if (vecBlock[b] != nullptr)
+            *pValue++ = value(b);
+    Q_ASSERT(pValue == reinterpret_cast<int*>(PyBytes_AS_STRING(objBytes.ptr())) + size());
+    return py::module_::import("array").attr("array")("i", objBytes);
+}
+
+// The blocks lie apart in the heap, each among its names and properties:
+// asking for the ones ahead keeps many reads in flight instead of waiting
+// for each in turn. The line asked for is the one that holds the level,
+// CBlock's last member (a hint: a wrong guess costs a read, never a result).
 py::object CTreeHandle::levels() const
 {
     ensureIdle();
     const std::vector<CBlockHandle*>& vecBlock = m_content.vecBlock;
-    return intArray(vecBlock.size(), [&](std::size_t b) {
-        if (b + kAhead < vecBlock.size())
+    return nodeArray([&](std::size_t b) {
+        if (b + kAhead < vecBlock.size() && vecBlock[b + kAhead] != nullptr)
             __builtin_prefetch(reinterpret_cast<const char*>(vecBlock[b + kAhead]) + sizeof(CBlock) - sizeof(int));
         return vecBlock[b]->getLevelInTree();
     });
@@ -201,37 +205,53 @@ py::object CTreeHandle::positions()
     }
     if (vecSequence.isEmpty())
         return py::none();
-    Q_ASSERT(std::size_t(vecSequence.size()) <= m_content.vecBlock.size());
+    Q_ASSERT(std::size_t(vecSequence.size()) <= size());
     const std::size_t nSequence = std::size_t(vecSequence.size());
     for (std::size_t n = 0; n < nSequence; ++n)
         CBlockHandle::of(vecSequence[int(n)])->m_nMark = int(n);
     const std::vector<CBlockHandle*>& vecBlock = m_content.vecBlock;
-    return intArray(vecBlock.size(), [&](std::size_t b) { return vecBlock[b]->m_nMark; });
+    return nodeArray([&](std::size_t b) { return vecBlock[b]->m_nMark; });
 }
 
 py::list CTreeHandle::rows()
 {
     const py::object objPositions = positions();
     py::list list;
-    for (std::size_t b = 0; b < m_content.vecBlock.size(); ++b) {
-        CBlockHandle& block = *m_content.vecBlock[b];
+    std::size_t nNode = 0;
+    for (CBlockHandle* pBlock : m_content.vecBlock) {
+        if (pBlock == nullptr)
+            continue;
         py::dict row;
-        row["name"] = toPython(block.getCustomShowName());
-        row["type"] = toPython(block.getBlockType());
-        row["level"] = block.getLevelInTree();
-        row["position"] = objPositions.is_none() ? py::object(py::none()) : objPositions[py::int_(b)];
+        row["name"] = toPython(pBlock->getCustomShowName());
+        row["type"] = toPython(pBlock->getBlockType());
+        row["level"] = pBlock->getLevelInTree();
+        row["position"] = objPositions.is_none() ? py::object(py::none()) : objPositions[py::int_(nNode)];
         list.append(row);
+        ++nNode;
     }
     return list;
 }
 
-// Where the tree holds a block first, if it does; the index grows as blocks are added.
+// Where the tree holds a block first, if it does; the index grows as
+// blocks are added, and a failed allocation leaves it as it was.
 const std::size_t* CTreeHandle::find(const CBlock& block) const
 {
-    for (; m_content.nIndexed < m_content.vecBlock.size(); ++m_content.nIndexed)
-        m_content.mapIndex.emplace(m_content.vecBlock[m_content.nIndexed], m_content.nIndexed);
-    const auto it = m_content.mapIndex.find(&block);
-    return it == m_content.mapIndex.end() ? nullptr : &it->second;
+    const SContent& content = m_content;
+    content.vecNextSame.reserve(content.vecBlock.size());
+    for (; content.nIndexed < content.vecBlock.size(); ++content.nIndexed) {
+        const std::size_t nAt = content.nIndexed;
+        const CBlockHandle* pBlock = content.vecBlock[nAt];
+        if (pBlock != nullptr) {
+            const auto placed = content.mapIndex.emplace(pBlock, SContent::SPlaces{nAt, nAt});
+            if (!placed.second) {
+                content.vecNextSame[placed.first->second.nLast] = nAt;
+                placed.first->second.nLast = nAt;
+            }
+        }
+        content.vecNextSame.push_back(kNoPlace); // reserved: allocates nothing
+    }
+    const auto it = content.mapIndex.find(&block);
+    return it == content.mapIndex.end() ? nullptr : &it->second.nFirst;
 }
 
 // The Python block of a block of this tree; None for one it no longer holds.
