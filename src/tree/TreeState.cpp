@@ -49,9 +49,44 @@ void CTreeState::compact()
             vecNewBlock[b] = record.blockNumber(m_record.blocks()[b]);
     CDelayedInputs delays = m_delays.renumbered(vecNewBlock);
     CBlockWeights weights = m_weights.renumbered(vecNewBlock);
+    std::vector<int> vecWalkLevel;
+    const bool bOrdered = m_bOrdered && m_nOrderedRevision == m_record.revision()
+        && m_nOrderedDelays == m_delays.revision() && m_nOrderedWeights == m_weights.revision();
+    if (bOrdered) {
+        vecWalkLevel.reserve(std::size_t(record.blocks().size()));
+        for (std::size_t b = 0; b < m_vecWalkLevel.size(); ++b)
+            if (vecNewBlock[b] >= 0)
+                vecWalkLevel.push_back(m_vecWalkLevel[b]);
+    }
+
+    // Nothing below throws. The diagram is the same, numbered closer: what
+    // describes it still does, renumbered alike.
+    const std::uint64_t nOld = m_record.revision();
+    const bool bWalkMended = m_walkMend.current(nOld);
+    const bool bFlowMended = flowCurrent(nOld);
+    const bool bWalkLevelled = m_nWalkLevelledRevision == nOld;
     std::swap(m_record, record);
     std::swap(m_delays, delays);
     std::swap(m_weights, weights);
+    const std::uint64_t nNew = m_record.revision();
+    // Mended only while every block has one node: node numbers are block numbers.
+    if (bWalkMended) {
+        m_walkMend.renumber(vecNewBlock);
+        m_walkMend.at(nNew);
+    }
+    if (bFlowMended) {
+        m_flowMend.renumber(vecNewBlock);
+        m_flowMend.at(nNew);
+        m_nFlowMendDelays = m_delays.revision();
+    }
+    if (bWalkLevelled)
+        m_nWalkLevelledRevision = nNew;
+    if (bOrdered) {
+        m_vecWalkLevel.swap(vecWalkLevel);
+        noteOrdered();
+    }
+    m_pSequence.reset();
+    m_pDetails.reset();
 }
 
 const SLevelPlan& CTreeState::plan()
@@ -117,6 +152,7 @@ void CTreeState::noteOrdered()
 
 const SSequence* CTreeState::sequence()
 {
+    settle();
     if (!m_bOrdered || m_nOrderedRevision != m_record.revision() || m_nOrderedDelays != m_delays.revision()
         || m_nOrderedWeights != m_weights.revision())
         return nullptr;
