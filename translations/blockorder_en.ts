@@ -806,6 +806,14 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>%1 (a shorter cycle may exist)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2 wires; a shorter cycle may exist)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>cannot write %1: another program has held a lock on it for %2 s</source>
         <translation type="unfinished"></translation>
     </message>

@@ -802,6 +802,14 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>%1（共 %2 条连线）</translation>
     </message>
     <message>
+        <source>%1 (a shorter cycle may exist)</source>
+        <translation>%1（可能存在更短的环）</translation>
+    </message>
+    <message>
+        <source>%1 (%2 wires; a shorter cycle may exist)</source>
+        <translation>%1（共 %2 条连线；可能存在更短的环）</translation>
+    </message>
+    <message>
         <source>cannot write %1: another program has held a lock on it for %2 s</source>
         <translation>无法写入 %1：另一个程序已锁住它 %2 秒</translation>
     </message>

@@ -32,8 +32,12 @@ QByteArray formatJsonRun(const SToolDiagram& diagram, const SOrderResult& result
 QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result);
 /** @short formatJsonRun() in pieces as it is made: the "levels" of a million blocks are never held whole. */
 void writeJsonRun(const SToolDiagram& diagram, const SOrderResult& result, const SRunNotes& notes, COutputStream& out);
-/** @short A run that has no diagram (unreadable, refused by the reader) as one JSON object. */
-QByteArray formatJsonUnread(const std::vector<SReadNote>& vecNote);
+/**
+ * @short A run that has no diagram as one JSON object: at @p pStage "read"
+ * the file unreadable or refused by the reader, at "options" the command
+ * line refused.
+ */
+QByteArray formatJsonUnread(const std::vector<SReadNote>& vecNote, const char* pStage);
 
 /**
  * @short A Graphviz graph: ranks by level, failing blocks red, wires that
