@@ -182,19 +182,7 @@ SDiagram makeCascadedLoops(int nStages, bool bSplitMerge)
 
 SDiagram makeCoupledPlant(int nBlocks)
 {
-    SDiagram diagram = withBlocks(nBlocks);
-    const int nInput = diagram.addBlock(QStringLiteral("in"));
-    feed(diagram, nInput, 0);
-    for (int i = 0; i < nBlocks; ++i) {
-        if (i > 0)
-            feed(diagram, i - 1, i);
-        if (i + 1 < nBlocks)
-            feed(diagram, i + 1, i);
-    }
-    const int nOutput = diagram.addBlock(QStringLiteral("out"));
-    for (int i = 0; i < nBlocks; ++i)
-        feed(diagram, i, nOutput);
-    return diagram;
+    return makeCoupledPlantReadEvery(nBlocks, 1);
 }
 
 SDiagram makeDenseRegionBelowPairs(int nRegion, int nFanIn, int nPairs, std::uint32_t nSeed)
