@@ -539,6 +539,11 @@ class ReportTest(unittest.TestCase):
         self.open("plant-1000", "--layout-timeout", "60", path=path)
         minimap = self.driver.find_element(By.CSS_SELECTOR, ".minimap")
         self.assertTrue(minimap.is_displayed())
+        # It opens readable, at 100% on its first levels; Fit shows the whole, small.
+        self.assertAlmostEqual(self.px_per_unit(), 4 / 3, delta=0.01)
+        self.driver.find_element(By.ID, "zoom-fit").click()
+        self.assertLess(self.px_per_unit(), 0.35 * 4 / 3)
+        self.assertTrue(minimap.is_displayed())
         frame = "const f = document.querySelector('.minimap rect.frame');" \
                 "return ['x', 'y', 'width', 'height'].map(function (a) { return Number(f.getAttribute(a)); });"
         # The frame is the view: after search + Enter, around the block selected.

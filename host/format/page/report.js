@@ -374,7 +374,8 @@
   // The minimap: the whole picture small in a corner, the part in view
   // framed; a click or a drag there moves the view. Shown only where the
   // whole, fitted, would be too small to read.
-  const kMinimapPx = 192;
+  // Its longer side, in CSS pixels: smaller on a narrow screen.
+  const kMinimapPx = window.matchMedia && window.matchMedia('(max-width: 48rem)').matches ? 96 : 160;
   const ns = 'http://www.w3.org/2000/svg';
   const graph = svg.querySelector('g.graph');
   const minimap = document.createElement('div');
@@ -382,12 +383,25 @@
   minimap.setAttribute('aria-hidden', 'true');
   const mapSvg = document.createElementNS(ns, 'svg');
   mapSvg.setAttribute('viewBox', [whole.x, whole.y, whole.w, whole.h].join(' '));
+  const aspect = whole.w / Math.max(1, whole.h);
+  mapSvg.style.width = Math.max(24, aspect >= 1 ? kMinimapPx : kMinimapPx * aspect) + 'px';
+  mapSvg.style.height = Math.max(24, aspect >= 1 ? kMinimapPx / aspect : kMinimapPx) + 'px';
   const frame = document.createElementNS(ns, 'rect');
   frame.setAttribute('class', 'frame');
-  if (graph && graph.id) {
-    const use = document.createElementNS(ns, 'use');
-    use.setAttribute('href', '#' + graph.id);
-    mapSvg.appendChild(use);
+  // Each block a box, so that a thousand stay visible where their lines would not.
+  if (graph) {
+    const boxes = document.createElementNS(ns, 'g');
+    if (graph.getAttribute('transform')) boxes.setAttribute('transform', graph.getAttribute('transform'));
+    groups.forEach(function (g) {
+      const b = g.getBBox();
+      const r = document.createElementNS(ns, 'rect');
+      r.setAttribute('x', b.x);
+      r.setAttribute('y', b.y);
+      r.setAttribute('width', b.width);
+      r.setAttribute('height', b.height);
+      boxes.appendChild(r);
+    });
+    mapSvg.appendChild(boxes);
   }
   mapSvg.appendChild(frame);
   minimap.appendChild(mapSvg);
@@ -426,7 +440,7 @@
   // The picture's units are points; at 100% one is 4/3 of a CSS pixel.
   const kPxPerUnit = 4 / 3;
   // The whole picture, but never enlarged past 100%: a small diagram at
-  // its own size, centred.
+  // its own size, centred. True when the whole is too small to read.
   // Past this the whole, fitted, is too small to read (a 14 pt label under 5 px).
   const kReadable = 0.35;
   function fit() {
@@ -439,6 +453,7 @@
     view.x = whole.x + (whole.w - view.w) / 2;
     view.y = whole.y + (whole.h - view.h) / 2;
     show();
+    return !minimap.hidden;
   }
   // The given blocks centred, at 100% or as far out as they need.
   focus = function (list) {
@@ -555,6 +570,14 @@
   document.getElementById('zoom-in').addEventListener('click', function () { zoom(1.25); });
   document.getElementById('zoom-out').addEventListener('click', function () { zoom(0.8); });
   document.getElementById('zoom-fit').addEventListener('click', fit);
-  fit();
+  // Opened on a readable view: the whole when it reads, else its first
+  // levels at 100%, with the minimap for the rest (Fit shows the whole).
+  if (fit()) {
+    view.w = svg.getBoundingClientRect().width / kPxPerUnit;
+    view.h = svg.getBoundingClientRect().height / kPxPerUnit;
+    view.x = whole.x;
+    view.y = whole.y;
+    show();
+  }
   selectFromAddress();
 })();
