@@ -78,7 +78,10 @@ def cpp_checks(build, path):
 
 def summary(name, times, floor=None):
     median = statistics.median(times)
-    line = f"{name:44s} {median * 1e3:9.1f} ms  ({min(times) * 1e3:.1f}-{max(times) * 1e3:.1f})"
+    if median < 1e-3:  # a single call: in microseconds
+        line = f"{name:44s} {median * 1e6:9.2f} us  ({min(times) * 1e6:.2f}-{max(times) * 1e6:.2f})"
+    else:
+        line = f"{name:44s} {median * 1e3:9.1f} ms  ({min(times) * 1e3:.1f}-{max(times) * 1e3:.1f})"
     if floor:
         ratios = [t / f for t, f in zip(times, floor)]
         line += f"  {statistics.median(ratios):.2f}x ({min(ratios):.2f}-{max(ratios):.2f})"
