@@ -200,7 +200,7 @@ private:
     std::uint64_t m_nOrderedWeights = 0;
     std::vector<int> m_vecWalkLevel; // after the walk: its levels, per block
     std::shared_ptr<SSequence> m_pSequence; // shared with copies; changed only while unshared
-    std::uint64_t m_nSequenceRevision = 0; // the record's, delays' and weights' revisions it was made from
+    std::uint64_t m_nSequenceRevision = 0; // the record's, delays' and priorities' revisions it was made from
     std::uint64_t m_nSequenceDelays = 0;
     std::uint64_t m_nSequenceWeights = 0;
     std::shared_ptr<const SSequenceDetails> m_pDetails;
