@@ -41,8 +41,10 @@ public:
     /**
      * @short Closes the holes that removals left in the record, renumbering
      * the delayed inputs and the weights with it, so that what is made from them equals
-     * what a tree built by the remaining calls alone makes. Before a check
-     * or a report reads the record. May throw; then nothing changed.
+     * what a tree built by the remaining calls alone makes. Before a plan,
+     * a sequence or a report is made from the record; a check that stores
+     * mended levels reads it with its holes. The mended levels and the last
+     * check's standing are renumbered with it. May throw; then nothing changed.
      */
     void settle()
     {
