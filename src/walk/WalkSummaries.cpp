@@ -181,7 +181,7 @@ bool CWalkGraphBuilder::makeSummary(int s)
         m_g.m_vecShift[std::size_t(s)] = m_g.m_vecShift[std::size_t(nChild)] + 1;
         release(nChild);
         if (!charge(EStage::Summaries, 8))
-            return refuse(ERefusal::TooLarge);
+            return refuse(m_g.m_eRefusal);
         return true;
     }
     stateCoords(s, m_vecCoord);
@@ -191,7 +191,7 @@ bool CWalkGraphBuilder::makeSummary(int s)
     // The map is held from here on, and must fit before it is made.
     const std::int64_t nDim = std::int64_t(m_vecCoord.size());
     if (!charge(EStage::Summaries, 8 * nDim * (nDim + 1), bytesOf(nDim)))
-        return refuse(ERefusal::TooLarge);
+        return refuse(m_g.m_eRefusal);
     auto pSummary = std::make_shared<SSummary>();
     pSummary->map = CMaxPlusMap(int(m_vecCoord.size()));
     CMaxPlusMap& map = pSummary->map;
@@ -214,7 +214,7 @@ bool CWalkGraphBuilder::makeSummary(int s)
         // A binary search per coordinate, and the product, charged before it is made.
         const std::int64_t nProduct = map.productWork(child.map, m_vecAt, bStateful ? nSnap : -1);
         if (!charge(EStage::Summaries, CWorkBudget::kPlaceWork * std::int64_t(m_vecAt.size()) + nProduct))
-            return refuse(ERefusal::TooLarge);
+            return refuse(m_g.m_eRefusal);
         const std::int64_t nShift = m_g.m_vecShift[std::size_t(nChild)];
         const std::int64_t nWorkBefore = map.work();
         const bool bFits = bStateful ? map.thenWithSnapshot(child.map, m_vecAt, nSnap, nShift, &m_vecRows)

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The first walk check on control plants of 100k to 10M blocks with ten
+// delayed loops, each on a fresh tree: its time per block at each size (to
+// stay within 1.3 times the 100k figure), whether it was refused and why,
+// the heap it adds at its peak, and what the tree keeps per block and per
+// wire once checked. Sizes are kept few and iterations short: a 10M plant
+// takes some GiB of a shared machine.
+#include "DiagramHost.h"
+#include "Generators.h"
+#include "MemoryCounter.h"
+
+#include "CBlock.h"
+#include "CTree.h"
+#include "TreeFindings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
+namespace {
+
+void runScaledPlant(benchmark::State& state)
+{
+    const int nBlocks = int(state.range(0));
+    double dMin = std::numeric_limits<double>::max();
+    double dMax = 0.0;
+    bool bOk = true;
+    int nNotComputable = 0;
+    std::size_t nTreeBytes = 0;
+    std::size_t nPeak = 0;
+    std::size_t nBlocksMade = 0;
+    std::size_t nWires = 0;
+    {
+        const SDiagram diagram = makeLoopedPlant(nBlocks, 10, 7u);
+        const CDiagramHost host(diagram);
+        nBlocksMade = diagram.vecBlock.size();
+        nWires = diagram.vecWire.size();
+        QSet<CBlock*> setErr;
+        for (auto _ : state) {
+            state.PauseTiming();
+            CTree::destoryInstance();
+            const std::size_t n0 = MemoryCounter::live();
+            host.build(*CTree::instance());
+            MemoryCounter::reset();
+            state.ResumeTiming();
+            const auto t0 = std::chrono::steady_clock::now();
+            bOk = CTree::instance()->CheckConnection(setErr) && bOk;
+            const auto t1 = std::chrono::steady_clock::now();
+            state.PauseTiming();
+            nPeak = std::max(nPeak, MemoryCounter::peakSinceReset());
+            nTreeBytes = MemoryCounter::live() - n0;
+            for (const SCheckFinding& finding : CTree::instance()->getFindings())
+                nNotComputable += finding.eKind == SCheckFinding::LevelsNotComputable ? 1 : 0;
+            const double dNs = std::chrono::duration<double, std::nano>(t1 - t0).count() / double(nBlocksMade);
+            dMin = std::min(dMin, dNs);
+            dMax = std::max(dMax, dNs);
+            state.ResumeTiming();
+        }
+        CTree::destoryInstance();
+    }
+    if (!bOk)
+        state.SkipWithError("the plant was refused");
+    state.counters["blocks"] = double(nBlocksMade);
+    state.counters["wires"] = double(nWires);
+    state.counters["ns_per_block_min"] = dMin;
+    state.counters["ns_per_block_max"] = dMax;
+    state.counters["not_computable"] = nNotComputable;
+    state.counters["peak_MiB"] = double(nPeak) / 1048576.0;
+    state.counters["tree_B_per_block"] = double(nTreeBytes) / double(nBlocksMade);
+    state.counters["wires_per_block"] = double(nWires) / double(nBlocksMade);
+}
+
+} // namespace
+
+BENCHMARK(runScaledPlant)
+    ->Name("FirstCheck/control_plant_10_loops")
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Arg(5000000)
+    ->Arg(10000000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    CTree::destoryInstance();
+    return 0;
+}
