@@ -20,8 +20,10 @@ SLevelPlan::SLevelPlan(const CTreeRecord& record, CWalkGraph::ESummaries eSummar
     nBlocks = int(record.blocks().size());
     nWires = record.wires().size();
     vecBlock = record.blocks();
-    vecBlockOf = record.blockOf();
-    vecNodeCount = record.nodeCounts();
+    if (nNodes != nBlocks) {
+        vecBlockOf = record.blockOf();
+        vecNodeCount = record.nodeCounts();
+    }
     groupSources(record);
     findRoots(record);
     findPlain();
@@ -90,8 +92,11 @@ bool SLevelPlan::appendNodes(const CTreeRecord& record)
     std::sort(vecFedRoot.begin(), vecFedRoot.end());
     vecFedRoot.erase(std::unique(vecFedRoot.begin(), vecFedRoot.end()), vecFedRoot.end());
     makeRoom(vecBlock, nMore);
-    makeRoom(vecBlockOf, nMore);
-    makeRoom(vecNodeCount, nMore);
+    const bool bApart = !vecBlockOf.empty(); // new nodes are new blocks: apart stays apart
+    if (bApart) {
+        makeRoom(vecBlockOf, nMore);
+        makeRoom(vecNodeCount, nMore);
+    }
     makeRoom(vecInStart, nMore);
     makeRoom(vecSrc, nMoreWires);
     makeRoom(vecRoot, nMore);
@@ -104,8 +109,11 @@ bool SLevelPlan::appendNodes(const CTreeRecord& record)
         const int n = nNodes + int(i);
         const int nBlock = record.blockOf()[std::size_t(n)];
         vecBlock.push_back(record.blocks()[std::size_t(nBlock)]);
-        vecBlockOf.push_back(nBlock);
-        vecNodeCount.push_back(1);
+        Q_ASSERT(bApart || nBlock == n);
+        if (bApart) {
+            vecBlockOf.push_back(nBlock);
+            vecNodeCount.push_back(1);
+        }
         // Wires of one node by port: a handful, sorted in place.
         const auto itBegin = vecSource.begin() + vecStart[i];
         const auto itEnd = vecSource.begin() + vecStart[i + 1];
@@ -128,7 +136,7 @@ bool SLevelPlan::appendNodes(const CTreeRecord& record)
         vecRoot.erase(itKeep, vecRoot.end());
     }
     for (std::size_t i = 0; i < nMore; ++i)
-        if (!vecFeeds[std::size_t(vecBlockOf[std::size_t(nNodes) + i])])
+        if (!vecFeeds[std::size_t(blockOf(nNodes + int(i)))])
             vecRoot.push_back(nNodes + int(i));
     nNodes = nNew;
     nBlocks = int(vecBlock.size());
@@ -194,7 +202,7 @@ void SLevelPlan::findRoots(const CTreeRecord& record)
 {
     const std::vector<char>& vecFeeds = record.feeds();
     for (int n = 0; n < nNodes; ++n)
-        if (!vecFeeds[std::size_t(vecBlockOf[std::size_t(n)])])
+        if (!vecFeeds[std::size_t(blockOf(n))])
             vecRoot.push_back(n);
 }
 
@@ -255,7 +263,7 @@ void SLevelPlan::findPlain()
             }
             --nDepth;
             pState[nNode] = kDone;
-            if (vecNodeCount[std::size_t(vecBlockOf[std::size_t(nNode)])] > 1)
+            if (sharedBlock(nNode))
                 bPlain = 0;
             pPlain[nNode] = bPlain;
             if (bPlain)
