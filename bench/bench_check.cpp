@@ -1067,30 +1067,30 @@ int main(int argc, char** argv)
     registerFamily("diamonds", bound<diamonds>, {31, 37, 43, 1000, 3001, 10000}, {31, 37, 43});
     registerFamily("diamonds_below_loop", bound<diamondsBelowLoop>, {32, 38, 44, 1001, 2000, 3002}, {32, 38, 44});
 
-    benchmark::RegisterBenchmark("Build/dag", [](benchmark::State& state) { runBuild(state, bound<dag>, false); })
-        ->Arg(10000)
-        ->Arg(30000)
-        ->Arg(100000)
-        ->Unit(benchmark::kMillisecond)
-        ->Complexity(benchmark::oAuto);
-    benchmark::RegisterBenchmark(
-        "Build/dag_by_block", [](benchmark::State& state) { runBuild(state, bound<dagByBlock>, false); })
-        ->Arg(10000)
-        ->Arg(30000)
-        ->Arg(100000)
-        ->Unit(benchmark::kMillisecond)
-        ->Complexity(benchmark::oAuto);
-    benchmark::RegisterBenchmark(
-        "BuildAndCheck/dag_by_block", [](benchmark::State& state) { runBuild(state, bound<dagByBlock>, true); })
-        ->Arg(1000000)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
-    benchmark::RegisterBenchmark(
-        "BuildAndCheck/dag", [](benchmark::State& state) { runBuild(state, bound<dag>, true); })
-        ->Arg(100000)
-        ->Arg(1000000)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
+    // Building alone, with its growth; building and the first check, timed
+    // three times each.
+    struct SBuild
+    {
+        const char* pName;
+        FMake make;
+        bool bCheck;
+        std::vector<int64_t> vecSizes;
+    };
+    const SBuild builds[] = {{"Build/dag", bound<dag>, false, {10000, 30000, 100000}},
+        {"Build/dag_by_block", bound<dagByBlock>, false, {10000, 30000, 100000}},
+        {"BuildAndCheck/dag_by_block", bound<dagByBlock>, true, {1000000}},
+        {"BuildAndCheck/dag", bound<dag>, true, {100000, 1000000}}};
+    for (const SBuild& build : builds) {
+        auto* pBuild = benchmark::RegisterBenchmark(
+            build.pName, [=](benchmark::State& state) { runBuild(state, build.make, build.bCheck); });
+        for (const int64_t nSize : build.vecSizes)
+            pBuild->Arg(nSize);
+        pBuild->Unit(benchmark::kMillisecond);
+        if (build.bCheck)
+            pBuild->Iterations(3);
+        else
+            pBuild->Complexity(benchmark::oAuto);
+    }
 
     registerFeedback("pairs_below_cycle", bound<pairsBelowCycle>, {12, 28, 1000}, {12, 16});
     registerFeedback("cascaded_split_merge", bound<cascadedSplitMerge>, {12, 28, 1000}, {12, 16});
@@ -1184,34 +1184,34 @@ int main(int argc, char** argv)
     // The check against what any check must do (the contract floor), by turns.
     const std::pair<EEdit, const char*> edits[] = {{EEdit::None, "ContractFloorRepeated/"},
         {EEdit::LoneBlock, "ContractFloorAfterEdit/"}, {EEdit::WiredBlock, "ContractFloorAfterWiredEdit/"}};
+    // Each family: how the floor finds its levels (the acyclic plant by a
+    // longest-path pass, the diagrams with loops by the plain walk), its
+    // sizes, its iterations when repeated and after an edit.
+    struct SContractFamily
+    {
+        const char* pFamily;
+        FMake make;
+        CContractFloor::ELevels eLevels;
+        std::vector<int64_t> vecSizes;
+        int64_t nRepeated;
+        int64_t nAfterEdit;
+    };
+    const SContractFamily families[] = {
+        {"plant", plant, CContractFloor::ELevels::Kahn, {10000, 100000, 1000000}, 100, 20},
+        {"cascaded_loops", bound<cascadedLoops>, CContractFloor::ELevels::PlainWalk, {25000}, 100, 20},
+        {"coupled_plant", bound<coupledPlant>, CContractFloor::ELevels::PlainWalk, {2000}, 20, 5}};
     for (const auto& edit : edits) {
         const EEdit eEdit = edit.first;
         const bool bEdit = eEdit != EEdit::None;
-        benchmark::RegisterBenchmark((edit.second + std::string("plant")).c_str(),
-            [=](benchmark::State& state) {
-                runContractRatio(state, eEdit, "plant", plant, CContractFloor::ELevels::Kahn);
-            })
-            ->Arg(10000)
-            ->Arg(100000)
-            ->Arg(1000000)
-            ->Iterations(bEdit ? 20 : 100)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((edit.second + std::string("cascaded_loops")).c_str(),
-            [=](benchmark::State& state) {
-                runContractRatio(
-                    state, eEdit, "cascaded_loops", bound<cascadedLoops>, CContractFloor::ELevels::PlainWalk);
-            })
-            ->Arg(25000)
-            ->Iterations(bEdit ? 20 : 100)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((edit.second + std::string("coupled_plant")).c_str(),
-            [=](benchmark::State& state) {
-                runContractRatio(
-                    state, eEdit, "coupled_plant", bound<coupledPlant>, CContractFloor::ELevels::PlainWalk);
-            })
-            ->Arg(2000)
-            ->Iterations(bEdit ? 5 : 20)
-            ->Unit(benchmark::kMillisecond);
+        for (const SContractFamily& family : families) {
+            auto* pRatio = benchmark::RegisterBenchmark(
+                (edit.second + std::string(family.pFamily)).c_str(), [=](benchmark::State& state) {
+                    runContractRatio(state, eEdit, family.pFamily, family.make, family.eLevels);
+                });
+            for (const int64_t nSize : family.vecSizes)
+                pRatio->Arg(nSize);
+            pRatio->Iterations(bEdit ? family.nAfterEdit : family.nRepeated)->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::RegisterBenchmark("KeptMemory/plant", [](benchmark::State& state) { runKeptMemory(state, plant); })
         ->Arg(100000)
@@ -1266,34 +1266,35 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMicrosecond);
     }
 
-    // Removing, each removal followed by its check, against a repeated check.
+    // Removing, each removal followed by its check, against a repeated check:
+    // a wire or a block of a plant, a wire on a loop.
+    struct SRemoval
+    {
+        const char* pWhat; // the name is "Remove", this, the order, "/", the family
+        const char* pFamily;
+        FMake make;
+        ERemove eRemove;
+        bool bInLoop;
+        std::vector<int64_t> vecSizes;
+        int64_t nIterations;
+    };
+    const SRemoval removals[] = {{"Wire", "plant", plant, ERemove::Wire, false, {100000, 1000000}, 20},
+        {"Block", "plant", plant, ERemove::Block, false, {100000, 1000000}, 20},
+        {"LoopWire", "cascaded_loops", bound<cascadedLoops>, ERemove::Wire, true, {25000}, 20},
+        {"LoopWire", "coupled_plant", bound<coupledPlant>, ERemove::Wire, true, {2000}, 5}};
     for (const bool bDataflow : {false, true}) {
         const std::string strOrder = bDataflow ? "Dataflow" : "Walk";
-        for (const auto& what : {std::make_pair(ERemove::Wire, "Wire"), std::make_pair(ERemove::Block, "Block")}) {
-            const ERemove eRemove = what.first;
-            benchmark::RegisterBenchmark(("Remove" + std::string(what.second) + strOrder + "/plant").c_str(),
+        for (const SRemoval& removal : removals) {
+            auto* pRemove = benchmark::RegisterBenchmark(
+                ("Remove" + std::string(removal.pWhat) + strOrder + "/" + removal.pFamily).c_str(),
                 [=](benchmark::State& state) {
-                    runRemoveAgainstRepeated(state, "plant", plant, eRemove, false, bDataflow);
-                })
-                ->Arg(100000)
-                ->Arg(1000000)
-                ->Iterations(20)
-                ->Unit(benchmark::kMillisecond);
+                    runRemoveAgainstRepeated(
+                        state, removal.pFamily, removal.make, removal.eRemove, removal.bInLoop, bDataflow);
+                });
+            for (const int64_t nSize : removal.vecSizes)
+                pRemove->Arg(nSize);
+            pRemove->Iterations(removal.nIterations)->Unit(benchmark::kMillisecond);
         }
-        benchmark::RegisterBenchmark(("RemoveLoopWire" + strOrder + "/cascaded_loops").c_str(),
-            [=](benchmark::State& state) {
-                runRemoveAgainstRepeated(state, "cascaded_loops", bound<cascadedLoops>, ERemove::Wire, true, bDataflow);
-            })
-            ->Arg(25000)
-            ->Iterations(20)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("RemoveLoopWire" + strOrder + "/coupled_plant").c_str(),
-            [=](benchmark::State& state) {
-                runRemoveAgainstRepeated(state, "coupled_plant", bound<coupledPlant>, ERemove::Wire, true, bDataflow);
-            })
-            ->Arg(2000)
-            ->Iterations(5)
-            ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("MixedEditsAgainstRepeated/plant",
         [](benchmark::State& state) { runMixedEditsAgainstRepeated(state, "plant", plant); })

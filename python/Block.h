@@ -16,9 +16,9 @@ namespace python {
 
 class CBlockHandle;
 
-/** @short Whether any tree's check is running (Tree.cpp). */
+/** @short Whether any tree's check is running (TreeCheck.cpp). */
 bool anyTreeRunning();
-/** @short Whether a tree whose check is running holds @p block (Tree.cpp). */
+/** @short Whether a tree whose check is running holds @p block (TreeCheck.cpp). */
 bool heldByRunningTree(const CBlockHandle& block);
 
 /** @short A block of the module's. */

@@ -266,27 +266,6 @@ SFlowDelays drawDelays(const SDiagram& diagram, std::mt19937& random, int nPerce
     return delays;
 }
 
-// Port counts that the connection check accepts: a block's count is its
-// nodes' wired inputs (as the step-by-step reference attaches the wires);
-// a block added twice whose nodes disagree is added once instead.
-void matchPorts(SDiagram& diagram)
-{
-    for (int nRound = 0; nRound < 2; ++nRound) {
-        CReferenceTree reference(diagram.vecBlock.size());
-        reference.build(diagram);
-        std::map<int, std::set<int>> mapCounts;
-        for (const CReferenceTree::SNode& node : reference.nodes())
-            mapCounts[node.nBlock].insert(int(node.mapInput.size()));
-        for (const auto& counts : mapCounts) {
-            diagram.vecBlock[std::size_t(counts.first)].nInPorts = *counts.second.rbegin();
-            if (counts.second.size() == 1)
-                continue;
-            const auto first = std::find(diagram.vecAdd.begin(), diagram.vecAdd.end(), counts.first);
-            diagram.vecAdd.erase(std::remove(first + 1, diagram.vecAdd.end(), counts.first), diagram.vecAdd.end());
-        }
-    }
-}
-
 struct SFlowShape
 {
     const char* pName;

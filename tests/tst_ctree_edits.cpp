@@ -3,6 +3,7 @@
 // and checks, a tree must say and store exactly what a tree built afresh by
 // the calls still in effect, in their order, says and stores; its node list
 // must be that tree's, and a removed block is never called again.
+#include "DiagramHost.h"
 #include "Generators.h"
 #include "Messages.h"
 #include "NodeList.h"
@@ -62,13 +63,7 @@ public:
     {
         for (const SBlockPlan& plan : diagram.vecBlock) {
             auto pBlock = std::make_unique<CCountedBlock>();
-            pBlock->setBlockType(plan.strType);
-            pBlock->setCustomShowName(plan.strName);
-            pBlock->setInPortSize(plan.nInPorts);
-            if (plan.varInputKey.isValid())
-                pBlock->setProperty("InputKeyId", plan.varInputKey);
-            if (plan.varOutputKey.isValid())
-                pBlock->setProperty("OutputKeyId", plan.varOutputKey);
+            setUpBlock(*pBlock, plan);
             m_vecBlock.push_back(std::move(pBlock));
         }
     }

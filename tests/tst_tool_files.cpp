@@ -2,7 +2,7 @@
 // The command-line host's files: what -o does to each kind of target, names
 // as bytes, the standard streams and the signals around a write.
 #include "QtPrinters.h"
-#include "ToolRun.h"
+#include "ToolFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -201,21 +201,6 @@ TEST(ToolFilesTest, FileNamesAreBytes)
 
 namespace {
 
-constexpr uid_t kUser = 65534; // nobody
-
-QByteArray bytes(const QString& strPath)
-{
-    return QFile::encodeName(strPath);
-}
-
-struct stat statOf(const QString& strPath)
-{
-    struct stat info;
-    std::memset(&info, 0, sizeof info);
-    EXPECT_EQ(::lstat(bytes(strPath).constData(), &info), 0) << strPath.toStdString();
-    return info;
-}
-
 QByteArray readBytes(const QByteArray& baPath)
 {
     QByteArray baOut;
@@ -243,16 +228,6 @@ QByteArray attribute(const QString& strPath, const char* pName)
     char acValue[256];
     const ssize_t n = ::getxattr(bytes(strPath).constData(), pName, acValue, sizeof acValue);
     return n < 0 ? QByteArray("<none>") : QByteArray(acValue, int(n));
-}
-
-QStringList entries(const QString& strDir)
-{
-    return QDir(strDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-bool hasProgram(const char* pName)
-{
-    return !QStandardPaths::findExecutable(QLatin1String(pName)).isEmpty();
 }
 
 // One directory per case, open to the user that a case may run as.
@@ -292,8 +267,6 @@ void expectUntouched(const SCase& c, const char* pName, const QByteArray& baOld)
     EXPECT_EQ(readFile(c.file(pName)), baOld);
 }
 
-const QByteArray kOld = "the user's old file\n";
-
 class ToolTargetTest : public ::testing::TestWithParam<STargetRow>
 { };
 
@@ -312,18 +285,10 @@ TEST_P(ToolTargetTest, BehavesAsTheReadmeSays)
     row.setup(&c);
     if (!c.strSkip.isEmpty())
         GTEST_SKIP() << c.strSkip.toStdString();
-    const QByteArray baResult =
-        runTool({QStringLiteral("--lang"), QStringLiteral("en"), example("tank-level")}).strOut.toUtf8();
+    const QByteArray baResult = tableOf(example("tank-level"));
     QStringList listArgs{
         QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-o"), c.strTarget, c.file("in.json")};
-    SRun run;
-    if (row.bAsUser)
-        run = runProgram(QStringLiteral("setpriv"),
-            QStringList{QStringLiteral("--reuid=%1").arg(kUser), QStringLiteral("--regid=%1").arg(kUser),
-                QStringLiteral("--clear-groups"), QStringLiteral("--"), QStringLiteral(BLOCKORDER_TOOL)}
-                + listArgs);
-    else
-        run = runTool(listArgs);
+    const SRun run = row.bAsUser ? runAsUser(listArgs) : runTool(listArgs);
     EXPECT_EQ(run.nExit, row.nExit) << run.strErr.toStdString();
     row.check(c, run, baResult);
     for (const QString& strEntry : entries(c.strDir))
@@ -493,8 +458,7 @@ TEST(ToolTargetMoreTest, NamesThatDecodeAlikeAreDifferentFiles)
     // names must still reach the system as given, in either order.
     QTemporaryDir dir;
     const QByteArray baDiagram = readFile(example("tank-level"));
-    const QByteArray baTable =
-        runTool({QStringLiteral("--lang"), QStringLiteral("en"), example("tank-level")}).strOut.toUtf8();
+    const QByteArray baTable = tableOf(example("tank-level"));
     const QByteArray baFF = bytes(dir.path()) + "/in\xff.json";
     const QByteArray baFE = bytes(dir.path()) + "/in\xfe.json";
     for (const bool bFromFF : {true, false}) {

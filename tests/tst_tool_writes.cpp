@@ -4,7 +4,7 @@
 // memory), links planted in shared directories, standard streams by name,
 // and what a file replaced by a rename keeps of its identity.
 #include "QtPrinters.h"
-#include "ToolRun.h"
+#include "ToolFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,46 +28,6 @@
 extern char** environ;
 
 namespace {
-
-constexpr uid_t kUser = 65534; // nobody
-const QByteArray kOld = "the user's old file\n";
-
-QByteArray bytes(const QString& strPath)
-{
-    return QFile::encodeName(strPath);
-}
-
-struct stat statOf(const QString& strPath)
-{
-    struct stat info;
-    std::memset(&info, 0, sizeof info);
-    EXPECT_EQ(::lstat(bytes(strPath).constData(), &info), 0) << strPath.toStdString();
-    return info;
-}
-
-bool hasProgram(const char* pName)
-{
-    return !QStandardPaths::findExecutable(QLatin1String(pName)).isEmpty();
-}
-
-QStringList entries(const QString& strDir)
-{
-    return QDir(strDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QByteArray tableOf(const QString& strDiagram)
-{
-    return runTool({QStringLiteral("--lang"), QStringLiteral("en"), strDiagram}).strOut.toUtf8();
-}
-
-// The tool as nobody, with the arguments given.
-SRun runAsUser(const QStringList& listArgs)
-{
-    return runProgram(QStringLiteral("setpriv"),
-        QStringList{QStringLiteral("--reuid=%1").arg(kUser), QStringLiteral("--regid=%1").arg(kUser),
-            QStringLiteral("--clear-groups"), QStringLiteral("--"), QStringLiteral(BLOCKORDER_TOOL)}
-            + listArgs);
-}
 
 // A chain whose table is large (about 30 bytes a block).
 QByteArray longChain(int nBlocks)

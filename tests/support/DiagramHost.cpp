@@ -20,18 +20,23 @@ bool SOutcome::operator==(const SOutcome& other) const
         && vecLevel == other.vecLevel && vecFinding == other.vecFinding;
 }
 
+void setUpBlock(CBlock& block, const SBlockPlan& plan)
+{
+    block.setBlockType(plan.strType);
+    block.setCustomShowName(plan.strName);
+    block.setInPortSize(plan.nInPorts);
+    if (plan.varInputKey.isValid())
+        block.setProperty("InputKeyId", plan.varInputKey);
+    if (plan.varOutputKey.isValid())
+        block.setProperty("OutputKeyId", plan.varOutputKey);
+}
+
 CDiagramHost::CDiagramHost(const SDiagram& diagram)
     : m_diagram(diagram)
 {
     for (const SBlockPlan& plan : diagram.vecBlock) {
         auto pBlock = std::make_unique<CBlock>();
-        pBlock->setBlockType(plan.strType);
-        pBlock->setCustomShowName(plan.strName);
-        pBlock->setInPortSize(plan.nInPorts);
-        if (plan.varInputKey.isValid())
-            pBlock->setProperty("InputKeyId", plan.varInputKey);
-        if (plan.varOutputKey.isValid())
-            pBlock->setProperty("OutputKeyId", plan.varOutputKey);
+        setUpBlock(*pBlock, plan);
         m_vecBlock.push_back(std::move(pBlock));
     }
 }

@@ -38,6 +38,9 @@ struct SOutcome
     bool operator==(const SOutcome& other) const;
 };
 
+/** @short Gives @p block the type, name, port count and keys of @p plan. */
+void setUpBlock(CBlock& block, const SBlockPlan& plan);
+
 /**
  * @short Owns one stand-in block per block of a diagram and drives a tree
  * through the diagram's calls, as a host would.

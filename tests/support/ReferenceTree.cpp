@@ -230,3 +230,21 @@ std::vector<int> CReferenceTree::firstVisits() const
         vecAt.push_back(mapAt.at(pNode));
     return vecAt;
 }
+
+void matchPorts(SDiagram& diagram)
+{
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        CReferenceTree reference(diagram.vecBlock.size());
+        reference.build(diagram);
+        std::map<int, std::set<int>> mapCounts;
+        for (const CReferenceTree::SNode& node : reference.nodes())
+            mapCounts[node.nBlock].insert(int(node.mapInput.size()));
+        for (const auto& counts : mapCounts) {
+            diagram.vecBlock[std::size_t(counts.first)].nInPorts = *counts.second.rbegin();
+            if (counts.second.size() == 1)
+                continue;
+            const auto first = std::find(diagram.vecAdd.begin(), diagram.vecAdd.end(), counts.first);
+            diagram.vecAdd.erase(std::remove(first + 1, diagram.vecAdd.end(), counts.first), diagram.vecAdd.end());
+        }
+    }
+}

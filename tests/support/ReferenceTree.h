@@ -87,4 +87,11 @@ private:
     bool m_bOverBudget = false;
 };
 
+/**
+ * @short Port counts that the connection check accepts: a block's count is
+ * its nodes' wired inputs (as the reference attaches the wires); a block
+ * added twice whose nodes disagree is added once instead.
+ */
+void matchPorts(SDiagram& diagram);
+
 #endif // BLOCKORDER_TESTS_REFERENCETREE_H

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// A Tree built and changed: blocks added and removed, wires, delayed inputs,
+// priorities and costs. Every change is refused while the tree's check runs,
+// and the lists of blocks follow the library's tree whole.
+#include "TreeHandle.h"
+
+#include "FreshTree.h"
+
+#include "read/PortRule.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace blockorder {
+namespace python {
+
+CTreeHandle::CTreeHandle(QString strLang)
+    : m_pTree(freshTree())
+    , m_strLang(std::move(strLang))
+{ }
+
+CTreeHandle::~CTreeHandle()
+{
+    letGo(m_content);
+}
+
+void CTreeHandle::add(const py::object& objBlock)
+{
+    ensureIdle();
+    CBlockHandle& block = objBlock.cast<CBlockHandle&>();
+    // Held first, so that a failed allocation leaves the tree and the lists alike.
+    m_content.vecObject.push_back(objBlock);
+    try {
+        m_content.vecBlock.push_back(&block);
+        const bool bAdded = m_pTree->AddNode(&block.m_block);
+        Q_ASSERT(bAdded);
+        (void)bAdded;
+        ++block.m_nHeld;
+    } catch (...) {
+        if (m_content.vecBlock.size() == m_content.vecObject.size())
+            m_content.vecBlock.pop_back();
+        m_content.vecObject.pop_back();
+        throw;
+    }
+}
+
+bool CTreeHandle::connect(CBlockHandle& dst, CBlockHandle& src, int nInPort, int nOutPort)
+{
+    ensureIdle();
+    requireInput(dst, nInPort);
+    if (!isOutputPort(nOutPort))
+        throw py::value_error("out_port " + std::to_string(nOutPort) + " must be at least 0");
+    return m_pTree->AddConnnection(&dst.m_block, &src.m_block, nInPort, nOutPort);
+}
+
+// Every node of the block and every wire into or out of it; the block
+// object stays as it is, no longer held by this tree.
+bool CTreeHandle::remove(CBlockHandle& block)
+{
+    ensureIdle();
+    std::vector<py::object>& vecObject = m_content.vecObject;
+    std::vector<CBlockHandle*>& vecBlock = m_content.vecBlock;
+    // Room for the references let go, made first: nothing after the
+    // library's removal allocates, so the lists follow the tree whole.
+    std::vector<py::object> vecGone;
+    vecGone.reserve(std::size_t(std::count(vecBlock.begin(), vecBlock.end(), &block)));
+    if (!m_pTree->RemoveNode(&block.m_block))
+        return false;
+    std::size_t nKept = 0;
+    for (std::size_t i = 0; i < vecBlock.size(); ++i) {
+        if (vecBlock[i] == &block) {
+            --block.m_nHeld;
+            vecGone.push_back(std::move(vecObject[i]));
+            continue;
+        }
+        vecBlock[nKept] = vecBlock[i];
+        vecObject[nKept] = std::move(vecObject[i]);
+        ++nKept;
+    }
+    vecBlock.resize(nKept);
+    vecObject.resize(nKept);
+    // The index numbers places that moved: made again on its next use.
+    m_content.mapIndex.clear();
+    m_content.nIndexed = 0;
+    return true; // the references go last, with the tree whole again
+}
+
+bool CTreeHandle::setDelayedInputs(CBlockHandle& block, const py::object& objPort)
+{
+    ensureIdle();
+    if (objPort.is_none())
+        return m_pTree->SetDelayedInputs(&block.m_block);
+    const int nInPort = objPort.cast<int>();
+    requireInput(block, nInPort);
+    return m_pTree->SetDelayedInput(&block.m_block, nInPort);
+}
+
+bool CTreeHandle::clearDelayedInputs(CBlockHandle& block, const py::object& objPort)
+{
+    ensureIdle();
+    if (objPort.is_none())
+        return m_pTree->ClearDelayedInputs(&block.m_block);
+    return m_pTree->ClearDelayedInput(&block.m_block, objPort.cast<int>());
+}
+
+bool CTreeHandle::disconnect(CBlockHandle& dst, int nInPort)
+{
+    ensureIdle();
+    return m_pTree->RemoveConnection(&dst.m_block, nInPort);
+}
+
+bool CTreeHandle::setPriority(CBlockHandle& block, int nPriority)
+{
+    ensureIdle();
+    return m_pTree->SetPriority(&block.m_block, nPriority);
+}
+
+bool CTreeHandle::setCost(CBlockHandle& block, int nCost)
+{
+    ensureIdle();
+    return m_pTree->SetCost(&block.m_block, nCost);
+}
+
+// A new library tree and new contents: nothing of the old diagram, its
+// index or its last check remains.
+void CTreeHandle::clear()
+{
+    ensureIdle();
+    std::unique_ptr<CTree> pTree = freshTree();
+    SContent content;
+    m_pTree.swap(pTree);
+    std::swap(m_content, content);
+    pTree.reset(); // the old tree before the blocks it pointed at
+    letGo(content);
+}
+
+void CTreeHandle::requireInput(CBlockHandle& block, int nInPort)
+{
+    const int nInPorts = block.m_block.getInPortSize();
+    if (!isInputOf(nInPort, nInPorts))
+        throw py::value_error("in_port " + std::to_string(nInPort) + " is not an input of \""
+            + block.m_block.getCustomShowName().toStdString() + "\", which has " + std::to_string(nInPorts)
+            + " input ports");
+}
+
+// The blocks of content are no longer held by this tree.
+void CTreeHandle::letGo(const SContent& content)
+{
+    for (CBlockHandle* pBlock : content.vecBlock)
+        --pBlock->m_nHeld;
+}
+
+} // namespace python
+} // namespace blockorder
