@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// The first walk check on control plants of 100k to 10M blocks with ten
-// delayed loops, each on a fresh tree: its time per block at each size (to
-// stay within 1.3 times the 100k figure), whether it was refused and why,
-// the heap it adds at its peak, and what the tree keeps per block and per
-// wire once checked. Sizes are kept few and iterations short: a 10M plant
-// takes some GiB of a shared machine.
+// The first walk check on plants of 100k to 10M blocks with ten
+// delayed loops, each on a fresh tree: its time per block at each size
+// (linear: to stay near the 100k figure), whether it was refused, the heap
+// it adds at its peak, and what the tree keeps per block once checked. Sizes are kept few and iterations short: a 10M
+// plant takes some GiB of a shared machine. Times are the check's CPU time.
 #include "DiagramHost.h"
 #include "Generators.h"
 #include "MemoryCounter.h"
@@ -16,10 +15,19 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <limits>
 
 namespace {
+
+// This thread's CPU time: on a machine shared with other builds, wall time
+// counts their turns too.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 void runScaledPlant(benchmark::State& state)
 {
@@ -45,15 +53,15 @@ void runScaledPlant(benchmark::State& state)
             host.build(*CTree::instance());
             MemoryCounter::reset();
             state.ResumeTiming();
-            const auto t0 = std::chrono::steady_clock::now();
+            const double d0 = threadSeconds();
             bOk = CTree::instance()->CheckConnection(setErr) && bOk;
-            const auto t1 = std::chrono::steady_clock::now();
+            const double d1 = threadSeconds();
             state.PauseTiming();
             nPeak = std::max(nPeak, MemoryCounter::peakSinceReset());
             nTreeBytes = MemoryCounter::live() - n0;
             for (const SCheckFinding& finding : CTree::instance()->getFindings())
                 nNotComputable += finding.eKind == SCheckFinding::LevelsNotComputable ? 1 : 0;
-            const double dNs = std::chrono::duration<double, std::nano>(t1 - t0).count() / double(nBlocksMade);
+            const double dNs = (d1 - d0) * 1e9 / double(nBlocksMade);
             dMin = std::min(dMin, dNs);
             dMax = std::max(dMax, dNs);
             state.ResumeTiming();
@@ -75,7 +83,7 @@ void runScaledPlant(benchmark::State& state)
 } // namespace
 
 BENCHMARK(runScaledPlant)
-    ->Name("FirstCheck/control_plant_10_loops")
+    ->Name("FirstCheck/looped_plant_10_loops")
     ->Arg(100000)
     ->Arg(1000000)
     ->Arg(3000000)
