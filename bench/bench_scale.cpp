@@ -29,7 +29,7 @@ double threadSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-void runScaledPlant(benchmark::State& state)
+void runScaled(benchmark::State& state, SDiagram (*make)(int))
 {
     const int nBlocks = int(state.range(0));
     double dMin = std::numeric_limits<double>::max();
@@ -41,7 +41,7 @@ void runScaledPlant(benchmark::State& state)
     std::size_t nBlocksMade = 0;
     std::size_t nWires = 0;
     {
-        const SDiagram diagram = makeLoopedPlant(nBlocks, 10, 7u);
+        const SDiagram diagram = make(nBlocks);
         const CDiagramHost host(diagram);
         nBlocksMade = diagram.vecBlock.size();
         nWires = diagram.vecWire.size();
@@ -80,14 +80,33 @@ void runScaledPlant(benchmark::State& state)
     state.counters["wires_per_block"] = double(nWires) / double(nBlocksMade);
 }
 
+SDiagram loopedPlant(int nBlocks)
+{
+    return makeLoopedPlant(nBlocks, 10, 7u);
+}
+
+// Every block below the loop is walked (it has a loop upstream), one state each.
+SDiagram loopAboveChain(int nBlocks)
+{
+    SDiagram diagram = makeLoopsAboveChain(1, nBlocks);
+    bindPoints(diagram);
+    return diagram;
+}
+
 } // namespace
 
-BENCHMARK(runScaledPlant)
-    ->Name("FirstCheck/looped_plant_10_loops")
+BENCHMARK_CAPTURE(runScaled, looped_plant_10_loops, loopedPlant)
     ->Arg(100000)
     ->Arg(1000000)
     ->Arg(3000000)
     ->Arg(5000000)
+    ->Arg(10000000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runScaled, loop_above_chain, loopAboveChain)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(3000000)
     ->Arg(10000000)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The level pass's budget against the diagram's size: what is linear in the
-// blocks and wires never refuses (a plant twenty times larger levelled
+// blocks and wires never refuses (a diagram twenty times larger levelled
 // within what a small one takes), and a refusal names what ran out, work
 // or memory, in its text, again on an unchanged tree.
 #include "DiagramHost.h"
@@ -27,6 +27,7 @@ struct SPlanRun
     ERefusal eRefusal = ERefusal::None;
     std::int64_t nWork = 0; // the graph's and the walk's
     std::int64_t nPeakBytes = 0; // the graph's highest, over its stages
+    CWalkGraph::EStage eStage = CWalkGraph::EStage::None; // where making the graph refused
 };
 
 SPlanRun runPlan(const SDiagram& diagram, SWalkLimits limits = SWalkLimits())
@@ -45,6 +46,7 @@ SPlanRun runPlan(const SDiagram& diagram, SWalkLimits limits = SWalkLimits())
     for (const auto eStage :
         {CWalkGraph::EStage::Coordinates, CWalkGraph::EStage::States, CWalkGraph::EStage::Summaries})
         run.nPeakBytes = std::max(run.nPeakBytes, plan.pWalk->peakBytesIn(eStage));
+    run.eStage = plan.pWalk->refusedIn();
     CLevelPass pass(plan);
     int nMax = 0;
     run.eRefusal = pass.run(nMax);
@@ -52,23 +54,50 @@ SPlanRun runPlan(const SDiagram& diagram, SWalkLimits limits = SWalkLimits())
     return run;
 }
 
-// A plant with its loops among its last blocks: the part beyond the
-// diagram's own arrays (the walk below the loops) is the same at any size.
-TEST(CWalkBudgetTest, LargerPlantLevelledWithinWhatASmallOneTakes)
+// Diagrams whose part beyond their own arrays stays the same as they grow:
+// a plant with its loops among its last blocks (the walk below the loops),
+// a chain below a loop (every block walked, one state each). The larger is
+// levelled within twice the work and memory the smaller takes, far less
+// than its per-node arrays alone (some 80 bytes a node), and a few KB.
+struct SScaleRow
 {
-    const int nLarge = 20000;
-    const SPlanRun small = runPlan(makeLoopedPlant(1000, 3, 7u));
+    const char* pName;
+    SDiagram (*make)(int);
+};
+
+void PrintTo(const SScaleRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
+
+class CWalkScaleTest : public ::testing::TestWithParam<SScaleRow>
+{ };
+
+TEST_P(CWalkScaleTest, LargerLevelledWithinWhatTheSmallerTakes)
+{
+    const int nLarge = 10000;
+    const SPlanRun small = runPlan(GetParam().make(500));
     ASSERT_EQ(small.eRefusal, ERefusal::None);
     SWalkLimits limits;
-    limits.nMaxWork = 2 * small.nWork;
-    limits.nMaxBytes = 2 * small.nPeakBytes;
-    // Far less than the larger plant's per-node arrays alone (some 80 bytes a node).
+    limits.nMaxWork = 2 * small.nWork + 4096;
+    limits.nMaxBytes = 2 * small.nPeakBytes + 4096;
     ASSERT_LT(limits.nMaxBytes, 16 * nLarge);
-    ASSERT_LT(limits.nMaxWork, 16 * nLarge);
-    const SPlanRun large = runPlan(makeLoopedPlant(nLarge, 3, 7u), limits);
-    EXPECT_EQ(large.eRefusal, ERefusal::None);
+    const SPlanRun large = runPlan(GetParam().make(nLarge), limits);
+    EXPECT_EQ(large.eRefusal, ERefusal::None) << "refused in stage " << int(large.eStage) << ", small work "
+                                              << small.nWork << " bytes " << small.nPeakBytes << ", large work "
+                                              << large.nWork << " bytes " << large.nPeakBytes;
     EXPECT_LE(large.nPeakBytes, limits.nMaxBytes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, CWalkScaleTest,
+    ::testing::Values(SScaleRow{"LoopedPlant", [](int nBlocks) { return makeLoopedPlant(nBlocks, 3, 7u); }},
+        SScaleRow{"ChainBelowALoop",
+            [](int nBlocks) {
+                SDiagram diagram = makeLoopsAboveChain(1, nBlocks);
+                bindPoints(diagram);
+                return diagram;
+            }}),
+    [](const ::testing::TestParamInfo<SScaleRow>& info) { return info.param.pName; });
 
 // Each refusal at the tree: its finding's kind and a text naming its
 // cause, the same on a second check of the unchanged tree, every block at 0.

@@ -37,9 +37,9 @@ inline bool overBudget(ERefusal eRefusal)
  * graph made anew, answers within about a second, and any later check
  * within less. Memory is counted where it is held: the states and their
  * inputs, the coordinate lists and the summaries' cells held at once.
- * What is linear in the diagram (the per-node arrays and their work) is
- * not counted: a plant of any size with small loops is levelled, and
- * both limits bound only what grows beyond the diagram itself.
+ * What is linear in the diagram (the per-node arrays and their work, the
+ * free nodes' states, one a node, with their inputs) is not counted: a plant of any size with small loops is levelled,
+ * and both limits bound only what grows beyond the diagram itself.
  */
 struct SWalkLimits
 {

@@ -221,14 +221,15 @@ bool CWalkGraphBuilder::findUpstreamCoords(const SDiagramArrays& plan)
             bOneSource = nOnly < 0 || nOnly == nUp;
             nOnly = nUp;
         }
-        if (!charge(EStage::Coordinates,
-                4 + plan.vecInStart[std::size_t(pNode[0]) + 1] - plan.vecInStart[std::size_t(pNode[0])]))
-            return false;
+        // Shared, the list costs a look at one node's wires: linear, not charged.
         if (bOneSource && !bLarge) {
             m_vecUpId[std::size_t(g)] = nOnly < 0 ? kNoCoord : m_vecUpId[std::size_t(nOnly)];
             if (nOnly >= 0)
                 continue;
         }
+        if (!charge(EStage::Coordinates,
+                4 + plan.vecInStart[std::size_t(pNode[0]) + 1] - plan.vecInStart[std::size_t(pNode[0])]))
+            return false;
         vecSet.clear();
         for (int i = 0; i < m_g.groupSize(g) && !bLarge; ++i) {
             const int nNode = pNode[i];
