@@ -4,6 +4,7 @@
 // that any check must make on the blocks), on generated diagrams of growing
 // size. Every diagram's blocks are bound as a host's are (bindPoints()):
 // inputs and outputs with measurement points, named middle types.
+#include "ByTurns.h"
 #include "ContractFloor.h"
 #include "DiagramHost.h"
 #include "Floor.h"
@@ -176,28 +177,16 @@ void runRatio(benchmark::State& state, bool bEdit, const std::string& strKey, co
     CTree tree(*CTree::instance());
     CFloorPass floor(diagram.diagram);
     QSet<CBlock*> setErr;
-    using FClock = std::chrono::steady_clock;
-    FClock::duration library{};
-    FClock::duration floorTime{};
+    CByTurns byTurns;
     for (auto _ : state) {
         if (bEdit) {
             vecExtra.push_back(std::make_unique<CBlock>());
             tree.AddNode(vecExtra.back().get());
         }
-        const auto t0 = FClock::now();
-        benchmark::DoNotOptimize(tree.CheckConnection(setErr));
-        const auto t1 = FClock::now();
-        benchmark::DoNotOptimize(floor.run());
-        const auto t2 = FClock::now();
-        library += t1 - t0;
-        floorTime += t2 - t1;
+        byTurns.turn([&] { benchmark::DoNotOptimize(tree.CheckConnection(setErr)); },
+            [&] { benchmark::DoNotOptimize(floor.run()); });
     }
-    const auto us = [&](FClock::duration d) {
-        return std::chrono::duration<double, std::micro>(d).count() / double(state.iterations());
-    };
-    state.counters["library_us"] = us(library);
-    state.counters["floor_us"] = us(floorTime);
-    state.counters["ratio"] = us(library) / us(floorTime);
+    byTurns.report<std::micro>(state, "library_us", "floor_us");
 }
 
 // The check and the contract floor timed by turns, as runRatio does.
@@ -236,29 +225,16 @@ void runContractRatio(
         vecExtra.push_back(addEdit(tree, eEdit, diagram, vecExtra.size()));
         tree.CheckConnection(setErr);
     }
-    using FClock = std::chrono::steady_clock;
-    FClock::duration library{};
-    FClock::duration floorTime{};
+    CByTurns byTurns;
     bool bOk = true;
     for (auto _ : state) {
         if (bEdit)
             vecExtra.push_back(addEdit(tree, eEdit, diagram, vecExtra.size()));
-        const auto t0 = FClock::now();
-        bOk = tree.CheckConnection(setErr) && bOk;
-        const auto t1 = FClock::now();
-        bOk = floor.run() && bOk;
-        const auto t2 = FClock::now();
-        library += t1 - t0;
-        floorTime += t2 - t1;
+        byTurns.turn([&] { bOk = tree.CheckConnection(setErr) && bOk; }, [&] { bOk = floor.run() && bOk; });
     }
     if (!bOk)
         state.SkipWithError("the diagram was refused");
-    const auto ms = [&](FClock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
-    };
-    state.counters["library_ms"] = ms(library);
-    state.counters["floor_ms"] = ms(floorTime);
-    state.counters["ratio"] = ms(library) / ms(floorTime);
+    byTurns.report(state, "library_ms", "floor_ms");
 }
 
 // What a tree keeps beside its node list and input maps once it has been
@@ -316,28 +292,19 @@ void runEditsAgainstRepeated(benchmark::State& state, const std::string& strKey,
     vecExtra.reserve(std::size_t(state.max_iterations) + 1);
     CTree tree(*CTree::instance());
     QSet<CBlock*> setErr;
-    using FClock = std::chrono::steady_clock;
-    FClock::duration edited{};
-    FClock::duration repeated{};
+    CByTurns byTurns;
     bool bOk = tree.CheckConnection(setErr);
     for (auto _ : state) {
-        const auto t0 = FClock::now();
-        vecExtra.push_back(addEdit(tree, EEdit::WiredBlock, diagram, vecExtra.size()));
-        bOk = tree.CheckConnection(setErr) && bOk;
-        const auto t1 = FClock::now();
-        bOk = tree.CheckConnection(setErr) && bOk;
-        const auto t2 = FClock::now();
-        edited += t1 - t0;
-        repeated += t2 - t1;
+        byTurns.turn(
+            [&] {
+                vecExtra.push_back(addEdit(tree, EEdit::WiredBlock, diagram, vecExtra.size()));
+                bOk = tree.CheckConnection(setErr) && bOk;
+            },
+            [&] { bOk = tree.CheckConnection(setErr) && bOk; });
     }
     if (!bOk)
         state.SkipWithError("the diagram was refused");
-    const auto ms = [&](FClock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
-    };
-    state.counters["edit_and_check_ms"] = ms(edited);
-    state.counters["repeated_ms"] = ms(repeated);
-    state.counters["ratio"] = ms(edited) / ms(repeated);
+    byTurns.report(state, "edit_and_check_ms", "repeated_ms");
 }
 
 // The first check of a diagram just built through the public calls, a
@@ -381,31 +348,19 @@ void runFirstCheckAgainstPlainWalk(benchmark::State& state, const FMake& make)
     CPlainWalk plain(diagram);
     QSet<CBlock*> setErr;
     bool bOk = true;
-    using FClock = std::chrono::steady_clock;
-    FClock::duration library{};
-    FClock::duration plainTime{};
+    CByTurns byTurns;
     for (auto _ : state) {
         state.PauseTiming();
         CTree::destoryInstance();
         host.build(*CTree::instance());
         state.ResumeTiming();
-        const auto t0 = FClock::now();
-        bOk = CTree::instance()->CheckConnection(setErr) && bOk;
-        const auto t1 = FClock::now();
-        bOk = plain.run() && bOk;
-        const auto t2 = FClock::now();
-        library += t1 - t0;
-        plainTime += t2 - t1;
+        byTurns.turn(
+            [&] { bOk = CTree::instance()->CheckConnection(setErr) && bOk; }, [&] { bOk = plain.run() && bOk; });
     }
     CTree::destoryInstance();
     if (!bOk)
         state.SkipWithError("the diagram was refused");
-    const auto ms = [&](FClock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
-    };
-    state.counters["library_ms"] = ms(library);
-    state.counters["plain_walk_ms"] = ms(plainTime);
-    state.counters["ratio"] = ms(library) / ms(plainTime);
+    byTurns.report(state, "library_ms", "plain_walk_ms");
     state.counters["visits"] = double(plain.visits());
 }
 
@@ -673,9 +628,7 @@ void runDataflowRatio(benchmark::State& state, bool bWired, const std::string& s
     int nMax = 0;
     for (std::size_t b = 0; b < vecDelayed.size(); ++b)
         nMax = std::max(nMax, diagram.pHost->block(int(b))->getLevelInTree());
-    using FClock = std::chrono::steady_clock;
-    FClock::duration library{};
-    FClock::duration floorTime{};
+    CByTurns byTurns;
     for (auto _ : state) {
         if (bWired) {
             vecExtra.push_back(std::make_unique<CBlock>());
@@ -683,22 +636,11 @@ void runDataflowRatio(benchmark::State& state, bool bWired, const std::string& s
             tree.AddNode(vecExtra.back().get());
             tree.AddConnnection(vecExtra.back().get(), diagram.pHost->block(0), 0, 0);
         }
-        const auto t0 = FClock::now();
-        bOk = tree.CheckDataflow(setErr) && bOk;
-        const auto t1 = FClock::now();
-        bOk = floor.run() && bOk;
-        const auto t2 = FClock::now();
-        library += t1 - t0;
-        floorTime += t2 - t1;
+        byTurns.turn([&] { bOk = tree.CheckDataflow(setErr) && bOk; }, [&] { bOk = floor.run() && bOk; });
     }
     if (!bOk)
         state.SkipWithError("the diagram was refused");
-    const auto ms = [&](FClock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
-    };
-    state.counters["library_ms"] = ms(library);
-    state.counters["floor_ms"] = ms(floorTime);
-    state.counters["ratio"] = ms(library) / ms(floorTime);
+    byTurns.report(state, "library_ms", "floor_ms");
     state.counters["blocks"] = double(vecDelayed.size());
     state.counters["max_level"] = nMax;
 }
@@ -802,29 +744,20 @@ void runRemoveAgainstRepeated(benchmark::State& state, const std::string& strKey
     remove();
     putBack();
     bOk = checkAs(tree, bDataflow, setErr) && bOk;
-    using FClock = std::chrono::steady_clock;
-    FClock::duration edited{};
-    FClock::duration repeated{};
+    CByTurns byTurns;
     for (auto _ : state) {
-        const auto t0 = FClock::now();
-        remove();
-        bOk = checkAs(tree, bDataflow, setErr) && bOk;
-        const auto t1 = FClock::now();
-        bOk = checkAs(tree, bDataflow, setErr) && bOk;
-        const auto t2 = FClock::now();
-        edited += t1 - t0;
-        repeated += t2 - t1;
+        byTurns.turn(
+            [&] {
+                remove();
+                bOk = checkAs(tree, bDataflow, setErr) && bOk;
+            },
+            [&] { bOk = checkAs(tree, bDataflow, setErr) && bOk; });
         putBack();
         checkAs(tree, bDataflow, setErr);
     }
     if (!bOk && !bInLoop)
         state.SkipWithError("the diagram was refused");
-    const auto ms = [&](FClock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
-    };
-    state.counters["edit_check_ms"] = ms(edited);
-    state.counters["repeated_ms"] = ms(repeated);
-    state.counters["ratio"] = ms(edited) / ms(repeated);
+    byTurns.report(state, "edit_check_ms", "repeated_ms");
 }
 
 // 1,000 edits as an editor makes them, adds and removes mixed, each followed
@@ -870,30 +803,21 @@ void runMixedEditsAgainstRepeated(benchmark::State& state, const std::string& st
     bool bOk = tree.CheckConnection(setErr);
     edit();
     bOk = tree.CheckConnection(setErr) && bOk;
-    using FClock = std::chrono::steady_clock;
-    FClock::duration edited{};
-    FClock::duration repeated{};
+    CByTurns byTurns;
     for (auto _ : state) {
-        const auto t0 = FClock::now();
-        edit();
-        bOk = tree.CheckConnection(setErr) && bOk;
-        const auto t1 = FClock::now();
-        bOk = tree.CheckConnection(setErr) && bOk;
-        const auto t2 = FClock::now();
-        edited += t1 - t0;
-        repeated += t2 - t1;
+        byTurns.turn(
+            [&] {
+                edit();
+                bOk = tree.CheckConnection(setErr) && bOk;
+            },
+            [&] { bOk = tree.CheckConnection(setErr) && bOk; });
     }
     // Put back what the edits took, so that the next run finds the diagram as built.
     for (const SWirePlan& wire : vecRemoved)
         setPorts(host.block(wire.nDst), 1);
     if (!bOk)
         state.SkipWithError("the diagram was refused");
-    const auto ms = [&](FClock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
-    };
-    state.counters["edit_check_ms"] = ms(edited);
-    state.counters["repeated_ms"] = ms(repeated);
-    state.counters["ratio"] = ms(edited) / ms(repeated);
+    byTurns.report(state, "edit_check_ms", "repeated_ms");
 }
 
 // The removal call alone, without a check: a wire taken out, then put back

@@ -224,6 +224,14 @@ public:
     QVector<SFeedbackLoop> getFeedbackLoops() const;
 
     /**
+     * @short The blocks that feed no input of any block, in the order in
+     * which they were added: the roots where the level pass starts. A
+     * block wired to itself feeds a block. Told of the diagram as it stands
+     * now, whether or not a check ran; costs the blocks.
+     */
+    QVector<CBlock*> getRootBlocks() const;
+
+    /**
      * @short Sets the priority of @p pBlock: where the data flow leaves a
      * choice, the block with the smaller number runs first; negative
      * numbers are allowed, and a block never given one has 0.

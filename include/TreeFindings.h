@@ -72,10 +72,10 @@ struct SCheckFinding
     /**
      * @short AlgebraicLoop only: a shortest cycle of its blocks through
      * inputs that feed through, wire by wire in the direction of the data;
-     * in loops of many thousands of blocks, where the search for a shorter
-     * one stops at its budget, a real cycle that may not be the shortest
-     * (getFeedbackLoops() then says so). PriorityOverridden: the one wire
-     * between its two blocks.
+     * in larger loops, where the search for a shorter one stops at its
+     * budget (SFeedbackLoop::bCycleShortest), a real cycle that may not be
+     * the shortest (getFeedbackLoops() then says so). PriorityOverridden:
+     * the one wire between its two blocks.
      */
     QVector<SLoopWire> vecCycle;
 };
@@ -110,6 +110,14 @@ struct SFeedbackLoop
      */
     QVector<SLoopWire> vecCycle;
     /**
+     * @short Whether vecCycle is known to be a shortest cycle of the whole
+     * group. False when a shorter one, not through pEntryBlock, exists, or
+     * when the search for one stopped at its budget: each loop has its own,
+     * enough for a loop of about 20 blocks and for a ring of any length,
+     * and a few searches through a larger loop.
+     */
+    bool bCycleShortest = true;
+    /**
      * @short The wires inside the group that the walk does not follow on
      * some path, because they lead back to a block on that path; in the
      * order in which the blocks they feed were added, then by input port.
@@ -135,10 +143,18 @@ struct SFeedbackLoop
     QVector<SLoopWire> vecAlgebraicCycle;
     /**
      * @short False when the search for vecAlgebraicCycle stopped at its
-     * budget (groups of many thousands of blocks): the cycle is then a real
-     * one but a shorter one may exist.
+     * budget (as for bCycleShortest): the cycle is then a real one but a
+     * shorter one may exist.
      */
     bool bAlgebraicCycleShortest = true;
+    /**
+     * @short The group's blocks that break it: those with an input that
+     * does not feed through (CTree::SetDelayedInputs(), SetDelayedInput())
+     * fed by a wire of the group, so on one of its cycles; in the order in
+     * which they were added. A delaying block whose such inputs are all fed
+     * from outside the group is not one of them.
+     */
+    QVector<CBlock*> vecDelayingBlock;
     /**
      * @short The group's wires on which the order breaks the loop: the
      * block they feed reads there the value of the step before. After

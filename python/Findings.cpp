@@ -53,6 +53,9 @@ What failed, as the JSON result names it: "input-point-unset",
             "entry", &SLoop::entry, "Where the walk from the roots first enters it (its first block if no walk does).")
         .def_readonly("entered", &SLoop::entered, "Whether a walk from a root enters it at all.")
         .def_readonly("cycle", &SLoop::cycle, "A shortest cycle through entry, wire by wire (Wire).")
+        .def_readonly("cycle_shortest", &SLoop::cycle_shortest,
+            "Whether cycle is known to be the loop's shortest: False when a shorter one elsewhere in the loop exists "
+            "or the loop's search stopped at its budget.")
         .def_readonly("cut_wires", &SLoop::cut_wires, "The wires that the walk does not follow on some path (Wire).")
         .def_readonly(
             "exact", &SLoop::exact, "False where the walk's states could not say it exactly; cut_wires is then empty.")
@@ -62,6 +65,9 @@ What failed, as the JSON result names it: "input-point-unset",
         .def_readonly("algebraic_cycle_shortest", &SLoop::algebraic_cycle_shortest,
             "False where the search stopped at its budget: algebraic_cycle is then a real cycle, not always a "
             "shortest.")
+        .def_readonly("delaying_blocks", &SLoop::delaying_blocks,
+            "The blocks that break the loop: an input of theirs that does not feed through is fed by a wire of the "
+            "loop; in the order added.")
         .def_readonly("late_wires", &SLoop::late_wires,
             "After a dataflow check: the wires into delayed inputs where the order breaks the loop (Wire).")
         .def_readonly(

@@ -41,11 +41,13 @@ struct SLoop
     py::object entry;
     bool entered = false;
     py::list cycle;
+    bool cycle_shortest = true;
     py::list cut_wires;
     bool exact = true;
     bool algebraic = false;
     py::list algebraic_cycle;
     bool algebraic_cycle_shortest = true;
+    py::list delaying_blocks;
     py::list late_wires;
     bool late_wires_known = false;
 };

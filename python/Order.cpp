@@ -99,7 +99,7 @@ struct SOrderWork
             if (result.vecLoop[nLoop].bAlgebraic)
                 listAlgebraic << loopLine(pReader->diagram(), result, nLoop);
         notes.vecWarning = pReader->notes();
-        for (const SReadNote& note : feedsNothingNotes(pReader->diagram()))
+        for (const SReadNote& note : feedsNothingNotes(pReader->diagram(), result))
             notes.vecWarning.push_back(note);
         if (bDelayTypesGiven)
             for (const SReadNote& note : delayTypeNotes(pReader->diagram(), options.listDelayTypes, false))

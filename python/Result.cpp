@@ -58,7 +58,7 @@ QByteArray page(const CResult& result)
     QByteArray baPage;
     withoutGil([&] {
         const CLanguageLock lock(result.lang());
-        baPage = formatHtml(result.diagram(), result.result(), SLayoutLimits());
+        baPage = formatHtml(result.diagram(), result.result(), SLayoutLimits(), result.source().strSource);
     });
     return baPage;
 }

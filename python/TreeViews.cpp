@@ -30,11 +30,13 @@ py::list CTreeHandle::feedbackLoops()
         out.entry = object(loop.pEntryBlock);
         out.entered = loop.bEntered;
         out.cycle = wires(loop.vecCycle);
+        out.cycle_shortest = loop.bCycleShortest;
         out.cut_wires = wires(loop.vecCutWire);
         out.exact = loop.bExact;
         out.algebraic = loop.bAlgebraic;
         out.algebraic_cycle = wires(loop.vecAlgebraicCycle);
         out.algebraic_cycle_shortest = loop.bAlgebraicCycleShortest;
+        out.delaying_blocks = objects(loop.vecDelayingBlock);
         out.late_wires = wires(loop.vecLateWire);
         out.late_wires_known = loop.bLateWiresKnown;
         list.append(py::cast(std::move(out)));

@@ -83,6 +83,32 @@ TEST_F(CTreeBuildingTest, SelfWireIsRecorded)
     EXPECT_EQ(levels("R X"), "R=2 X=1");
 }
 
+// The roots, as the tree tells them: blocks that feed no input, in the order
+// added, a block added twice once, a self-wired block not among them; the
+// same after a check, and told anew after a wire is removed.
+TEST_F(CTreeBuildingTest, RootBlocksFeedNothing)
+{
+    const auto roots = [&] {
+        QStringList listName;
+        for (const CBlock* pBlock : m_pTree->getRootBlocks())
+            listName << name(pBlock);
+        return listName.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(roots(), QString());
+    addNodes("A B C X D D");
+    setPorts("B C X", 1);
+    ASSERT_TRUE(wire("A", "B", 0));
+    ASSERT_TRUE(wire("B", "C", 0));
+    ASSERT_TRUE(wire("X", "X", 0));
+    EXPECT_EQ(roots(), QStringLiteral("C D"));
+    ASSERT_TRUE(check());
+    EXPECT_EQ(roots(), QStringLiteral("C D"));
+    ASSERT_TRUE(m_pTree->RemoveConnection(block("B"), 0));
+    EXPECT_EQ(roots(), QStringLiteral("A C D"));
+    ASSERT_TRUE(m_pTree->RemoveNode(block("C")));
+    EXPECT_EQ(roots(), QStringLiteral("A B D"));
+}
+
 TEST_F(CTreeBuildingTest, InitEmptiesNodesButKeepsErrorText)
 {
     addNodes("A B");

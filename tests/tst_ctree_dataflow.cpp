@@ -210,9 +210,14 @@ TEST_F(CFlowFixture, LoopsAsEachOrderBreaksThem)
     EXPECT_TRUE(vecLoop[0].vecLateWire.isEmpty());
 }
 
-// A ring of 30,000 blocks without a delay: the search for a shorter cycle
-// stops at its budget and says so, and the cycle it has is the ring.
-TEST_F(CFlowFixture, LongAlgebraicRingStopsAtTheBudget)
+// A ring of 30,000 blocks without a delay, and a wire back halfway round
+// that closes a two-block cycle there: the search for a shorter cycle stops
+// at its budget before it gets there and says so, and the cycle it has is
+// the ring. The ring alone is its only cycle, and said to be the shortest.
+// A small loop after it (A > B > C > A with C > B) has a budget of its own:
+// its shortest cycle, B > C > B, not the A > B > C > A that a search
+// through A alone finds, in the error entry and in the loop.
+TEST_F(CFlowFixture, LongAlgebraicRingStopsAtItsOwnBudget)
 {
     const int n = 30000;
     QStringList listNames;
@@ -223,15 +228,43 @@ TEST_F(CFlowFixture, LongAlgebraicRingStopsAtTheBudget)
         ASSERT_TRUE(wire(listNames[(i + n - 1) % n], listNames[i], 0));
         block(listNames[i])->setInPortSize(1);
     }
+    {
+        CTree ring(*m_pTree);
+        QSet<CBlock*> setRing;
+        EXPECT_FALSE(ring.CheckDataflow(setRing));
+        const QVector<SFeedbackLoop> vecRing = ring.getFeedbackLoops();
+        ASSERT_EQ(vecRing.size(), 1);
+        EXPECT_EQ(vecRing[0].vecAlgebraicCycle.size(), n);
+        EXPECT_TRUE(vecRing[0].bAlgebraicCycleShortest);
+        EXPECT_TRUE(vecRing[0].bCycleShortest);
+    }
+    ASSERT_TRUE(wire(listNames[n / 2 + 1], listNames[n / 2], 1));
+    block(listNames[n / 2])->setInPortSize(2);
+    addNodes(QStringLiteral("A B C"));
+    ASSERT_TRUE(wire(QStringLiteral("C"), QStringLiteral("A"), 0));
+    ASSERT_TRUE(wire(QStringLiteral("A"), QStringLiteral("B"), 0));
+    ASSERT_TRUE(wire(QStringLiteral("C"), QStringLiteral("B"), 1));
+    ASSERT_TRUE(wire(QStringLiteral("B"), QStringLiteral("C"), 0));
+    setPorts(QStringLiteral("A C"), 1);
+    setPorts(QStringLiteral("B"), 2);
     EXPECT_FALSE(checkFlow());
-    ASSERT_EQ(m_pTree->getFindings().size(), 1);
-    EXPECT_EQ(m_pTree->getFindings()[0].vecCycle.size(), n);
-    EXPECT_EQ(m_setErr.size(), n);
+    const QVector<SCheckFinding> vecFinding = m_pTree->getFindings();
+    ASSERT_EQ(vecFinding.size(), 2);
+    EXPECT_EQ(vecFinding[0].vecCycle.size(), n);
+    EXPECT_EQ(wires(vecFinding[1].vecCycle), QStringLiteral("B>C:0 C>B:1"));
+    EXPECT_EQ(m_setErr.size(), n + 3);
     const QVector<SFeedbackLoop> vecLoop = m_pTree->getFeedbackLoops();
-    ASSERT_EQ(vecLoop.size(), 1);
+    ASSERT_EQ(vecLoop.size(), 2);
     EXPECT_TRUE(vecLoop[0].bAlgebraic);
     EXPECT_EQ(vecLoop[0].vecAlgebraicCycle.size(), n);
     EXPECT_FALSE(vecLoop[0].bAlgebraicCycleShortest);
+    EXPECT_EQ(vecLoop[0].vecCycle.size(), n);
+    EXPECT_FALSE(vecLoop[0].bCycleShortest);
+    EXPECT_EQ(wires(vecLoop[1].vecAlgebraicCycle), QStringLiteral("B>C:0 C>B:1"));
+    EXPECT_TRUE(vecLoop[1].bAlgebraicCycleShortest);
+    // Its cycle through A is the longer one, and it says so.
+    EXPECT_EQ(vecLoop[1].vecCycle.size(), 3);
+    EXPECT_FALSE(vecLoop[1].bCycleShortest);
 }
 
 TEST_F(CFlowFixture, AlgebraicUnderTheWalk)
@@ -312,6 +345,34 @@ void expectCycle(const CReferenceFlow& model, const SBlocks& blocks, const QVect
         EXPECT_TRUE(setIn.count(plan.nSrc) && setIn.count(plan.nDst)) << strWhere;
         EXPECT_EQ(wire.pDstBlock, vecCycle[(i + 1) % vecCycle.size()].pSrcBlock) << strWhere;
     }
+}
+
+// What a loop says in either order beside its cycles: the blocks that
+// break it (a wire of the group into an input that does not feed through)
+// and whether its cycle is the group's shortest; groups this small are
+// always searched through.
+void expectBreakersAndShortest(const CReferenceFlow& model, const SBlocks& blocks, const SFeedbackLoop& loop,
+    const std::set<int>& setIn, const std::string& strWhere)
+{
+    std::set<int> setExpected;
+    for (std::size_t w = 0; w < model.wires().size(); ++w)
+        if (!model.constrains(w) && setIn.count(model.wires()[w].nSrc) && setIn.count(model.wires()[w].nDst))
+            setExpected.insert(model.wires()[w].nDst);
+    // In the order of the group's blocks, each once.
+    std::vector<int> vecDelaying;
+    for (CBlock* pBlock : loop.vecBlock)
+        if (loop.vecDelayingBlock.contains(pBlock))
+            vecDelaying.push_back(blocks.indexOf(pBlock));
+    std::vector<int> vecTold;
+    for (const CBlock* pBlock : loop.vecDelayingBlock)
+        vecTold.push_back(blocks.indexOf(pBlock));
+    EXPECT_EQ(vecTold, vecDelaying) << strWhere;
+    EXPECT_EQ(std::set<int>(vecDelaying.begin(), vecDelaying.end()), setExpected) << strWhere;
+    int nShortest = CReferenceFlow::kFar;
+    for (const int b : setIn)
+        nShortest = std::min(nShortest, model.cycleThrough(b, false));
+    EXPECT_EQ(loop.bCycleShortest, loop.vecCycle.size() == nShortest) << strWhere;
+    EXPECT_TRUE(loop.bAlgebraicCycleShortest) << strWhere;
 }
 
 // One CheckDataflow (twice: the second from what the first derived) and
@@ -420,6 +481,7 @@ void expectAsModel(CTree& tree, const SBlocks& blocks, const CReferenceFlow& mod
             if (!model.constrains(w) && setIn.count(model.wires()[w].nSrc) && setIn.count(model.wires()[w].nDst))
                 setExpectedLate.insert({model.wires()[w].nDst, model.wires()[w].nInPort});
         EXPECT_EQ(setLate, setExpectedLate) << strWhere;
+        expectBreakersAndShortest(model, blocks, loop, setIn, strWhere);
     }
 }
 
@@ -574,6 +636,7 @@ TEST(CFlowWalkLoops, AlgebraicAndLateAsTheModel)
                     && host.block(wire.nSrc)->getLevelInTree() >= host.block(wire.nDst)->getLevelInTree())
                     setExpectedLate.insert({wire.nDst, wire.nInPort});
             EXPECT_EQ(setLate, setExpectedLate) << strWhere;
+            expectBreakersAndShortest(model, blocks, loop, setIn, strWhere);
         }
         tree.Init();
     }

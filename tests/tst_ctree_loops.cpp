@@ -14,7 +14,8 @@
 
 namespace {
 
-// "A>B:0" wires, as in the level tests; a loop as "blocks|entry|cycle|cuts".
+// "A>B:0" wires, as in the level tests; a loop as "blocks|entry|cycle|cuts",
+// its cycle marked "longer" when it is not known to be the group's shortest.
 struct SLoopRow
 {
     const char* pName;
@@ -40,7 +41,8 @@ protected:
                 listBlock << name(pBlock);
             listLoop << QStringLiteral("%1|%2%3|%4|%5")
                             .arg(listBlock.join(QLatin1Char(' ')), name(loop.pEntryBlock),
-                                loop.bEntered ? QString() : QStringLiteral(" unentered"), wires(loop.vecCycle),
+                                loop.bEntered ? QString() : QStringLiteral(" unentered"),
+                                wires(loop.vecCycle) + (loop.bCycleShortest ? QString() : QStringLiteral(" longer")),
                                 wires(loop.vecCutWire));
         }
         return listLoop.join(QLatin1Char(';'));
@@ -76,6 +78,10 @@ INSTANTIATE_TEST_SUITE_P(Written, CLoopTest,
         // The shortest of two cycles through the entry: A>B>A, not A>C>D>A.
         SLoopRow{
             "ShortestCycle", "T A B C D", "A>T:0 D>A:0 B>A:1 A>B:0 A>C:0 C>D:0", "A B C D|A|A>B:0 B>A:1|A>B:0 A>C:0"},
+        // The shortest cycle through the entry A is A>B>C>A, and one
+        // elsewhere in the group is shorter: B>C>B.
+        SLoopRow{"ShorterCycleElsewhere", "T A B C", "A>T:0 C>A:0 A>B:0 B>C:0 C>B:1",
+            "A B C|A|A>B:0 B>C:0 C>A:0 longer|A>B:0 C>B:1"},
         // Two separate loops, ordered by their first block; the second
         // entered through the first.
         SLoopRow{"TwoLoops", "T P Q R S", "P>T:0 Q>P:0 P>Q:0 R>Q:1 S>R:0 R>S:0",
@@ -203,8 +209,12 @@ TEST_P(CLoopReferenceTest, CutWiresEntriesAndCyclesMatchTheWalk)
                 }
                 ASSERT_TRUE(bReal) << "seed " << nSeed << ": the cycle's wire " << i << " is not in the diagram";
             }
-            ASSERT_EQ(loop.vecCycle.size(), shortestCycles(diagram, vecWired, setIn)[std::size_t(nEntry)])
-                << "seed " << nSeed;
+            const std::vector<int> vecShortest = shortestCycles(diagram, vecWired, setIn);
+            ASSERT_EQ(loop.vecCycle.size(), vecShortest[std::size_t(nEntry)]) << "seed " << nSeed;
+            int nShortest = INT_MAX;
+            for (const int b : setIn)
+                nShortest = std::min(nShortest, vecShortest[std::size_t(b)]);
+            ASSERT_EQ(loop.bCycleShortest, loop.vecCycle.size() == nShortest) << "seed " << nSeed;
         }
         // Every cut wire lies inside a loop, so the two sets must agree.
         ASSERT_EQ(setCut, setRefCut) << "seed " << nSeed;

@@ -155,8 +155,8 @@ TEST_P(CGraphSearchTest, GroupsAndCyclesAsFloydWarshall)
             EXPECT_EQ(std::count(vecOn.begin(), vecOn.end(), v), bOnCycle ? 1 : 0) << nGraph;
         }
         bool bShortest = false;
-        nSteps = 0;
-        const std::vector<int> vecBest = shortestCycle(graph.view(), vecOn, allowed, scratch, nSteps, bShortest);
+        const std::vector<int> vecBest =
+            shortestCycle(graph.view(), vecOn, allowed, scratch, cycleBudget(graph.view(), vecOn), bShortest);
         EXPECT_TRUE(bShortest);
         if (nShortest >= kFar) {
             EXPECT_TRUE(vecBest.empty()) << nGraph;
@@ -166,6 +166,70 @@ TEST_P(CGraphSearchTest, GroupsAndCyclesAsFloydWarshall)
         }
     }
 }
+
+// A ring 0 -> 1 -> ... -> n-1 -> 0 with a two-wire cycle at its far end
+// (n-1 <-> n-2), searched in node order: the first search finds the ring,
+// and only a search through the far end finds the short cycle. A group of
+// up to about 20 nodes is always searched through; past its budget the ring
+// is kept and said not to be the shortest. Without the chord each node has
+// one entry: the ring is the only cycle, at any length. A known cycle
+// handed in bounds the search and comes back when none is shorter.
+struct SRingRow
+{
+    const char* pName;
+    int nNodes;
+    bool bChord; // the two-wire cycle is there
+    int nSeed; // length of a known cycle handed in, 0 for none
+    int nExpected; // length found
+    bool bShortest;
+};
+
+void PrintTo(const SRingRow& row, std::ostream* pOut)
+{
+    *pOut << row.pName;
+}
+
+class CRingBudgetTest : public ::testing::TestWithParam<SRingRow>
+{ };
+
+TEST_P(CRingBudgetTest, KeepsTheBestAtItsOwnBudget)
+{
+    const SRingRow& row = GetParam();
+    const int n = row.nNodes;
+    SGraph graph; // entries towards the targets
+    for (int v = 0; v < n; ++v) {
+        graph.vecTo.push_back((v + 1) % n);
+        if (row.bChord && v == n - 1)
+            graph.vecTo.push_back(n - 2);
+        graph.vecStart.push_back(int(graph.vecTo.size()));
+    }
+    graph.vecAllowed.assign(graph.vecTo.size(), 1);
+    std::vector<int> vecAll(static_cast<std::size_t>(n));
+    for (int v = 0; v < n; ++v)
+        vecAll[std::size_t(v)] = v;
+    SCycleScratch scratch(n);
+    const auto allowed = [](int) { return true; };
+    std::vector<int> vecSeed;
+    if (row.nSeed > 0) {
+        long long nSteps = 0;
+        vecSeed = shortestCycleThrough(graph.view(), 0, allowed, 0, scratch, nSteps);
+        ASSERT_EQ(int(vecSeed.size()), row.nSeed);
+    }
+    bool bShortest = false;
+    const std::vector<int> vecBest =
+        shortestCycle(graph.view(), vecAll, allowed, scratch, cycleBudget(graph.view(), vecAll), bShortest, vecSeed);
+    EXPECT_EQ(int(vecBest.size()), row.nExpected);
+    EXPECT_EQ(bShortest, row.bShortest);
+    expectClosed(graph, vecBest, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rings, CRingBudgetTest,
+    ::testing::Values(SRingRow{"SmallRingSearchedThrough", 30, true, 0, 2, true},
+        SRingRow{"SmallRingSeeded", 30, true, 30, 2, true}, SRingRow{"SmallRingNoChord", 30, false, 30, 30, true},
+        SRingRow{"LargeRingStopsAtItsBudget", 20000, true, 0, 20000, false},
+        SRingRow{"LargeRingAloneIsItsOnlyCycle", 20000, false, 0, 20000, true},
+        SRingRow{"LargeRingSeededStops", 20000, true, 20000, 20000, false}),
+    [](const ::testing::TestParamInfo<SRingRow>& info) { return info.param.pName; });
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CGraphSearchTest,
     ::testing::Values(SShape{"Sparse", 12, 2, 80}, SShape{"Dense", 10, 5, 60}, SShape{"AllAllowed", 14, 3, 100},

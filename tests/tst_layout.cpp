@@ -5,11 +5,13 @@
 // (which holds diagrams that once took the tool down inside the layout
 // library) gives a picture or a clean refusal, never a signal.
 #include "QtPrinters.h"
+#include "ReportPage.h"
 #include "picture/LayoutProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -396,7 +398,7 @@ TEST_P(PictureLimitTest, SvgExitsTwoAndThePageSaysWhy)
                 QStringLiteral("<p class=\"notice\">No picture: %1.</p>").arg(QLatin1String(row.pReason))))
                 << strOut.left(2000).toStdString();
             EXPECT_FALSE(strOut.contains(QLatin1String("<svg")));
-            EXPECT_TRUE(strOut.contains(QLatin1String("<tr data-row=\"8\""))) << "the table stays";
+            EXPECT_EQ(pageData(strOut).value(QLatin1String("rows")).toArray().size(), 9) << "the table stays";
         }
     }
 }

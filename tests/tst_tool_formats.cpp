@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The command-line host's formats: the table, JSON and the pictures on the shipped examples and on hostile text.
 #include "QtPrinters.h"
+#include "ReportPage.h"
 #include "ToolRun.h"
 
 #include <QDir>
@@ -231,8 +232,8 @@ TEST(ToolFormatTest, DotIsAcceptedByGraphviz)
     EXPECT_TRUE(run.strOut.startsWith(QStringLiteral("digraph")));
     EXPECT_TRUE(run.strOut.contains(QStringLiteral("rank=same")));
     EXPECT_EQ(run.strOut.count(QStringLiteral("style=dashed")), 1) << "one wire closes the loop";
-    EXPECT_TRUE(
-        run.strOut.contains(QStringLiteral("\"LIM\" -> \"MEM\" [taillabel=\"0\", headlabel=\"0\", style=dashed")))
+    EXPECT_TRUE(run.strOut.contains(
+        QStringLiteral("\"LIM\" -> \"MEM\" [id=\"w4_5_5\", taillabel=\"0\", headlabel=\"0\", style=dashed")))
         << "nodes named by their ids";
     EXPECT_TRUE(run.strOut.contains(QStringLiteral("subgraph \"cluster_loop1\" {")));
     EXPECT_TRUE(run.strOut.contains(QStringLiteral("\"PID1\"; \"LIM\"; \"MEM\"; }")));
@@ -478,13 +479,18 @@ TEST(ToolPictureTest, HostileNamesAndIdsRenderToWellFormedSvg)
 
 TEST(ToolPictureTest, IdsThatOnceLookedAlikeStayApartInEveryFormat)
 {
-    // Pairs that an escaping without an escaped backslash mixes up, and what
-    // XML 1.0 cannot hold; each id its own block, titled by its written-out form.
+    // Pairs that an escaping without an escaped backslash mixes up, what
+    // XML 1.0 or HTML cannot hold, and what shows as nothing or as a plain
+    // space; each id its own block, titled by its written-out form.
     const QStringList listIds{QString(QChar(0x01)), QStringLiteral("\\x01"), QStringLiteral("a\nb"),
         QStringLiteral("a\\nb"), QString(QChar(0xfffe)), QString(QChar(0xffff)),
-        QStringLiteral("A") + QChar(0x202e) + QStringLiteral("B")};
+        QStringLiteral("A") + QChar(0x202e) + QStringLiteral("B"), QStringLiteral("PID  1"),
+        QStringLiteral("PID ") + QChar(0x00a0) + QStringLiteral("1"), QStringLiteral("ab"),
+        QStringLiteral("a") + QChar(0x200b) + QStringLiteral("b"), QString(QChar(0xfdd0))};
     const QStringList listWritten{QStringLiteral("\\x01"), QStringLiteral("\\\\x01"), QStringLiteral("a\\nb"),
-        QStringLiteral("a\\\\nb"), QStringLiteral("\\ufffe"), QStringLiteral("\\uffff"), QStringLiteral("A\\u202eB")};
+        QStringLiteral("a\\\\nb"), QStringLiteral("\\ufffe"), QStringLiteral("\\uffff"), QStringLiteral("A\\u202eB"),
+        QStringLiteral("PID  1"), QStringLiteral("PID \\u00a01"), QStringLiteral("ab"), QStringLiteral("a\\u200bb"),
+        QStringLiteral("\\ufdd0")};
     const QByteArray baDiagram = diagramWithNames(listIds, listIds);
     const SRun svg = runTool({QStringLiteral("-f"), QStringLiteral("svg"), QStringLiteral("-")}, baDiagram);
     ASSERT_EQ(svg.nExit, 0) << svg.strErr.toStdString();
@@ -503,10 +509,12 @@ TEST(ToolPictureTest, IdsThatOnceLookedAlikeStayApartInEveryFormat)
         EXPECT_TRUE(dot.strOut.contains(QLatin1Char('"') + strWritten + QStringLiteral("\" [label=")))
             << strWritten.toStdString();
     const SRun page = runTool({QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-")}, baDiagram);
-    for (const QString& strWritten : listWritten)
-        EXPECT_TRUE(page.strOut.contains(QStringLiteral("<td>%1</td>").arg(strWritten.toHtmlEscaped())))
-            << strWritten.toStdString();
-    EXPECT_FALSE(page.strOut.contains(QChar(0x202e))) << "no override reaches the page";
+    const QJsonArray pageBlocks = pageData(page.strOut).value(QStringLiteral("blocks")).toArray();
+    ASSERT_EQ(pageBlocks.size(), listWritten.size());
+    for (int i = 0; i < listWritten.size(); ++i)
+        EXPECT_EQ(pageBlocks[i].toObject().value(QStringLiteral("id")).toString(), listWritten[i]);
+    for (const QChar c : {QChar(0x202e), QChar(0x00a0), QChar(0x200b), QChar(0xfdd0)})
+        EXPECT_FALSE(page.strOut.contains(c)) << "none reaches the page raw: " << c.unicode();
 
     // Right-to-left text is isolated where it stands among other text: the
     // table's row and the loop's line.
@@ -597,7 +605,7 @@ TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
         EXPECT_EQ(svg.strErr, QStringLiteral("blockorder: %1\n").arg(QLatin1String(row.pRefusal)));
         EXPECT_TRUE(html.strOut.contains(
             QStringLiteral("<p class=\"notice\">No picture: %1.</p>").arg(QLatin1String(row.pRefusal))));
-        EXPECT_TRUE(html.strOut.contains(QStringLiteral("<tr data-row=\"480\"")));
+        EXPECT_EQ(pageData(html.strOut).value(QStringLiteral("rows")).toArray().size(), 481) << "the table stays";
         EXPECT_FALSE(html.strOut.contains(QStringLiteral("<svg")));
     }
 }

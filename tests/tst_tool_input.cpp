@@ -451,6 +451,10 @@ TEST(ToolJsonOutcomeTest, EveryOutcomeIsOneValidResult)
         {"StrictOnAWarning", R"({"blocks":[{"id":"A","Name":"x"}]})", {QStringLiteral("--strict")}, 2, "read", "strict",
             "key-slip"},
         {"DelayTypeOfNoBlock", baGood, {QStringLiteral("--delay-types=z1")}, 0, "order", "", "unused-delay-type"},
+        // A command line refused before any file is read.
+        {"UnknownOption", baGood, {QStringLiteral("--no-such-option")}, 2, "options", "usage", ""},
+        {"BadOptionValue", baGood, {QStringLiteral("--order=sideways")}, 2, "options", "usage", ""},
+        {"TwoDiagrams", baGood, {QStringLiteral("other.json")}, 2, "options", "usage", ""},
     };
     QTemporaryDir dir;
     for (const SRow& row : rows) {
@@ -481,7 +485,7 @@ TEST(ToolErrorsTest, JsonEntriesCarryCodesAndPorts)
     const SRun run = runTool({QStringLiteral("-f"), QStringLiteral("json"), example("wiring-errors")});
     ASSERT_EQ(run.nExit, 1);
     const QJsonObject root = parseResult(run.strOut);
-    EXPECT_EQ(root.value(QStringLiteral("version")).toInt(), 3);
+    EXPECT_EQ(root.value(QStringLiteral("version")).toInt(), 4);
     const QJsonArray errors = root.value(QStringLiteral("errors")).toArray();
     ASSERT_EQ(errors.size(), 3);
     EXPECT_EQ(errors[0].toObject().value(QStringLiteral("code")).toString(), QStringLiteral("input-point-unset"));

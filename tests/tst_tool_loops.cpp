@@ -108,9 +108,14 @@ TEST_P(ToolLoopTest, DelayedAndAlgebraicLoopsAreToldApart)
         EXPECT_FALSE(object.value(QStringLiteral("cutWiresKnown")).toBool());
         const QJsonArray delays = object.value(QStringLiteral("delays")).toArray();
         const QJsonArray late = object.value(QStringLiteral("lateWires")).toArray();
-        EXPECT_EQ(late.isEmpty(), delays.isEmpty());
+        // The blocks that break it are exactly those its late wires feed.
+        QJsonArray fed;
         for (const QJsonValue& wire : late)
-            EXPECT_TRUE(delays.contains(wire.toObject().value(QStringLiteral("to"))));
+            if (!fed.contains(wire.toObject().value(QStringLiteral("to"))))
+                fed.append(wire.toObject().value(QStringLiteral("to")));
+        EXPECT_EQ(delays, fed);
+        const bool bShorter = QString::fromUtf8(row.pLoops).contains(QLatin1String("a shorter cycle may exist"));
+        EXPECT_EQ(object.value(QStringLiteral("cycleShortest")).toBool(), !bShorter);
     }
     for (const QJsonValue& error : flowResult.value(QStringLiteral("errors")).toArray())
         EXPECT_EQ(error.toObject().value(QStringLiteral("code")).toString(), QStringLiteral("algebraic-loop"));
@@ -135,7 +140,17 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToolLoopTest,
         SLoopRow{"OverriddenByTheBlock", "M:memory:nodelay H:hold:delays G:gain OUT:sink",
             "M>M:0 H>G:0 G>H:0 M>OUT:0 G>OUT:1", "loop 1, algebraic: M → M\nloop 2: H → G → H, broken by H"},
         SLoopRow{"TwoLoops", "A:gain B:gain C:gain D:delay OUT:sink", "B>A:0 A>B:0 D>C:0 C>D:0 A>OUT:0 C>OUT:1",
-            "loop 1, algebraic: A → B → A\nloop 2: C → D → C, broken by D"}),
+            "loop 1, algebraic: A → B → A\nloop 2: C → D → C, broken by D"},
+        // S's input 1 does not feed through, but X feeds it from outside the
+        // loop: D alone breaks it. With S's input 0 named, S breaks it.
+        SLoopRow{"DelayedInputOffTheLoop", "X:gain S:sum:in1 D:delay OUT:sink", "X>S:1 D>S:0 S>D:0 S>OUT:0",
+            "loop 1: S → D → S, broken by D"},
+        SLoopRow{"DelayedInputOnTheLoop", "X:gain S:sum:in0 G:gain OUT:sink", "X>S:1 G>S:0 S>G:0 S>OUT:0",
+            "loop 1: S → G → S, broken by S"},
+        // The cycle through the loop's first block, A, has three wires; B and
+        // C close one of two beside it.
+        SLoopRow{"ShorterCycleBesideTheFirstBlock", "A:gain B:sum C:delay OUT:sink", "C>A:0 A>B:0 B>C:0 C>B:1 A>OUT:0",
+            "loop 1: A → B → C → A (a shorter cycle may exist), broken by C"}),
     [](const ::testing::TestParamInfo<SLoopRow>& info) { return info.param.pName; });
 
 // A ring of a delay, a gain and a sum read at two of its blocks by the top
@@ -346,6 +361,37 @@ TEST(ToolLoopOptionsTest, ALoopIsToldOnceAndLongCyclesShort)
     EXPECT_EQ(flow.nExit, 1);
     EXPECT_EQ(flow.strErr, QString());
     EXPECT_EQ(flow.strOut.count(QStringLiteral("loop 1, algebraic: ") + strPath), 1) << flow.strOut.toStdString();
+}
+
+// A ring of 3,000 gains with a two-wire cycle halfway round: the loop's
+// search budget runs out before it reaches that far, and every face says
+// the cycle it shows may not be the shortest.
+TEST(ToolLoopOptionsTest, ACycleNotKnownShortestSaysSo)
+{
+    const int n = 3000;
+    QByteArray baRing = R"({"blocks":[)";
+    QByteArray baWires;
+    for (int b = 0; b < n; ++b) {
+        baRing += "{\"id\":\"G" + QByteArray::number(b) + "\",\"type\":\"gain\",\"inPorts\":" + (b == n / 2 ? "2" : "1")
+            + "},";
+        baWires += "{\"from\":\"G" + QByteArray::number(b) + "\",\"to\":\"G" + QByteArray::number((b + 1) % n) + "\"},";
+    }
+    baWires += "{\"from\":\"G" + QByteArray::number(n / 2 + 1) + "\",\"to\":\"G" + QByteArray::number(n / 2)
+        + "\",\"inPort\":1},";
+    baRing += R"({"id":"OUT","inPorts":1}],"wires":[)" + baWires + R"({"from":"G0","to":"OUT"}]})";
+
+    const SRun table = runTool({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-")}, baRing);
+    EXPECT_EQ(table.nExit, 1);
+    EXPECT_TRUE(table.strOut.contains(QStringLiteral("G0 (3000 wires; a shorter cycle may exist)\n")))
+        << table.strOut.toStdString();
+    const SRun json = runTool({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("-")}, baRing);
+    const QJsonArray feedback = parseResult(json.strOut).value(QStringLiteral("feedback")).toArray();
+    ASSERT_EQ(feedback.size(), 1);
+    const QJsonObject loop = feedback[0].toObject();
+    EXPECT_EQ(loop.value(QStringLiteral("cycle")).toArray().size(), n);
+    EXPECT_FALSE(loop.value(QStringLiteral("cycleShortest")).toBool(true));
+    EXPECT_EQ(loop.value(QStringLiteral("algebraicCycle")).toArray().size(), n);
+    EXPECT_FALSE(loop.value(QStringLiteral("algebraicCycleShortest")).toBool(true));
 }
 
 TEST(ToolLoopOptionsTest, DotShowsCutAndAlgebraicWires)

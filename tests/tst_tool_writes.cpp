@@ -430,6 +430,18 @@ void PrintTo(const SIdentityRow& row, std::ostream* pOut)
     *pOut << row.pName;
 }
 
+// The user's own file with a set-id mode, which the file that replaces it keeps.
+SIdentityRow userModeRow(const char* pName, mode_t nMode)
+{
+    return SIdentityRow{pName, true,
+        [=](const QString&, const QString& strFile) {
+            ::chown(bytes(strFile).constData(), kUser, kUser);
+            ::chmod(bytes(strFile).constData(), nMode);
+            return QString();
+        },
+        [=](const QString& strFile) { EXPECT_EQ(statOf(strFile).st_mode & 07777, nMode); }};
+}
+
 class ToolIdentityTest : public ::testing::TestWithParam<SIdentityRow>
 { };
 
@@ -464,20 +476,7 @@ TEST_P(ToolIdentityTest, KeptOnTheRenamePath)
 }
 
 INSTANTIATE_TEST_SUITE_P(Identity, ToolIdentityTest,
-    ::testing::Values(SIdentityRow{"SetUidOfTheUser", true,
-                          [](const QString&, const QString& strFile) {
-                              ::chown(bytes(strFile).constData(), kUser, kUser);
-                              ::chmod(bytes(strFile).constData(), 04755);
-                              return QString();
-                          },
-                          [](const QString& strFile) { EXPECT_EQ(statOf(strFile).st_mode & 07777, 04755u); }},
-        SIdentityRow{"SetGidOfTheUser", true,
-            [](const QString&, const QString& strFile) {
-                ::chown(bytes(strFile).constData(), kUser, kUser);
-                ::chmod(bytes(strFile).constData(), 02750);
-                return QString();
-            },
-            [](const QString& strFile) { EXPECT_EQ(statOf(strFile).st_mode & 07777, 02750u); }},
+    ::testing::Values(userModeRow("SetUidOfTheUser", 04755), userModeRow("SetGidOfTheUser", 02750),
         SIdentityRow{"Capability", false,
             [](const QString&, const QString& strFile) {
                 if (!hasProgram("setcap"))

@@ -33,13 +33,16 @@ bool readBack(const QString& strWritten, QString* pText)
             *pText += QLatin1Char('\r');
         else if (e == QLatin1Char('t'))
             *pText += QLatin1Char('\t');
-        else if (e == QLatin1Char('x') || e == QLatin1Char('u')) {
-            const int nDigits = e == QLatin1Char('x') ? 2 : 4;
+        else if (e == QLatin1Char('x') || e == QLatin1Char('u') || e == QLatin1Char('U')) {
+            const int nDigits = e == QLatin1Char('x') ? 2 : e == QLatin1Char('u') ? 4 : 8;
             bool bOk = false;
             const uint u = strWritten.mid(i + 1, nDigits).toUInt(&bOk, 16);
-            if (!bOk || strWritten.mid(i + 1, nDigits).size() != nDigits)
+            if (!bOk || strWritten.mid(i + 1, nDigits).size() != nDigits || u > 0x10ffff)
                 return false;
-            *pText += QChar(char16_t(u));
+            if (u > 0xffff)
+                *pText += QString::fromUcs4(&u, 1);
+            else
+                *pText += QChar(char16_t(u));
             i += nDigits;
         } else
             return false;
@@ -47,21 +50,32 @@ bool readBack(const QString& strWritten, QString* pText)
     return true;
 }
 
-// Nothing XML 1.0 refuses, no line break, no bidirectional control.
+// Nothing XML 1.0 refuses, no line break, no bidirectional control, no
+// noncharacter (a parse error in HTML), nothing that shows as nothing or as
+// a plain space: no format character (Cf), no no-break space.
 bool isSafe(const QString& strWritten)
 {
     for (int i = 0; i < strWritten.size(); ++i) {
-        const uint u = strWritten.at(i).unicode();
+        uint u = strWritten.at(i).unicode();
         if (QChar::isHighSurrogate(u) && i + 1 < strWritten.size() && strWritten.at(i + 1).isLowSurrogate()) {
+            u = QChar::surrogateToUcs4(strWritten.at(i), strWritten.at(i + 1));
             ++i;
-            continue;
-        }
-        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0xfffe || u == 0xffff || QChar::isSurrogate(u)
-            || (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069) || u == 0x200e || u == 0x200f
-            || u == 0x061c)
+        } else if (QChar::isSurrogate(u))
+            return false;
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || (u >= 0xfdd0 && u <= 0xfdef) || (u & 0xfffe) == 0xfffe
+            || (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069) || u == 0x200e || u == 0x200f || u == 0x061c
+            || u == 0x00a0 || u == 0x2007 || u == 0x202f || QChar::category(u) == QChar::Other_Format)
             return false;
     }
     return true;
+}
+
+QString ucs4(std::initializer_list<uint> list)
+{
+    QString str;
+    for (const uint c : list)
+        str += QString::fromUcs4(&c, 1);
+    return str;
 }
 
 QString chars(std::initializer_list<char16_t> list)
@@ -118,7 +132,18 @@ INSTANTIATE_TEST_SUITE_P(Rows, WrittenOutTest,
         SPairRow{"IsolatesAndTheirEscapes", chars({0x2068, u'x', 0x2069}), QStringLiteral("\\u2068x\\u2069")},
         SPairRow{"LoneSurrogateAndItsEscape", chars({u'a', 0xd800}), QStringLiteral("a\\ud800")},
         SPairRow{"DeleteAndC1", chars({0x7f}), chars({0x85})}, SPairRow{"NulAndEmpty", chars({0x00}), QString()},
-        SPairRow{"PairKeptWhole", chars({0xd83d, 0xde00}), chars({0xd83d})}),
+        SPairRow{"PairKeptWhole", chars({0xd83d, 0xde00}), chars({0xd83d})},
+        // What shows as nothing or as a plain space is another text all the same.
+        SPairRow{"ZeroWidthSpaceAndNothing", chars({u'a', 0x200b, u'b'}), QStringLiteral("ab")},
+        SPairRow{"ZeroWidthJoinerAndNonJoiner", chars({0x200d}), chars({0x200c})},
+        SPairRow{"SoftHyphenAndNothing", chars({u'L', 0x00ad, u'T'}), QStringLiteral("LT")},
+        SPairRow{"ByteOrderMarkAndWordJoiner", chars({0xfeff, u'x'}), chars({0x2060, u'x'})},
+        SPairRow{"NoBreakSpaceAndSpace", chars({u'P', u' ', 0x00a0, u'1'}), QStringLiteral("P  1")},
+        SPairRow{"NarrowAndFigureNoBreakSpaces", chars({0x202f}), chars({0x2007})},
+        SPairRow{"NoncharacterInTheArabicBlock", chars({0xfdd0}), QStringLiteral("\\ufdd0")},
+        SPairRow{"TagCharacterAndItsEscape", ucs4({u'a', 0xe0041}), QStringLiteral("a\\U000e0041")},
+        SPairRow{"NoncharacterPastTheBmp", ucs4({0x10fffe}), ucs4({0x10fffd})},
+        SPairRow{"FormatCharacterPastTheBmp", ucs4({0x1d173}), QStringLiteral("\\u1d173")}),
     [](const ::testing::TestParamInfo<SPairRow>& info) { return info.param.pName; });
 
 TEST(WrittenOutTest, RightToLeftTextIsIsolatedOtherTextIsNot)

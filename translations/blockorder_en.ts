@@ -810,6 +810,14 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>%1 (a shorter cycle may exist)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2 wires; a shorter cycle may exist)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>cannot write %1: another program has held a lock on it for %2 s</source>
         <translation type="unfinished"></translation>
     </message>
@@ -987,6 +995,94 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     </message>
     <message>
         <source>expected one diagram file, or diff and two (see --help)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>selected</source>
+        <comment>report</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>feeds it</source>
+        <comment>report</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>fed by it</source>
+        <comment>report</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its loop</source>
+        <comment>report</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>found or listed</source>
+        <comment>report</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <comment>report</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <comment>report</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <comment>report</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 order, blockorder %2</source>
+        <comment>report</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 order, blockorder %3</source>
+        <comment>report</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>blockorder report: %1</source>
+        <comment>report</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inputs</source>
+        <comment>report</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outputs</source>
+        <comment>report</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%2: %n wire(s)</source>
+        <comment>report</comment>
+        <translation>
+            <numerusform>%2: %n wire</numerusform>
+            <numerusform>%2: %n wires</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Level set by</source>
+        <comment>report</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>rows %1–%2 of %3</source>
+        <comment>report</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>level %1</source>
+        <comment>report</comment>
         <translation type="unfinished"></translation>
     </message>
 </context>

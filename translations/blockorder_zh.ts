@@ -806,6 +806,14 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>%1（共 %2 条连线）</translation>
     </message>
     <message>
+        <source>%1 (a shorter cycle may exist)</source>
+        <translation>%1（可能存在更短的环）</translation>
+    </message>
+    <message>
+        <source>%1 (%2 wires; a shorter cycle may exist)</source>
+        <translation>%1（共 %2 条连线；可能存在更短的环）</translation>
+    </message>
+    <message>
         <source>cannot write %1: another program has held a lock on it for %2 s</source>
         <translation>无法写入 %1：另一个程序已锁住它 %2 秒</translation>
     </message>
@@ -984,6 +992,93 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
     <message>
         <source>expected one diagram file, or diff and two (see --help)</source>
         <translation>需要一个图文件，或 diff 加两个（见 --help）</translation>
+    </message>
+    <message>
+        <source>selected</source>
+        <comment>report</comment>
+        <translation>选中</translation>
+    </message>
+    <message>
+        <source>feeds it</source>
+        <comment>report</comment>
+        <translation>为其供数</translation>
+    </message>
+    <message>
+        <source>fed by it</source>
+        <comment>report</comment>
+        <translation>由其供数</translation>
+    </message>
+    <message>
+        <source>its loop</source>
+        <comment>report</comment>
+        <translation>其回路</translation>
+    </message>
+    <message>
+        <source>found or listed</source>
+        <comment>report</comment>
+        <translation>找到或列出</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <comment>report</comment>
+        <translation>步序</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <comment>report</comment>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <comment>report</comment>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>%1 order, blockorder %2</source>
+        <comment>report</comment>
+        <translation>%1 顺序，blockorder %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 order, blockorder %3</source>
+        <comment>report</comment>
+        <translation>%1：%2 顺序，blockorder %3</translation>
+    </message>
+    <message>
+        <source>blockorder report: %1</source>
+        <comment>report</comment>
+        <translation>blockorder 报告：%1</translation>
+    </message>
+    <message>
+        <source>Inputs</source>
+        <comment>report</comment>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>Outputs</source>
+        <comment>report</comment>
+        <translation>输出</translation>
+    </message>
+    <message numerus="yes">
+        <source>%2: %n wire(s)</source>
+        <comment>report</comment>
+        <translation>
+            <numerusform>%2：%n 根连线</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Level set by</source>
+        <comment>report</comment>
+        <translation>层级由此决定</translation>
+    </message>
+    <message>
+        <source>rows %1–%2 of %3</source>
+        <comment>report</comment>
+        <translation>第 %1–%2 行，共 %3 行</translation>
+    </message>
+    <message>
+        <source>level %1</source>
+        <comment>report</comment>
+        <translation>层级 %1</translation>
     </message>
 </context>
 </TS>

@@ -217,12 +217,14 @@ void writeWires(const SToolDiagram& diagram, const SOrderResult& result, bool bP
         vecEdge[it->second].vecWire.push_back(int(w));
     }
     mapEdge.clear();
-    for (const SEdge& edge : vecEdge) {
+    for (std::size_t e = 0; e < vecEdge.size(); ++e) {
+        const SEdge& edge = vecEdge[e];
         // The ports at the wire's ends: an edge label would become a node of
         // the layout, which costs several times the time, and dot 2.42/2.43
         // corrupts its heap on labelled wires between blocks of one rank.
-        out << "  " << node(edge.nFrom) << " -> " << node(edge.nTo);
-        const char* pSeparator = " [";
+        // Its SVG id "wFROM_TO_N" names its blocks, for the page's highlights.
+        out << "  " << node(edge.nFrom) << " -> " << node(edge.nTo) << " [id=\"w" << QByteArray::number(edge.nFrom)
+            << '_' << QByteArray::number(edge.nTo) << '_' << QByteArray::number(qulonglong(e)) << '"';
         if (edge.vecWire.size() > kMaxPortsAtEnds) {
             // A bus: one edge with its count; the ports in its tooltip.
             QStringList listPorts;
@@ -230,10 +232,9 @@ void writeWires(const SToolDiagram& diagram, const SOrderResult& result, bool bP
                 const SToolWire& wire = diagram.vecWire[std::size_t(w)];
                 listPorts << QStringLiteral("%1→%2").arg(QString::number(wire.nOutPort), QString::number(wire.nInPort));
             }
-            out << pSeparator << "headlabel="
+            out << ", headlabel="
                 << quoted(CToolText::tr("%n wire(s)", "picture", int(edge.vecWire.size())), EDotText::Label)
                 << ", penwidth=2, tooltip=" << quoted(listPorts.join(QStringLiteral(", ")), EDotText::Label);
-            pSeparator = ", ";
         } else if (bPortLabels) {
             QByteArray baTail, baHead;
             for (const int w : edge.vecWire) {
@@ -241,19 +242,14 @@ void writeWires(const SToolDiagram& diagram, const SOrderResult& result, bool bP
                 baTail += (baTail.isEmpty() ? "" : ",") + QByteArray::number(wire.nOutPort);
                 baHead += (baHead.isEmpty() ? "" : ",") + QByteArray::number(wire.nInPort);
             }
-            out << pSeparator << "taillabel=\"" << baTail << "\", headlabel=\"" << baHead << '"';
-            pSeparator = ", ";
+            out << ", taillabel=\"" << baTail << "\", headlabel=\"" << baHead << '"';
         }
-        if (edge.bClosing) {
-            out << pSeparator << "style=dashed, constraint=false";
-            pSeparator = ", ";
-        }
+        if (edge.bClosing)
+            out << ", style=dashed, constraint=false";
         // An algebraic cycle has no valid order: its wires stand out.
-        if (edge.bAlgebraic) {
-            out << pSeparator << "color=darkorange, fontcolor=darkorange, penwidth=2.5";
-            pSeparator = ", ";
-        }
-        out << (pSeparator[0] == ',' ? "];\n" : ";\n");
+        if (edge.bAlgebraic)
+            out << ", color=darkorange, fontcolor=darkorange, penwidth=2.5";
+        out << "];\n";
     }
 }
 

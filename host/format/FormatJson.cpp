@@ -106,7 +106,7 @@ QJsonObject scheduleObject(const SToolDiagram& diagram, const SOrderResult& resu
 
 // The result's version: 3 added "stage" and "warnings", and made "ok" the
 // run's outcome rather than the check's.
-constexpr int kVersion = 3;
+constexpr int kVersion = 4;
 
 } // namespace
 
@@ -121,11 +121,11 @@ QJsonObject wireObject(const SToolDiagram& diagram, int w)
     return object;
 }
 
-QByteArray formatJsonUnread(const std::vector<SReadNote>& vecNote)
+QByteArray formatJsonUnread(const std::vector<SReadNote>& vecNote, const char* pStage)
 {
     QJsonObject root;
     root.insert(QStringLiteral("version"), kVersion);
-    root.insert(QStringLiteral("stage"), QStringLiteral("read"));
+    root.insert(QStringLiteral("stage"), QLatin1String(pStage));
     root.insert(QStringLiteral("ok"), false);
     root.insert(QStringLiteral("errors"), noteArray(vecNote, true));
     root.insert(QStringLiteral("warnings"), noteArray(vecNote, false));
@@ -222,14 +222,17 @@ QJsonObject feedbackEntry(const SToolDiagram& diagram, const SToolLoop& loop)
     QJsonObject entry;
     entry.insert(QStringLiteral("blocks"), ids(diagram, loop.vecBlock));
     entry.insert(QStringLiteral("cycle"), wireObjects(diagram, loop.vecCycle));
+    entry.insert(QStringLiteral("cycleShortest"), loop.bCycleShortest);
     entry.insert(QStringLiteral("cutWires"), wireObjects(diagram, loop.vecCutWire));
     entry.insert(QStringLiteral("cutWiresKnown"), loop.bCutKnown);
     entry.insert(QStringLiteral("lateWires"), wireObjects(diagram, loop.vecLateWire));
     entry.insert(QStringLiteral("lateWiresKnown"), loop.bLateKnown);
     entry.insert(QStringLiteral("algebraic"), loop.bAlgebraic);
     entry.insert(QStringLiteral("delays"), ids(diagram, loop.vecDelay));
-    if (loop.bAlgebraic)
+    if (loop.bAlgebraic) {
         entry.insert(QStringLiteral("algebraicCycle"), wireObjects(diagram, loop.vecAlgebraicCycle));
+        entry.insert(QStringLiteral("algebraicCycleShortest"), loop.bAlgebraicShortest);
+    }
     return entry;
 }
 

@@ -101,6 +101,7 @@ QByteArray tagGroups(const SToolDiagram& diagram, const QByteArray& baSvg, std::
     int nAt = 0;
     const QByteArray baOpen = "<g id=\"b";
     const QByteArray baClass = "\" class=\"node\"";
+    const QByteArray baTitle = "<title>";
     for (;;) {
         const int nGroup = baSvg.indexOf(baOpen, nAt);
         if (nGroup < 0)
@@ -114,12 +115,22 @@ QByteArray tagGroups(const SToolDiagram& diagram, const QByteArray& baSvg, std::
         const bool bNode = bNumber && baSvg.mid(nEnd, baClass.size()) == baClass && nBlock < diagram.vecBlock.size();
         const int nCopyTo = bNode ? nEnd + baClass.size() : nEnd;
         baOut.append(baSvg.constData() + nAt, nCopyTo - nAt);
-        if (bNode)
-            ++*pTagged;
-        if (bNode)
-            baOut += " data-block-id=\""
-                + writtenOut(diagram.vecBlock[std::size_t(nBlock)].strId).toHtmlEscaped().toUtf8() + '"';
         nAt = nCopyTo;
+        if (!bNode)
+            continue;
+        ++*pTagged;
+        const QByteArray baId = writtenOut(diagram.vecBlock[std::size_t(nBlock)].strId).toHtmlEscaped().toUtf8();
+        baOut += " data-block-id=\"" + baId + '"';
+        // The group's <title> is the id too: Graphviz writes a space after a
+        // space as &#160;, so "PID  1" came out as "PID \u00a01" reads.
+        const int nTitle = baSvg.indexOf(baTitle, nAt);
+        const int nTitleEnd = nTitle < 0 ? -1 : baSvg.indexOf("</title>", nTitle);
+        const int nNext = baSvg.indexOf("<g", nAt);
+        if (nTitleEnd >= 0 && (nNext < 0 || nTitle < nNext)) {
+            baOut.append(baSvg.constData() + nAt, nTitle + baTitle.size() - nAt);
+            baOut += baId;
+            nAt = nTitleEnd;
+        }
     }
     baOut.append(baSvg.constData() + nAt, baSvg.size() - nAt);
     return baOut;

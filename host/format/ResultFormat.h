@@ -32,8 +32,12 @@ QByteArray formatJsonRun(const SToolDiagram& diagram, const SOrderResult& result
 QByteArray formatJson(const SToolDiagram& diagram, const SOrderResult& result);
 /** @short formatJsonRun() in pieces as it is made: the "levels" of a million blocks are never held whole. */
 void writeJsonRun(const SToolDiagram& diagram, const SOrderResult& result, const SRunNotes& notes, COutputStream& out);
-/** @short A run that has no diagram (unreadable, refused by the reader) as one JSON object. */
-QByteArray formatJsonUnread(const std::vector<SReadNote>& vecNote);
+/**
+ * @short A run that has no diagram as one JSON object: at @p pStage "read"
+ * the file unreadable or refused by the reader, at "options" the command
+ * line refused.
+ */
+QByteArray formatJsonUnread(const std::vector<SReadNote>& vecNote, const char* pStage);
 
 /**
  * @short A Graphviz graph: ranks by level, failing blocks red, wires that
@@ -57,11 +61,13 @@ bool formatSvg(const SToolDiagram& diagram, const SOrderResult& result, const SL
  * @short One self-contained HTML page: the picture (when the diagram is
  * small enough), the table, the loops and the errors, with a search and a
  * panel that tells about the block clicked. No network access.
+ * @param strSource the diagram's file as the heading and title name it, written
+ * out (WrittenOut.h); empty for none.
  */
-QByteArray formatHtml(
-    const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits = SLayoutLimits());
+QByteArray formatHtml(const SToolDiagram& diagram, const SOrderResult& result,
+    const SLayoutLimits& limits = SLayoutLimits(), const QString& strSource = QString());
 /** @short formatHtml() written to @p out as it is made. */
-void writeHtml(
-    const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits, COutputStream& out);
+void writeHtml(const SToolDiagram& diagram, const SOrderResult& result, const SLayoutLimits& limits, COutputStream& out,
+    const QString& strSource = QString());
 
 #endif // BLOCKORDER_TOOL_RESULTFORMAT_H

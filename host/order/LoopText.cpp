@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-QString cyclePath(const SToolDiagram& diagram, const std::vector<int>& vecCycle)
+QString cyclePath(const SToolDiagram& diagram, const std::vector<int>& vecCycle, bool bShortest)
 {
     if (vecCycle.empty())
         return QString();
@@ -26,7 +26,11 @@ QString cyclePath(const SToolDiagram& diagram, const std::vector<int>& vecCycle)
         listIds << target(i);
     }
     const QString strPath = listIds.join(QStringLiteral(" → "));
-    return bShort ? strPath : CToolText::tr("%1 (%2 wires)").arg(strPath, QString::number(vecCycle.size()));
+    if (bShortest)
+        return bShort ? strPath : CToolText::tr("%1 (%2 wires)").arg(strPath, QString::number(vecCycle.size()));
+    return bShort
+        ? CToolText::tr("%1 (a shorter cycle may exist)").arg(strPath)
+        : CToolText::tr("%1 (%2 wires; a shorter cycle may exist)").arg(strPath, QString::number(vecCycle.size()));
 }
 
 QString wireText(const SToolDiagram& diagram, int nWire)
@@ -42,21 +46,23 @@ QString loopLine(const SToolDiagram& diagram, const SOrderResult& result, std::s
     const SToolLoop& loop = result.vecLoop[nLoop];
     const QString strNumber = QString::number(nLoop + 1);
     if (loop.bAlgebraic)
-        return CToolText::tr("loop %1, algebraic: %2").arg(strNumber, cyclePath(diagram, loop.vecAlgebraicCycle));
+        return CToolText::tr("loop %1, algebraic: %2")
+            .arg(strNumber, cyclePath(diagram, loop.vecAlgebraicCycle, loop.bAlgebraicShortest));
     if (result.eOrder == EOrder::Walk) {
         // The walk breaks a loop where its levels say, whatever delays: at
         // the wires whose source is not levelled below their target.
         if (!loop.bLateKnown || loop.vecLateWire.empty())
-            return CToolText::tr("loop %1: %2").arg(strNumber, cyclePath(diagram, loop.vecCycle));
+            return CToolText::tr("loop %1: %2").arg(strNumber, cyclePath(diagram, loop.vecCycle, loop.bCycleShortest));
         QStringList listLate;
         for (const int w : loop.vecLateWire)
             listLate << wireText(diagram, w);
         return CToolText::tr("loop %1: %2, reads the step before on %3")
-            .arg(strNumber, cyclePath(diagram, loop.vecCycle), listLate.join(QStringLiteral(", ")));
+            .arg(
+                strNumber, cyclePath(diagram, loop.vecCycle, loop.bCycleShortest), listLate.join(QStringLiteral(", ")));
     }
     QStringList listDelay;
     for (const int b : loop.vecDelay)
         listDelay << isolated(diagram.vecBlock[std::size_t(b)].strId);
     return CToolText::tr("loop %1: %2, broken by %3")
-        .arg(strNumber, cyclePath(diagram, loop.vecCycle), listDelay.join(QStringLiteral(", ")));
+        .arg(strNumber, cyclePath(diagram, loop.vecCycle, loop.bCycleShortest), listDelay.join(QStringLiteral(", ")));
 }

@@ -256,11 +256,9 @@ void takeSequence(const SToolDiagram& diagram, CTree& tree, const std::vector<st
 class CResultReader
 {
 public:
-    CResultReader(const SToolDiagram& diagram, const std::vector<std::unique_ptr<CBlock>>& vecBlock,
-        const std::vector<bool>& vecDelays, bool bAnyDelay)
+    CResultReader(const SToolDiagram& diagram, const std::vector<std::unique_ptr<CBlock>>& vecBlock, bool bAnyDelay)
         : m_diagram(diagram)
         , m_index(diagram, vecBlock)
-        , m_vecDelays(vecDelays)
         , m_bAnyDelay(bAnyDelay)
     { }
 
@@ -271,7 +269,6 @@ public:
 private:
     const SToolDiagram& m_diagram;
     CDiagramIndex m_index;
-    const std::vector<bool>& m_vecDelays;
     const bool m_bAnyDelay;
 };
 
@@ -311,11 +308,12 @@ void CResultReader::readLoops(
             const int b = m_index.indexOf(pBlock);
             loop.vecBlock.push_back(b);
             result.vecLoopOf[std::size_t(b)] = int(result.vecLoop.size());
-            if (m_vecDelays[std::size_t(b)] || !diagram.vecBlock[std::size_t(b)].vecDelayedInput.empty())
-                loop.vecDelay.push_back(b);
         }
+        for (const CBlock* pBlock : feedback.vecDelayingBlock)
+            loop.vecDelay.push_back(m_index.indexOf(pBlock));
         loop.nEntry = m_index.indexOf(feedback.pEntryBlock);
         loop.vecCycle = m_index.wiresOf(feedback.vecCycle);
+        loop.bCycleShortest = feedback.bCycleShortest;
         loop.vecCutWire = m_index.wiresOf(feedback.vecCutWire);
         loop.bCutKnown = feedback.bExact;
         loop.vecLateWire = m_index.wiresOf(feedback.vecLateWire);
@@ -325,6 +323,7 @@ void CResultReader::readLoops(
             result.vecClosing[std::size_t(w)] = true;
         loop.bAlgebraic = feedback.bAlgebraic;
         loop.vecAlgebraicCycle = m_index.wiresOf(feedback.vecAlgebraicCycle);
+        loop.bAlgebraicShortest = feedback.bAlgebraicCycleShortest;
         for (const int w : loop.vecAlgebraicCycle)
             result.vecAlgebraic[std::size_t(w)] = true;
         result.vecLoop.push_back(std::move(loop));
@@ -372,16 +371,19 @@ SOrderResult orderDiagram(const SToolDiagram& diagram, const SOrderOptions& opti
     result.strMessage = pTree->getErrMsg();
     const QVector<SCheckFinding> vecFinding = pTree->getFindings();
     const QVector<SFeedbackLoop> vecFeedback = pTree->getFeedbackLoops();
+    const QVector<CBlock*> vecRoot = pTree->getRootBlocks();
     if (result.bOk) {
         CDiagramIndex index(diagram, vecBlock);
         takeSequence(diagram, *pTree, vecBlock, index, options, result);
     }
     pTree->Init(); // the blocks die with this function
 
-    CResultReader reader(diagram, vecBlock, vecDelays, bAnyDelay);
+    CResultReader reader(diagram, vecBlock, bAnyDelay);
     for (const CBlock* pBlock : setErr)
         result.vecFailed.push_back(reader.indexOf(pBlock));
     std::sort(result.vecFailed.begin(), result.vecFailed.end());
+    for (const CBlock* pBlock : vecRoot)
+        result.vecRoot.push_back(reader.indexOf(pBlock));
     for (const auto& pBlock : vecBlock)
         result.vecLevel.push_back(pBlock->getLevelInTree());
     reader.readErrors(vecFinding, result);

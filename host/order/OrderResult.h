@@ -30,11 +30,13 @@ struct SToolLoop
     std::vector<int> vecBlock; // file order
     int nEntry = -1; // where the walk enters it
     std::vector<int> vecCycle; // wires, a shortest cycle through the entry
+    bool bCycleShortest = true; // whether vecCycle is known to be the loop's shortest
     std::vector<int> vecCutWire; // wires the walk does not follow
     bool bCutKnown = true; // whether vecCutWire is known
-    std::vector<int> vecDelay; // its blocks with inputs that do not feed through
+    std::vector<int> vecDelay; // its blocks whose inputs on the loop do not feed through
     bool bAlgebraic = false; // a cycle remains through inputs that feed through
     std::vector<int> vecAlgebraicCycle; // wires of a shortest such cycle
+    bool bAlgebraicShortest = true; // whether vecAlgebraicCycle is known to be the shortest
     std::vector<int> vecLateWire; // wires where the order breaks it
     bool bLateKnown = false; // whether vecLateWire is known
 };
@@ -85,6 +87,7 @@ struct SOrderResult
     std::vector<int> vecLoopOf; // per block: its loop's index, or -1
     std::vector<bool> vecClosing; // per wire: where the order breaks a loop (walk: cut; dataflow: late)
     std::vector<bool> vecAlgebraic; // per wire: on an algebraic cycle
+    std::vector<int> vecRoot; // blocks that feed nothing (the library's roots), in its order
 
     // When bOk, as the library's sequence gives them:
     std::vector<int> vecSequence; // the blocks in the order a runtime runs them

@@ -53,20 +53,18 @@ std::vector<SReadNote> algebraicNotes(const SToolDiagram& diagram, const SOrderR
         if (!result.vecLoop[nLoop].bAlgebraic)
             continue;
         // Ids written out by cyclePath().
-        vecNote.push_back(
-            hostNote(CToolText::tr("loop %1 is algebraic: %2")
-                         .arg(QString::number(nLoop + 1), cyclePath(diagram, result.vecLoop[nLoop].vecAlgebraicCycle)),
-                "algebraic-loop", bError));
+        vecNote.push_back(hostNote(CToolText::tr("loop %1 is algebraic: %2")
+                                       .arg(QString::number(nLoop + 1),
+                                           cyclePath(diagram, result.vecLoop[nLoop].vecAlgebraicCycle,
+                                               result.vecLoop[nLoop].bAlgebraicShortest)),
+            "algebraic-loop", bError));
     }
     return vecNote;
 }
 
-std::vector<SReadNote> feedsNothingNotes(const SToolDiagram& diagram)
+std::vector<SReadNote> feedsNothingNotes(const SToolDiagram& diagram, const SOrderResult& result)
 {
     constexpr std::size_t kMaxTold = 20;
-    std::vector<bool> vecFeeds(diagram.blockCount(), false);
-    for (const SToolWire& wire : diagram.vecWire)
-        vecFeeds[std::size_t(wire.nFrom)] = true;
     const auto* const pTypes = SCheckFinding::kCheckedTypes;
     const auto isOutput = [&](std::size_t b) {
         const QString strType = diagram.type(b);
@@ -80,8 +78,9 @@ std::vector<SReadNote> feedsNothingNotes(const SToolDiagram& diagram)
     if (!bOutputs)
         return vecNote;
     std::size_t nMore = 0;
-    for (std::size_t b = 0; b < diagram.blockCount(); ++b) {
-        if (vecFeeds[b] || isOutput(b))
+    for (const int nRoot : result.vecRoot) {
+        const std::size_t b = std::size_t(nRoot);
+        if (isOutput(b))
             continue;
         if (vecNote.size() == kMaxTold) {
             ++nMore;

@@ -34,11 +34,12 @@ SReadNote hostNote(const QString& strText, const char* pCode, bool bError = fals
 std::vector<SReadNote> delayTypeNotes(const SToolDiagram& diagram, const QStringList& listGiven, bool bAdded);
 
 /**
- * @short In a diagram with output blocks, the other blocks that no wire
- * leaves: most likely a wire forgotten, since the walk then levels such a
- * block as a root. The first 20, and how many more.
+ * @short In a diagram with output blocks, the other blocks that feed
+ * nothing, as the library tells its roots (SOrderResult::vecRoot): most
+ * likely a wire forgotten, since the walk then levels such a block as a
+ * root. The first 20, and how many more.
  */
-std::vector<SReadNote> feedsNothingNotes(const SToolDiagram& diagram);
+std::vector<SReadNote> feedsNothingNotes(const SToolDiagram& diagram, const SOrderResult& result);
 
 /** @short One warning per priority that the data flow overrides, with the library's text. */
 std::vector<SReadNote> priorityNotes(const SOrderResult& result);

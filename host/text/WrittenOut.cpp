@@ -9,11 +9,16 @@ bool isControl(uint c)
     return c < 0x20 || (c >= 0x7f && c < 0xa0);
 }
 
-// Written out as \uHHHH: not XML 1.0 characters, or bidirectional controls.
+// Written out as \uhhhh (\Uhhhhhhhh past U+FFFF): what XML 1.0 cannot
+// hold or HTML takes for a parse error (lone surrogates, noncharacters),
+// and what shows as nothing or as a plain space though it is another text:
+// format characters (Cf: the bidirectional controls, zero-width characters,
+// the soft hyphen, the byte order mark) and the no-break spaces.
 bool isWrittenAsCode(uint c)
 {
-    return c == 0xfffe || c == 0xffff || (c >= 0xd800 && c <= 0xdfff) || c == 0x061c || c == 0x200e || c == 0x200f
-        || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+    return QChar::isSurrogate(c) || QChar::isNonCharacter(c) || QChar::category(c) == QChar::Other_Format || c == 0x00a0
+        || c == 0x2007 || c == 0x202f || c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e)
+        || (c >= 0x2066 && c <= 0x2069);
 }
 
 bool isRightToLeft(uint c)
@@ -31,25 +36,31 @@ QString hex(uint c, int nDigits)
 
 namespace {
 
+// The code point at @p i: a valid pair is one character, a lone half itself.
+uint codeAt(const QString& strText, int i, int* pUnits)
+{
+    const uint u = strText.at(i).unicode();
+    if (QChar::isHighSurrogate(u) && i + 1 < strText.size() && strText.at(i + 1).isLowSurrogate()) {
+        *pUnits = 2;
+        return QChar::surrogateToUcs4(strText.at(i), strText.at(i + 1));
+    }
+    *pUnits = 1;
+    return u;
+}
+
 QString writeOut(const QString& strText, bool bBackslash)
 {
     bool bAny = false;
-    for (const QChar c : strText) {
-        const uint u = c.unicode();
-        bAny = bAny || (bBackslash && u == '\\') || isControl(u) || isWrittenAsCode(u);
+    for (int i = 0, nUnits = 1; i < strText.size() && !bAny; i += nUnits) {
+        const uint u = codeAt(strText, i, &nUnits);
+        bAny = (bBackslash && u == '\\') || isControl(u) || isWrittenAsCode(u);
     }
     if (!bAny)
         return strText;
     QString strOut;
     strOut.reserve(strText.size() + 16);
-    for (int i = 0; i < strText.size(); ++i) {
-        const uint u = strText.at(i).unicode();
-        // A valid pair is one character: only a lone half is written out.
-        if (QChar::isHighSurrogate(u) && i + 1 < strText.size() && strText.at(i + 1).isLowSurrogate()) {
-            strOut += strText.at(i);
-            strOut += strText.at(++i);
-            continue;
-        }
+    for (int i = 0, nUnits = 1; i < strText.size(); i += nUnits) {
+        const uint u = codeAt(strText, i, &nUnits);
         switch (u) {
         case '\\': strOut += bBackslash ? QLatin1String("\\\\") : QLatin1String("\\"); break;
         case '\n': strOut += QLatin1String("\\n"); break;
@@ -59,9 +70,9 @@ QString writeOut(const QString& strText, bool bBackslash)
             if (isControl(u))
                 strOut += QLatin1String("\\x") + hex(u, 2);
             else if (isWrittenAsCode(u))
-                strOut += QLatin1String("\\u") + hex(u, 4);
+                strOut += u > 0xffff ? QLatin1String("\\U") + hex(u, 8) : QLatin1String("\\u") + hex(u, 4);
             else
-                strOut += strText.at(i);
+                strOut += strText.mid(i, nUnits);
         }
     }
     return strOut;

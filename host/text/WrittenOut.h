@@ -7,9 +7,11 @@
 /**
  * @short Text from a diagram file as every output shows it (the table, DOT,
  * SVG, the page, messages): the backslash written as \\, line breaks and
- * tabs as \n, \r, \t, other control characters as \xhh, and what XML 1.0
- * cannot hold (U+FFFE, U+FFFF, surrogates out of a pair) or what would
- * reorder the text around it (the bidirectional controls) as \uhhhh.
+ * tabs as \n, \r, \t, other control characters as \xhh, and as \uhhhh
+ * (\Uhhhhhhhh past U+FFFF) what XML 1.0 or HTML cannot hold (surrogates
+ * out of a pair, noncharacters) and what shows as nothing or as a plain
+ * space (format characters, category Cf, the bidirectional controls among
+ * them; the no-break spaces U+00A0, U+2007, U+202F).
  * One-to-one: every backslash of the result starts one of these, so two
  * different texts never look alike; one line of XML-safe text.
  */

@@ -41,7 +41,6 @@ private:
     std::vector<int> m_vecGroup; // block -> its group along any wires
     SCycleScratch m_cycles;
     SGroupScratch m_inner;
-    long long m_nSearched = 0; // one budget for every loop's algebraic cycle
 };
 
 CDataflowLoops::CDataflowLoops(const CTreeRecord& record, const CDelayedInputs& delays)
@@ -101,14 +100,21 @@ SFeedbackLoop CDataflowLoops::describe(int nGroup, const int* pMember, int nMemb
     loop.bEntered = false;
     loop.bExact = false;
     long long nSteps = 0;
-    loop.vecCycle = wiresOf(shortestCycleThrough(m_graph, vecBlock.front(), inGroup, 0, m_cycles, nSteps));
-    Q_ASSERT(!loop.vecCycle.isEmpty());
+    const std::vector<int> vecCycle = shortestCycleThrough(m_graph, vecBlock.front(), inGroup, 0, m_cycles, nSteps);
+    Q_ASSERT(!vecCycle.empty());
+    loop.vecCycle = wiresOf(vecCycle);
+    // Whether a cycle elsewhere in the group is shorter: the same search
+    // over every block, bounded by the one found.
+    bool bSearched = true;
+    const std::size_t nBest =
+        shortestCycle(m_graph, vecBlock, inGroup, m_cycles, cycleBudget(m_graph, vecBlock), bSearched, vecCycle).size();
+    loop.bCycleShortest = bSearched && nBest == vecCycle.size();
 
     const std::vector<int> vecOn = nodesOnCycles(m_graph, vecBlock, constraining, m_inner);
     loop.bAlgebraic = !vecOn.empty();
     if (loop.bAlgebraic)
-        loop.vecAlgebraicCycle =
-            wiresOf(shortestCycle(m_graph, vecOn, constraining, m_cycles, m_nSearched, loop.bAlgebraicCycleShortest));
+        loop.vecAlgebraicCycle = wiresOf(shortestCycle(
+            m_graph, vecOn, constraining, m_cycles, cycleBudget(m_graph, vecOn), loop.bAlgebraicCycleShortest));
 
     // Late wires by the block they feed, then its node and the port.
     std::vector<std::tuple<int, int, int, int>> vecLate; // block, node, port, wire
@@ -120,8 +126,14 @@ SFeedbackLoop CDataflowLoops::describe(int nGroup, const int* pMember, int nMemb
                 vecLate.emplace_back(b, wire.nDst, wire.nInPort, w);
             }
     std::sort(vecLate.begin(), vecLate.end());
-    for (const auto& late : vecLate)
+    for (const auto& late : vecLate) {
         loop.vecLateWire.append(m_record.loopWire(std::get<3>(late)));
+        // A wire of the group into an input that does not feed through:
+        // its block breaks the loop there.
+        CBlock* pBlock = m_record.blocks()[std::size_t(std::get<0>(late))];
+        if (loop.vecDelayingBlock.isEmpty() || loop.vecDelayingBlock.back() != pBlock)
+            loop.vecDelayingBlock.append(pBlock);
+    }
     loop.bLateWiresKnown = true;
     return loop;
 }

@@ -74,12 +74,12 @@ std::vector<SDataflowPlan::SLoop> findLoops(
     Q_ASSERT(!vecLoop.empty()); // Kahn stops short only where a cycle is
 
     SCycleScratch scratch(nBlocks);
-    long long nSearched = 0; // one budget for all the loops
     for (SDataflowPlan::SLoop& loop : vecLoop) {
         const int g = vecGroup[std::size_t(loop.vecBlock.front())];
         const auto inGroup = [&](int e) { return vecGroup[std::size_t(graph.pTo[e])] == g; };
         bool bShortest = true;
-        for (const int e : shortestCycle(graph, loop.vecBlock, inGroup, scratch, nSearched, bShortest))
+        for (const int e :
+            shortestCycle(graph, loop.vecBlock, inGroup, scratch, cycleBudget(graph, loop.vecBlock), bShortest))
             loop.vecCycle.push_back(blocks.vecWire[std::size_t(e)]);
         Q_ASSERT(!loop.vecCycle.empty());
     }

@@ -20,14 +20,32 @@
 
 namespace blockorder {
 
-/** @short The entries that the shortest-cycle searches of one report look at before they keep the best they have. */
-constexpr long long kCycleSearchSteps = 20000000;
-
 struct SGraphView
 {
     const int* pStart = nullptr; // node -> its first entry; one more than nodes
     const int* pTo = nullptr; // entry -> the node it leads to
 };
+
+/**
+ * @short The entries that a search for a shortest cycle among @p vecNodes
+ * may look at before it keeps the best it has: each group gets its own, so
+ * one large loop leaves the others their whole search. Each search through
+ * one node looks at most at the group's entries (m, over g nodes), so a
+ * group with g × m up to kCycleStepsFloor (a loop of up to about 20
+ * blocks) is always searched through; a larger one gets a few searches
+ * more (kCycleStepsPerEntry per entry). Since m ≥ g in a group, what all
+ * the groups of a graph spend adds up to at most about 37 looks per entry:
+ * never much more than a check.
+ */
+constexpr long long kCycleStepsPerEntry = 4;
+constexpr long long kCycleStepsFloor = 1024;
+inline long long cycleBudget(SGraphView graph, const std::vector<int>& vecNodes)
+{
+    long long nEntries = 0;
+    for (const int v : vecNodes)
+        nEntries += graph.pStart[v + 1] - graph.pStart[v];
+    return kCycleStepsFloor + kCycleStepsPerEntry * nEntries;
+}
 
 /**
  * @short Room that group searches reuse: per node its visit index, its low
@@ -191,22 +209,34 @@ std::vector<int> shortestCycleThrough(
  * @short A shortest cycle among @p vecNodes along the entries for which
  * @p bEntry holds (which should lead only among them): the shortest of
  * the shortest cycles through each, the first found on a tie, each search
- * bounded by the best so far. @p nSteps counts the entries looked at, and
- * may carry a count over from searches before: once it passes
- * kCycleSearchSteps the best found is kept and @p bShortest set false, so
- * that all the searches of one report stay within one budget.
- * @return as shortestCycleThrough(); empty when there is no cycle.
+ * bounded by the best so far, starting from @p vecBest (a cycle already
+ * known, or empty). Once the searches have looked at @p nBudget entries
+ * (cycleBudget()) the best found is kept and @p bShortest set false.
+ * Where each node has exactly one such entry, the entries form a function,
+ * on which each node lies on one cycle at most: a cycle of all the nodes is
+ * then the only one, and the search ends as soon as it has it (a ring of
+ * any length costs one search).
+ * @return as shortestCycleThrough(); @p vecBest when none is shorter;
+ *         empty when there is no cycle.
  */
 template <typename FEntry>
 std::vector<int> shortestCycle(SGraphView graph, const std::vector<int>& vecNodes, FEntry bEntry,
-    SCycleScratch& scratch, long long& nSteps, bool& bShortest)
+    SCycleScratch& scratch, long long nBudget, bool& bShortest, std::vector<int> vecBest = {})
 {
-    std::vector<int> vecBest;
+    long long nSteps = 0;
     bShortest = true;
+    bool bOneEach = true;
+    for (std::size_t i = 0; i < vecNodes.size() && bOneEach; ++i) {
+        const int v = vecNodes[i];
+        int nEntries = 0;
+        for (int e = graph.pStart[v]; e < graph.pStart[v + 1] && nEntries < 2; ++e)
+            nEntries += bEntry(e) ? 1 : 0;
+        bOneEach = nEntries == 1;
+    }
     for (const int v : vecNodes) {
-        if (vecBest.size() == 1)
-            break; // no cycle is shorter than one wire
-        if (!vecBest.empty() && nSteps > kCycleSearchSteps) {
+        if (vecBest.size() == 1 || (bOneEach && vecBest.size() == vecNodes.size()))
+            break; // no cycle is shorter than one wire, or none other exists
+        if (!vecBest.empty() && nSteps > nBudget) {
             bShortest = false;
             break;
         }

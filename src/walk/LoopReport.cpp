@@ -35,9 +35,10 @@ private:
     void findEntries();
     void findEntriesIgnoringPaths();
     void findCutWires();
-    QVector<SLoopWire> shortestCycle(int nEntry);
+    void tellCycle(SFeedbackLoop& loop, int nEntry, const std::vector<int>& vecNodes);
     void findWires();
     void tellAlgebraic(SFeedbackLoop& loop, const std::vector<int>& vecNodes, int nGroup);
+    void tellDelaying(SFeedbackLoop& loop, const std::vector<int>& vecNodes, int nGroup);
     void tellLate(SFeedbackLoop& loop, const std::vector<int>& vecNodes, int nGroup);
     SLoopWire wire(int nEdge) const;
     CBlock* blockOf(int nNode) const { return m_plan.vecBlock[std::size_t(m_plan.blockOf(nNode))]; }
@@ -55,7 +56,7 @@ private:
     std::vector<int> m_vecWireOf; // edge -> the record's wire
     std::unique_ptr<SCycleScratch> m_pCycles;
     std::unique_ptr<SGroupScratch> m_pGroups;
-    long long m_nSearched = 0; // one budget for every loop's algebraic cycle
+    std::vector<char> m_vecTold; // block -> named as delaying in the loop being told
 };
 
 // ---------------------------------------------------------------------------
@@ -188,17 +189,23 @@ void CLoopReport::findCutWires()
 //  A shortest cycle through the entry: breadth-first along the sources
 // ---------------------------------------------------------------------------
 
-QVector<SLoopWire> CLoopReport::shortestCycle(int nEntry)
+void CLoopReport::tellCycle(SFeedbackLoop& loop, int nEntry, const std::vector<int>& vecNodes)
 {
     // Along the sources, so the cycle comes out in the direction of the data.
+    // Then whether a cycle elsewhere in the group is shorter: the same search
+    // over every node, bounded by the one found.
     const int nGroup = m_walk.group(nEntry);
     const SGraphView graph{m_plan.vecInStart.data(), m_plan.vecSrc.data()};
     const auto inGroup = [&](int e) { return m_walk.group(m_plan.vecSrc[std::size_t(e)]) == nGroup; };
     long long nSteps = 0;
-    QVector<SLoopWire> vecCycle;
-    for (const int e : shortestCycleThrough(graph, nEntry, inGroup, 0, *m_pCycles, nSteps))
-        vecCycle.append(wire(e));
-    return vecCycle;
+    const std::vector<int> vecCycle = shortestCycleThrough(graph, nEntry, inGroup, 0, *m_pCycles, nSteps);
+    Q_ASSERT(!vecCycle.empty());
+    for (const int e : vecCycle)
+        loop.vecCycle.append(wire(e));
+    bool bSearched = true;
+    const std::size_t nBest =
+        shortestCycle(graph, vecNodes, inGroup, *m_pCycles, cycleBudget(graph, vecNodes), bSearched, vecCycle).size();
+    loop.bCycleShortest = bSearched && nBest == vecCycle.size();
 }
 
 // ---------------------------------------------------------------------------
@@ -242,8 +249,31 @@ void CLoopReport::tellAlgebraic(SFeedbackLoop& loop, const std::vector<int>& vec
     if (!loop.bAlgebraic)
         return;
     for (const int e :
-        blockorder::shortestCycle(graph, vecOn, constraining, *m_pCycles, m_nSearched, loop.bAlgebraicCycleShortest))
+        shortestCycle(graph, vecOn, constraining, *m_pCycles, cycleBudget(graph, vecOn), loop.bAlgebraicCycleShortest))
         loop.vecAlgebraicCycle.append(wire(e));
+}
+
+void CLoopReport::tellDelaying(SFeedbackLoop& loop, const std::vector<int>& vecNodes, int nGroup)
+{
+    // A wire of the group into an input that does not feed through: its
+    // block breaks the loop there. Every wire of a group lies on one of its
+    // cycles.
+    std::vector<int> vecTold; // blocks told, to clear their marks
+    for (const int v : vecNodes) {
+        const int b = m_plan.vecBlockOf[std::size_t(v)];
+        if (m_vecTold[std::size_t(b)])
+            continue;
+        for (int e = m_plan.vecInStart[std::size_t(v)]; e < m_plan.vecInStart[std::size_t(v) + 1]; ++e)
+            if (m_walk.group(m_plan.vecSrc[std::size_t(e)]) == nGroup
+                && !constrains(m_record, m_delays, m_vecWireOf[std::size_t(e)])) {
+                loop.vecDelayingBlock.append(blockOf(v));
+                m_vecTold[std::size_t(b)] = 1;
+                vecTold.push_back(b);
+                break;
+            }
+    }
+    for (const int b : vecTold)
+        m_vecTold[std::size_t(b)] = 0;
 }
 
 void CLoopReport::tellLate(SFeedbackLoop& loop, const std::vector<int>& vecNodes, int nGroup)
@@ -278,6 +308,7 @@ QVector<SFeedbackLoop> CLoopReport::run()
     m_vecCut.assign(m_plan.vecSrc.size(), 0);
     m_pCycles = std::make_unique<SCycleScratch>(m_plan.nNodes);
     m_pGroups = std::make_unique<SGroupScratch>(m_plan.nNodes);
+    m_vecTold.assign(std::size_t(m_plan.nBlocks), 0);
     if (m_bStates) {
         findEntries();
         findCutWires();
@@ -313,13 +344,14 @@ QVector<SFeedbackLoop> CLoopReport::run()
         const int nEntry = loop.bEntered ? m_vecEntry[std::size_t(g)] : first.first;
         loop.pEntryBlock = blockOf(nEntry);
         loop.bExact = m_bStates && !bLarge && (!loop.bEntered || m_vecEntryExact[std::size_t(g)]);
-        loop.vecCycle = shortestCycle(nEntry);
+        tellCycle(loop, nEntry, vecNodes);
         if (m_bStates && !bLarge)
             for (const int nNode : vecNodes)
                 for (int e = m_plan.vecInStart[std::size_t(nNode)]; e < m_plan.vecInStart[std::size_t(nNode) + 1]; ++e)
                     if (m_vecCut[std::size_t(e)])
                         loop.vecCutWire.append(wire(e));
         tellAlgebraic(loop, vecNodes, g);
+        tellDelaying(loop, vecNodes, g);
         tellLate(loop, vecNodes, g);
         vecLoop.append(std::move(loop));
     }

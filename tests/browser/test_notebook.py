@@ -92,11 +92,5 @@ class NotebookTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    args = sys.argv[1:]
-    if "--screenshot" in args:
-        at = args.index("--screenshot")
-        SCREENSHOT = os.path.abspath(args[at + 1])
-        del args[at:at + 2]
-    MODULE, EXAMPLES, WORK = (os.path.abspath(a) for a in args[:3])
-    os.makedirs(WORK, exist_ok=True)
+    MODULE, EXAMPLES, WORK, SCREENSHOT = test_report.command_line(sys.argv[1:])
     unittest.main(argv=[sys.argv[0], "-v"])

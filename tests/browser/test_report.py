@@ -30,6 +30,19 @@ TOOL = EXAMPLES = WORK = SCREENSHOT = None
 MAKE_DIAGRAM = os.environ.get("BLOCKORDER_MAKE_DIAGRAM")
 
 
+def command_line(args):
+    """The three paths a browser test is given, made absolute (the work
+    directory created), and the screenshot's path or None."""
+    screenshot = None
+    if "--screenshot" in args:
+        at = args.index("--screenshot")
+        screenshot = os.path.abspath(args[at + 1])
+        args = args[:at] + args[at + 2:]
+    first, examples, work = (os.path.abspath(a) for a in args[:3])
+    os.makedirs(work, exist_ok=True)
+    return first, examples, work, screenshot
+
+
 def find_browser():
     for name in ("chromium", "chromium-browser", "google-chrome"):
         path = shutil.which(name)
@@ -63,6 +76,13 @@ def report(example, *args, lang="en", path=None):
     if result.returncode not in (0, 1):
         raise RuntimeError(f"{example}: exit {result.returncode}: {result.stderr}")
     return "file://" + out
+
+
+def plain(text):
+    """Text without the isolates that keep ids from reordering a sentence."""
+    if isinstance(text, list):
+        return [plain(t) for t in text]
+    return text.replace("\u2068", "").replace("\u2069", "")
 
 
 class ReportTest(unittest.TestCase):
@@ -114,10 +134,11 @@ class ReportTest(unittest.TestCase):
         details = self.driver.find_element(By.ID, "details").text
         for text in ("PID1", "Level controller", "pid", "3", "loop 1: PID1 → LIM → MEM → PID1, broken by MEM"):
             self.assertIn(text, details)
-        # The keyboard reaches a block too.
-        block = self.driver.find_element(By.CSS_SELECTOR, 'g[data-block-id="LT101"]')
+        # The keyboard reaches a block too: the picture's tab stop is the block selected.
+        block = self.driver.find_element(By.CSS_SELECTOR, 'g[data-block-id="PID1"]')
         self.assertEqual(block.get_attribute("tabindex"), "0")
-        block.send_keys(Keys.ENTER)
+        self.driver.execute_script("document.querySelector('g[data-block-id=\"LT101\"]').focus()")
+        self.driver.switch_to.active_element.send_keys(Keys.ENTER)
         self.assertIn("LT-101", self.driver.find_element(By.ID, "details").text)
         self.no_console_errors()
         if SCREENSHOT:
@@ -212,10 +233,12 @@ class ReportTest(unittest.TestCase):
             svg.dispatchEvent(new WheelEvent('wheel', {deltaY: 120, clientX: box.left + 10, clientY: box.top + 10,
                                                        bubbles: true, cancelable: true}));""")
         self.assertAlmostEqual(self.view_box()[2], zoomed[2] / 0.8, places=1)
-        # The keyboard: arrows pan, 0 fits.
-        picture.send_keys(Keys.ARROW_RIGHT)
+        # The keyboard, on the picture's block: Shift and an arrow pan, 0 fits.
+        stop = self.driver.find_element(By.CSS_SELECTOR, '#picture g.node[tabindex="0"]')
+        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys_to_element(stop, Keys.ARROW_RIGHT) \
+            .key_up(Keys.SHIFT).perform()
         self.assertGreater(self.view_box()[0], whole[0])
-        picture.send_keys("0")
+        stop.send_keys("0")
         self.assertEqual(self.view_box(), whole)
         self.driver.find_element(By.ID, "zoom-out").click()
         self.assertGreater(self.view_box()[2], whole[2])
@@ -275,9 +298,10 @@ class ReportTest(unittest.TestCase):
         address = self.driver.current_url
         self.assertTrue(address.endswith("#block=" + block), address)
         self.driver.find_element(By.ID, "zoom-fit").click()
-        row = self.driver.find_element(By.CSS_SELECTOR, 'tr[data-row="10"]')
+        row = self.driver.find_elements(By.CSS_SELECTOR, "#levels tbody tr")[10]
+        self.driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", row)  # clear of the sticky head
         row.click()
-        name = row.find_elements(By.TAG_NAME, "td")[1].text
+        name = row.find_elements(By.TAG_NAME, "td")[2].text
         self.assertIsNotNone(self.on_screen(name), "a row's block is brought into view")
         self.driver.get("about:blank")
         self.driver.get(address)
@@ -322,6 +346,251 @@ class ReportTest(unittest.TestCase):
             self.driver.set_window_size(1400, 1000)
         self.no_console_errors()
 
+    def classes_of(self, cls):
+        return sorted(g.get_attribute("data-block-id")
+                      for g in self.driver.find_elements(By.CSS_SELECTOR, "g[data-block-id]." + cls))
+
+    def wires_of(self, cls):
+        """The highlighted edges as (from, to) pairs of block ids."""
+        ids = self.driver.execute_script("return JSON.parse(document.getElementById('report-data').textContent)"
+                                         ".blocks.map(function (b) { return b.id; })")
+        pairs = set()
+        for g in self.driver.find_elements(By.CSS_SELECTOR, "g.edge." + cls):
+            a, b = g.get_attribute("id")[1:].split("_")[:2]
+            pairs.add((ids[int(a)], ids[int(b)]))
+        return sorted(pairs)
+
+    def test_neighbours_and_wires_are_told_apart(self):
+        self.open("tank-level")
+        self.driver.find_element(By.CSS_SELECTOR, 'g[data-block-id="PID1"]').click()
+        # ERR and MEM feed PID1, it feeds LIM; PID1, LIM and MEM are its loop, whose cycle the library reported.
+        self.assertEqual(self.classes_of("feeder"), ["ERR", "MEM"])
+        self.assertEqual(self.classes_of("target"), ["LIM"])
+        self.assertEqual(self.classes_of("member"), ["LIM", "MEM", "PID1"])
+        self.assertEqual(self.wires_of("wire-in"), [("ERR", "PID1"), ("MEM", "PID1")])
+        self.assertEqual(self.wires_of("wire-out"), [("PID1", "LIM")])
+        self.assertEqual(self.wires_of("wire-loop"), [("LIM", "MEM"), ("MEM", "PID1"), ("PID1", "LIM")])
+        # Each part has a colour of its own, and the legend names them.
+        style = "return getComputedStyle(document.querySelector(arguments[0])).getPropertyValue(arguments[1])"
+        fills = {part: self.driver.execute_script(style, 'g[data-block-id="%s"] > polygon, g[data-block-id="%s"] > path'
+                                                  % (block, block), "fill")
+                 for part, block in (("selected", "PID1"), ("feeder", "ERR"), ("target", "LIM"), ("plain", "SP"))}
+        self.assertEqual(len(set(fills.values())), 4, fills)
+        strokes = {cls: self.driver.execute_script(style, "g.edge.%s > path" % cls, "stroke")
+                   for cls in ("wire-in", "wire-out")}
+        strokes["loop"] = self.driver.execute_script(style, "g.edge.wire-loop:not(.wire-in):not(.wire-out) > path", "stroke")
+        strokes["plain"] = self.driver.execute_script(style, "g.edge:not(.wire-in):not(.wire-out):not(.wire-loop) > path",
+                                                      "stroke")
+        self.assertEqual(len(set(strokes.values())), 4, strokes)
+        legend = [li.text for li in self.driver.find_elements(By.CSS_SELECTOR, ".legend li")]
+        self.assertEqual(legend, ["selected", "feeds it", "fed by it", "its loop", "found or listed"])
+        # A search's highlight drops the selection's parts.
+        self.driver.find_element(By.ID, "search").send_keys("FV1")
+        self.assertEqual(self.classes_of("feeder") + self.wires_of("wire-in"), [])
+        self.no_console_errors()
+
+    def test_levels_are_labelled_columns(self):
+        self.open("tank-level")
+        labels = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#picture g.levels text')).map(function (t) {"
+            "  const r = t.getBoundingClientRect(); return [t.textContent, r.left, r.right, r.top]; })")
+        self.assertEqual([l[0] for l in labels], ["level %d" % n for n in range(1, 6)])
+        # Left to right, above every block, and each level's blocks under its own label.
+        self.assertEqual(sorted(labels, key=lambda l: l[1]), labels)
+        levels = self.driver.execute_script(
+            "const d = JSON.parse(document.getElementById('report-data').textContent);"
+            "return d.blocks.map(function (b) { const r = document.querySelector('g[data-block-id=\"' + b.id + '\"]')"
+            "  .getBoundingClientRect(); return [b.level, (r.left + r.right) / 2, r.top]; })")
+        for level, centre, top in levels:
+            label = labels[level - 1]
+            self.assertTrue(label[1] - 40 <= centre <= label[2] + 40, (level, centre, label))
+            self.assertLess(label[3], top)
+        self.no_console_errors()
+
+    def test_one_tab_stop_and_arrows_between_blocks(self):
+        self.open("tank-level")
+        in_picture = "#picture g.node[tabindex='0']"
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, in_picture)), 1)
+        # Tab from the search to the loop list passes the picture's blocks once.
+        self.driver.find_element(By.ID, "search").click()
+        reached = []
+        for _ in range(12):
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            active = self.driver.switch_to.active_element
+            reached.append(active.get_attribute("data-block-id") or active.tag_name)
+        self.assertEqual(len([r for r in reached if r not in ("button", "input", "tr", "body")]), 1, reached)
+        # The stop is the first block of the sequence; right goes a level on, left comes back.
+        stop = self.driver.find_element(By.CSS_SELECTOR, in_picture)
+        first = stop.get_attribute("data-block-id")
+        self.assertEqual(first, "LT101")
+        self.driver.execute_script("arguments[0].focus()", stop)
+        for key, expected_level in ((Keys.ARROW_RIGHT, 2), (Keys.ARROW_RIGHT, 3), (Keys.ARROW_LEFT, 2)):
+            self.driver.switch_to.active_element.send_keys(key)
+            now = self.driver.switch_to.active_element.get_attribute("data-block-id")
+            self.assertEqual(self.selected(), [now])
+            self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, in_picture)[0].get_attribute("data-block-id"), now)
+            self.assertIn("Level\n%d" % expected_level, self.driver.find_element(By.ID, "details").text)
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, in_picture)), 1)
+        self.no_console_errors()
+
+    def test_steps_and_level_chain_are_the_librarys(self):
+        self.open("tank-level")
+        # Each row's step as the program's JSON reports it, rows in sequence order.
+        result = json.loads(subprocess.run([TOOL, "-f", "json", os.path.join(EXAMPLES, "tank-level.json")],
+                                           capture_output=True, text=True).stdout)
+        steps = {b["id"]: b["step"] for b in result["levels"]}
+        rows = [[td.text for td in tr.find_elements(By.TAG_NAME, "td")]
+                for tr in self.driver.find_elements(By.CSS_SELECTOR, "#levels tbody tr")]
+        self.assertEqual([(int(r[0]), r[2]) for r in rows], sorted((s, i) for i, s in steps.items()))
+        # The selected block's chain of level-setting wires: --explain's chain.
+        explain = subprocess.run([TOOL, "--explain", "PID1", os.path.join(EXAMPLES, "tank-level.json")],
+                                 capture_output=True, text=True).stdout
+        self.driver.find_element(By.CSS_SELECTOR, 'g[data-block-id="PID1"]').click()
+        chain = [b.text for b in self.driver.find_elements(By.CSS_SELECTOR, "#details ul.chain button")]
+        self.assertEqual(plain(chain), [line.strip() for line in explain.splitlines()[1:]])
+        self.assertEqual(plain(chain), ["SP is at level 1", "SP → ERR (input 0) sets level 2",
+                                        "ERR → PID1 (input 0) sets level 3"])
+        self.assertIn("Step\n%d" % steps["PID1"], self.driver.find_element(By.ID, "details").text)
+        # A link of the chain selects its block.
+        self.driver.find_elements(By.CSS_SELECTOR, "#details ul.chain button")[0].click()
+        self.assertEqual(self.selected(), ["SP"])
+        self.assertIn("no input that feeds through constrains it", self.driver.find_element(By.ID, "details").text)
+        # Under the walk there is no chain to show.
+        self.open("tank-level", "--order", "walk")
+        self.driver.find_element(By.CSS_SELECTOR, 'g[data-block-id="PID1"]').click()
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#details ul.chain"), [])
+        self.no_console_errors()
+
+    def test_a_bus_is_one_edge_with_its_ports_in_the_panel(self):
+        path = os.path.join(WORK, "bus.json")
+        with open(path, "w", encoding="utf-8") as out:
+            json.dump({"blocks": [{"id": "IN", "type": "input", "properties": {"InputKeyId": "AI-1"}},
+                                  {"id": "MUX", "type": "sum", "inPorts": 16}],
+                       "wires": [{"from": "IN", "to": "MUX", "outPort": p, "inPort": p} for p in range(16)]}, out)
+        self.open("bus", path=path)
+        edges = self.driver.find_elements(By.CSS_SELECTOR, "g.edge")
+        self.assertEqual(len(edges), 1)
+        self.assertIn("16 wires", edges[0].text)
+        self.driver.find_element(By.CSS_SELECTOR, 'g[data-block-id="MUX"]').click()
+        ports = ", ".join("%d→%d" % (p, p) for p in range(16))
+        self.assertIn("IN: 16 wires (%s)" % ports, plain(self.driver.find_element(By.ID, "details").text))
+        self.no_console_errors()
+
+    def test_heading_names_the_file_the_order_and_the_version(self):
+        self.open("tank-level")
+        version = subprocess.run([TOOL, "--version"], capture_output=True, text=True).stdout.split()[1]
+        about = self.driver.find_element(By.ID, "about").text
+        self.assertIn("tank-level.json", about)
+        self.assertIn("dataflow order", about)
+        self.assertIn("blockorder " + version, about)
+        self.assertIn("tank-level.json", self.driver.title)
+        self.open("tank-level", "--order", "walk")
+        self.assertIn("walk order", self.driver.find_element(By.ID, "about").text)
+
+    def test_a_100000_block_table_loads_and_searches_fast(self):
+        path = os.path.join(WORK, "plant-100000.json")
+        with open(path, "w", encoding="utf-8") as out:
+            subprocess.run([MAKE_DIAGRAM, "plant", "100000"], stdout=out, check=True)
+        page = report("plant-100000", path=path)
+        loads = []
+        for _ in range(3):
+            self.driver.get("about:blank")
+            self.driver.get(page)
+            loads.append(self.driver.execute_script(
+                "return performance.getEntriesByType('navigation')[0].loadEventEnd"))
+        self.assertLessEqual(sorted(loads)[1], 2000, loads)
+        # One page of rows at a time, in sequence order; the pager walks them.
+        rows = self.driver.find_elements(By.CSS_SELECTOR, "#levels tbody tr")
+        self.assertLess(len(rows), 1000)
+        self.assertEqual(rows[0].find_elements(By.TAG_NAME, "td")[0].text, "1")
+        self.driver.find_element(By.ID, "page-on").click()
+        first = self.driver.find_element(By.CSS_SELECTOR, "#levels tbody tr td").text
+        self.assertEqual(int(first), len(rows) + 1)
+        # Each keystroke's work, layout included: the median of five.
+        times = self.driver.execute_script("""
+            const search = document.getElementById('search'), out = [];
+            for (const q of ['B', 'B9', 'B99', 'B999', 'B9999', 'B99999', 'B9999', 'x', '']) {
+              const each = [];
+              for (let n = 0; n < 5; ++n) {
+                const t0 = performance.now();
+                search.value = q;
+                search.dispatchEvent(new Event('input'));
+                document.body.getBoundingClientRect();
+                each.push(performance.now() - t0);
+              }
+              out.push(each.sort(function (a, b) { return a - b; })[2]);
+            }
+            return out;""")
+        self.assertLessEqual(max(times), 50, times)
+        # Enter on a block far down the sequence shows its row.
+        search = self.driver.find_element(By.ID, "search")
+        search.clear()
+        search.send_keys("B99999", Keys.ENTER)
+        row = self.driver.find_element(By.CSS_SELECTOR, "#levels tbody tr.selected")
+        self.assertEqual(row.find_elements(By.TAG_NAME, "td")[2].text, "B99999")
+        self.no_console_errors()
+
+    def test_a_minimap_where_the_whole_is_unreadable(self):
+        self.open("tank-level")
+        self.assertFalse(self.driver.find_element(By.CSS_SELECTOR, ".minimap").is_displayed(), "a small diagram reads whole")
+        path = os.path.join(WORK, "plant-1000.json")
+        with open(path, "w", encoding="utf-8") as out:
+            subprocess.run([MAKE_DIAGRAM, "plant", "1000"], stdout=out, check=True)
+        self.open("plant-1000", "--layout-timeout", "60", path=path)
+        minimap = self.driver.find_element(By.CSS_SELECTOR, ".minimap")
+        self.assertTrue(minimap.is_displayed())
+        # It opens readable, at 100% on its first levels; Fit shows the whole, small.
+        self.assertAlmostEqual(self.px_per_unit(), 4 / 3, delta=0.01)
+        self.driver.find_element(By.ID, "zoom-fit").click()
+        self.assertLess(self.px_per_unit(), 0.35 * 4 / 3)
+        self.assertTrue(minimap.is_displayed())
+        frame = "const f = document.querySelector('.minimap rect.frame');" \
+                "return ['x', 'y', 'width', 'height'].map(function (a) { return Number(f.getAttribute(a)); });"
+        # The frame is the view: after search + Enter, around the block selected.
+        self.driver.find_element(By.ID, "search").send_keys("B700", Keys.ENTER)
+        x, y, w, h = self.driver.execute_script(frame)
+        view = self.view_box()
+        self.assertEqual([x, y, w, h], view)
+        centre = self.driver.execute_script(
+            "const g = document.querySelector('g[data-block-id=\"B700\"]'), b = g.getBBox(),"
+            "  m = g.getCTM(), p = new DOMPoint(b.x + b.width / 2, b.y + b.height / 2).matrixTransform(m),"
+            "  s = document.querySelector('#picture svg').getCTM().inverse(), q = p.matrixTransform(s);"
+            "return [q.x, q.y];")
+        self.assertTrue(x <= centre[0] <= x + w and y <= centre[1] <= y + h, (centre, view))
+        # A click on the minimap's middle centres the view on the whole's middle.
+        ActionChains(self.driver).move_to_element(minimap).click().perform()
+        x, y, w, h = self.view_box()
+        whole = self.driver.execute_script("const v = document.querySelector('.minimap svg').viewBox.baseVal;"
+                                           "return [v.x + v.width / 2, v.y + v.height / 2, v.width];")
+        self.assertAlmostEqual(x + w / 2, whole[0], delta=whole[2] * 0.02)
+        self.assertEqual(self.selected(), ["B700"], "the minimap moves the view, it does not deselect")
+        self.no_console_errors()
+
+    def test_ids_that_look_alike_are_told_apart(self):
+        # Each shows as the other would without its escape: a double space and a
+        # no-break space, nothing and a zero-width space, a soft hyphen, a
+        # noncharacter, markup.
+        ids = ["PID  1", "PID \u00a01", "ab", "a\u200bb", "L\u00adT", "\ufdd0", "a&b", "a&amp;b"]
+        written = ["PID  1", "PID \\u00a01", "ab", "a\\u200bb", "L\\u00adT", "\\ufdd0", "a&b", "a&amp;b"]
+        path = os.path.join(WORK, "alike.json")
+        with open(path, "w", encoding="utf-8") as out:
+            json.dump({"blocks": [{"id": i, "type": "sum"} for i in ids], "wires": []}, out)
+        self.open("alike", path=path)
+        cells = [tr.find_elements(By.TAG_NAME, "td")[2].get_attribute("textContent")
+                 for tr in self.driver.find_elements(By.CSS_SELECTOR, "#levels tbody tr")]
+        self.assertEqual(sorted(cells), sorted(written))
+        titles = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('g[data-block-id]')).map(function (g) {"
+            "  return [g.getAttribute('data-block-id'), g.querySelector('title').textContent]; })")
+        self.assertEqual(sorted(t for t, _ in titles), sorted(written))
+        self.assertTrue(all(key == title for key, title in titles), titles)
+        self.driver.execute_script(
+            "const id = arguments[0]; Array.from(document.querySelectorAll('g[data-block-id]')).find(function (g) {"
+            "  return g.getAttribute('data-block-id') === id; }).dispatchEvent(new MouseEvent('click'));",
+            written[1])
+        self.assertEqual(plain(self.driver.find_element(By.CSS_SELECTOR, "#details h2").text), "Block PID \\u00a01")
+        self.no_console_errors()
+
     def test_right_to_left_ids_stay_isolated(self):
         hebrew = "\u05d0\u05d1"
         diagram = {"blocks": [{"id": "IN", "type": "input", "properties": {"InputKeyId": "AI-1"}},
@@ -355,11 +624,5 @@ class ReportTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    args = sys.argv[1:]
-    if "--screenshot" in args:
-        at = args.index("--screenshot")
-        SCREENSHOT = os.path.abspath(args[at + 1])
-        del args[at:at + 2]
-    TOOL, EXAMPLES, WORK = (os.path.abspath(a) for a in args[:3])
-    os.makedirs(WORK, exist_ok=True)
+    TOOL, EXAMPLES, WORK, SCREENSHOT = command_line(sys.argv[1:])
     unittest.main(argv=[sys.argv[0], "-v"])

@@ -84,6 +84,9 @@ def test_a_dataflow_tree_reports_what_order_reports(tmp_path):
             assert [wire_dict(w, ids) for w in loop.algebraic_cycle] == feedback.get("algebraicCycle", [])
             assert loop.late_wires_known == feedback["lateWiresKnown"]
             assert [wire_dict(w, ids) for w in loop.late_wires] == feedback["lateWires"]
+            assert [ids[id(b)] for b in loop.delaying_blocks] == feedback["delays"]
+            assert loop.cycle_shortest == feedback["cycleShortest"]
+            assert loop.algebraic_cycle_shortest == feedback.get("algebraicCycleShortest", True)
     assert kinds == {True, False, "algebraic"}
 
 

@@ -23,6 +23,25 @@ SDiagram withBlocks(int nBlocks)
     return diagram;
 }
 
+// Each of the nCount blocks from nBase on fed by both its neighbours
+// around the ring.
+void closeRing(SDiagram& diagram, int nBase, int nCount)
+{
+    for (int i = 0; i < nCount; ++i) {
+        feed(diagram, nBase + (i + nCount - 1) % nCount, nBase + i);
+        feed(diagram, nBase + (i + 1) % nCount, nBase + i);
+    }
+}
+
+// Blocks 0 to nRing - 1 as a ring closed both ways, fed by an input at 0.
+SDiagram ringBelowInput(int nRing)
+{
+    SDiagram diagram = withBlocks(nRing);
+    feed(diagram, diagram.addBlock(QStringLiteral("in")), 0);
+    closeRing(diagram, 0, nRing);
+    return diagram;
+}
+
 // k split-and-merge pairs below block nTop; returns the last merge.
 int appendPairs(SDiagram& diagram, int nTop, int nPairs)
 {
@@ -463,15 +482,7 @@ SDiagram makeControlPlant(int nBlocks, int nLoops, std::uint32_t nSeed)
 
 SDiagram makeCompleteGroup(int nBlocks)
 {
-    SDiagram diagram = withBlocks(nBlocks);
-    const int nInput = diagram.addBlock(QStringLiteral("in"));
-    feed(diagram, nInput, 0);
-    for (int d = 0; d < nBlocks; ++d)
-        for (int s = 0; s < nBlocks; ++s)
-            if (s != d)
-                feed(diagram, s, d);
-    feed(diagram, 0, diagram.addBlock(QStringLiteral("out")));
-    return diagram;
+    return makeCompleteGroupRepeated(nBlocks, 1);
 }
 
 SDiagram makeGrid(int nSide)
@@ -536,12 +547,7 @@ SDiagram makeChainedLoopsBelowPairs(int nLoops, int nPairs)
 
 SDiagram makeRingBelowPairs(int nRing, int nPairs)
 {
-    SDiagram diagram = withBlocks(nRing);
-    feed(diagram, diagram.addBlock(QStringLiteral("in")), 0);
-    for (int i = 0; i < nRing; ++i) {
-        feed(diagram, (i + nRing - 1) % nRing, i);
-        feed(diagram, (i + 1) % nRing, i);
-    }
+    SDiagram diagram = ringBelowInput(nRing);
     const int nLast = appendPairs(diagram, 0, nPairs);
     feed(diagram, nLast, diagram.addBlock(QStringLiteral("out")));
     return diagram;
@@ -662,12 +668,7 @@ SDiagram makeCompleteGroupRepeated(int nBlocks, int nRepeat)
 
 SDiagram makeRingThroughCore(int nRing, int nCore)
 {
-    SDiagram diagram = withBlocks(nRing);
-    feed(diagram, diagram.addBlock(QStringLiteral("in")), 0);
-    for (int i = 0; i < nRing; ++i) {
-        feed(diagram, (i + nRing - 1) % nRing, i);
-        feed(diagram, (i + 1) % nRing, i);
-    }
+    SDiagram diagram = ringBelowInput(nRing);
     for (int d = 0; d < nCore; ++d)
         for (int s = 0; s < nCore; ++s)
             if (s != d && std::abs(s - d) != 1 && std::abs(s - d) != nRing - 1)
@@ -683,12 +684,7 @@ int appendPairsBelow(SDiagram& diagram, int nTop, int nPairs)
 
 SDiagram makeRingEnteredBesideRings(int nRing, int nEntries, int nPairs, int nRings, int nRingBlocks)
 {
-    SDiagram diagram = withBlocks(nRing);
-    feed(diagram, diagram.addBlock(QStringLiteral("in")), 0);
-    for (int i = 0; i < nRing; ++i) {
-        feed(diagram, (i + nRing - 1) % nRing, i);
-        feed(diagram, (i + 1) % nRing, i);
-    }
+    SDiagram diagram = ringBelowInput(nRing);
     // One block reads the ring at nEntries blocks spread around it.
     const int nRead = diagram.addBlock(QStringLiteral("read"));
     for (int k = 0; k < nEntries; ++k)
@@ -699,10 +695,7 @@ SDiagram makeRingEnteredBesideRings(int nRing, int nEntries, int nPairs, int nRi
         for (int i = 0; i < nRingBlocks; ++i)
             diagram.addBlock(QStringLiteral("r%1_%2").arg(QString::number(r), QString::number(i)));
         feed(diagram, diagram.addBlock(QStringLiteral("in%1").arg(r)), nBase);
-        for (int i = 0; i < nRingBlocks; ++i) {
-            feed(diagram, nBase + (i + nRingBlocks - 1) % nRingBlocks, nBase + i);
-            feed(diagram, nBase + (i + 1) % nRingBlocks, nBase + i);
-        }
+        closeRing(diagram, nBase, nRingBlocks);
         feed(diagram, nBase + nRingBlocks / 2, diagram.addBlock(QStringLiteral("out%1").arg(r)));
     }
     return diagram;

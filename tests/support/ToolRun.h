@@ -105,7 +105,12 @@ inline QByteArray loopDiagram(const char* pBlocks, const char* pWires)
         block.insert(QStringLiteral("id"), listPart[0]);
         block.insert(QStringLiteral("type"), listPart[1]);
         block.insert(QStringLiteral("inPorts"), mapPorts[listPart[0]]);
-        if (listPart.size() > 2)
+        // A third part: "delays" or "nodelay" for the block's "delaysOutput",
+        // "inN" for input N alone not feeding through.
+        if (listPart.size() > 2 && listPart[2].startsWith(QLatin1String("in")))
+            block.insert(QStringLiteral("properties"),
+                QJsonObject{{QStringLiteral("delayedInputs"), QJsonArray{listPart[2].mid(2).toInt()}}});
+        else if (listPart.size() > 2)
             block.insert(QStringLiteral("properties"),
                 QJsonObject{{QStringLiteral("delaysOutput"), listPart[2] == QLatin1String("delays")}});
         blocks.append(block);

@@ -185,33 +185,42 @@ bool parseLimit(const QString& strValue, double dMax, double* pValue)
 
 namespace {
 
-// The language that --lang names, or the locale's: read first, so that the
-// help and every message come in it.
-QString askedLanguage(int argc, char** argv)
+// The value of one option (-S or --LONG) among the arguments, read before
+// the whole command line, whatever else it holds; false when not given.
+bool earlyValue(int argc, char** argv, const QString& strShort, const QString& strLong, QString* pValue)
 {
     QCommandLineParser parser;
-    parser.addOption(
-        QCommandLineOption({QStringLiteral("l"), QStringLiteral("lang")}, QString(), QStringLiteral("lang")));
+    parser.addOption(QCommandLineOption({strShort, strLong}, QString(), strLong));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     QStringList listArgs = byteArguments(argc, argv);
-    // Only --lang matters here: every other option is taken for a positional argument.
+    // Only this option matters here: every other is taken for a positional argument.
+    const QString strShortDash = QLatin1Char('-') + strShort;
+    const QString strLongDash = QStringLiteral("--") + strLong;
     QStringList listKept{listArgs.value(0)};
     for (int i = 1; i < listArgs.size(); ++i) {
         const QString& strArg = listArgs.at(i);
         if (strArg == QLatin1String("--"))
             break;
-        if (strArg == QLatin1String("-l") || strArg == QLatin1String("--lang")) {
+        if (strArg == strShortDash || strArg == strLongDash) {
             listKept << strArg << listArgs.value(i + 1);
             ++i;
-        } else if (strArg.startsWith(QLatin1String("--lang="))
-            || (strArg.startsWith(QLatin1String("-l")) && strArg.size() > 2
-                && !strArg.startsWith(QLatin1String("--")))) {
+        } else if (strArg.startsWith(strLongDash + QLatin1Char('='))
+            || (strArg.startsWith(strShortDash) && strArg.size() > 2 && !strArg.startsWith(QLatin1String("--")))) {
             listKept << strArg;
         }
     }
-    if (parser.parse(listKept) && parser.isSet(QStringLiteral("lang")))
-        return argumentText(parser.value(QStringLiteral("lang")));
-    return localeLanguage();
+    if (!parser.parse(listKept) || !parser.isSet(strLong))
+        return false;
+    *pValue = argumentText(parser.value(strLong));
+    return true;
+}
+
+// The language that --lang names, or the locale's: read first, so that the
+// help and every message come in it.
+QString askedLanguage(int argc, char** argv)
+{
+    QString strLang;
+    return earlyValue(argc, argv, QStringLiteral("l"), QStringLiteral("lang"), &strLang) ? strLang : localeLanguage();
 }
 
 // The options, each added to @p parser, with the help and the positional argument.
@@ -333,6 +342,11 @@ int parseOptions(int argc, char** argv, SToolOptions* pOptions, QString* pError,
     const std::function<bool(const QString&, QString*)>& useLanguage)
 {
     pOptions->strLang = askedLanguage(argc, argv);
+    // JSON asked for: a refused command line is told in JSON too.
+    QString strFormat;
+    if (earlyValue(argc, argv, QStringLiteral("f"), QStringLiteral("format"), &strFormat)
+        && strFormat == QLatin1String(nameOf(formatNames(), int(EFormat::Json))))
+        pOptions->eFormat = EFormat::Json;
     if (!isLanguage(pOptions->strLang)) {
         useLanguage(localeLanguage(), pError);
         *pError = CToolText::tr("unknown language \"%1\": use zh or en").arg(pOptions->strLang);

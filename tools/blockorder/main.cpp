@@ -70,7 +70,7 @@ int refuseUnread(const SToolOptions& options, const std::vector<SReadNote>& vecN
 {
     if (options.eFormat == EFormat::Json) {
         QString strError;
-        writeOutput("-", formatJsonUnread(vecNote), &strError);
+        writeOutput("-", formatJsonUnread(vecNote, "read"), &strError);
     }
     return kBadInput;
 }
@@ -91,7 +91,8 @@ bool writeResult(const SToolDiagram& diagram, const SOrderResult& result, const 
         else if (options.eFormat == EFormat::Json)
             writeJsonRun(diagram, result, notes, out);
         else
-            writeHtml(diagram, result, options.layout, out);
+            writeHtml(diagram, result, options.layout, out,
+                options.baInput == "-" ? QString() : writtenOut(displayName(options.baInput)));
     };
     if (bStreamed && options.baOutput == "-") {
         COutputStream out([pError](const QByteArray& baPiece) { return writeStandardOutput(baPiece, pError); });
@@ -117,7 +118,7 @@ bool writeResult(const SToolDiagram& diagram, const SOrderResult& result, const 
 
 // The reader's warnings, then the host's own (blocks that feed nothing, the
 // delay types), each said as it is found.
-SRunNotes hostNotes(const CDiagramReader& reader, const SToolOptions& options)
+SRunNotes hostNotes(const CDiagramReader& reader, const SToolOptions& options, const SOrderResult& result)
 {
     const SToolDiagram& diagram = reader.diagram();
     SRunNotes notes;
@@ -125,7 +126,7 @@ SRunNotes hostNotes(const CDiagramReader& reader, const SToolOptions& options)
     const std::vector<SReadNote> vecDelay = options.bDelayTypesGiven
         ? delayTypeNotes(diagram, options.order.listDelayTypes, options.bDelayTypesAdded)
         : std::vector<SReadNote>();
-    std::vector<SReadNote> vecHost = feedsNothingNotes(diagram);
+    std::vector<SReadNote> vecHost = feedsNothingNotes(diagram, result);
     vecHost.insert(vecHost.end(), vecDelay.begin(), vecDelay.end());
     for (const SReadNote& note : vecHost) {
         sayWarning(note);
@@ -248,8 +249,14 @@ int run(int argc, char** argv)
     SToolOptions options;
     QString strError;
     const int nParsed = parseOptions(argc, argv, &options, &strError, useLanguage);
-    if (nParsed >= 0)
-        return strError.isEmpty() ? nParsed : complain(strError);
+    if (nParsed >= 0) {
+        if (strError.isEmpty())
+            return nParsed;
+        complain(strError);
+        if (options.eFormat == EFormat::Json)
+            writeOutput("-", formatJsonUnread({hostNote(strError, "usage", true)}, "options"), &strError);
+        return nParsed;
+    }
 
     if (options.bDiff)
         return runDiff(options);
@@ -264,10 +271,10 @@ int run(int argc, char** argv)
     if (!bRead)
         return refuseUnread(options, reader.notes());
     const SToolDiagram& diagram = reader.diagram();
-    SRunNotes notes = hostNotes(reader, options);
     SOrderOptions order = options.order;
-    order.bWhy = options.eFormat == EFormat::Json || !options.strExplain.isEmpty();
+    order.bWhy = options.eFormat == EFormat::Json || options.eFormat == EFormat::Html || !options.strExplain.isEmpty();
     const SOrderResult result = orderDiagram(diagram, order);
+    SRunNotes notes = hostNotes(reader, options, result);
     if (!options.strExplain.isEmpty())
         return runExplain(diagram, result, options);
     // The priorities the data flow overrides: warnings of the run (the JSON
