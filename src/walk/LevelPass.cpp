@@ -277,29 +277,27 @@ ERefusal CLevelPass::store(int& nMaxLevel)
 // Every node plain and its block's only node, as in most diagrams: in
 // reverse plain order each node's entry is final when it is reached, so it
 // is the node's level, and the highest level is known at the end of the
-// same sweep. A level there is the length of a path, so at most the node
-// count: an int holds it, half the room of the walk's 64-bit entries.
+// same sweep.
 ERefusal CLevelPass::finishPlain(int& nMaxLevel)
 {
     const std::size_t nNodes = std::size_t(m_plan.nNodes);
     Q_ASSERT(m_plan.vecPlainOrder.size() == nNodes);
     const int* pInStart = m_plan.vecInStart.data();
     const int* pSrc = m_plan.vecSrc.data();
-    std::vector<int>& vecEntry = m_buffers.vecPlainEntry;
-    refill<int>(vecEntry, nNodes, 0);
-    int* pEntry = vecEntry.data();
+    std::vector<std::int64_t>& vecEntry = m_buffers.vecEntry;
+    refill<std::int64_t>(vecEntry, nNodes, 0);
+    std::int64_t* pEntry = vecEntry.data();
     for (const int nRoot : m_plan.vecRoot)
         pEntry[nRoot] = 1;
-    int nMax = 0;
+    std::int64_t nMax = 0;
     const std::vector<int>& vecPlainOrder = m_plan.vecPlainOrder;
     for (auto it = vecPlainOrder.rbegin(); it != vecPlainOrder.rend(); ++it) {
         const int nNode = *it;
-        const int nLevel = pEntry[nNode];
+        const std::int64_t nLevel = pEntry[nNode];
         Q_ASSERT(nLevel >= 1); // every node of an acyclic diagram feeds a root
-        Q_ASSERT(std::size_t(nLevel) <= nNodes); // a path's length
         nMax = std::max(nMax, nLevel);
         for (int e = pInStart[nNode]; e < pInStart[nNode + 1]; ++e) {
-            int& nEntry = pEntry[pSrc[e]];
+            std::int64_t& nEntry = pEntry[pSrc[e]];
             nEntry = std::max(nEntry, nLevel + 1);
         }
     }

@@ -26,7 +26,6 @@ struct SPassBuffers
 
     std::vector<std::int64_t> vecLevel; // per block
     std::vector<std::int64_t> vecEntry; // per node
-    std::vector<int> vecPlainEntry; // per node, where every node is plain: a path's length
     std::vector<std::int64_t> vecCoord; // per walk coordinate
     std::vector<char> vecOnPath; // per node: of a large group, on the path; all 0 between passes
     std::vector<SFrame> vecStack;
