@@ -148,9 +148,7 @@ TEST(CTreeRecordPlanTest, PlainNodesComeAfterTheirSources)
             ASSERT_EQ(plan.vecPlain[std::size_t(n)] != 0, vecAt[std::size_t(n)] >= 0) << "seed " << nSeed;
             if (!plan.vecPlain[std::size_t(n)])
                 continue;
-            ASSERT_EQ(built.record.nodeCounts()[std::size_t(built.record.blockOf()[std::size_t(n)])], 1)
-                << "seed " << nSeed;
-            ASSERT_FALSE(plan.sharedBlock(n)) << "seed " << nSeed;
+            ASSERT_EQ(plan.vecNodeCount[std::size_t(plan.vecBlockOf[std::size_t(n)])], 1) << "seed " << nSeed;
             for (int e = plan.vecInStart[std::size_t(n)]; e < plan.vecInStart[std::size_t(n) + 1]; ++e) {
                 const int nSrc = plan.vecSrc[std::size_t(e)];
                 ASSERT_TRUE(plan.vecPlain[std::size_t(nSrc)]) << "a plain node's sources are plain; seed " << nSeed;

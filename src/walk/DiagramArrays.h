@@ -16,26 +16,20 @@ namespace blockorder {
  * A node is @e plain when nothing upstream of it, itself included, lies on a
  * cycle or belongs to a block with several nodes; vecPlainOrder lists the
  * plain nodes with every node after all of its sources. SLevelPlan fills
- * these from a tree's record (LevelPlan.cpp explains how). While every block
- * has one node, node and block numbers agree and the two per-block arrays
- * that tell them apart are left empty (most diagrams: 8 bytes a block).
+ * these from a tree's record (LevelPlan.cpp explains how).
  */
 struct SDiagramArrays
 {
     int nNodes = 0;
     int nBlocks = 0;
     std::vector<CBlock*> vecBlock; // block -> the host's pointer
-    std::vector<int> vecBlockOf; // node -> block; empty when nNodes == nBlocks
-    std::vector<int> vecNodeCount; // block -> number of its nodes; empty likewise
+    std::vector<int> vecBlockOf; // node -> block
+    std::vector<int> vecNodeCount; // block -> number of its nodes
     std::vector<int> vecInStart; // node -> first of its sources in vecSrc
     std::vector<int> vecSrc; // source nodes, input ports ascending
     std::vector<int> vecRoot; // nodes whose block feeds nothing, list order
     std::vector<char> vecPlain; // node -> plain
     std::vector<int> vecPlainOrder;
-
-    int blockOf(int nNode) const { return vecBlockOf.empty() ? nNode : vecBlockOf[std::size_t(nNode)]; }
-    /** @short Whether @p nNode's block has other nodes too. */
-    bool sharedBlock(int nNode) const { return !vecNodeCount.empty() && vecNodeCount[std::size_t(blockOf(nNode))] > 1; }
 };
 
 } // namespace blockorder

@@ -188,7 +188,7 @@ ERefusal CLevelPass::finish(int& nMaxLevel)
     if (m_pWalk == nullptr && m_plan.nBlocks == m_plan.nNodes)
         return finishPlain(nMaxLevel);
     const std::size_t nNodes = std::size_t(m_plan.nNodes);
-    const SDiagramArrays& plan = m_plan;
+    const int* pBlockOf = m_plan.vecBlockOf.data();
     const int* pInStart = m_plan.vecInStart.data();
     const int* pSrc = m_plan.vecSrc.data();
     std::vector<std::int64_t>& vecLevel = m_buffers.vecLevel;
@@ -196,7 +196,7 @@ ERefusal CLevelPass::finish(int& nMaxLevel)
     refill<std::int64_t>(vecLevel, std::size_t(m_plan.nBlocks), 0);
     refill<std::int64_t>(vecEntry, nNodes, 0);
     for (const int nRoot : m_plan.vecRoot) {
-        vecLevel[std::size_t(plan.blockOf(nRoot))] = 1;
+        vecLevel[std::size_t(pBlockOf[nRoot])] = 1;
         vecEntry[std::size_t(nRoot)] = 1;
     }
     // Every visit of a node visits each of its free and plain sources, so
@@ -216,7 +216,7 @@ ERefusal CLevelPass::finish(int& nMaxLevel)
             const int* pNode = m_pWalk->groupNodes(g);
             for (int i = 0; i < m_pWalk->groupSize(g); ++i) {
                 const int nNode = pNode[i];
-                std::int64_t& nBlock = vecLevel[std::size_t(plan.blockOf(nNode))];
+                std::int64_t& nBlock = vecLevel[std::size_t(pBlockOf[nNode])];
                 std::int64_t nPassed;
                 if (m_pWalk->kind(nNode) == CWalkGraph::EKind::Stateful) {
                     nBlock = m_vecCoord[std::size_t(m_pWalk->blockCoord(nNode))];
@@ -232,7 +232,7 @@ ERefusal CLevelPass::finish(int& nMaxLevel)
     const std::vector<int>& vecPlainOrder = m_plan.vecPlainOrder;
     for (auto it = vecPlainOrder.rbegin(); it != vecPlainOrder.rend(); ++it) {
         const int nNode = *it;
-        std::int64_t& nLevel = vecLevel[std::size_t(plan.blockOf(nNode))];
+        std::int64_t& nLevel = vecLevel[std::size_t(pBlockOf[nNode])];
         nLevel = std::max(nLevel, vecEntry[std::size_t(nNode)]);
         passOn(nNode, nLevel, true);
     }
@@ -245,6 +245,7 @@ ERefusal CLevelPass::finish(int& nMaxLevel)
 ERefusal CLevelPass::store(int& nMaxLevel)
 {
     const std::size_t nNodes = std::size_t(m_plan.nNodes);
+    const int* pBlockOf = m_plan.vecBlockOf.data();
     std::vector<std::int64_t>& vecLevel = m_buffers.vecLevel;
     std::int64_t nMax = 0;
     for (const std::int64_t nLevel : vecLevel)
@@ -261,8 +262,6 @@ ERefusal CLevelPass::store(int& nMaxLevel)
             pBlock[nBlock]->setLevelInTree(int(nMax + 1 - vecLevel[std::size_t(nBlock)]));
     } else {
         // Once per node, so a block with two nodes is inverted twice.
-        const int* pBlockOf = m_plan.vecBlockOf.data();
-        Q_ASSERT(m_plan.vecBlockOf.size() == nNodes);
         for (std::size_t nNode = 0; nNode < nNodes; ++nNode) {
             std::int64_t& nLevel = vecLevel[std::size_t(pBlockOf[nNode])];
             nLevel = nMax + 1 - nLevel;

@@ -20,10 +20,8 @@ SLevelPlan::SLevelPlan(const CTreeRecord& record, CWalkGraph::ESummaries eSummar
     nBlocks = int(record.blocks().size());
     nWires = record.wires().size();
     vecBlock = record.blocks();
-    if (nNodes != nBlocks) {
-        vecBlockOf = record.blockOf();
-        vecNodeCount = record.nodeCounts();
-    }
+    vecBlockOf = record.blockOf();
+    vecNodeCount = record.nodeCounts();
     groupSources(record);
     findRoots(record);
     findPlain();
@@ -108,11 +106,8 @@ bool SLevelPlan::appendNodes(const CTreeRecord& record)
     std::sort(vecFedRoot.begin(), vecFedRoot.end());
     vecFedRoot.erase(std::unique(vecFedRoot.begin(), vecFedRoot.end()), vecFedRoot.end());
     makeRoom(vecBlock, nMore);
-    const bool bApart = !vecBlockOf.empty(); // new nodes are new blocks: apart stays apart
-    if (bApart) {
-        makeRoom(vecBlockOf, nMore);
-        makeRoom(vecNodeCount, nMore);
-    }
+    makeRoom(vecBlockOf, nMore);
+    makeRoom(vecNodeCount, nMore);
     makeRoom(vecInStart, nMore);
     makeRoom(vecSrc, nMoreWires);
     makeRoom(vecRoot, nMore);
@@ -125,11 +120,8 @@ bool SLevelPlan::appendNodes(const CTreeRecord& record)
         const int n = nNodes + int(i);
         const int nBlock = record.blockOf()[std::size_t(n)];
         vecBlock.push_back(record.blocks()[std::size_t(nBlock)]);
-        Q_ASSERT(bApart || nBlock == n);
-        if (bApart) {
-            vecBlockOf.push_back(nBlock);
-            vecNodeCount.push_back(1);
-        }
+        vecBlockOf.push_back(nBlock);
+        vecNodeCount.push_back(1);
         // Wires of one node by port: a handful, sorted in place.
         const auto itBegin = vecSource.begin() + vecStart[i];
         const auto itEnd = vecSource.begin() + vecStart[i + 1];
@@ -143,7 +135,7 @@ bool SLevelPlan::appendNodes(const CTreeRecord& record)
     }
     dropRoots(vecRoot, vecFedRoot);
     for (std::size_t i = 0; i < nMore; ++i)
-        if (!vecFeeds[std::size_t(blockOf(nNodes + int(i)))])
+        if (!vecFeeds[std::size_t(vecBlockOf[std::size_t(nNodes) + i])])
             vecRoot.push_back(nNodes + int(i));
     nNodes = nNew;
     nBlocks = int(vecBlock.size());
@@ -209,7 +201,7 @@ void SLevelPlan::findRoots(const CTreeRecord& record)
 {
     const std::vector<char>& vecFeeds = record.feeds();
     for (int n = 0; n < nNodes; ++n)
-        if (!vecFeeds[std::size_t(blockOf(n))])
+        if (!vecFeeds[std::size_t(vecBlockOf[std::size_t(n)])])
             vecRoot.push_back(n);
 }
 
@@ -270,7 +262,7 @@ void SLevelPlan::findPlain()
             }
             --nDepth;
             pState[nNode] = kDone;
-            if (sharedBlock(nNode))
+            if (vecNodeCount[std::size_t(vecBlockOf[std::size_t(nNode)])] > 1)
                 bPlain = 0;
             pPlain[nNode] = bPlain;
             if (bPlain)

@@ -41,7 +41,7 @@ private:
     void tellDelaying(SFeedbackLoop& loop, const std::vector<int>& vecNodes, int nGroup);
     void tellLate(SFeedbackLoop& loop, const std::vector<int>& vecNodes, int nGroup);
     SLoopWire wire(int nEdge) const;
-    CBlock* blockOf(int nNode) const { return m_plan.vecBlock[std::size_t(m_plan.blockOf(nNode))]; }
+    CBlock* blockOf(int nNode) const { return m_plan.vecBlock[std::size_t(m_plan.vecBlockOf[std::size_t(nNode)])]; }
 
     const SLevelPlan& m_plan;
     const CTreeRecord& m_record;
@@ -336,7 +336,8 @@ QVector<SFeedbackLoop> CLoopReport::run()
         for (const int nNode : vecNodes) {
             CBlock* pBlock = blockOf(nNode);
             // A block's nodes may all lie in one group: the block once.
-            if (!m_plan.sharedBlock(nNode) || !loop.vecBlock.contains(pBlock))
+            if (m_plan.vecNodeCount[std::size_t(m_plan.vecBlockOf[std::size_t(nNode)])] == 1
+                || !loop.vecBlock.contains(pBlock))
                 loop.vecBlock.append(pBlock);
         }
         const bool bLarge = m_walk.isLargeGroup(g);

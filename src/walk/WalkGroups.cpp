@@ -162,7 +162,8 @@ void CWalkGraphBuilder::classify(const SDiagramArrays& plan)
         const int nGroup = m_g.m_vecGroup[std::size_t(nNode)];
         if (nGroup < 0)
             continue;
-        const bool bShared = plan.sharedBlock(nNode);
+        const int nBlock = plan.vecBlockOf[std::size_t(nNode)];
+        const bool bShared = plan.vecNodeCount[std::size_t(nBlock)] > 1;
         const bool bFree = vecRoot[std::size_t(nNode)] || (m_g.groupSize(nGroup) < 2 && !bShared);
         m_g.m_vecKind[std::size_t(nNode)] = char(bFree ? EKind::Free : EKind::Stateful);
     }
@@ -173,12 +174,12 @@ void CWalkGraphBuilder::classify(const SDiagramArrays& plan)
             const int nNode = m_g.groupNodes(g)[i];
             if (m_g.kind(nNode) != EKind::Stateful)
                 continue;
-            const int nBlock = plan.blockOf(nNode);
+            const int nBlock = plan.vecBlockOf[std::size_t(nNode)];
             int& nCoord = vecCoordOfBlock[std::size_t(nBlock)];
             if (nCoord == kNoCoord)
                 nCoord = m_g.m_nCoords++;
             m_g.m_vecBlockCoord[std::size_t(nNode)] = nCoord;
-            if (plan.sharedBlock(nNode))
+            if (plan.vecNodeCount[std::size_t(nBlock)] > 1)
                 m_vecNodeSnap[std::size_t(nNode)] = m_g.m_nCoords++;
         }
     }
