@@ -107,20 +107,34 @@ void runOverhead(benchmark::State& state, bool bAnew)
     state.counters["blocks"] = double(nBlocks);
 }
 
-// By turns: the check (after a change of a cost, so that nothing is kept),
-// then the schedule for P cores; its length against the lower bound, and
-// the length of stages with a barrier between levels against the same.
-void runSchedule(benchmark::State& state)
+// By turns: the check, then the schedule for P cores; its length against
+// the lower bound, and the length of stages with a barrier between levels
+// against the same. bAnew: each turn adds a block and a wire from an early
+// block into a new input of a middle one, so that the check makes its
+// order anew and the schedule starts from nothing (unit costs); otherwise
+// each turn changes a cost, and the check repeats the order it kept.
+void runSchedule(benchmark::State& state, bool bAnew)
 {
     const SLoaded& diagram = loaded("control_plant", int(state.range(0)));
     const int nCores = int(state.range(1));
     CTree tree(*CTree::instance());
+    std::vector<std::unique_ptr<CBlock>> vecExtra;
+    vecExtra.reserve(std::size_t(state.max_iterations) + 1);
+    const int nTarget = int(diagram.diagram.vecBlock.size()) / 2;
+    CBlock* pTarget = diagram.pHost->block(nTarget);
     QSet<CBlock*> setErr;
     FClock::duration check{}, schedule{};
     STreeSchedule result;
     bool bOk = true;
     for (auto _ : state) {
-        tree.SetCost(diagram.pHost->block(0), 1);
+        if (bAnew) {
+            vecExtra.push_back(std::make_unique<CBlock>());
+            tree.AddNode(vecExtra.back().get());
+            tree.AddConnnection(pTarget, diagram.pHost->block(int(vecExtra.size())), 1000 + int(vecExtra.size()), 0);
+            pTarget->setInPortSize(pTarget->getInPortSize() + 1);
+        } else {
+            tree.SetCost(diagram.pHost->block(0), 1);
+        }
         const auto t0 = FClock::now();
         bOk = tree.CheckDataflow(setErr) && bOk;
         const auto t1 = FClock::now();
@@ -129,6 +143,7 @@ void runSchedule(benchmark::State& state)
         check += t1 - t0;
         schedule += t2 - t1;
     }
+    pTarget->setInPortSize(pTarget->getInPortSize() - int(vecExtra.size()));
     if (!bOk || !result.bValid)
         state.SkipWithError("the diagram was refused");
     const STreeStages stages = tree.getStages();
@@ -157,14 +172,16 @@ int main(int argc, char** argv)
             ->Iterations(20)
             ->Repetitions(3)
             ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Schedule/control_plant", runSchedule)
-        ->Args({1000, 4})
-        ->Args({1000, 8})
-        ->Args({20000, 4})
-        ->Args({20000, 8})
-        ->Iterations(50)
-        ->Repetitions(3)
-        ->Unit(benchmark::kMillisecond);
+    for (const bool bAnew : {false, true})
+        benchmark::RegisterBenchmark(bAnew ? "Schedule/control_plant/anew" : "Schedule/control_plant/cost_changed",
+            [=](benchmark::State& state) { runSchedule(state, bAnew); })
+            ->Args({1000, 4})
+            ->Args({1000, 8})
+            ->Args({20000, 4})
+            ->Args({20000, 8})
+            ->Iterations(50)
+            ->Repetitions(3)
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -59,7 +59,7 @@ CTreeHandle::CRunning::CRunning(CTreeHandle& tree)
     // Looked through only while another check runs.
     for (const CTreeHandle* pOther : runningTrees())
         for (const CBlockHandle* pBlock : tree.m_content.vecBlock)
-            if (pOther->holds(pBlock->m_block))
+            if (pBlock != nullptr && pOther->holds(pBlock->m_block))
                 throw std::runtime_error("a block of this tree is in another tree whose check is running");
     runningTrees().push_back(&tree);
     tree.m_bRunning = true;
@@ -104,6 +104,8 @@ void CTreeHandle::keepFindings(const QSet<CBlock*>& setErr)
     if (!setErr.isEmpty()) {
         QSet<const CBlock*> setSeen;
         for (std::size_t b = 0; b < m_content.vecBlock.size(); ++b) {
+            if (m_content.vecBlock[b] == nullptr)
+                continue;
             const CBlock* pBlock = &m_content.vecBlock[b]->m_block;
             if (setErr.contains(const_cast<CBlock*>(pBlock)) && !setSeen.contains(pBlock)) {
                 setSeen.insert(pBlock);

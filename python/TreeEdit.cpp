@@ -55,35 +55,57 @@ bool CTreeHandle::connect(CBlockHandle& dst, CBlockHandle& src, int nInPort, int
 }
 
 // Every node of the block and every wire into or out of it; the block
-// object stays as it is, no longer held by this tree.
+// object stays as it is, no longer held by this tree. Its places are found
+// through the index and left null: nothing else is looked at.
 bool CTreeHandle::remove(CBlockHandle& block)
 {
     ensureIdle();
-    std::vector<py::object>& vecObject = m_content.vecObject;
-    std::vector<CBlockHandle*>& vecBlock = m_content.vecBlock;
+    const std::size_t* pFirst = find(block.m_block);
+    if (pFirst == nullptr)
+        return false;
+    SContent& content = m_content;
     // Room for the references let go, made first: nothing after the
     // library's removal allocates, so the lists follow the tree whole.
+    std::size_t nPlaces = 0;
+    for (std::size_t n = *pFirst; n != kNoPlace; n = content.vecNextSame[n])
+        ++nPlaces;
     std::vector<py::object> vecGone;
-    vecGone.reserve(std::size_t(std::count(vecBlock.begin(), vecBlock.end(), &block)));
+    vecGone.reserve(nPlaces);
+    const std::size_t nFirst = *pFirst;
     if (!m_pTree->RemoveNode(&block.m_block))
         return false;
+    for (std::size_t n = nFirst; n != kNoPlace; n = content.vecNextSame[n]) {
+        Q_ASSERT(content.vecBlock[n] == &block);
+        --block.m_nHeld;
+        vecGone.push_back(std::move(content.vecObject[n]));
+        content.vecBlock[n] = nullptr;
+        ++content.nRemoved;
+    }
+    content.mapIndex.erase(&block.m_block);
+    if (content.nRemoved > 64 + content.vecBlock.size() / 8)
+        closeUp();
+    return true; // the references go last, with the tree whole again
+}
+
+// The null places closed up, in place: the order stays, nothing allocates,
+// and the index, whose places moved, is made again on its next use.
+void CTreeHandle::closeUp()
+{
+    SContent& content = m_content;
     std::size_t nKept = 0;
-    for (std::size_t i = 0; i < vecBlock.size(); ++i) {
-        if (vecBlock[i] == &block) {
-            --block.m_nHeld;
-            vecGone.push_back(std::move(vecObject[i]));
+    for (std::size_t i = 0; i < content.vecBlock.size(); ++i) {
+        if (content.vecBlock[i] == nullptr)
             continue;
-        }
-        vecBlock[nKept] = vecBlock[i];
-        vecObject[nKept] = std::move(vecObject[i]);
+        content.vecBlock[nKept] = content.vecBlock[i];
+        content.vecObject[nKept] = std::move(content.vecObject[i]);
         ++nKept;
     }
-    vecBlock.resize(nKept);
-    vecObject.resize(nKept);
-    // The index numbers places that moved: made again on its next use.
-    m_content.mapIndex.clear();
-    m_content.nIndexed = 0;
-    return true; // the references go last, with the tree whole again
+    content.vecBlock.resize(nKept);
+    content.vecObject.resize(nKept);
+    content.nRemoved = 0;
+    content.mapIndex.clear();
+    content.vecNextSame.clear();
+    content.nIndexed = 0;
 }
 
 bool CTreeHandle::setDelayedInputs(CBlockHandle& block, const py::object& objPort)
@@ -148,7 +170,8 @@ void CTreeHandle::requireInput(CBlockHandle& block, int nInPort)
 void CTreeHandle::letGo(const SContent& content)
 {
     for (CBlockHandle* pBlock : content.vecBlock)
-        --pBlock->m_nHeld;
+        if (pBlock != nullptr)
+            --pBlock->m_nHeld;
 }
 
 } // namespace python

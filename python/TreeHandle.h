@@ -32,6 +32,9 @@
 namespace blockorder {
 namespace python {
 
+// No place: the end of a block's chain of places.
+constexpr std::size_t kNoPlace = ~std::size_t(0);
+
 /** @short A Tree of the module's. */
 class CTreeHandle
 {
@@ -66,7 +69,7 @@ public:
     py::object levels() const;
     bool holds(const CBlock& block) const { return find(block) != nullptr; }
 
-    std::size_t size() const { return m_content.vecObject.size(); }
+    std::size_t size() const { return m_content.vecObject.size() - m_content.nRemoved; }
     const QString& message() const { return m_content.strMessage; }
     py::list failed() const { return m_content.failed.attr("copy")(); }
     py::list findings() const { return m_content.findings.attr("copy")(); }
@@ -91,9 +94,21 @@ private:
     // all of it empty, and so does a cleared one.
     struct SContent
     {
-        std::vector<py::object> vecObject; // every block added, once per add: keeps them alive
+        // Every block added, once per add, in add order: keeps them alive. A
+        // removal leaves a null place in both lists, closed up once the
+        // places left take an eighth of them, so that it scans nothing.
+        std::vector<py::object> vecObject;
         std::vector<CBlockHandle*> vecBlock; // the same blocks, to mark without reference counts
-        mutable std::unordered_map<const CBlock*, std::size_t> mapIndex; // the first nIndexed of them
+        std::size_t nRemoved = 0; // null places in both
+        // Where each block of the first nIndexed places stands: its first
+        // and last place, and each place's next place of the same block.
+        struct SPlaces
+        {
+            std::size_t nFirst;
+            std::size_t nLast;
+        };
+        mutable std::unordered_map<const CBlock*, SPlaces> mapIndex;
+        mutable std::vector<std::size_t> vecNextSame;
         mutable std::size_t nIndexed = 0;
         // The last finished check's results, read while the next one runs.
         QString strMessage;
@@ -103,6 +118,7 @@ private:
 
     static void requireInput(CBlockHandle& block, int nInPort);
     static void letGo(const SContent& content);
+    void closeUp();
     void ensureIdle() const;
     void keepFindings(const QSet<CBlock*>& setErr);
 

@@ -152,7 +152,8 @@ py::list CTreeHandle::blocks() const
 {
     py::list list;
     for (const py::object& obj : m_content.vecObject)
-        list.append(obj);
+        if (obj)
+            list.append(obj);
     return list;
 }
 
@@ -162,26 +163,42 @@ py::object CTreeHandle::levels() const
 {
     ensureIdle();
     const std::vector<CBlockHandle*>& vecBlock = m_content.vecBlock;
-    py::bytes objBytes(nullptr, vecBlock.size() * sizeof(int));
+    py::bytes objBytes(nullptr, size() * sizeof(int));
     auto* pLevel = reinterpret_cast<int*>(PyBytes_AS_STRING(objBytes.ptr()));
     // The blocks lie apart in the heap: asking for the ones ahead keeps
     // many reads in flight instead of waiting for each in turn.
     constexpr std::size_t kAhead = 32;
+    const bool bHoles = m_content.nRemoved > 0;
     for (std::size_t b = 0; b < vecBlock.size(); ++b) {
-        if (b + kAhead < vecBlock.size())
+        if (b + kAhead < vecBlock.size() && vecBlock[b + kAhead] != nullptr)
             __builtin_prefetch(&vecBlock[b + kAhead]->m_block);
-        pLevel[b] = vecBlock[b]->m_block.getLevelInTree();
+        if (bHoles && vecBlock[b] == nullptr)
+            continue;
+        *pLevel++ = vecBlock[b]->m_block.getLevelInTree();
     }
     return py::module_::import("array").attr("array")("i", objBytes);
 }
 
-// Where the tree holds a block first, if it does; the index grows as blocks are added.
+// Where the tree holds a block first, if it does; the index grows as
+// blocks are added, and a failed allocation leaves it as it was.
 const std::size_t* CTreeHandle::find(const CBlock& block) const
 {
-    for (; m_content.nIndexed < m_content.vecBlock.size(); ++m_content.nIndexed)
-        m_content.mapIndex.emplace(&m_content.vecBlock[m_content.nIndexed]->m_block, m_content.nIndexed);
-    const auto it = m_content.mapIndex.find(&block);
-    return it == m_content.mapIndex.end() ? nullptr : &it->second;
+    const SContent& content = m_content;
+    content.vecNextSame.reserve(content.vecBlock.size());
+    for (; content.nIndexed < content.vecBlock.size(); ++content.nIndexed) {
+        const std::size_t nAt = content.nIndexed;
+        const CBlockHandle* pBlock = content.vecBlock[nAt];
+        if (pBlock != nullptr) {
+            const auto placed = content.mapIndex.emplace(&pBlock->m_block, SContent::SPlaces{nAt, nAt});
+            if (!placed.second) {
+                content.vecNextSame[placed.first->second.nLast] = nAt;
+                placed.first->second.nLast = nAt;
+            }
+        }
+        content.vecNextSame.push_back(kNoPlace); // reserved: allocates nothing
+    }
+    const auto it = content.mapIndex.find(&block);
+    return it == content.mapIndex.end() ? nullptr : &it->second.nFirst;
 }
 
 // The Python block of a block of this tree; None for one it no longer holds.

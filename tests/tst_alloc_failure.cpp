@@ -334,3 +334,64 @@ TEST_F(CAllocTreeTest, RemovalsFailWholeOrNotAtAll)
     EXPECT_EQ(outcome.strErrMsg, expected.strErrMsg);
     EXPECT_EQ(outcome.vecLevel, expected.vecLevel);
 }
+
+// On an acyclic diagram the levels are mended through removals, and taking
+// them from the last pass allocates: a failure anywhere in a removal leaves
+// the tree as it was, and the checks after it give what a tree that never
+// failed gives, in both orders.
+TEST_F(CAllocTreeTest, MendedRemovalsFailWholeOrNotAtAll)
+{
+    const SDiagram diagram = makePlant(300, 11u);
+    const CDiagramHost host(diagram);
+    for (const bool bDataflow : {false, true}) {
+        host.build(*m_pTree);
+        QSet<CBlock*> setErr;
+        const auto check = [&](CTree& tree) {
+            setErr.clear();
+            const bool bOk = bDataflow ? tree.CheckDataflow(setErr) : tree.CheckConnection(setErr);
+            QString strLevels = QString::number(bOk) + tree.getErrMsg();
+            for (std::size_t b = 0; b < host.size(); ++b)
+                strLevels += QStringLiteral(" %1").arg(host.block(int(b))->getLevelInTree());
+            return strLevels;
+        };
+        ASSERT_TRUE(check(*m_pTree).startsWith(QLatin1Char('1')));
+        CTree twin(*m_pTree);
+        ASSERT_TRUE(check(twin).startsWith(QLatin1Char('1')));
+        std::list<STreeNode>& listNode = nodesOf(*m_pTree);
+        const auto view = [&] {
+            QString strView;
+            for (const STreeNode& node : listNode) {
+                strView += QStringLiteral("%1:").arg(host.indexOf(node.pBlock));
+                for (const auto& entry : node.mapInput)
+                    strView += QStringLiteral("%1<%2 ").arg(entry.first).arg(host.indexOf(entry.second.second->pBlock));
+            }
+            return strView;
+        };
+        int nFailures = 0;
+        for (std::size_t i = 0; i < diagram.vecWire.size(); i += 37) {
+            const SWirePlan& wire = diagram.vecWire[i];
+            // Gone already where a block removed before took it.
+            const bool bHad = twin.RemoveConnection(host.block(wire.nDst), wire.nInPort);
+            const QString strBefore = view();
+            nFailures += failEachAllocation(
+                [&] { EXPECT_EQ(m_pTree->RemoveConnection(host.block(wire.nDst), wire.nInPort), bHad); },
+                [&] { EXPECT_EQ(view(), strBefore); });
+            // The block loses the port with the wire, so that the levels are checked.
+            if (bHad)
+                host.block(wire.nDst)->setInPortSize(host.block(wire.nDst)->getInPortSize() - 1);
+            const QString strTwin = check(twin);
+            EXPECT_EQ(check(*m_pTree), strTwin) << "wire " << i;
+            const QString strNodeBefore = view();
+            const int nBlock = diagram.vecWire[i + 1].nSrc;
+            nFailures += failEachAllocation(
+                [&] { m_pTree->RemoveNode(host.block(nBlock)); }, [&] { EXPECT_EQ(view(), strNodeBefore); });
+            twin.RemoveNode(host.block(nBlock));
+            EXPECT_EQ(check(*m_pTree), check(twin)) << "block " << nBlock;
+        }
+        EXPECT_GE(nFailures, 1) << "the levels were taken without allocating";
+        for (const SWirePlan& wire : diagram.vecWire)
+            host.block(wire.nDst)->setInPortSize(0);
+        for (const SWirePlan& wire : diagram.vecWire)
+            host.block(wire.nDst)->setInPortSize(host.block(wire.nDst)->getInPortSize() + 1);
+    }
+}

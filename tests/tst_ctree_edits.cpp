@@ -102,7 +102,8 @@ void replay(CTree& tree, const CPool& pool, const std::vector<SCall>& vecCall)
 // Everything a check leaves and a host may read, written out with blocks by
 // their pool numbers, so that two trees compare as text and a difference
 // shows where it lies.
-std::string describe(CTree& tree, const CPool& pool, bool bOk, const QSet<CBlock*>& setErr, bool bLevels)
+std::string describe(
+    CTree& tree, const CPool& pool, bool bOk, const QSet<CBlock*>& setErr, bool bLevels, bool bAll = true)
 {
     std::ostringstream out;
     const auto name = [&](const CBlock* pBlock) { return pool.indexOf(pBlock); };
@@ -145,6 +146,9 @@ std::string describe(CTree& tree, const CPool& pool, bool bOk, const QSet<CBlock
         out << " cycle";
         wires(finding.vecCycle);
     }
+    // What follows makes the tree close its holes; without it they pile up over many checks.
+    if (!bAll)
+        return out.str();
     out << "\nloops";
     for (const SFeedbackLoop& loop : tree.getFeedbackLoops()) {
         out << "\n blocks";
@@ -202,6 +206,8 @@ struct SEditShape
     int nOps = 70;
     int nPercentCheck = 20; // long runs without a check leave many holes, closed on the way
     std::uint32_t nSeeds = 150;
+    bool bForward = false; // wires mostly from a lower block to a higher one, each block added once: acyclic
+    bool bAll = true; // compare loops and the sequence too, not only the check's own results
 };
 
 void PrintTo(const SEditShape& shape, std::ostream* pOut)
@@ -301,7 +307,7 @@ TEST_P(CEditSequenceTest, EveryCheckMatchesAFreshTree)
                 // A check, in either order, compared with a fresh tree.
                 const bool bDataflow = next(2) == 0;
                 // Port counts that match the wiring half the time, so that the level pass runs.
-                if (next(2) == 0)
+                if (shape.bForward || next(2) == 0)
                     for (int b = 0; b < pool.size(); ++b)
                         pool[b]->setInPortSize(int(std::count_if(vecCall.begin(), vecCall.end(),
                             [&](const SCall& c) { return c.cKind == 'w' && c.nBlock == b; })));
@@ -318,11 +324,11 @@ TEST_P(CEditSequenceTest, EveryCheckMatchesAFreshTree)
                         ASSERT_EQ(pool[b]->calls(), vecCalls[std::size_t(b)]) << "seed " << nSeed << " block " << b;
                         ASSERT_EQ(pool[b]->getLevelInTree(), -7) << "seed " << nSeed << " block " << b;
                     }
-                const std::string strEdited = describe(*pEdited, pool, bOk, setErr, true);
+                const std::string strEdited = describe(*pEdited, pool, bOk, setErr, true, shape.bAll);
                 replay(fresh, pool, vecCall);
                 QSet<CBlock*> setFreshErr;
                 const bool bFreshOk = bDataflow ? fresh.CheckDataflow(setFreshErr) : fresh.CheckConnection(setFreshErr);
-                const std::string strFresh = describe(fresh, pool, bFreshOk, setFreshErr, true);
+                const std::string strFresh = describe(fresh, pool, bFreshOk, setFreshErr, true, shape.bAll);
                 ASSERT_EQ(strEdited, strFresh) << "seed " << nSeed << " op " << nOp;
                 ++nChecks;
                 if (bRemovedSinceCheck)
@@ -332,12 +338,17 @@ TEST_P(CEditSequenceTest, EveryCheckMatchesAFreshTree)
             }
             const int nAdd = next(100);
             if (nAdd < 25) {
+                if (shape.bForward && has(nBlock))
+                    continue;
                 bEdited = pEdited->AddNode(pool[nBlock]);
                 ASSERT_TRUE(bEdited);
                 vecCall.push_back({'n', nBlock, -1, 0, 0});
             } else if (nAdd < 80) {
                 // A self-wire now and then; a wire between neighbours often, so that groups form.
-                const int nSrc = next(6) == 0 ? nBlock : next(2) == 0 ? (nBlock + 1) % pool.size() : next(pool.size());
+                const int nSrc = shape.bForward ? (next(25) == 0 || nBlock == 0 ? next(pool.size()) : next(nBlock))
+                    : next(6) == 0              ? nBlock
+                    : next(2) == 0              ? (nBlock + 1) % pool.size()
+                                                : next(pool.size());
                 const int nOutPort = next(2);
                 replay(fresh, pool, vecCall);
                 bExpected = fresh.AddConnnection(pool[nBlock], pool[nSrc], nPort, nOutPort);
@@ -380,7 +391,10 @@ TEST_P(CEditSequenceTest, EveryCheckMatchesAFreshTree)
 INSTANTIATE_TEST_SUITE_P(Shapes, CEditSequenceTest,
     ::testing::Values(SEditShape{"SmallMostlyRemovals", 5, 0, 45, false}, SEditShape{"Plain", 10, 0, 25, false},
         SEditShape{"PointTypes", 10, 30, 25, false}, SEditShape{"InsideAndBetweenGroups", 12, 0, 30, true},
-        SEditShape{"FewRemovals", 14, 10, 10, true}, SEditShape{"LongRunsBetweenChecks", 12, 0, 35, true, 3000, 1, 40}),
+        SEditShape{"FewRemovals", 14, 10, 10, true}, SEditShape{"LongRunsBetweenChecks", 12, 0, 35, true, 3000, 1, 40},
+        // Levels mended through the edits, with and without the holes closed after each check.
+        SEditShape{"ForwardWires", 30, 0, 30, false, 400, 15, 40, true, true},
+        SEditShape{"ForwardWiresHolesKept", 40, 0, 35, false, 1500, 5, 30, true, false}),
     [](const ::testing::TestParamInfo<SEditShape>& info) { return info.param.pName; });
 
 using CTreeRemoveTest = CTreeFixture;

@@ -187,6 +187,24 @@ TEST_F(CSequenceFixture, KeptUntilTheNextChange)
     EXPECT_EQ(m_pTree->getPriority(block(QStringLiteral("A"))), 0);
 }
 
+// The level told is the check's, whatever the host writes into a block
+// after it, in either order.
+TEST_F(CSequenceFixture, LevelIsTheChecks)
+{
+    build("A B C", "A>B:0 B>C:0");
+    for (const bool bWalk : {true, false}) {
+        m_setErr.clear();
+        ASSERT_TRUE(bWalk ? m_pTree->CheckConnection(m_setErr) : flow());
+        const int nLevel = block(QStringLiteral("C"))->getLevelInTree();
+        ASSERT_GT(nLevel, 1);
+        block(QStringLiteral("C"))->setLevelInTree(nLevel + 40);
+        SBlockOrder order;
+        ASSERT_TRUE(m_pTree->getBlockOrder(block(QStringLiteral("C")), order));
+        EXPECT_EQ(order.nLevel, nLevel) << (bWalk ? "walk" : "dataflow");
+        EXPECT_EQ(order.nPosition, 2);
+    }
+}
+
 TEST_F(CSequenceFixture, RefusedSettings)
 {
     build("A B", "A>B:0");

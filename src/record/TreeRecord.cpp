@@ -164,21 +164,23 @@ void CTreeRecord::makeChains()
     m_bChains = true;
 }
 
-void CTreeRecord::removeWire(int nDst, int nInPort)
+int CTreeRecord::removeWire(int nDst, int nInPort)
 {
     Q_ASSERT(m_bChains);
     // One live wire per input: the newest into the node on that port.
     for (int w = m_vecInHead[std::size_t(nDst)]; w >= 0; w = m_vecNextIn[std::size_t(w)]) {
         SRecordWire& wire = m_vecWire[std::size_t(w)];
         if (wire.nSrc >= 0 && wire.nInPort == nInPort) {
+            const int nSrc = wire.nSrc;
             wire.nSrc = -1;
             --m_vecWired[std::size_t(nDst)];
             ++m_nDeadWires;
             rebased();
-            return;
+            return nSrc;
         }
     }
     Q_ASSERT(false);
+    return -1;
 }
 
 CTreeRecord CTreeRecord::compacted() const

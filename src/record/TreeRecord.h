@@ -92,6 +92,10 @@ public:
     /** @short An empty record, as for an empty tree; the room stays. */
     void clear();
 
+    /** @short Whether every block has one node, so that node n is block n. */
+    bool oneNodeEach() const { return m_bOneNodeEach; }
+    /** @short The number of nodes not removed. */
+    std::size_t liveNodeCount() const { return nodeCount() - m_nDeadNodes; }
     /** @short Whether node @p nNode was not removed. */
     bool nodeLive(int nNode) const { return m_vecNodeCount[std::size_t(m_vecBlockOf[std::size_t(nNode)])] > 0; }
     /** @short Calls @p f with the number of each node of block @p nBlock, in list order. */
@@ -112,11 +116,30 @@ public:
      * then nothing changed.
      */
     void makeChains();
+    /** @short Whether the chains are made. */
+    bool chained() const { return m_bChains; }
+    /** @short Calls @p f with the number of each wire into node @p nNode that was not removed; needs the chains. */
+    template <typename F> void forEachWireInto(int nNode, F f) const
+    {
+        Q_ASSERT(m_bChains);
+        for (int w = m_vecInHead[std::size_t(nNode)]; w >= 0; w = m_vecNextIn[std::size_t(w)])
+            if (m_vecWire[std::size_t(w)].nSrc >= 0)
+                f(w);
+    }
+    /** @short Calls @p f with the number of each wire out of node @p nNode that was not removed; needs the chains. */
+    template <typename F> void forEachWireOutOf(int nNode, F f) const
+    {
+        Q_ASSERT(m_bChains);
+        for (int w = m_vecOutHead[std::size_t(nNode)]; w >= 0; w = m_vecNextOut[std::size_t(w)])
+            if (m_vecWire[std::size_t(w)].nSrc >= 0)
+                f(w);
+    }
     /**
      * @short Removes the wire into input @p nInPort of node @p nDst, which
      * has one; needs makeChains() first, never allocates.
+     * @return the node the wire came from.
      */
-    void removeWire(int nDst, int nInPort);
+    int removeWire(int nDst, int nInPort);
     /**
      * @short Removes block @p nBlock with its nodes and every wire into or
      * out of them; needs makeChains() first, never allocates. @p f is called with the node and input

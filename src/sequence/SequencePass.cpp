@@ -41,6 +41,8 @@ namespace blockorder {
 
 namespace {
 
+constexpr std::uint64_t kNoWire = ~std::uint64_t(0);
+
 // Kahn's algorithm on the constraining wires, taking the smallest rank among
 // the blocks ready (CRankQueue); vecByRank lists the blocks by rank.
 std::vector<int> kahnByRank(const SSequenceInput& in, const std::vector<int>& vecByRank)
@@ -104,8 +106,7 @@ std::vector<int> blocksByKey(const SSequenceInput& in)
 // The number of blocks at each level, and the chain of level wires back
 // from the first block of the top level in the sequence; the highest level.
 int widthsAndChain(const std::vector<int>& vecLevel, const std::vector<int>& vecOrder,
-    const std::vector<int>& vecLevelWire, const std::vector<int>& vecLevelSrc, std::vector<int>& vecWidth,
-    std::vector<int>& vecChain)
+    const std::vector<int>& vecLevelSrc, std::vector<int>& vecWidth, std::vector<int>& vecChain)
 {
     for (const int nLevel : vecLevel) {
         Q_ASSERT(nLevel >= 1);
@@ -116,10 +117,9 @@ int widthsAndChain(const std::vector<int>& vecLevel, const std::vector<int>& vec
     const int nMaxLevel = int(vecWidth.size());
     for (const int b : vecOrder)
         if (vecLevel[std::size_t(b)] == nMaxLevel) {
-            for (int c = b; c >= 0;) {
+            for (int c = b; c >= 0; c = vecLevelSrc[std::size_t(c)]) {
+                Q_ASSERT((vecLevelSrc[std::size_t(c)] < 0) == (vecLevel[std::size_t(c)] == 1));
                 vecChain.push_back(c);
-                Q_ASSERT((vecLevelWire[std::size_t(c)] < 0) == (vecLevel[std::size_t(c)] == 1));
-                c = vecLevel[std::size_t(c)] == 1 ? -1 : vecLevelSrc[std::size_t(c)];
             }
             std::reverse(vecChain.begin(), vecChain.end());
             break;
@@ -128,10 +128,79 @@ int widthsAndChain(const std::vector<int>& vecLevel, const std::vector<int>& vec
     return nMaxLevel;
 }
 
+// One pass over the wires: the wires whose target's priority the data
+// flow overrides, and in the dataflow order each block's level wire and
+// its source; whether every constraining wire runs forward in the key
+// (the rank, or without priorities the add order).
+bool scanWires(const SSequenceInput& in, const std::vector<int>& vecRank, std::vector<int>& vecOverride,
+    std::vector<int>& vecLevelWire, std::vector<int>& vecLevelSrc)
+{
+    const std::vector<SRecordWire>& vecWire = in.record.wires();
+    const std::vector<int>& vecLevel = in.vecLevel;
+    const std::size_t nBlocks = vecLevel.size();
+    const CBlockWeights& weights = in.weights;
+    const bool bPriorities = weights.hasPriorities();
+    const bool bDataflow = in.bDataflow;
+    bool bForward = true;
+    const int* const pBlockOf = in.record.blockOf().data();
+    // Per block, the best level wire so far as (input port, wire) in one
+    // word, so that the smaller of two is one comparison and no branch.
+    std::vector<std::uint64_t> vecBest;
+    if (bDataflow)
+        vecBest.assign(nBlocks, kNoWire);
+    // Raw arrays: the scan runs once per wire and nothing in it aliases them.
+    const SRecordWire* const pWire = vecWire.data();
+    const int* const pLevel = vecLevel.data();
+    std::uint64_t* const pBest = vecBest.data();
+    const int* const pRank = vecRank.data();
+    const CDelayedInputs& delays = in.delays;
+    const bool bNoDelays = delays.empty();
+    const std::size_t nAllWires = vecWire.size();
+    for (std::size_t w = 0; w < nAllWires; ++w) {
+        const SRecordWire& wire = pWire[w];
+        const int s = pBlockOf[std::size_t(wire.nSrc)];
+        const int d = pBlockOf[std::size_t(wire.nDst)];
+        const int nSrcLevel = pLevel[std::size_t(s)];
+        const int nDstLevel = pLevel[std::size_t(d)];
+        if (!bDataflow) {
+            if (bPriorities && nSrcLevel < nDstLevel && weights.priority(s) > weights.priority(d))
+                vecOverride.push_back(int(w));
+            continue;
+        }
+        if (!bNoDelays && delays.delays(d, wire.nInPort))
+            continue; // constrains nothing
+        Q_ASSERT(nSrcLevel < nDstLevel); // the levels follow every constraining wire
+        if (bPriorities) {
+            if (weights.priority(s) > weights.priority(d))
+                vecOverride.push_back(int(w));
+            bForward &= pRank[std::size_t(s)] < pRank[std::size_t(d)];
+        } else {
+            bForward &= s < d;
+        }
+        Q_ASSERT(wire.nInPort >= 0);
+        const std::uint64_t nKey = nSrcLevel == nDstLevel - 1 ? std::uint64_t(wire.nInPort) << 32 | w : kNoWire;
+        pBest[std::size_t(d)] = std::min(pBest[std::size_t(d)], nKey);
+    }
+    // Each block's level wire and its source: near the block in the record
+    // as a diagram is drawn, so this runs almost in order.
+    if (bDataflow) {
+        vecLevelWire.resize(nBlocks);
+        vecLevelSrc.resize(nBlocks);
+        for (std::size_t b = 0; b < nBlocks; ++b) {
+            const int w = vecBest[b] == kNoWire ? -1 : int(vecBest[b] & 0xFFFFFFFFu);
+            vecLevelWire[b] = w;
+            vecLevelSrc[b] = w < 0 ? -1 : pBlockOf[std::size_t(pWire[std::size_t(w)].nSrc)];
+        }
+    }
+
+    return bForward;
+}
+
 } // namespace
 
 SSequence::SSequence(const SSequenceInput& in)
     : bDataflow(in.bDataflow)
+    , nWires(in.record.wires().size())
 {
     const std::vector<SRecordWire>& vecWire = in.record.wires();
     const std::vector<int>& vecBlockOf = in.record.blockOf();
@@ -149,43 +218,8 @@ SSequence::SSequence(const SSequenceInput& in)
             vecRank[std::size_t(vecByKey[r])] = int(r);
     }
 
-    bool bForward = true;
-    const bool bNoDelays = in.delays.empty();
     std::vector<int> vecLevelSrc; // block -> its level wire's source, for the chain
-    if (bDataflow) {
-        vecLevelWire.assign(nBlocks, -1);
-        vecLevelSrc.resize(nBlocks);
-    }
-    for (std::size_t w = 0; w < vecWire.size(); ++w) {
-        const SRecordWire& wire = vecWire[w];
-        const int s = vecBlockOf[std::size_t(wire.nSrc)];
-        const int d = vecBlockOf[std::size_t(wire.nDst)];
-        const int nSrcLevel = vecLevel[std::size_t(s)];
-        const int nDstLevel = vecLevel[std::size_t(d)];
-        if (!bDataflow) {
-            if (bPriorities && nSrcLevel < nDstLevel && weights.priority(s) > weights.priority(d))
-                vecOverride.push_back(int(w));
-            continue;
-        }
-        if (!bNoDelays && in.delays.delays(d, wire.nInPort))
-            continue; // constrains nothing
-        Q_ASSERT(nSrcLevel < nDstLevel); // the levels follow every constraining wire
-        if (bPriorities) {
-            if (weights.priority(s) > weights.priority(d))
-                vecOverride.push_back(int(w));
-            if (vecRank[std::size_t(s)] > vecRank[std::size_t(d)])
-                bForward = false;
-        } else if (s > d) {
-            bForward = false;
-        }
-        if (nSrcLevel == nDstLevel - 1) {
-            int& nBest = vecLevelWire[std::size_t(d)];
-            if (nBest < 0 || wire.nInPort < vecWire[std::size_t(nBest)].nInPort) {
-                nBest = int(w);
-                vecLevelSrc[std::size_t(d)] = s;
-            }
-        }
-    }
+    const bool bForward = scanWires(in, vecRank, vecOverride, vecLevelWire, vecLevelSrc);
 
     vecOrder = bForward ? std::move(vecByKey) : kahnByRank(in, vecByKey);
     vecPosition.resize(nBlocks);
@@ -204,7 +238,7 @@ SSequence::SSequence(const SSequenceInput& in)
     if (!bDataflow)
         return;
 
-    nMaxLevel = widthsAndChain(vecLevel, vecOrder, vecLevelWire, vecLevelSrc, vecWidth, vecChain);
+    nMaxLevel = widthsAndChain(vecLevel, vecOrder, vecLevelSrc, vecWidth, vecChain);
 }
 
 SSequenceDetails::SSequenceDetails(const SSequenceInput& in, const SSequence& sequence)

@@ -31,7 +31,19 @@ struct SSequence
 {
     explicit SSequence(const SSequenceInput& in);
 
+    /**
+     * @short Takes in what the record has beyond this sequence when it is
+     * only new blocks and wires into them, each from a block added before
+     * its target, in the dataflow order without priorities (the dataflow
+     * plan took them in the same way): SequenceAppend.cpp says why the
+     * sequence then only grows at its end.
+     * @return false, nothing changed, when the record changed otherwise;
+     *         may throw, then nothing changed.
+     */
+    bool appendBlocks(const SSequenceInput& in);
+
     bool bDataflow = false;
+    std::size_t nWires = 0; // the record's wires taken in
     std::vector<int> vecOrder; // the blocks in the sequence
     std::vector<int> vecPosition; // block -> its place in vecOrder
     std::vector<int> vecOverride; // recorded wires whose target's priority the data flow overrides

@@ -111,12 +111,16 @@ bool CTree::AddNode(CBlock* pBlock)
     // A node without a block would crash the next check.
     if (pBlock == nullptr)
         return false;
-    CTreeRecord& record = TreeStore::of(this).record();
+    CTreeState& state = TreeStore::of(this);
+    CTreeRecord& record = state.record();
+    const std::uint64_t nBefore = record.revision();
     record.reserveNode(pBlock);
+    state.beforeEdit(nBefore, false);
     STreeNode node;
     node.pBlock = pBlock;
     m_listNode.push_back(node);
     record.addNode(pBlock, std::prev(m_listNode.end()));
+    state.mendAddedNode(nBefore, int(record.nodeCount()) - 1);
     return true;
 }
 
@@ -124,7 +128,8 @@ bool CTree::AddConnnection(CBlock* pDstBlock, CBlock* pSrcBlock, int nInPort, in
 {
     // The record finds the nodes that the list walk from the first node
     // would find, through its block index.
-    CTreeRecord& record = TreeStore::of(this).record();
+    CTreeState& state = TreeStore::of(this);
+    CTreeRecord& record = state.record();
     int nDst = -1;
     int nSrc = -1;
     if (!record.resolve(pDstBlock, pSrcBlock, nDst, nSrc))
@@ -132,9 +137,12 @@ bool CTree::AddConnnection(CBlock* pDstBlock, CBlock* pSrcBlock, int nInPort, in
     STreeNode* pDst = record.node(nDst);
     STreeNode* pSrc = record.node(nSrc);
     record.reserveWire();
+    const std::uint64_t nBefore = record.revision();
+    state.beforeEdit(nBefore, false);
     if (!pDst->mapInput.emplace(nInPort, std::make_pair(nOutPort, pSrc)).second)
         return false;
     record.addWire(nDst, nInPort, nOutPort, nSrc);
+    state.mendAddedWire(nBefore, int(record.wires().size()) - 1);
     return true;
 }
 
@@ -158,9 +166,14 @@ bool CTree::RemoveConnection(CBlock* pDstBlock, int nInPort)
     if (bWasteful)
         state.settle();
     record.makeChains();
+    state.beforeEdit(record.revision(), true);
+    // Nothing below allocates.
     record.forEachNodeOf(record.blockNumber(pDstBlock), [&](int n) {
-        if (record.node(n)->mapInput.erase(nInPort) != 0)
-            record.removeWire(n, nInPort);
+        if (record.node(n)->mapInput.erase(nInPort) != 0) {
+            const std::uint64_t nAt = record.revision();
+            const int nSrc = record.removeWire(n, nInPort);
+            state.mendRemovedWire(nAt, n, nInPort, nSrc);
+        }
     });
     return true;
 }
@@ -174,8 +187,12 @@ bool CTree::RemoveNode(CBlock* pBlock)
     if (record.wasteful())
         state.settle();
     record.makeChains();
+    const std::uint64_t nBefore = record.revision();
+    state.beforeEdit(nBefore, true);
     // Nothing below allocates: the removal cannot stop half-way.
     const int nBlock = record.blockNumber(pBlock);
+    state.mendBeforeRemovingBlock(nBefore, nBlock);
+    const std::uint64_t nDelaysBefore = state.delays().revision();
     state.delays().clearBlock(nBlock);
     state.weights().clearBlock(nBlock);
     record.removeBlock(nBlock, [&](int nDst, int nInPort) {
@@ -184,6 +201,7 @@ bool CTree::RemoveNode(CBlock* pBlock)
         Q_UNUSED(nErased);
     });
     record.forEachNodeOf(nBlock, [&](int n) { m_listNode.erase(record.nodeAt(n)); });
+    state.mendRemovedBlock(nBefore, nDelaysBefore, nBlock);
     return true;
 }
 

@@ -44,7 +44,10 @@ bool isUnset(CBlock* pBlock, const char* pProperty)
 bool CTree::CheckConnection(QSet<CBlock*>& setErrBlock)
 {
     CTreeState& state = TreeStore::of(this);
-    state.settle();
+    // Mended levels need no plan: the holes stay until they take too much room.
+    if (!state.walkMended())
+        state.settle();
+    state.refillMendBudget();
     state.setOrder(CTreeState::EOrder::Walk);
     if (!checkBlocks(state, m_strErrMsg, setErrBlock))
         return false;
@@ -55,10 +58,11 @@ bool CTree::CheckConnection(QSet<CBlock*>& setErrBlock)
         state.noteWalkLevelled();
         // The sequence is made from the levels as the walk left them.
         const std::vector<CBlock*>& vecBlock = state.record().blocks();
+        const std::vector<int>& vecNodeCount = state.record().nodeCounts();
         std::vector<int>& vecLevel = state.walkLevels();
         vecLevel.resize(vecBlock.size()); // reserved: allocates nothing
         for (std::size_t b = 0; b < vecBlock.size(); ++b)
-            vecLevel[b] = vecBlock[b]->getLevelInTree();
+            vecLevel[b] = vecNodeCount[b] > 0 ? vecBlock[b]->getLevelInTree() : 0;
         state.noteOrdered();
     }
     return bOk;
@@ -75,8 +79,11 @@ bool blockorder::checkBlocks(CTreeState& state, QString& strErrMsg, QSet<CBlock*
     vecFinding.clear();
     const std::vector<CBlock*>& vecBlock = record.nodeBlocks();
     const std::vector<int>& vecWired = record.wiredCounts();
+    const bool bHoles = record.hasHoles(); // removed nodes are skipped
 
     for (std::size_t nNode = 0; nNode < vecBlock.size(); ++nNode) {
+        if (bHoles && !record.nodeLive(int(nNode)))
+            continue;
         CBlock* pBlock = vecBlock[nNode];
         const auto fail = [&](SCheckFinding::EKind eKind, const char* pMessage) {
             const QString strMessage = QObject::tr(pMessage);

@@ -54,10 +54,18 @@ bool CTree::ClearDelayedInput(CBlock* pBlock, int nInPort)
 bool CTree::CheckDataflow(QSet<CBlock*>& setErrBlock)
 {
     CTreeState& state = TreeStore::of(this);
-    state.settle();
+    // Mended levels need no plan: the holes stay until they take too much room.
+    if (!state.dataflowMended())
+        state.settle();
+    state.refillMendBudget();
     state.setOrder(CTreeState::EOrder::Dataflow);
     if (!checkBlocks(state, m_strErrMsg, setErrBlock))
         return false;
+    if (state.dataflowMended()) {
+        state.storeDataflowLevels(m_nMaxLevel);
+        state.noteOrdered();
+        return true;
+    }
 
     const SDataflowPlan& plan = state.dataflow();
     const std::vector<CBlock*>& vecBlock = state.record().blocks();

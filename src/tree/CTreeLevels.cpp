@@ -38,6 +38,11 @@ bool CTree::sortTree()
         state.findings().append(std::move(finding));
         return false;
     };
+    // Levels mended through the edits since the last pass.
+    if (state.walkMended()) {
+        state.storeWalkLevels(m_nMaxLevel);
+        return true;
+    }
     const SLevelPlan& plan = state.plan();
     m_nMaxLevel = 0;
     // Levels of an unchanged plan are the last pass's: stored again, not walked.

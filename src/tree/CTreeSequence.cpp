@@ -73,7 +73,8 @@ bool CTree::getBlockOrder(CBlock* pBlock, SBlockOrder& order) const
     order.nPosition = pSequence->vecPosition[b];
     order.nPriority = state.weights().priority(nBlock);
     if (!pSequence->bDataflow) {
-        order.nLevel = pBlock->getLevelInTree();
+        // The walk's levels as it stored them: the host may have written the block since.
+        order.nLevel = state.walkLevels()[b];
         return true;
     }
     order.nLevel = state.dataflow().vecLevel[b];

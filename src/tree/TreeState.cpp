@@ -31,6 +31,9 @@ CTreeState::CTreeState(const CTreeState& other)
     , m_nOrderedWeights(other.m_nOrderedWeights)
     , m_vecWalkLevel(other.m_vecWalkLevel)
     , m_pSequence(other.m_pSequence)
+    , m_nSequenceRevision(other.m_nSequenceRevision)
+    , m_nSequenceDelays(other.m_nSequenceDelays)
+    , m_nSequenceWeights(other.m_nSequenceWeights)
     , m_pDetails(other.m_pDetails)
 { }
 
@@ -46,9 +49,44 @@ void CTreeState::compact()
             vecNewBlock[b] = record.blockNumber(m_record.blocks()[b]);
     CDelayedInputs delays = m_delays.renumbered(vecNewBlock);
     CBlockWeights weights = m_weights.renumbered(vecNewBlock);
+    std::vector<int> vecWalkLevel;
+    const bool bOrdered = m_bOrdered && m_nOrderedRevision == m_record.revision()
+        && m_nOrderedDelays == m_delays.revision() && m_nOrderedWeights == m_weights.revision();
+    if (bOrdered) {
+        vecWalkLevel.reserve(std::size_t(record.blocks().size()));
+        for (std::size_t b = 0; b < m_vecWalkLevel.size(); ++b)
+            if (vecNewBlock[b] >= 0)
+                vecWalkLevel.push_back(m_vecWalkLevel[b]);
+    }
+
+    // Nothing below throws. The diagram is the same, numbered closer: what
+    // describes it still does, renumbered alike.
+    const std::uint64_t nOld = m_record.revision();
+    const bool bWalkMended = m_walkMend.current(nOld);
+    const bool bFlowMended = flowCurrent(nOld);
+    const bool bWalkLevelled = m_nWalkLevelledRevision == nOld;
     std::swap(m_record, record);
     std::swap(m_delays, delays);
     std::swap(m_weights, weights);
+    const std::uint64_t nNew = m_record.revision();
+    // Mended only while every block has one node: node numbers are block numbers.
+    if (bWalkMended) {
+        m_walkMend.renumber(vecNewBlock);
+        m_walkMend.at(nNew);
+    }
+    if (bFlowMended) {
+        m_flowMend.renumber(vecNewBlock);
+        m_flowMend.at(nNew);
+        m_nFlowMendDelays = m_delays.revision();
+    }
+    if (bWalkLevelled)
+        m_nWalkLevelledRevision = nNew;
+    if (bOrdered) {
+        m_vecWalkLevel.swap(vecWalkLevel);
+        noteOrdered();
+    }
+    m_pSequence.reset();
+    m_pDetails.reset();
 }
 
 const SLevelPlan& CTreeState::plan()
@@ -114,15 +152,29 @@ void CTreeState::noteOrdered()
 
 const SSequence* CTreeState::sequence()
 {
+    settle();
     if (!m_bOrdered || m_nOrderedRevision != m_record.revision() || m_nOrderedDelays != m_delays.revision()
         || m_nOrderedWeights != m_weights.revision())
         return nullptr;
-    if (!m_pSequence) {
-        const bool bDataflow = m_eOrder == EOrder::Dataflow;
-        const std::vector<int>& vecLevel = bDataflow ? dataflow().vecLevel : m_vecWalkLevel;
-        m_pSequence =
-            std::make_shared<const SSequence>(SSequenceInput{m_record, m_delays, m_weights, vecLevel, bDataflow});
+    const bool bDataflow = m_eOrder == EOrder::Dataflow;
+    const std::uint64_t nRevision = m_record.revision();
+    if (m_pSequence && m_pSequence->bDataflow == bDataflow && m_nSequenceRevision == nRevision
+        && m_nSequenceDelays == m_delays.revision() && m_nSequenceWeights == m_weights.revision())
+        return m_pSequence.get();
+    const std::vector<int>& vecLevel = bDataflow ? dataflow().vecLevel : m_vecWalkLevel;
+    const SSequenceInput in{m_record, m_delays, m_weights, vecLevel, bDataflow};
+    // New blocks wired from older ones are taken in without a whole pass.
+    const bool bTakenIn = m_pSequence && m_pSequence.use_count() == 1 && m_nSequenceDelays == m_delays.revision()
+        && m_nSequenceWeights == m_weights.revision() && m_record.baseRevision() <= m_nSequenceRevision
+        && m_pSequence->appendBlocks(in);
+    if (!bTakenIn) {
+        m_pSequence.reset();
+        m_pSequence = std::make_shared<SSequence>(in);
     }
+    m_pDetails.reset();
+    m_nSequenceRevision = nRevision;
+    m_nSequenceDelays = m_delays.revision();
+    m_nSequenceWeights = m_weights.revision();
     return m_pSequence.get();
 }
 

@@ -4,6 +4,7 @@
 
 #include "TreeFindings.h"
 #include "dataflow/DataflowPass.h"
+#include "graph/LevelMend.h"
 #include "record/DelayedInputs.h"
 #include "record/TreeRecord.h"
 #include "sequence/BlockWeights.h"
@@ -106,7 +107,8 @@ public:
         m_eOrder = eOrder;
         m_nWalkLevelledRevision = ~std::uint64_t(0);
         m_bOrdered = false;
-        m_pSequence.reset();
+        if (eOrder != EOrder::Dataflow)
+            m_pSequence.reset(); // a dataflow sequence may be taken on by the next one
         m_pDetails.reset();
         m_vecWalkLevel.clear();
     }
@@ -135,8 +137,43 @@ public:
     /** @short Room that this tree's level passes reuse. */
     SPassBuffers& buffers() { return m_buffers; }
 
+    // Levels mended through edits (TreeMend.cpp): while the diagram is
+    // acyclic with one node per block, an edit changes only the levels it
+    // touches, and the next check stores them without a plan or a pass.
+
+    /** @short Whether the walk's levels of the record as it is now are held, holes and all. */
+    bool walkMended() const;
+    /** @short Whether the dataflow levels of the record and delays as they are now are held. */
+    bool dataflowMended() const;
+    /** @short A check starts: the edits up to the next one may mend so much again. */
+    void refillMendBudget();
+    /** @short Stores the held walk levels into the live blocks; needs walkMended(). */
+    void storeWalkLevels(int& nMaxLevel) const;
+    /** @short Stores the held dataflow levels into the live blocks; needs dataflowMended(). */
+    void storeDataflowLevels(int& nMaxLevel) const;
+    /**
+     * @short Before an edit of the record at revision @p nBefore: takes the
+     * levels the last passes left, where they can be mended, and makes room
+     * for one more node. May throw; then the tree is as it was.
+     */
+    void beforeEdit(std::uint64_t nBefore, bool bRemoval);
+    /** @short After AddNode() appended node @p nNode. */
+    void mendAddedNode(std::uint64_t nBefore, int nNode);
+    /** @short After AddConnnection() recorded wire @p nWire. */
+    void mendAddedWire(std::uint64_t nBefore, int nWire);
+    /** @short After the wire from node @p nSrc into input @p nInPort of node @p nDst was removed. */
+    void mendRemovedWire(std::uint64_t nBefore, int nDst, int nInPort, int nSrc);
+    /** @short Before block @p nBlock is removed: its dependents may fall. */
+    void mendBeforeRemovingBlock(std::uint64_t nBefore, int nBlock);
+    /** @short After block @p nBlock was removed; @p nDelaysBefore is the delays' revision before its names went. */
+    void mendRemovedBlock(std::uint64_t nBefore, std::uint64_t nDelaysBefore, int nBlock);
+
 private:
     void compact();
+    bool flowCurrent(std::uint64_t nRevision) const
+    {
+        return m_flowMend.current(nRevision) && m_nFlowMendDelays == m_delays.revision();
+    }
 
     CTreeRecord m_record;
     std::shared_ptr<SLevelPlan> m_pPlan; // shared with copies; changed only while unshared
@@ -160,8 +197,15 @@ private:
     std::uint64_t m_nOrderedDelays = 0;
     std::uint64_t m_nOrderedWeights = 0;
     std::vector<int> m_vecWalkLevel; // after the walk: its levels, per block
-    std::shared_ptr<const SSequence> m_pSequence; // shared with copies, never changed
+    std::shared_ptr<SSequence> m_pSequence; // shared with copies; changed only while unshared
+    std::uint64_t m_nSequenceRevision = 0; // the record's, delays' and weights' revisions it was made from
+    std::uint64_t m_nSequenceDelays = 0;
+    std::uint64_t m_nSequenceWeights = 0;
     std::shared_ptr<const SSequenceDetails> m_pDetails;
+    CLevelMend m_walkMend; // node -> 1 + its longest path down to a root, while the walk's plan is plain
+    CLevelMend m_flowMend; // block -> its dataflow level, while the dataflow plan is levelled
+    std::uint64_t m_nFlowMendDelays = 0; // the delays' revision m_flowMend is of
+    std::int64_t m_nMendBudget = 0; // edges the edits may still visit, counted down from the last check
 };
 
 } // namespace blockorder

@@ -138,3 +138,49 @@ def test_random_edits_check_as_a_fresh_tree():
                 assert edited == fresh, calls
                 checks += 1
     assert checks > 300
+
+
+def test_many_removals_keep_the_order_the_index_and_the_levels():
+    # Enough removals that the places they leave are closed up several
+    # times; blocks added twice, removed and added again, wired in a chain.
+    rng = random.Random(11)
+    count = 300
+    blocks = [blockorder.Block("gain", "B%d" % i, 1) for i in range(count)]
+    tree = blockorder.Tree(lang="en")
+    calls = []
+
+    def add(b):
+        tree.add(blocks[b])
+        calls.append(("add", b))
+        src = rng.randrange(count)
+        blocks[b].in_ports = max(blocks[b].in_ports, 1)
+        if src != b and any(c == ("add", src) for c in calls) and tree.connect(blocks[b], blocks[src], 0, 0):
+            calls.append(("connect", b, src, 0, 0))
+
+    for b in range(count):
+        add(b)
+    for b in rng.sample(range(count), 40):
+        add(b)
+    compared = 0
+    for step in range(900):
+        b = rng.randrange(count)
+        removed = tree.remove(blocks[b])
+        assert removed == any(c == ("add", b) for c in calls)
+        calls = [c for c in calls if c[1] != b and not (c[0] == "connect" and c[2] == b)]
+        if rng.randrange(3) == 0:
+            add(b)
+        if step % 30 == 0:
+            # Ports as wired, so that the walk levels the blocks; the failed
+            # ones otherwise, which the tree names through its index.
+            for i, block in enumerate(blocks):
+                block.in_ports = sum(1 for c in calls if c[0] == "connect" and c[1] == i) if step % 60 else 1
+            fresh = replay(calls, blocks)
+            assert len(tree) == len(fresh) == sum(1 for c in calls if c[0] == "add")
+            for order in ("walk", "dataflow"):
+                assert outcome(tree, blocks, order) == outcome(fresh, blocks, order), step
+                tree.check(order=order)
+                edited_levels = list(tree.levels())
+                fresh.check(order=order)
+                assert edited_levels == list(fresh.levels())
+            compared += 1
+    assert compared == 30 and len(tree) > 0
