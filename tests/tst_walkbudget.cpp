@@ -83,9 +83,9 @@ TEST_P(CWalkScaleTest, LargerLevelledWithinWhatTheSmallerTakes)
     limits.nMaxBytes = 2 * small.nPeakBytes + 4096;
     ASSERT_LT(limits.nMaxBytes, 16 * nLarge);
     const SPlanRun large = runPlan(GetParam().make(nLarge), limits);
-    EXPECT_EQ(large.eRefusal, ERefusal::None) << "refused in stage " << int(large.eStage) << ", small work "
-                                              << small.nWork << " bytes " << small.nPeakBytes << ", large work "
-                                              << large.nWork << " bytes " << large.nPeakBytes;
+    EXPECT_EQ(large.eRefusal, ERefusal::None)
+        << "refused in stage " << int(large.eStage) << ", small work " << small.nWork << " bytes " << small.nPeakBytes
+        << ", large work " << large.nWork << " bytes " << large.nPeakBytes;
     EXPECT_LE(large.nPeakBytes, limits.nMaxBytes);
 }
 
