@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The page script's first part: the data the program put in, the picture's
 // blocks and wires by index, the words' formatting, and what is highlighted.
-// The parts are one script, in the order page/embed.cmake lists them.
+// The parts are one script, in the order host/CMakeLists.txt lists them (embed.cmake).
 const data = JSON.parse(document.getElementById('report-data').textContent);
 const blocks = data.blocks;
 const texts = data.texts;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The table a page of rows at a time (every row on paper), and a block's
 // row brought into view in the table's own box.
-// The table: its rows in sequence order, made a page at a time.
 const kPageRows = 250;
 const tbody = document.querySelector('#levels tbody');
 const pager = document.getElementById('pager');
