@@ -495,23 +495,6 @@ TEST(ToolTargetMoreTest, MessagesShowNamesOneToOne)
 //  Standard streams and signals
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// A chain long enough that its table fills a pipe many times over.
-QByteArray longChain(int nBlocks)
-{
-    QByteArray baOut = "{\"blocks\": [{\"id\": \"b0\"}";
-    for (int i = 1; i < nBlocks; ++i)
-        baOut += ", {\"id\": \"b" + QByteArray::number(i) + "\", \"inPorts\": 1}";
-    baOut += "], \"wires\": [";
-    for (int i = 1; i < nBlocks; ++i)
-        baOut += (i > 1 ? ", " : "") + QByteArray("{\"from\": \"b") + QByteArray::number(i - 1) + "\", \"to\": \"b"
-            + QByteArray::number(i) + "\"}";
-    return baOut + "]}";
-}
-
-} // namespace
-
 TEST(ToolStreamsTest, ClosedStandardStreamsAreNotTakenByOthers)
 {
     QTemporaryDir dir;

@@ -29,19 +29,6 @@ extern char** environ;
 
 namespace {
 
-// A chain whose table is large (about 30 bytes a block).
-QByteArray longChain(int nBlocks)
-{
-    QByteArray baOut = "{\"blocks\": [{\"id\": \"b0\"}";
-    for (int i = 1; i < nBlocks; ++i)
-        baOut += ", {\"id\": \"b" + QByteArray::number(i) + "\", \"inPorts\": 1}";
-    baOut += "], \"wires\": [";
-    for (int i = 1; i < nBlocks; ++i)
-        baOut += (i > 1 ? ", " : "") + QByteArray("{\"from\": \"b") + QByteArray::number(i - 1) + "\", \"to\": \"b"
-            + QByteArray::number(i) + "\"}";
-    return baOut + "]}";
-}
-
 // A file with a second hard link, so that it is written in place.
 void makeLinked(const QString& strPath, const QByteArray& baData)
 {

@@ -339,6 +339,9 @@ class ReportTest(unittest.TestCase):
                                         {"features": [{"name": "prefers-color-scheme", "value": "dark"}]})
             self.assertEqual(self.driver.find_element(By.TAG_NAME, "body").value_of_css_property("background-color"),
                              "rgba(21, 24, 28, 1)")
+            # Text stays readable on its own ground: the legend's and the zoom buttons'.
+            for selector in (".legend li", "#zoom-in"):
+                self.assertGreater(self.contrast(selector), 4.5, selector)
             if SCREENSHOT:
                 self.driver.save_screenshot(SCREENSHOT.replace(".png", "-dark.png"))
         finally:
@@ -590,6 +593,24 @@ class ReportTest(unittest.TestCase):
             written[1])
         self.assertEqual(plain(self.driver.find_element(By.CSS_SELECTOR, "#details h2").text), "Block PID \\u00a01")
         self.no_console_errors()
+
+    def contrast(self, selector):
+        """The contrast ratio of an element's text against the first ground behind it that has a colour."""
+        return self.driver.execute_script("""
+            const lum = function (c) {
+              const v = c.match(/[\\d.]+/g).slice(0, 3).map(Number).map(function (x) {
+                x /= 255; return x <= 0.03928 ? x / 12.92 : Math.pow((x + 0.055) / 1.055, 2.4); });
+              return 0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2];
+            };
+            let e = document.querySelector(arguments[0]);
+            const text = getComputedStyle(e).color;
+            let ground = 'rgb(255, 255, 255)';
+            for (; e; e = e.parentElement) {
+              const b = getComputedStyle(e).backgroundColor;
+              if (b !== 'rgba(0, 0, 0, 0)' && b !== 'transparent') { ground = b; break; }
+            }
+            const a = lum(text), b = lum(ground);
+            return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);""", selector)
 
     def test_right_to_left_ids_stay_isolated(self):
         hebrew = "\u05d0\u05d1"

@@ -2,6 +2,7 @@
 #include "Generators.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <random>
 
@@ -42,20 +43,31 @@ SDiagram ringBelowInput(int nRing)
     return diagram;
 }
 
-// k split-and-merge pairs below block nTop; returns the last merge.
-int appendPairs(SDiagram& diagram, int nTop, int nPairs)
+// The prefixes of the names of a split's left and right branch and its merge.
+using FPairNames = std::array<const char*, 3>;
+
+// One split and merge number k: a left branch read from nLeftFrom, a right
+// one from nRightFrom, both merged; returns the merge.
+int addSplitMerge(
+    SDiagram& diagram, int nLeftFrom, int nRightFrom, int k, const FPairNames& apName = FPairNames{"L", "R", "M"})
+{
+    const auto name = [k](const char* pPrefix) { return QString::fromLatin1(pPrefix) + QString::number(k); };
+    const int nLeft = diagram.addBlock(name(apName[0]));
+    const int nRight = diagram.addBlock(name(apName[1]));
+    const int nMerge = diagram.addBlock(name(apName[2]));
+    feed(diagram, nLeftFrom, nLeft);
+    feed(diagram, nRightFrom, nRight);
+    feed(diagram, nLeft, nMerge);
+    feed(diagram, nRight, nMerge);
+    return nMerge;
+}
+
+// nPairs split-and-merge pairs below block nTop; returns the last merge.
+int appendPairs(SDiagram& diagram, int nTop, int nPairs, const FPairNames& apName = FPairNames{"pa", "pb", "pm"})
 {
     int nSplit = nTop;
-    for (int k = 0; k < nPairs; ++k) {
-        const int a = diagram.addBlock(QStringLiteral("pa%1").arg(k));
-        const int b = diagram.addBlock(QStringLiteral("pb%1").arg(k));
-        const int nMerge = diagram.addBlock(QStringLiteral("pm%1").arg(k));
-        feed(diagram, nSplit, a);
-        feed(diagram, nSplit, b);
-        feed(diagram, a, nMerge);
-        feed(diagram, b, nMerge);
-        nSplit = nMerge;
-    }
+    for (int k = 0; k < nPairs; ++k)
+        nSplit = addSplitMerge(diagram, nSplit, nSplit, k, apName);
     return nSplit;
 }
 
@@ -131,33 +143,6 @@ SDiagram makeLoopsNearRoots(int nBlocks, int nWires, std::uint32_t nSeed)
     return diagram;
 }
 
-namespace {
-
-// One split and merge number k: a left branch read from nLeftFrom, a right
-// one from nRightFrom, both merged; returns the merge.
-int addSplitMerge(SDiagram& diagram, int nLeftFrom, int nRightFrom, int k)
-{
-    const int nLeft = diagram.addBlock(QStringLiteral("L%1").arg(k));
-    const int nRight = diagram.addBlock(QStringLiteral("R%1").arg(k));
-    const int nMerge = diagram.addBlock(QStringLiteral("M%1").arg(k));
-    feed(diagram, nLeftFrom, nLeft);
-    feed(diagram, nRightFrom, nRight);
-    feed(diagram, nLeft, nMerge);
-    feed(diagram, nRight, nMerge);
-    return nMerge;
-}
-
-// Appends split-and-merge pairs below nTop; returns the last merge.
-int addPairsBelow(SDiagram& diagram, int nTop, int nPairs)
-{
-    int nSplit = nTop;
-    for (int k = 0; k < nPairs; ++k)
-        nSplit = addSplitMerge(diagram, nSplit, nSplit, k);
-    return nSplit;
-}
-
-} // namespace
-
 SDiagram makePairsBelowCycle(int nPairs)
 {
     SDiagram diagram;
@@ -170,7 +155,7 @@ SDiagram makePairsBelowCycle(int nPairs)
     const int nTop = diagram.addBlock(QStringLiteral("top"));
     feed(diagram, nA, nTop);
     feed(diagram, nB, nTop);
-    addPairsBelow(diagram, nTop, nPairs);
+    appendPairs(diagram, nTop, nPairs, FPairNames{"L", "R", "M"});
     return diagram;
 }
 
@@ -197,19 +182,7 @@ SDiagram makeCascadedLoops(int nStages, bool bSplitMerge)
 
 SDiagram makeCoupledPlant(int nBlocks)
 {
-    SDiagram diagram = withBlocks(nBlocks);
-    const int nInput = diagram.addBlock(QStringLiteral("in"));
-    feed(diagram, nInput, 0);
-    for (int i = 0; i < nBlocks; ++i) {
-        if (i > 0)
-            feed(diagram, i - 1, i);
-        if (i + 1 < nBlocks)
-            feed(diagram, i + 1, i);
-    }
-    const int nOutput = diagram.addBlock(QStringLiteral("out"));
-    for (int i = 0; i < nBlocks; ++i)
-        feed(diagram, i, nOutput);
-    return diagram;
+    return makeCoupledPlantReadEvery(nBlocks, 1);
 }
 
 SDiagram makeDenseRegionBelowPairs(int nRegion, int nFanIn, int nPairs, std::uint32_t nSeed)
@@ -231,7 +204,7 @@ SDiagram makeDenseRegionBelowPairs(int nRegion, int nFanIn, int nPairs, std::uin
     const int nTop = diagram.addBlock(QStringLiteral("top"));
     feed(diagram, 0, nTop);
     feed(diagram, nRegion / 2, nTop);
-    addPairsBelow(diagram, nTop, nPairs);
+    appendPairs(diagram, nTop, nPairs, FPairNames{"L", "R", "M"});
     return diagram;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // What the tests of the tool's writes look at on disk (names as bytes, lstat,
-// a directory's entries) and the tool run as another user, the one a case
-// plants files for or runs as.
+// a directory's entries), the tool run as another user, the one a case
+// plants files for or runs as, and a diagram whose table is large.
 #ifndef BLOCKORDER_TESTS_TOOLFILES_H
 #define BLOCKORDER_TESTS_TOOLFILES_H
 
@@ -40,6 +40,20 @@ inline bool hasProgram(const char* pName)
 inline QStringList entries(const QString& strDir)
 {
     return QDir(strDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A chain of nBlocks blocks as a diagram file, whose table is large (about
+// 30 bytes a block): it fills a pipe many times over.
+inline QByteArray longChain(int nBlocks)
+{
+    QByteArray baOut = "{\"blocks\": [{\"id\": \"b0\"}";
+    for (int i = 1; i < nBlocks; ++i)
+        baOut += ", {\"id\": \"b" + QByteArray::number(i) + "\", \"inPorts\": 1}";
+    baOut += "], \"wires\": [";
+    for (int i = 1; i < nBlocks; ++i)
+        baOut += (i > 1 ? ", " : "") + QByteArray("{\"from\": \"b") + QByteArray::number(i - 1) + "\", \"to\": \"b"
+            + QByteArray::number(i) + "\"}";
+    return baOut + "]}";
 }
 
 // The table the tool prints for a diagram, in English.
