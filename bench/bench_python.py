@@ -78,7 +78,10 @@ def cpp_checks(build, path):
 
 def summary(name, times, floor=None):
     median = statistics.median(times)
-    line = f"{name:44s} {median * 1e3:9.1f} ms  ({min(times) * 1e3:.1f}-{max(times) * 1e3:.1f})"
+    if median < 1e-3:  # a single call: in microseconds
+        line = f"{name:44s} {median * 1e6:9.2f} us  ({min(times) * 1e6:.2f}-{max(times) * 1e6:.2f})"
+    else:
+        line = f"{name:44s} {median * 1e3:9.1f} ms  ({min(times) * 1e3:.1f}-{max(times) * 1e3:.1f})"
     if floor:
         ratios = [t / f for t, f in zip(times, floor)]
         line += f"  {statistics.median(ratios):.2f}x ({min(ratios):.2f}-{max(ratios):.2f})"
@@ -104,7 +107,7 @@ def main():
           f"{len(large_dict['wires'])} wires; {len(small_dict['blocks'])} blocks for the check")
 
     rows = {k: [] for k in ("program", "path", "path_json", "dict_json", "check", "check_cpp",
-                            "again", "again_cpp", "levels", "level_each")}
+                            "again", "again_cpp", "levels", "level_each", "remove")}
     for _ in range(args.rounds):
         rows["program"].append(timed(lambda: subprocess.run(
             [cli, "--format", "json", "--lang", "en", "-o", os.devnull, large], check=True)))
@@ -117,7 +120,11 @@ def main():
         rows["again"].append(timed(lambda: [tree.check() for _ in range(20)]) / 20)
         rows["levels"].append(timed(lambda: [tree.levels() for _ in range(20)]) / 20)
         rows["level_each"].append(timed(lambda: [b.level for b in tree.blocks]))
-        del tree
+        # Blocks taken out one by one, as an editor deletes them: per call.
+        blocks = tree.blocks
+        picked = [blocks[(k * 7919) % len(blocks)] for k in range(1000)]
+        rows["remove"].append(timed(lambda: [tree.remove(b) for b in picked]) / 1000)
+        del tree, blocks, picked
         first, again = cpp_checks(args.build, small)
         rows["check_cpp"].append(first)
         rows["again_cpp"].append(again)
@@ -132,6 +139,7 @@ def main():
     summary("Tree.check(), repeated", rows["again"], rows["again_cpp"])
     summary("Tree.levels()", rows["levels"], rows["level_each"])
     summary("[b.level for b in tree.blocks]", rows["level_each"])
+    summary("Tree.remove(block), per call", rows["remove"])
 
 
 if __name__ == "__main__":

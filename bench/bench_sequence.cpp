@@ -69,6 +69,9 @@ void runOverhead(benchmark::State& state, bool bAnew)
     vecExtra.reserve(std::size_t(state.max_iterations) + 1);
     QSet<CBlock*> setErr;
     bool bOk = tree.CheckDataflow(setErr);
+    // The sequence of the first check, made whole before the turns: they
+    // time what each edit adds (the whole pass is the "anew" row's).
+    bOk = !tree.getSequence().isEmpty() && bOk;
     FClock::duration check{}, sequence{};
     std::size_t nBlocks = 0;
     const int nTarget = int(diagram.diagram.vecBlock.size()) / 2;

@@ -354,6 +354,76 @@ void plainPaths(const SPlain& plain, const std::vector<int>& vecCost, const std:
     }
 }
 
+// The list schedule as its rule says it, by scanning: whenever a core is
+// free (the lowest first), it takes among the ready blocks the one with
+// the longest bottom length (the costliest path from it to the end, its
+// own cost included; by relaxing every wire), ties by the sequence.
+// Per core, (block, start) in order.
+std::vector<std::vector<std::pair<int, long long>>> plainSchedule(
+    const SPlain& plain, const std::vector<int>& vecCost, const std::vector<int>& vecSequence, int nCores)
+{
+    const std::size_t n = plain.vecRank.size();
+    std::vector<long long> vecBottom(n, 0);
+    for (std::size_t b = 0; b < n; ++b)
+        vecBottom[b] = vecCost[b];
+    for (bool bChanged = true; bChanged;) {
+        bChanged = false;
+        for (std::size_t w = 0; w < plain.vecWire.size(); ++w) {
+            const std::size_t s = std::size_t(plain.vecWire[w].nSrc);
+            const std::size_t d = std::size_t(plain.vecWire[w].nDst);
+            if (plain.vecConstrains[w] && vecCost[s] + vecBottom[d] > vecBottom[s]) {
+                vecBottom[s] = vecCost[s] + vecBottom[d];
+                bChanged = true;
+            }
+        }
+    }
+    std::vector<long long> vecEnd(n, -1); // -1: not started
+    std::vector<long long> vecCoreFree(static_cast<std::size_t>(nCores), 0);
+    std::vector<std::vector<std::pair<int, long long>>> vecCore(static_cast<std::size_t>(nCores));
+    std::size_t nStarted = 0;
+    // In waves: the blocks finished when a wave starts make the ready ones;
+    // a block of cost 0 ends in its wave, and its successors wait for the
+    // next wave at the same time.
+    for (long long nNow = 0; nStarted < vecSequence.size();) {
+        const std::vector<long long> vecDone = vecEnd;
+        bool bEndedNow = false;
+        for (int c = 0; c < nCores; ++c) {
+            if (vecCoreFree[std::size_t(c)] > nNow)
+                continue;
+            int nBest = -1;
+            for (const int b : vecSequence) {
+                if (vecEnd[std::size_t(b)] >= 0)
+                    continue;
+                bool bReady = true;
+                for (std::size_t w = 0; bReady && w < plain.vecWire.size(); ++w) {
+                    const long long nSrcEnd = vecDone[std::size_t(plain.vecWire[w].nSrc)];
+                    bReady = !(plain.vecConstrains[w] && plain.vecWire[w].nDst == b && (nSrcEnd < 0 || nSrcEnd > nNow));
+                }
+                if (bReady && (nBest < 0 || vecBottom[std::size_t(b)] > vecBottom[std::size_t(nBest)]))
+                    nBest = b; // the sequence is scanned in order: ties keep the earlier
+            }
+            if (nBest < 0)
+                break;
+            vecEnd[std::size_t(nBest)] = nNow + vecCost[std::size_t(nBest)];
+            vecCoreFree[std::size_t(c)] = vecEnd[std::size_t(nBest)];
+            vecCore[std::size_t(c)].emplace_back(nBest, nNow);
+            bEndedNow = bEndedNow || vecCost[std::size_t(nBest)] == 0;
+            ++nStarted;
+        }
+        if (bEndedNow)
+            continue;
+        // The next time something ends.
+        long long nNext = -1;
+        for (std::size_t b = 0; b < n; ++b)
+            if (vecEnd[b] > nNow && (nNext < 0 || vecEnd[b] < nNext))
+                nNext = vecEnd[b];
+        if (nNext < 0)
+            break;
+        nNow = nNext;
+    }
+    return vecCore;
+}
+
 struct SGeneratedShape
 {
     const char* pName;
@@ -493,6 +563,13 @@ void expectAsPlain(int (&nOrdered)[2], CTree& tree, const CDiagramHost& host, co
                 }
             }
             EXPECT_EQ(schedule.nLength, nEnd) << strWhere;
+            std::vector<std::vector<std::pair<int, long long>>> vecGotCores;
+            for (const QVector<SScheduledBlock>& core : schedule.vecCore) {
+                vecGotCores.emplace_back();
+                for (const SScheduledBlock& entry : core)
+                    vecGotCores.back().emplace_back(host.indexOf(entry.pBlock), entry.nStart);
+            }
+            EXPECT_EQ(vecGotCores, plainSchedule(plain, vecCost, vecGot, nCores)) << strWhere << " P" << nCores;
             EXPECT_EQ(schedule.nLowerBound, std::max((nWork + nCores - 1) / nCores, nLongest)) << strWhere;
             EXPECT_GE(schedule.nLength, schedule.nLowerBound) << strWhere;
             if (nCores == 1) {

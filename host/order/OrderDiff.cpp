@@ -1,36 +1,94 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "order/OrderDiff.h"
 
-#include <QHash>
-
 #include <algorithm>
+#include <memory>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 namespace {
 
 // A wire into a block as the other version can name it: source id, ports.
-using FWireKey = std::tuple<QString, int, int>;
+using FWireKey = std::tuple<std::string_view, int, int>;
 
-std::vector<std::vector<int>> wiresInto(const SToolDiagram& diagram)
+// The wires into each block, in the file's order: block b's are
+// vecWire[vecStart[b]] up to vecWire[vecStart[b + 1]].
+struct SWiresInto
 {
-    std::vector<std::vector<int>> vecInto(diagram.vecBlock.size());
-    for (std::size_t w = 0; w < diagram.vecWire.size(); ++w)
-        vecInto[std::size_t(diagram.vecWire[w].nTo)].push_back(int(w));
-    return vecInto;
+    explicit SWiresInto(const SToolDiagram& diagram)
+        : vecStart(diagram.blockCount() + 1, 0)
+        , vecWire(diagram.vecWire.size())
+    {
+        for (const SToolWire& wire : diagram.vecWire)
+            ++vecStart[std::size_t(wire.nTo) + 1];
+        for (std::size_t b = 1; b < vecStart.size(); ++b)
+            vecStart[b] += vecStart[b - 1];
+        std::vector<int> vecAt(vecStart.begin(), vecStart.end() - 1);
+        for (std::size_t w = 0; w < diagram.vecWire.size(); ++w)
+            vecWire[std::size_t(vecAt[std::size_t(diagram.vecWire[w].nTo)]++)] = int(w);
+    }
+    std::vector<int> of(std::size_t b) const
+    {
+        return std::vector<int>(vecWire.begin() + vecStart[b], vecWire.begin() + vecStart[b + 1]);
+    }
+
+    std::vector<int> vecStart;
+    std::vector<int> vecWire;
+};
+
+// Matches the blocks of the two versions by id (unique in each): first
+// those at the same index, as most are where a diagram was edited at its
+// end, then the others through a table of ids.
+void matchBlocks(const SToolDiagram& oldDiagram, const SToolDiagram& newDiagram, std::vector<int>& vecNewOf,
+    std::vector<int>& vecOldOf)
+{
+    const std::size_t nOld = oldDiagram.blockCount();
+    const std::size_t nNew = newDiagram.blockCount();
+    vecNewOf.assign(nOld, -1);
+    vecOldOf.assign(nNew, -1);
+    for (std::size_t b = 0; b < std::min(nOld, nNew); ++b)
+        if (oldDiagram.idBytes(b) == newDiagram.idBytes(b)) {
+            vecNewOf[b] = int(b);
+            vecOldOf[b] = int(b);
+        }
+    // Ids compare as bytes, as the reader compares them.
+    std::unordered_map<std::string_view, int> mapOld;
+    for (std::size_t b = 0; b < nOld; ++b)
+        if (vecNewOf[b] < 0)
+            mapOld.emplace(oldDiagram.idBytes(b), int(b));
+    if (mapOld.empty())
+        return;
+    for (std::size_t b = 0; b < nNew; ++b) {
+        if (vecOldOf[b] >= 0)
+            continue;
+        const auto it = mapOld.find(newDiagram.idBytes(b));
+        if (it == mapOld.end())
+            continue;
+        vecOldOf[b] = it->second;
+        vecNewOf[std::size_t(it->second)] = int(b);
+    }
 }
 
 FWireKey keyOf(const SToolDiagram& diagram, int w)
 {
     const SToolWire& wire = diagram.vecWire[std::size_t(w)];
-    return FWireKey(diagram.vecBlock[std::size_t(wire.nFrom)].strId, wire.nOutPort, wire.nInPort);
+    return FWireKey(diagram.idBytes(std::size_t(wire.nFrom)), wire.nOutPort, wire.nInPort);
 }
 
 // The indices of a longest strictly increasing subsequence of @p vec.
 std::vector<char> onLongestRun(const std::vector<int>& vec)
 {
     std::vector<int> vecTail; // index into vec of the smallest tail of each length
+    vecTail.reserve(vec.size());
     std::vector<int> vecPrev(vec.size(), -1);
     for (std::size_t i = 0; i < vec.size(); ++i) {
+        // Most entries extend the longest run: no search for those.
+        if (vecTail.empty() || vec[std::size_t(vecTail.back())] < vec[i]) {
+            vecPrev[i] = vecTail.empty() ? -1 : vecTail.back();
+            vecTail.push_back(int(i));
+            continue;
+        }
         const auto it = std::lower_bound(
             vecTail.begin(), vecTail.end(), vec[i], [&](int t, int v) { return vec[std::size_t(t)] < v; });
         if (it != vecTail.begin())
@@ -58,6 +116,8 @@ std::vector<char> movedBlocks(const SOrderResult& oldResult, const SOrderResult&
             vecRank[std::size_t(b)] = nShared++;
     std::vector<int> vecPlaces;
     std::vector<int> vecPlaced; // new block of each entry
+    vecPlaces.reserve(std::size_t(nShared));
+    vecPlaced.reserve(std::size_t(nShared));
     for (const int b : oldResult.vecSequence)
         if (vecNewOf[std::size_t(b)] >= 0) {
             vecPlaces.push_back(vecRank[std::size_t(vecNewOf[std::size_t(b)])]);
@@ -93,19 +153,9 @@ SOrderDiff diffOrders(const SToolDiagram& oldDiagram, const SOrderResult& oldRes
     const SOrderResult& newResult)
 {
     SOrderDiff diff;
-    QHash<QString, int> hashOld;
-    hashOld.reserve(int(oldDiagram.vecBlock.size()));
-    for (std::size_t b = 0; b < oldDiagram.vecBlock.size(); ++b)
-        hashOld.insert(oldDiagram.vecBlock[b].strId, int(b));
-    std::vector<int> vecNewOf(oldDiagram.vecBlock.size(), -1); // old block -> new block
-    std::vector<int> vecOldOf(newDiagram.vecBlock.size(), -1);
-    for (std::size_t b = 0; b < newDiagram.vecBlock.size(); ++b) {
-        const auto it = hashOld.constFind(newDiagram.vecBlock[b].strId);
-        if (it == hashOld.constEnd())
-            continue;
-        vecOldOf[b] = it.value();
-        vecNewOf[std::size_t(it.value())] = int(b);
-    }
+    std::vector<int> vecNewOf; // old block -> new block, -1 when removed
+    std::vector<int> vecOldOf; // and back, -1 when added
+    matchBlocks(oldDiagram, newDiagram, vecNewOf, vecOldOf);
     diff.bSame = oldResult.vecSequence.size() == newResult.vecSequence.size();
     for (std::size_t p = 0; diff.bSame && p < newResult.vecSequence.size(); ++p)
         diff.bSame = vecOldOf[std::size_t(newResult.vecSequence[p])] == oldResult.vecSequence[p];
@@ -119,8 +169,8 @@ SOrderDiff diffOrders(const SToolDiagram& oldDiagram, const SOrderResult& oldRes
     // The old sequence's shared blocks by their place among the new one's.
     const std::vector<char> vecMoved = movedBlocks(oldResult, newResult, vecNewOf, vecOldOf);
 
-    const std::vector<std::vector<int>> vecOldInto = wiresInto(oldDiagram);
-    const std::vector<std::vector<int>> vecNewInto = wiresInto(newDiagram);
+    // The wires into each block, made when the first block needs them.
+    std::unique_ptr<SWiresInto> pOldInto, pNewInto;
     for (const int b : newResult.vecSequence) {
         const std::size_t n = std::size_t(b);
         const int nOld = vecOldOf[n];
@@ -138,7 +188,11 @@ SOrderDiff diffOrders(const SToolDiagram& oldDiagram, const SOrderResult& oldRes
         // something changed at it: it may be the one that moved the others.
         if (!move.bMoved && !move.bLevel && vecMoved[n] == 0)
             continue;
-        changedWires(oldDiagram, vecOldInto[o], newDiagram, vecNewInto[n], move);
+        if (!pOldInto) {
+            pOldInto = std::make_unique<SWiresInto>(oldDiagram);
+            pNewInto = std::make_unique<SWiresInto>(newDiagram);
+        }
+        changedWires(oldDiagram, pOldInto->of(o), newDiagram, pNewInto->of(n), move);
         move.bPriority = oldResult.vecPriority[o] != newResult.vecPriority[n];
         move.bDelay = oldResult.vecDelaying[o] != newResult.vecDelaying[n];
         const bool bOwnChange =

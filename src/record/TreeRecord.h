@@ -39,8 +39,10 @@ struct SRecordWire
  * removed wire keeps its place with no source, and chains of the wires into
  * and out of each node find what a removal touches without a scan. Until
  * compacted() closes them (renumbering in the same order, so the record
- * equals one made by the remaining calls alone) only the building calls
- * and the removals may use a record with holes.
+ * equals one made by the remaining calls alone) only the building calls,
+ * the removals and the checks that store mended levels (which skip the
+ * removed nodes) may use a record with holes; whatever makes a plan from
+ * it closes them first.
  */
 class CTreeRecord
 {

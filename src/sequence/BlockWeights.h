@@ -5,8 +5,8 @@
 // What a host says about each block beyond its wiring, by the record's
 // block numbers: its priority (where the data flow leaves a choice, the
 // smaller runs first; 0 when never set) and its cost (the time it takes;
-// 1 when never set). Its revision tells when a sequence made with them is
-// out of date.
+// 1 when never set). Its revisions tell when a sequence (which depends on
+// the priorities only) or a schedule made with them is out of date.
 
 #include <cstdint>
 #include <vector>
@@ -24,6 +24,7 @@ public:
         m_vecPriority[std::size_t(nBlock)] = nPriority;
         m_vecSet[std::size_t(nBlock)] |= kPriority;
         ++m_nRevision;
+        ++m_nPriorityRevision;
     }
     /** @short Sets block @p nBlock's cost, at least 0; may throw, then nothing changed. */
     void setCost(int nBlock, int nCost)
@@ -46,6 +47,7 @@ public:
             m_vecCost[std::size_t(nBlock)] = 1;
         m_vecSet[std::size_t(nBlock)] = 0;
         ++m_nRevision;
+        ++m_nPriorityRevision;
     }
 
     /**
@@ -65,6 +67,7 @@ public:
                 fresh.setCost(nNew, m_vecCost[b]);
         }
         fresh.m_nRevision = m_nRevision + 1;
+        fresh.m_nPriorityRevision = m_nPriorityRevision + 1;
         return fresh;
     }
 
@@ -85,10 +88,13 @@ public:
         m_vecCost.clear();
         m_vecSet.clear();
         ++m_nRevision;
+        ++m_nPriorityRevision;
     }
 
     /** @short A number that changes with every change. */
     std::uint64_t revision() const { return m_nRevision; }
+    /** @short One that changes with every change but of a cost alone: the sequence does not depend on costs. */
+    std::uint64_t priorityRevision() const { return m_nPriorityRevision; }
 
 private:
     static constexpr char kPriority = 1;
@@ -105,6 +111,7 @@ private:
     std::vector<int> m_vecCost; // block -> cost; empty while none was set
     std::vector<char> m_vecSet; // block -> which of the two the host set
     std::uint64_t m_nRevision = 0;
+    std::uint64_t m_nPriorityRevision = 0;
 };
 
 } // namespace blockorder

@@ -89,6 +89,7 @@ bool SSequence::appendBlocks(const SSequenceInput& in)
         vecChain.swap(vecNewChain);
     Q_ASSERT(int(vecChain.size()) == nMaxLevel);
     nWires = vecWire.size();
+    out = SBlockGraph(); // Kahn's graph of the blocks before; the details make it anew
     return true;
 }
 

@@ -44,14 +44,15 @@ namespace {
 constexpr std::uint64_t kNoWire = ~std::uint64_t(0);
 
 // Kahn's algorithm on the constraining wires, taking the smallest rank among
-// the blocks ready (CRankQueue); vecByRank lists the blocks by rank.
-std::vector<int> kahnByRank(const SSequenceInput& in, const std::vector<int>& vecByRank)
+// the blocks ready (CRankQueue); vecByRank lists the blocks by rank. The
+// graph it makes is left in blocks, for the details.
+std::vector<int> kahnByRank(const SSequenceInput& in, const std::vector<int>& vecByRank, SBlockGraph& blocks)
 {
     const std::size_t nBlocks = vecByRank.size();
     std::vector<int> vecRank(nBlocks);
     for (std::size_t r = 0; r < nBlocks; ++r)
         vecRank[std::size_t(vecByRank[r])] = int(r);
-    const SBlockGraph blocks = blockGraph(
+    blocks = blockGraph(
         in.record, SBlockGraph::EDirection::TowardsTargets, [&](int w) { return constrains(in.record, in.delays, w); },
         false);
     Q_ASSERT(blocks.vecStart.size() == nBlocks + 1);
@@ -196,6 +197,34 @@ bool scanWires(const SSequenceInput& in, const std::vector<int>& vecRank, std::v
     return bForward;
 }
 
+// The blocks of vecOrder by bottom length, longest first, equal lengths
+// in vecOrder's order: by counting while the lengths are small (as without
+// costs, where a length is at most the number of levels), else by sorting.
+std::vector<int> byBottom(const std::vector<int>& vecOrder, const std::vector<std::int64_t>& vecBottom)
+{
+    const std::size_t nBlocks = vecOrder.size();
+    std::int64_t nMax = 0;
+    for (const std::int64_t nBottom : vecBottom)
+        nMax = std::max(nMax, nBottom);
+    std::vector<int> vecBy;
+    if (nMax > std::int64_t(nBlocks)) {
+        vecBy = vecOrder;
+        std::stable_sort(vecBy.begin(), vecBy.end(),
+            [&](int a, int b) { return vecBottom[std::size_t(a)] > vecBottom[std::size_t(b)]; });
+        return vecBy;
+    }
+    // vecAt[k]: where the blocks of bottom length nMax - k start.
+    std::vector<int> vecAt(std::size_t(nMax) + 2, 0);
+    for (const std::int64_t nBottom : vecBottom)
+        ++vecAt[std::size_t(nMax - nBottom) + 1];
+    for (std::size_t k = 1; k < vecAt.size(); ++k)
+        vecAt[k] += vecAt[k - 1];
+    vecBy.resize(nBlocks);
+    for (const int b : vecOrder)
+        vecBy[std::size_t(vecAt[std::size_t(nMax - vecBottom[std::size_t(b)])]++)] = b;
+    return vecBy;
+}
+
 } // namespace
 
 SSequence::SSequence(const SSequenceInput& in)
@@ -221,7 +250,7 @@ SSequence::SSequence(const SSequenceInput& in)
     std::vector<int> vecLevelSrc; // block -> its level wire's source, for the chain
     const bool bForward = scanWires(in, vecRank, vecOverride, vecLevelWire, vecLevelSrc);
 
-    vecOrder = bForward ? std::move(vecByKey) : kahnByRank(in, vecByKey);
+    vecOrder = bForward ? std::move(vecByKey) : kahnByRank(in, vecByKey, out);
     vecPosition.resize(nBlocks);
     for (std::size_t p = 0; p < nBlocks; ++p)
         vecPosition[std::size_t(vecOrder[p])] = int(p);
@@ -247,15 +276,15 @@ SSequenceDetails::SSequenceDetails(const SSequenceInput& in, const SSequence& se
     const std::size_t nBlocks = sequence.vecOrder.size();
     bWeighted = in.weights.hasCosts();
 
-    // The constraining wires both ways, each in the order recorded.
+    // The constraining wires by source, each in the order recorded, unless
+    // Kahn's algorithm made them for the sequence.
     const auto constraining = [&](int w) { return constrains(in.record, in.delays, w); };
-    SBlockGraph out = blockGraph(in.record, SBlockGraph::EDirection::TowardsTargets, constraining, false);
-    SBlockGraph into = blockGraph(in.record, SBlockGraph::EDirection::TowardsSources, constraining, false);
-    Q_ASSERT(out.vecStart.size() == nBlocks + 1);
-    vecOutStart = std::move(out.vecStart);
-    vecOutTo = std::move(out.vecTo);
-    vecInStart = std::move(into.vecStart);
-    vecInFrom = std::move(into.vecTo);
+    if (sequence.out.vecStart.empty())
+        out = blockGraph(in.record, SBlockGraph::EDirection::TowardsTargets, constraining, false);
+    const SBlockGraph& graph = outOf(sequence, *this);
+    Q_ASSERT(graph.vecStart.size() == nBlocks + 1);
+    const int* const pStart = graph.vecStart.data();
+    const int* const pTo = graph.vecTo.data();
 
     vecCost.resize(nBlocks);
     for (std::size_t b = 0; b < nBlocks; ++b) {
@@ -264,18 +293,21 @@ SSequenceDetails::SSequenceDetails(const SSequenceInput& in, const SSequence& se
         nWork += vecCost[b];
     }
 
-    // Backwards through the sequence: each block's latest level and its
-    // bottom length are final once every block it feeds was seen.
-    std::vector<int> vecLatest(nBlocks, sequence.nMaxLevel);
-    vecBottom.assign(nBlocks, 0);
+    // Backwards through the sequence: every block a block feeds comes later
+    // in it, so its latest level and bottom length are final by then.
+    std::vector<int> vecLatest(nBlocks);
+    vecBottom.resize(nBlocks);
     for (auto it = sequence.vecOrder.rbegin(); it != sequence.vecOrder.rend(); ++it) {
-        const int t = *it;
-        vecBottom[std::size_t(t)] += vecCost[std::size_t(t)];
-        for (int e = vecInStart[std::size_t(t)]; e < vecInStart[std::size_t(t) + 1]; ++e) {
-            const int s = vecInFrom[std::size_t(e)];
-            vecLatest[std::size_t(s)] = std::min(vecLatest[std::size_t(s)], vecLatest[std::size_t(t)] - 1);
-            vecBottom[std::size_t(s)] = std::max(vecBottom[std::size_t(s)], vecBottom[std::size_t(t)]);
+        const std::size_t s = std::size_t(*it);
+        int nLatest = sequence.nMaxLevel;
+        std::int64_t nBelow = 0;
+        for (int e = pStart[s]; e < pStart[s + 1]; ++e) {
+            const std::size_t t = std::size_t(pTo[e]);
+            nLatest = std::min(nLatest, vecLatest[t] - 1);
+            nBelow = std::max(nBelow, vecBottom[t]);
         }
+        vecLatest[s] = nLatest;
+        vecBottom[s] = nBelow + vecCost[s];
     }
     vecSlack.resize(nBlocks);
     for (std::size_t b = 0; b < nBlocks; ++b) {
@@ -288,14 +320,16 @@ SSequenceDetails::SSequenceDetails(const SSequenceInput& in, const SSequence& se
         nCriticalLength = std::int64_t(vecCritical.size());
         return;
     }
-    // Forwards: the costliest path into each block, its first costliest source.
+    // Forwards: the costliest path into each block, its first costliest
+    // source in the order the wires were recorded.
+    const SBlockGraph into = blockGraph(in.record, SBlockGraph::EDirection::TowardsSources, constraining, false);
     std::vector<std::int64_t> vecFinish(nBlocks, 0);
     std::vector<int> vecPred(nBlocks, -1);
     int nEnd = -1;
     for (const int b : sequence.vecOrder) {
         std::int64_t nBefore = 0;
-        for (int e = vecInStart[std::size_t(b)]; e < vecInStart[std::size_t(b) + 1]; ++e) {
-            const int s = vecInFrom[std::size_t(e)];
+        for (int e = into.vecStart[std::size_t(b)]; e < into.vecStart[std::size_t(b) + 1]; ++e) {
+            const int s = into.vecTo[std::size_t(e)];
             if (vecPred[std::size_t(b)] < 0 || vecFinish[std::size_t(s)] > nBefore) {
                 nBefore = vecFinish[std::size_t(s)];
                 vecPred[std::size_t(b)] = s;
@@ -317,19 +351,26 @@ std::vector<std::vector<SScheduled>> listSchedule(
     Q_ASSERT(nCores >= 1);
     const std::size_t nBlocks = sequence.vecOrder.size();
     std::vector<std::vector<SScheduled>> vecCore(static_cast<std::size_t>(nCores));
-    std::vector<int> vecPending(nBlocks);
-    for (std::size_t b = 0; b < nBlocks; ++b)
-        vecPending[b] = details.vecInStart[b + 1] - details.vecInStart[b];
+    nLength = 0;
+    if (nBlocks == 0)
+        return vecCore;
+    const SBlockGraph& graph = outOf(sequence, details);
+    std::vector<int> vecPending(nBlocks, 0);
+    for (const int v : graph.vecTo)
+        ++vecPending[std::size_t(v)];
 
-    // Ready blocks: the longest bottom length first, then the sequence.
-    using FReady = std::pair<std::int64_t, int>; // (-bottom, position)
-    std::priority_queue<FReady, std::vector<FReady>, std::greater<FReady>> ready;
-    const auto makeReady = [&](int b) {
-        ready.emplace(-details.vecBottom[std::size_t(b)], sequence.vecPosition[std::size_t(b)]);
-    };
+    // Ready blocks by rank: the longest bottom length first, then the sequence.
+    const std::vector<int> vecByRank = byBottom(sequence.vecOrder, details.vecBottom);
+    std::vector<int> vecRank(nBlocks);
+    for (std::size_t r = 0; r < nBlocks; ++r)
+        vecRank[std::size_t(vecByRank[r])] = int(r);
+    CRankQueue ready(nBlocks);
+    const auto makeReady = [&](int b) { ready.insert(std::size_t(vecRank[std::size_t(b)])); };
     for (std::size_t b = 0; b < nBlocks; ++b)
         if (vecPending[b] == 0)
             makeReady(int(b));
+    for (std::vector<SScheduled>& core : vecCore)
+        core.reserve(nBlocks / std::size_t(nCores) + 1);
     std::priority_queue<int, std::vector<int>, std::greater<int>> freeCores;
     for (int c = 0; c < nCores; ++c)
         freeCores.push(c);
@@ -346,8 +387,7 @@ std::vector<std::vector<SScheduled>> listSchedule(
     std::size_t nTaken = 0;
     for (;;) {
         while (!freeCores.empty() && !ready.empty()) {
-            const int b = sequence.vecOrder[std::size_t(ready.top().second)];
-            ready.pop();
+            const int b = vecByRank[ready.take()];
             const int c = freeCores.top();
             freeCores.pop();
             vecCore[std::size_t(c)].push_back(SScheduled{b, nNow});
@@ -361,10 +401,9 @@ std::vector<std::vector<SScheduled>> listSchedule(
             const SEnd end = running.top();
             running.pop();
             freeCores.push(end.nCore);
-            for (int e = details.vecOutStart[std::size_t(end.nBlock)];
-                 e < details.vecOutStart[std::size_t(end.nBlock) + 1]; ++e)
-                if (--vecPending[std::size_t(details.vecOutTo[std::size_t(e)])] == 0)
-                    makeReady(details.vecOutTo[std::size_t(e)]);
+            for (int e = graph.vecStart[std::size_t(end.nBlock)]; e < graph.vecStart[std::size_t(end.nBlock) + 1]; ++e)
+                if (--vecPending[std::size_t(graph.vecTo[std::size_t(e)])] == 0)
+                    makeReady(graph.vecTo[std::size_t(e)]);
         }
     }
     Q_ASSERT(nTaken == nBlocks);

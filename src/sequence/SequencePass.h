@@ -7,6 +7,8 @@
 // priorities and costs (SequencePass.cpp explains the rule). Made once per
 // check and kept until the diagram, its delays or its weights change.
 
+#include "dataflow/BlockGraph.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +54,7 @@ struct SSequence
     std::vector<int> vecWidth; // level - 1 -> its blocks
     int nMaxLevel = 0;
     std::vector<int> vecChain; // a longest chain by blocks, source first: level wires back from the top
+    SBlockGraph out; // when Kahn's algorithm ran: the constraining wires by source, for the details
 };
 
 /**
@@ -68,12 +71,18 @@ struct SSequenceDetails
     std::int64_t nCriticalLength = 0; // the sum of its costs
     std::int64_t nWork = 0; // the sum of every block's cost
     bool bWeighted = false; // whether a host's cost was set
-    // Constraining wires between blocks, by source (to targets) and by
-    // target (from sources); and each block's cost and bottom length (the
-    // longest path of costs from it to the end, its own cost included).
-    std::vector<int> vecOutStart, vecOutTo, vecInStart, vecInFrom;
+    // The constraining wires by source, unless the sequence holds them
+    // (outOf()); each block's cost and bottom length (the longest path of
+    // costs from it to the end, its own cost included).
+    SBlockGraph out;
     std::vector<std::int64_t> vecCost, vecBottom;
 };
+
+/** @short The constraining wires by source, from whichever of the two made them. */
+inline const SBlockGraph& outOf(const SSequence& sequence, const SSequenceDetails& details)
+{
+    return sequence.out.vecStart.empty() ? details.out : sequence.out;
+}
 
 /** @short One block's place in a schedule. */
 struct SScheduled

@@ -159,13 +159,13 @@ const SSequence* CTreeState::sequence()
     const bool bDataflow = m_eOrder == EOrder::Dataflow;
     const std::uint64_t nRevision = m_record.revision();
     if (m_pSequence && m_pSequence->bDataflow == bDataflow && m_nSequenceRevision == nRevision
-        && m_nSequenceDelays == m_delays.revision() && m_nSequenceWeights == m_weights.revision())
+        && m_nSequenceDelays == m_delays.revision() && m_nSequenceWeights == m_weights.priorityRevision())
         return m_pSequence.get();
     const std::vector<int>& vecLevel = bDataflow ? dataflow().vecLevel : m_vecWalkLevel;
     const SSequenceInput in{m_record, m_delays, m_weights, vecLevel, bDataflow};
     // New blocks wired from older ones are taken in without a whole pass.
     const bool bTakenIn = m_pSequence && m_pSequence.use_count() == 1 && m_nSequenceDelays == m_delays.revision()
-        && m_nSequenceWeights == m_weights.revision() && m_record.baseRevision() <= m_nSequenceRevision
+        && m_nSequenceWeights == m_weights.priorityRevision() && m_record.baseRevision() <= m_nSequenceRevision
         && m_pSequence->appendBlocks(in);
     if (!bTakenIn) {
         m_pSequence.reset();
@@ -174,7 +174,7 @@ const SSequence* CTreeState::sequence()
     m_pDetails.reset();
     m_nSequenceRevision = nRevision;
     m_nSequenceDelays = m_delays.revision();
-    m_nSequenceWeights = m_weights.revision();
+    m_nSequenceWeights = m_weights.priorityRevision();
     return m_pSequence.get();
 }
 

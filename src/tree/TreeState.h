@@ -41,8 +41,10 @@ public:
     /**
      * @short Closes the holes that removals left in the record, renumbering
      * the delayed inputs and the weights with it, so that what is made from them equals
-     * what a tree built by the remaining calls alone makes. Before a check
-     * or a report reads the record. May throw; then nothing changed.
+     * what a tree built by the remaining calls alone makes. Before a plan,
+     * a sequence or a report is made from the record; a check that stores
+     * mended levels reads it with its holes. The mended levels and the last
+     * check's standing are renumbered with it. May throw; then nothing changed.
      */
     void settle()
     {
@@ -198,7 +200,7 @@ private:
     std::uint64_t m_nOrderedWeights = 0;
     std::vector<int> m_vecWalkLevel; // after the walk: its levels, per block
     std::shared_ptr<SSequence> m_pSequence; // shared with copies; changed only while unshared
-    std::uint64_t m_nSequenceRevision = 0; // the record's, delays' and weights' revisions it was made from
+    std::uint64_t m_nSequenceRevision = 0; // the record's, delays' and priorities' revisions it was made from
     std::uint64_t m_nSequenceDelays = 0;
     std::uint64_t m_nSequenceWeights = 0;
     std::shared_ptr<const SSequenceDetails> m_pDetails;
