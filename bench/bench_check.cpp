@@ -278,6 +278,9 @@ void runKeptMemory(benchmark::State& state, const FMake& make)
     state.counters["wires"] = double(nWires);
     state.counters["kept_B_per_block"] = double(nKept) / double(nBlocks);
     state.counters["members_B_per_block"] = double(nMembers) / double(nBlocks);
+    // The whole tree, the library's arrays and the exported list and maps together.
+    state.counters["total_B_per_block"] = double(nKept + nMembers) / double(nBlocks);
+    state.counters["wires_per_block"] = double(nWires) / double(nBlocks);
 }
 
 // Edits as an editor makes them, each followed by its check, against as many

@@ -9,6 +9,8 @@ points, outputs on every block that feeds nothing, named middle types) with
 a few loops broken by delay blocks added near its outputs:
 - order(path).to_json() on 200,000 blocks beside the program's whole run
   (blockorder --format json -o /dev/null FILE, a process of its own);
+- the same as a fresh process (python3 -c: the interpreter's start, the
+  import, order(path).to_json() written to /dev/null), and the import alone;
 - order(dict).to_json() on the same diagram already in memory as a dict;
 - Tree.check() on 100,000 blocks built from Python beside the C++ check of
   the same file's blocks (bench_host's FileCheckFirst and FileCheckRepeated).
@@ -106,11 +108,20 @@ def main():
     print(f"{os.path.getsize(large) / 1e6:.1f} MB, {len(large_dict['blocks'])} blocks, "
           f"{len(large_dict['wires'])} wires; {len(small_dict['blocks'])} blocks for the check")
 
-    rows = {k: [] for k in ("program", "path", "path_json", "dict_json", "check", "check_cpp",
-                            "again", "again_cpp", "levels", "level_each", "remove")}
+    rows = {k: [] for k in ("program", "path", "path_json", "fresh", "import", "bare", "dict_json", "check",
+                            "check_cpp", "again", "again_cpp", "levels", "level_each", "remove")}
+    env = dict(os.environ, PYTHONPATH=os.path.join(args.build, "python"))
+    fresh = "import sys, blockorder; sys.stdout.write(blockorder.order(sys.argv[1], lang='en').to_json())"
     for _ in range(args.rounds):
         rows["program"].append(timed(lambda: subprocess.run(
-            [cli, "--format", "json", "--lang", "en", "-o", os.devnull, large], check=True)))
+            [cli, "--format", "json", "--lang", "en", "-o", os.devnull, large], check=True,
+            stderr=subprocess.DEVNULL)))
+        with open(os.devnull, "w") as null:
+            rows["fresh"].append(timed(lambda: subprocess.run(
+                [sys.executable, "-c", fresh, large], check=True, stdout=null, stderr=subprocess.DEVNULL, env=env)))
+        rows["import"].append(timed(lambda: subprocess.run([sys.executable, "-c", "import blockorder"], check=True,
+                                                           env=env)))
+        rows["bare"].append(timed(lambda: subprocess.run([sys.executable, "-c", "pass"], check=True, env=env)))
         rows["path"].append(timed(lambda: blockorder.order(large, lang="en")))
         rows["path_json"].append(timed(lambda: blockorder.order(large, lang="en").to_json()))
         rows["dict_json"].append(timed(lambda: blockorder.order(large_dict, lang="en").to_json()))
@@ -132,6 +143,9 @@ def main():
     summary("program, whole run, --format json", rows["program"])
     summary("order(path)", rows["path"], rows["program"])
     summary("order(path).to_json()", rows["path_json"], rows["program"])
+    summary("fresh process: order(path).to_json()", rows["fresh"], rows["program"])
+    summary("fresh process: import blockorder alone", rows["import"])
+    summary("fresh process: python3 -c pass", rows["bare"])
     summary("order(dict).to_json()", rows["dict_json"], rows["program"])
     summary("C++ check, first after building", rows["check_cpp"])
     summary("Tree.check(), first after building", rows["check"], rows["check_cpp"])

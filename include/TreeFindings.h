@@ -37,7 +37,7 @@ struct SCheckFinding
         InputsUnwired, ///< a block whose wired inputs do not match its port count
         NoRoot, ///< every block feeds another: the level pass has nowhere to start
         LevelsOutOfRange, ///< some level would not fit an int
-        LevelsNotComputable, ///< the level pass would take too long
+        LevelsNotComputable, ///< the level pass would take too long or too much memory (its text says which)
         AlgebraicLoop, ///< CheckDataflow(): blocks that feed each other within one step
         PriorityOverridden ///< a warning (CTree::getWarnings()): a wire makes a block of larger priority number run
                            ///< first

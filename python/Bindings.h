@@ -45,9 +45,6 @@ inline QString toQString(const std::string& strText)
     return QString::fromUtf8(strText.data(), int(strText.size()));
 }
 
-/** @short "zh" or "en" from a lang= argument; None follows the locale as the program does. */
-QString languageArgument(const py::object& objLang);
-
 } // namespace python
 } // namespace blockorder
 

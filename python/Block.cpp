@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,20 @@ namespace blockorder {
 namespace python {
 
 namespace {
+
+// One text per type name, shared by the blocks of that type: a check
+// that asks every block its type then reads a few texts, not one per block.
+QString typeName(const std::string& strType)
+{
+    static auto* const s_pTypes = new std::unordered_map<std::string, QString>; // with the GIL held
+    const auto it = s_pTypes->find(strType);
+    if (it != s_pTypes->end())
+        return it->second;
+    const QString strName = toQString(strType);
+    if (s_pTypes->size() < 4096)
+        s_pTypes->emplace(strType, strName);
+    return strName;
+}
 
 int portCount(int nInPorts)
 {
@@ -30,14 +45,14 @@ void setProperty(CBlockHandle& block, const std::string& strName, const py::obje
     if (strName.empty())
         throw py::value_error("a property needs a name");
     // None removes the property, as an invalid value does in Qt.
-    block.m_block.setProperty(strName.c_str(), objValue.is_none() ? QVariant() : toVariant(objValue));
+    block.setProperty(strName.c_str(), objValue.is_none() ? QVariant() : toVariant(objValue));
 }
 
 py::dict properties(const CBlockHandle& block)
 {
     py::dict dict;
-    for (const QByteArray& baName : block.m_block.dynamicPropertyNames())
-        dict[toPython(baName)] = fromVariant(block.m_block.property(baName.constData()));
+    for (const QByteArray& baName : block.dynamicPropertyNames())
+        dict[toPython(baName)] = fromVariant(block.property(baName.constData()));
     return dict;
 }
 
@@ -54,21 +69,21 @@ void setProperties(CBlockHandle& block, const py::dict& dict)
         if (vecNew.back().first.empty())
             throw py::value_error("a property needs a name");
     }
-    for (const QByteArray& baName : block.m_block.dynamicPropertyNames())
-        block.m_block.setProperty(baName.constData(), QVariant());
+    for (const QByteArray& baName : block.dynamicPropertyNames())
+        block.setProperty(baName.constData(), QVariant());
     for (const auto& property : vecNew)
-        block.m_block.setProperty(property.first.c_str(), property.second);
+        block.setProperty(property.first.c_str(), property.second);
 }
 
 std::string blockRepr(CBlockHandle& block)
 {
-    return "Block(type=" + py::repr(toPython(block.m_block.getBlockType())).cast<std::string>()
-        + ", name=" + py::repr(toPython(block.m_block.getCustomShowName())).cast<std::string>()
-        + ", in_ports=" + std::to_string(block.m_block.getInPortSize())
+    return "Block(type=" + py::repr(toPython(block.getBlockType())).cast<std::string>()
+        + ", name=" + py::repr(toPython(block.getCustomShowName())).cast<std::string>()
+        + ", in_ports=" + std::to_string(block.getInPortSize())
         + ", level="
         // The level is the running check's to write.
         + (anyTreeRunning() && heldByRunningTree(block) ? std::string("(being checked)")
-                                                        : std::to_string(block.m_block.getLevelInTree()))
+                                                        : std::to_string(block.getLevelInTree()))
         + ")";
 }
 
@@ -85,9 +100,9 @@ level that the last check of a tree holding it wrote.
     block.def(py::init([](const std::string& strType, const std::string& strName, int nInPorts,
                            const py::object& objProperties) {
         auto pBlock = std::make_unique<CBlockHandle>();
-        pBlock->m_block.setBlockType(toQString(strType));
-        pBlock->m_block.setCustomShowName(toQString(strName));
-        pBlock->m_block.setInPortSize(portCount(nInPorts));
+        pBlock->setBlockType(typeName(strType));
+        pBlock->setCustomShowName(toQString(strName));
+        pBlock->setInPortSize(portCount(nInPorts));
         if (!objProperties.is_none())
             setProperties(*pBlock, objProperties.cast<py::dict>());
         return pBlock;
@@ -95,31 +110,31 @@ level that the last check of a tree holding it wrote.
         py::arg("type") = "", py::arg("name") = "", py::arg("in_ports") = 0, py::arg("properties") = py::none(),
         "A block of the given type, display name, input-port count and properties (a dict).");
     block.def_property(
-        "type", [](CBlockHandle& b) { return toPython(b.m_block.getBlockType()); },
+        "type", [](CBlockHandle& b) { return toPython(b.getBlockType()); },
         [](CBlockHandle& b, const std::string& strType) {
             b.ensureIdle();
-            b.m_block.setBlockType(toQString(strType));
+            b.setBlockType(typeName(strType));
         },
         "The type name (\"input\", \"output\", \"pid\", ...), compared exactly.");
     block.def_property(
-        "name", [](CBlockHandle& b) { return toPython(b.m_block.getCustomShowName()); },
+        "name", [](CBlockHandle& b) { return toPython(b.getCustomShowName()); },
         [](CBlockHandle& b, const std::string& strName) {
             b.ensureIdle();
-            b.m_block.setCustomShowName(toQString(strName));
+            b.setCustomShowName(toQString(strName));
         },
         "The display name, used in the error text.");
     block.def_property(
-        "in_ports", [](CBlockHandle& b) { return b.m_block.getInPortSize(); },
+        "in_ports", [](CBlockHandle& b) { return b.getInPortSize(); },
         [](CBlockHandle& b, int nInPorts) {
             b.ensureIdle();
-            b.m_block.setInPortSize(portCount(nInPorts));
+            b.setInPortSize(portCount(nInPorts));
         },
         "The number of input ports that must be wired (at least 0); they are numbered from 0.");
     block.def_property_readonly(
         "level",
         [](const CBlockHandle& b) {
             b.ensureIdle();
-            return b.m_block.getLevelInTree();
+            return b.getLevelInTree();
         },
         "The level that the last check wrote (0 before any, and after a refused level pass).");
     block.def_property_readonly(

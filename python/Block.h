@@ -21,12 +21,18 @@ bool anyTreeRunning();
 /** @short Whether a tree whose check is running holds @p block (TreeCheck.cpp). */
 bool heldByRunningTree(const CBlockHandle& block);
 
-/** @short A block of the module's. */
-class CBlockHandle
+/**
+ * @short A block of the module's: the library's block itself, so that a
+ * block the library names is known as the module's without a lookup.
+ */
+class CBlockHandle : public CBlock
 {
 public:
-    CBlock m_block;
     int m_nHeld = 0; // the adds of it that trees hold, changed with the GIL held
+    int m_nMark = 0; // scratch of one call that holds the GIL throughout
+
+    /** @short The module's block of @p pBlock, a block of a module's tree. */
+    static CBlockHandle* of(CBlock* pBlock) { return static_cast<CBlockHandle*>(pBlock); }
 
     /** @short Refuses a change while a tree holding the block is being checked. */
     void ensureIdle() const

@@ -2,6 +2,7 @@
 // order(): the program's run in-process. The same reader, the same ordering
 // through the library and the same formats; only the arguments come from
 // Python and the algebraic loops are a warning or an exception.
+#include "Arguments.h"
 #include "Bindings.h"
 #include "FreshTree.h"
 #include "Input.h"
@@ -14,7 +15,6 @@
 #include "order/OrderResult.h"
 #include "order/RunNotes.h"
 #include "order/Vocabulary.h"
-#include "text/Translation.h"
 
 #include <atomic>
 #include <memory>
@@ -30,12 +30,7 @@ namespace {
 SOrderOptions orderOptions(const std::string& strOrder, const py::object& objDelayTypes)
 {
     SOrderOptions options;
-    int nOrder = 0;
-    if (!valueNamed(orderNames(), strOrder, &nOrder))
-        throw py::value_error(QStringLiteral("unknown order \"%1\": use %2")
-                                  .arg(toQString(strOrder), nameList(orderNames()))
-                                  .toStdString());
-    options.eOrder = EOrder(nOrder);
+    options.eOrder = orderArgument(strOrder);
     // As --delay-types takes them: a comma-separated str, or any iterable of
     // str, read as the program reads them joined by commas.
     if (py::isinstance<py::str>(objDelayTypes))
@@ -130,11 +125,7 @@ py::object order(const py::handle& objDiagram, const std::string& strOrder, cons
             throw py::value_error("cores must be a whole number from 1 to 65536");
         pWork->options.nCores = nCores;
     }
-    int nAlgebraic = 0;
-    if (!valueNamed(algebraicLoopNames(), strAlgebraic, &nAlgebraic))
-        throw py::value_error("unknown mode \"" + strAlgebraic + "\" for algebraic_loops: use "
-            + nameList(algebraicLoopNames(), QStringLiteral(" or ")).toStdString());
-    const EAlgebraicLoops eAlgebraic = EAlgebraicLoops(nAlgebraic);
+    const EAlgebraicLoops eAlgebraic = algebraicLoopsArgument(strAlgebraic);
     pWork->strLang = languageArgument(objLang);
     pWork->eAlgebraic = eAlgebraic;
     pWork->bDelayTypesGiven = !objDelayTypes.is_none();
@@ -187,17 +178,6 @@ CResult orderAgain(const SResultSource& source, const QString& strLang)
     if (!work.bRead)
         throw std::runtime_error("a pickled blockorder.Result that its diagram no longer gives");
     return work.made(source.strOrder);
-}
-
-QString languageArgument(const py::object& objLang)
-{
-    if (objLang.is_none())
-        return localeLanguage();
-    const std::string strLang = py::str(objLang).cast<std::string>();
-    if (!py::isinstance<py::str>(objLang) || !isLanguage(toQString(strLang)))
-        throw py::value_error("unknown language " + py::repr(objLang).cast<std::string>() + ": use "
-            + nameList(languageNames(), QStringLiteral(" or "), "\"").toStdString());
-    return toQString(strLang);
 }
 
 void defineOrder(py::module_& module)

@@ -5,7 +5,9 @@
 
 #include "order/SequenceText.h"
 
+#include "Arguments.h"
 #include "Language.h"
+#include "PropertyValue.h"
 #include "WithoutGil.h"
 #include "format/ResultFormat.h"
 #include "picture/LayoutProcess.h"
@@ -125,8 +127,18 @@ py::object toNetworkx(const CResult& result)
     for (const SToolBlock& block : diagram.vecBlock) {
         vecId.push_back(toPython(block.strId));
         const int nLoop = order.vecLoopOf.empty() ? -1 : order.vecLoopOf[nBlock];
+        // The properties the order reads, as the file gives them.
+        py::dict properties;
+        for (auto it = block.mapProperties.cbegin(); it != block.mapProperties.cend(); ++it)
+            properties[toPython(it.key())] = fromVariant(it.value());
+        if (!block.vecDelayedInput.empty()) {
+            py::list ports;
+            for (const int nInPort : block.vecDelayedInput)
+                ports.append(nInPort);
+            properties["delayedInputs"] = ports;
+        }
         addNode(vecId.back(), py::arg("name") = toPython(block.strName), py::arg("type") = toPython(block.strType),
-            py::arg("in_ports") = block.nInPorts,
+            py::arg("in_ports") = block.nInPorts, py::arg("properties") = properties,
             py::arg("level") = order.bOk ? py::object(py::int_(order.vecLevel[nBlock])) : py::object(py::none()),
             py::arg("loop") = nLoop < 0 ? py::object(py::none()) : py::object(py::int_(nLoop + 1)));
         ++nBlock;
@@ -212,9 +224,10 @@ pandas.DataFrame. Empty when the check failed.
 )doc");
     cls.def("to_networkx", &toNetworkx, R"doc(
 The diagram as a networkx.MultiDiGraph (a DiGraph that keeps parallel
-wires): a node per block id with name, type, in_ports, level (None when the
-check failed) and loop; an edge src -> dst per wire with out_port and
-in_port; graph["ok"]. networkx is imported only here.
+wires): a node per block id with name, type, in_ports, properties (those
+the order reads), level (None when the check failed) and loop; an edge
+src -> dst per wire with out_port and in_port; graph["ok"]. networkx is
+imported only here; diagram_from_networkx() makes the diagram again.
 )doc");
     cls.def(py::pickle(&pickled, &unpickled));
     cls.def("table", &table, "The table, as ``blockorder --format table`` prints it.");
@@ -269,8 +282,11 @@ levelled in the dataflow order.
         "__getitem__",
         [](CResult& result, const py::object& objKey) -> py::object {
             const py::dict& mapping = result.mapping();
-            if (!mapping.contains(objKey))
-                throw py::key_error(py::repr(objKey).cast<std::string>());
+            if (!mapping.contains(objKey)) {
+                // The key itself, as a dict raises it.
+                PyErr_SetObject(PyExc_KeyError, objKey.ptr());
+                throw py::error_already_set();
+            }
             return mapping[objKey];
         },
         "The value of a key of the JSON result; KeyError for a key it does not have.");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Tree bound on the module: its calls, their parameters and their help.
 // What a Tree is and does is CTreeHandle's (TreeHandle.h).
+#include "Arguments.h"
 #include "Bindings.h"
 #include "Block.h"
 #include "Findings.h"
@@ -27,10 +28,30 @@ runs. Meanwhile message, failed and findings are the last finished check's,
 and a block's level, feedback_loops and every change to the tree or its
 blocks raise RuntimeError until it ends.
 )doc");
-    tree.def(
-        py::init([](const py::object& objLang) { return std::make_unique<CTreeHandle>(languageArgument(objLang)); }),
-        py::kw_only(), py::arg("lang") = py::none(),
-        "An empty tree; lang (\"zh\" or \"en\", None: from the locale) is the language of its messages.");
+    {
+        // The signatures as the stubs type them, not as the C++ types would show them.
+        py::options options;
+        options.disable_function_signatures();
+        tree.def(py::init([](const py::object& objLang) {
+            return std::make_unique<CTreeHandle>(languageArgument(objLang));
+        }),
+            py::kw_only(), py::arg("lang") = py::none(),
+            ("__init__(self, *, lang: " + literalType(languageNames())
+                + " | None = None) -> None\n\n"
+                  "An empty tree; lang (\"zh\" or \"en\", None: from the locale) is the language of its messages.")
+                .c_str());
+        tree.def("check", &CTreeHandle::check, py::kw_only(), py::arg("order") = "walk",
+            ("check(self, *, order: " + literalType(orderNames()) + R"doc( = 'walk') -> bool
+
+Checks the diagram and, when it is clean, writes every block's level.
+True when every check passed and a root was found; otherwise message,
+findings and failed say why. order: "walk", the library's walk from the
+roots; "dataflow", levels by the flow of data within one step, where a
+loop through an input named with set_delayed_inputs() is no fault (an
+algebraic-loop finding is). Runs without the GIL.
+)doc")
+                .c_str());
+    }
     tree.def("add", &CTreeHandle::add, py::arg("block"), "Adds a node for block (a block added twice gets two nodes).");
     tree.def("connect", &CTreeHandle::connect, py::arg("dst"), py::arg("src"), py::arg("in_port") = 0,
         py::arg("out_port") = 0,
@@ -40,14 +61,6 @@ be dst): the wire src -> dst, named target first as the library names it.
 False when either block has not been added or the input is already fed;
 a block added twice is wired at its first node. ValueError for an input
 that dst does not have (0 to in_ports - 1) or a negative out_port.
-)doc");
-    tree.def("check", &CTreeHandle::check, py::kw_only(), py::arg("order") = "walk", R"doc(
-Checks the diagram and, when it is clean, writes every block's level.
-True when every check passed and a root was found; otherwise message,
-findings and failed say why. order: "walk", the library's walk from the
-roots; "dataflow", levels by the flow of data within one step, where a
-loop through an input named with set_delayed_inputs() is no fault (an
-algebraic-loop finding is). Runs without the GIL.
 )doc");
     tree.def("remove", &CTreeHandle::remove, py::arg("block"), R"doc(
 Removes every node of block (one per add), every wire into or out of it and
@@ -73,6 +86,12 @@ the whole block stays). False when there was no such name.
         "tree's.");
     tree.def("levels", &CTreeHandle::levels,
         "Every node's level, in the order added, as an array('i') (one pass, no object per block).");
+    tree.def("positions", &CTreeHandle::positions,
+        "Every node's place in sequence (from 0), in the order added, as an array('i'); None when there is no "
+        "sequence.");
+    tree.def("rows", &CTreeHandle::rows,
+        "One dict per node, in the order added: name, type, level and position (None without a sequence), as "
+        "pandas.DataFrame takes them.");
     tree.def(
         "__iter__", [](const CTreeHandle& t) { return py::iter(t.blocks()); }, "The blocks, once per add.");
     tree.def("clear", &CTreeHandle::clear,

@@ -4,6 +4,7 @@
 // library's; a change to a block looks at the running trees instead.
 #include "TreeHandle.h"
 
+#include "Arguments.h"
 #include "Findings.h"
 #include "Language.h"
 #include "WithoutGil.h"
@@ -47,7 +48,7 @@ bool anyTreeRunning()
 bool heldByRunningTree(const CBlockHandle& block)
 {
     for (const CTreeHandle* pTree : runningTrees())
-        if (pTree->holds(block.m_block))
+        if (pTree->holds(block))
             return true;
     return false;
 }
@@ -59,7 +60,7 @@ CTreeHandle::CRunning::CRunning(CTreeHandle& tree)
     // Looked through only while another check runs.
     for (const CTreeHandle* pOther : runningTrees())
         for (const CBlockHandle* pBlock : tree.m_content.vecBlock)
-            if (pBlock != nullptr && pOther->holds(pBlock->m_block))
+            if (pBlock != nullptr && pOther->holds(*pBlock))
                 throw std::runtime_error("a block of this tree is in another tree whose check is running");
     runningTrees().push_back(&tree);
     tree.m_bRunning = true;
@@ -80,16 +81,14 @@ void CTreeHandle::ensureIdle() const
 
 bool CTreeHandle::check(const std::string& strOrder)
 {
-    int nOrder = 0;
-    if (!valueNamed(orderNames(), strOrder, &nOrder))
-        throw py::value_error("unknown order \"" + strOrder + "\": use " + nameList(orderNames()).toStdString());
+    const EOrder eOrder = orderArgument(strOrder);
     QSet<CBlock*> setErr;
     bool bOk = false;
     {
         const CRunning running(*this);
         withoutGil([&] {
             const CLanguageLock lock(m_strLang);
-            bOk = checkAs(EOrder(nOrder), *m_pTree, setErr);
+            bOk = checkAs(eOrder, *m_pTree, setErr);
         });
     }
     keepFindings(setErr);
@@ -106,7 +105,7 @@ void CTreeHandle::keepFindings(const QSet<CBlock*>& setErr)
         for (std::size_t b = 0; b < m_content.vecBlock.size(); ++b) {
             if (m_content.vecBlock[b] == nullptr)
                 continue;
-            const CBlock* pBlock = &m_content.vecBlock[b]->m_block;
+            const CBlock* pBlock = m_content.vecBlock[b];
             if (setErr.contains(const_cast<CBlock*>(pBlock)) && !setSeen.contains(pBlock)) {
                 setSeen.insert(pBlock);
                 m_content.failed.append(m_content.vecObject[b]);

@@ -33,7 +33,7 @@ void CTreeHandle::add(const py::object& objBlock)
     m_content.vecObject.push_back(objBlock);
     try {
         m_content.vecBlock.push_back(&block);
-        const bool bAdded = m_pTree->AddNode(&block.m_block);
+        const bool bAdded = m_pTree->AddNode(&block);
         Q_ASSERT(bAdded);
         (void)bAdded;
         ++block.m_nHeld;
@@ -51,7 +51,7 @@ bool CTreeHandle::connect(CBlockHandle& dst, CBlockHandle& src, int nInPort, int
     requireInput(dst, nInPort);
     if (!isOutputPort(nOutPort))
         throw py::value_error("out_port " + std::to_string(nOutPort) + " must be at least 0");
-    return m_pTree->AddConnnection(&dst.m_block, &src.m_block, nInPort, nOutPort);
+    return m_pTree->AddConnnection(&dst, &src, nInPort, nOutPort);
 }
 
 // Every node of the block and every wire into or out of it; the block
@@ -60,7 +60,7 @@ bool CTreeHandle::connect(CBlockHandle& dst, CBlockHandle& src, int nInPort, int
 bool CTreeHandle::remove(CBlockHandle& block)
 {
     ensureIdle();
-    const std::size_t* pFirst = find(block.m_block);
+    const std::size_t* pFirst = find(block);
     if (pFirst == nullptr)
         return false;
     SContent& content = m_content;
@@ -72,7 +72,7 @@ bool CTreeHandle::remove(CBlockHandle& block)
     std::vector<py::object> vecGone;
     vecGone.reserve(nPlaces);
     const std::size_t nFirst = *pFirst;
-    if (!m_pTree->RemoveNode(&block.m_block))
+    if (!m_pTree->RemoveNode(&block))
         return false;
     for (std::size_t n = nFirst; n != kNoPlace; n = content.vecNextSame[n]) {
         Q_ASSERT(content.vecBlock[n] == &block);
@@ -81,7 +81,7 @@ bool CTreeHandle::remove(CBlockHandle& block)
         content.vecBlock[n] = nullptr;
         ++content.nRemoved;
     }
-    content.mapIndex.erase(&block.m_block);
+    content.mapIndex.erase(&block);
     if (content.nRemoved > 64 + content.vecBlock.size() / 8)
         closeUp();
     return true; // the references go last, with the tree whole again
@@ -108,40 +108,39 @@ void CTreeHandle::closeUp()
     content.nIndexed = 0;
 }
 
-bool CTreeHandle::setDelayedInputs(CBlockHandle& block, const py::object& objPort)
+bool CTreeHandle::setDelayedInputs(CBlockHandle& block, std::optional<int> nInPort)
 {
     ensureIdle();
-    if (objPort.is_none())
-        return m_pTree->SetDelayedInputs(&block.m_block);
-    const int nInPort = objPort.cast<int>();
-    requireInput(block, nInPort);
-    return m_pTree->SetDelayedInput(&block.m_block, nInPort);
+    if (!nInPort)
+        return m_pTree->SetDelayedInputs(&block);
+    requireInput(block, *nInPort);
+    return m_pTree->SetDelayedInput(&block, *nInPort);
 }
 
-bool CTreeHandle::clearDelayedInputs(CBlockHandle& block, const py::object& objPort)
+bool CTreeHandle::clearDelayedInputs(CBlockHandle& block, std::optional<int> nInPort)
 {
     ensureIdle();
-    if (objPort.is_none())
-        return m_pTree->ClearDelayedInputs(&block.m_block);
-    return m_pTree->ClearDelayedInput(&block.m_block, objPort.cast<int>());
+    if (!nInPort)
+        return m_pTree->ClearDelayedInputs(&block);
+    return m_pTree->ClearDelayedInput(&block, *nInPort);
 }
 
 bool CTreeHandle::disconnect(CBlockHandle& dst, int nInPort)
 {
     ensureIdle();
-    return m_pTree->RemoveConnection(&dst.m_block, nInPort);
+    return m_pTree->RemoveConnection(&dst, nInPort);
 }
 
 bool CTreeHandle::setPriority(CBlockHandle& block, int nPriority)
 {
     ensureIdle();
-    return m_pTree->SetPriority(&block.m_block, nPriority);
+    return m_pTree->SetPriority(&block, nPriority);
 }
 
 bool CTreeHandle::setCost(CBlockHandle& block, int nCost)
 {
     ensureIdle();
-    return m_pTree->SetCost(&block.m_block, nCost);
+    return m_pTree->SetCost(&block, nCost);
 }
 
 // A new library tree and new contents: nothing of the old diagram, its
@@ -159,11 +158,10 @@ void CTreeHandle::clear()
 
 void CTreeHandle::requireInput(CBlockHandle& block, int nInPort)
 {
-    const int nInPorts = block.m_block.getInPortSize();
+    const int nInPorts = block.getInPortSize();
     if (!isInputOf(nInPort, nInPorts))
         throw py::value_error("in_port " + std::to_string(nInPort) + " is not an input of \""
-            + block.m_block.getCustomShowName().toStdString() + "\", which has " + std::to_string(nInPorts)
-            + " input ports");
+            + block.getCustomShowName().toStdString() + "\", which has " + std::to_string(nInPorts) + " input ports");
 }
 
 // The blocks of content are no longer held by this tree.

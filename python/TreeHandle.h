@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -48,8 +49,8 @@ public:
     void add(const py::object& objBlock);
     bool connect(CBlockHandle& dst, CBlockHandle& src, int nInPort, int nOutPort);
     bool remove(CBlockHandle& block);
-    bool setDelayedInputs(CBlockHandle& block, const py::object& objPort);
-    bool clearDelayedInputs(CBlockHandle& block, const py::object& objPort);
+    bool setDelayedInputs(CBlockHandle& block, std::optional<int> nInPort);
+    bool clearDelayedInputs(CBlockHandle& block, std::optional<int> nInPort);
     bool disconnect(CBlockHandle& dst, int nInPort);
     bool setPriority(CBlockHandle& block, int nPriority);
     bool setCost(CBlockHandle& block, int nCost);
@@ -67,6 +68,8 @@ public:
     py::object schedule(int nCores);
     py::list blocks() const;
     py::object levels() const;
+    py::object positions();
+    py::list rows();
     bool holds(const CBlock& block) const { return find(block) != nullptr; }
 
     std::size_t size() const { return m_content.vecObject.size() - m_content.nRemoved; }
@@ -123,6 +126,7 @@ private:
     void keepFindings(const QSet<CBlock*>& setErr);
 
     const std::size_t* find(const CBlock& block) const;
+    template <typename Value> py::object nodeArray(Value value) const;
     py::object object(const CBlock* pBlock);
     py::list objects(const QVector<CBlock*>& vecBlock);
     py::list wires(const QVector<SLoopWire>& vecWire);

@@ -109,7 +109,7 @@ py::object CTreeHandle::blockOrder(CBlockHandle& block)
     bool bKnown = false;
     {
         const CRunning running(*this);
-        withoutGil([&] { bKnown = m_pTree->getBlockOrder(&block.m_block, order); });
+        withoutGil([&] { bKnown = m_pTree->getBlockOrder(&block, order); });
     }
     if (!bKnown)
         return py::none();
@@ -157,26 +157,79 @@ py::list CTreeHandle::blocks() const
     return list;
 }
 
-// One level per node, in the order added, as an array('i'): a single
-// pass over the blocks into one buffer, no Python object per block.
+namespace {
+
+// How far ahead levels() asks for the blocks it reads next.
+constexpr std::size_t kAhead = 64;
+
+} // namespace
+
+// One value per node, in the order added (the places a removal left null
+// skipped), as an array('i'): one buffer written in place, no Python
+// object per value.
+template <typename Value> py::object CTreeHandle::nodeArray(Value value) const
+{
+    const std::vector<CBlockHandle*>& vecBlock = m_content.vecBlock;
+    py::bytes objBytes(nullptr, size() * sizeof(int));
+    auto* pValue = reinterpret_cast<int*>(PyBytes_AS_STRING(objBytes.ptr()));
+    for (std::size_t b = 0; b < vecBlock.size(); ++b)
+        if (vecBlock[b] != nullptr)
+            *pValue++ = value(b);
+    Q_ASSERT(pValue == reinterpret_cast<int*>(PyBytes_AS_STRING(objBytes.ptr())) + size());
+    return py::module_::import("array").attr("array")("i", objBytes);
+}
+
+// The blocks lie apart in the heap, each among its names and properties:
+// asking for the ones ahead keeps many reads in flight instead of waiting
+// for each in turn. The line asked for is the one that holds the level,
+// CBlock's last member (a hint: a wrong guess costs a read, never a result).
 py::object CTreeHandle::levels() const
 {
     ensureIdle();
     const std::vector<CBlockHandle*>& vecBlock = m_content.vecBlock;
-    py::bytes objBytes(nullptr, size() * sizeof(int));
-    auto* pLevel = reinterpret_cast<int*>(PyBytes_AS_STRING(objBytes.ptr()));
-    // The blocks lie apart in the heap: asking for the ones ahead keeps
-    // many reads in flight instead of waiting for each in turn.
-    constexpr std::size_t kAhead = 32;
-    const bool bHoles = m_content.nRemoved > 0;
-    for (std::size_t b = 0; b < vecBlock.size(); ++b) {
+    return nodeArray([&](std::size_t b) {
         if (b + kAhead < vecBlock.size() && vecBlock[b + kAhead] != nullptr)
-            __builtin_prefetch(&vecBlock[b + kAhead]->m_block);
-        if (bHoles && vecBlock[b] == nullptr)
-            continue;
-        *pLevel++ = vecBlock[b]->m_block.getLevelInTree();
+            __builtin_prefetch(reinterpret_cast<const char*>(vecBlock[b + kAhead]) + sizeof(CBlock) - sizeof(int));
+        return vecBlock[b]->getLevelInTree();
+    });
+}
+
+// The sequence names each block once: its place is marked on the block,
+// then read back node by node; two passes and no lookup.
+py::object CTreeHandle::positions()
+{
+    QVector<CBlock*> vecSequence;
+    {
+        const CRunning running(*this);
+        withoutGil([&] { vecSequence = m_pTree->getSequence(); });
     }
-    return py::module_::import("array").attr("array")("i", objBytes);
+    if (vecSequence.isEmpty())
+        return py::none();
+    Q_ASSERT(std::size_t(vecSequence.size()) <= size());
+    const std::size_t nSequence = std::size_t(vecSequence.size());
+    for (std::size_t n = 0; n < nSequence; ++n)
+        CBlockHandle::of(vecSequence[int(n)])->m_nMark = int(n);
+    const std::vector<CBlockHandle*>& vecBlock = m_content.vecBlock;
+    return nodeArray([&](std::size_t b) { return vecBlock[b]->m_nMark; });
+}
+
+py::list CTreeHandle::rows()
+{
+    const py::object objPositions = positions();
+    py::list list;
+    std::size_t nNode = 0;
+    for (CBlockHandle* pBlock : m_content.vecBlock) {
+        if (pBlock == nullptr)
+            continue;
+        py::dict row;
+        row["name"] = toPython(pBlock->getCustomShowName());
+        row["type"] = toPython(pBlock->getBlockType());
+        row["level"] = pBlock->getLevelInTree();
+        row["position"] = objPositions.is_none() ? py::object(py::none()) : objPositions[py::int_(nNode)];
+        list.append(row);
+        ++nNode;
+    }
+    return list;
 }
 
 // Where the tree holds a block first, if it does; the index grows as
@@ -189,7 +242,7 @@ const std::size_t* CTreeHandle::find(const CBlock& block) const
         const std::size_t nAt = content.nIndexed;
         const CBlockHandle* pBlock = content.vecBlock[nAt];
         if (pBlock != nullptr) {
-            const auto placed = content.mapIndex.emplace(&pBlock->m_block, SContent::SPlaces{nAt, nAt});
+            const auto placed = content.mapIndex.emplace(pBlock, SContent::SPlaces{nAt, nAt});
             if (!placed.second) {
                 content.vecNextSame[placed.first->second.nLast] = nAt;
                 placed.first->second.nLast = nAt;

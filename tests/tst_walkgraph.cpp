@@ -27,7 +27,7 @@ using ESummaries = CWalkGraph::ESummaries;
 
 struct SLevels
 {
-    enum class EResult { Ok, NoRoot, OutOfRange, TooLarge, OverBudget } eResult = EResult::Ok;
+    enum class EResult { Ok, NoRoot, OutOfRange, TooLarge, OutOfMemory, OverBudget } eResult = EResult::Ok;
     int nMaxLevel = 0;
     std::vector<int> vecLevel; // per block
 };
@@ -39,6 +39,7 @@ const char* resultName(SLevels::EResult eResult)
     case SLevels::EResult::NoRoot: return "no root";
     case SLevels::EResult::OutOfRange: return "out of range";
     case SLevels::EResult::TooLarge: return "too large";
+    case SLevels::EResult::OutOfMemory: return "out of memory";
     case SLevels::EResult::OverBudget: return "over budget";
     }
     return "?";
@@ -70,6 +71,7 @@ SLevels runPass(
     case ERefusal::NoRoot: levels.eResult = SLevels::EResult::NoRoot; break;
     case ERefusal::OutOfRange: levels.eResult = SLevels::EResult::OutOfRange; break;
     case ERefusal::TooLarge: levels.eResult = SLevels::EResult::TooLarge; break;
+    case ERefusal::OutOfMemory: levels.eResult = SLevels::EResult::OutOfMemory; break;
     }
     for (std::size_t b = 0; b < diagram.vecBlock.size(); ++b)
         levels.vecLevel.push_back(host.block(int(b))->getLevelInTree());
@@ -549,7 +551,9 @@ TEST_P(CWalkLimitTest, RefusedInThePartThatRunsOut)
         EXPECT_EQ(plan.pWalk->refusedIn(), eWhere)
             << (cut.bBytes ? "memory" : "work") << " cut for " << stageName(cut.eStage) << " ran out in "
             << stageName(plan.pWalk->refusedIn());
-        EXPECT_EQ(past.eResult, SLevels::EResult::TooLarge) << stageName(cut.eStage);
+        // The refusal names what ran out.
+        EXPECT_EQ(past.eResult, cut.bBytes ? SLevels::EResult::OutOfMemory : SLevels::EResult::TooLarge)
+            << (cut.bBytes ? "memory" : "work") << " cut for " << stageName(cut.eStage);
         EXPECT_EQ(past.nMaxLevel, 0);
         for (std::size_t b = 0; b < past.vecLevel.size(); ++b)
             ASSERT_EQ(past.vecLevel[b], 0) << "block " << b;

@@ -31,6 +31,10 @@
         <source>Levels can not be computed: too many paths through feedback loops</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Levels can not be computed: the walk through feedback loops needs too much memory</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>blockorder</name>

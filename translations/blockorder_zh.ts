@@ -28,6 +28,10 @@
         <translation>无法计算层级：经过反馈回路的路径过多</translation>
     </message>
     <message>
+        <source>Levels can not be computed: the walk through feedback loops needs too much memory</source>
+        <translation>无法计算层级：经过反馈回路的遍历所需内存过多</translation>
+    </message>
+    <message>
         <source> 的优先级被数据流覆盖：%1 经输入 %2 馈入，须先运行</source>
         <translation> 的优先级被数据流覆盖：%1 经输入 %2 馈入，须先运行</translation>
     </message>

@@ -14,7 +14,7 @@
 using namespace blockorder;
 
 namespace {
-// The level pass's first message, appended as it stands; the two that
+// The level pass's first message, appended as it stands; those that
 // came later are translated as the check's messages are, in the same
 // context, so that a host's language gives them too.
 const char* const kNoRoot = "Can not find root node, can not create tree, please add Ref module";
@@ -22,6 +22,8 @@ const char* const kOutOfRange =
     QT_TRANSLATE_NOOP("QObject", "Levels exceed the supported range: too many parallel paths through a feedback loop");
 const char* const kTooLarge =
     QT_TRANSLATE_NOOP("QObject", "Levels can not be computed: too many paths through feedback loops");
+const char* const kOutOfMemory =
+    QT_TRANSLATE_NOOP("QObject", "Levels can not be computed: the walk through feedback loops needs too much memory");
 } // namespace
 
 bool CTree::sortTree()
@@ -58,11 +60,13 @@ bool CTree::sortTree()
         return refuse(SCheckFinding::NoRoot, kNoRoot);
     }
     // The walk's path through an unchanged plan is the same each time, and
-    // so is a refusal on its way: said again without walking.
+    // so is a refusal on its way: said again without walking. Work and
+    // memory are one finding's kind, each with its own text.
     const auto refuseAs = [&](ERefusal eRefusal) {
-        Q_ASSERT(eRefusal == ERefusal::OutOfRange || eRefusal == ERefusal::TooLarge);
-        return eRefusal == ERefusal::OutOfRange ? refuse(SCheckFinding::LevelsOutOfRange, kOutOfRange)
-                                                : refuse(SCheckFinding::LevelsNotComputable, kTooLarge);
+        Q_ASSERT(eRefusal == ERefusal::OutOfRange || overBudget(eRefusal));
+        if (eRefusal == ERefusal::OutOfRange)
+            return refuse(SCheckFinding::LevelsOutOfRange, kOutOfRange);
+        return refuse(SCheckFinding::LevelsNotComputable, eRefusal == ERefusal::OutOfMemory ? kOutOfMemory : kTooLarge);
     };
     const ERefusal eKnown = state.knownRefusal();
     if (eKnown != ERefusal::None) {

@@ -55,6 +55,22 @@ void SLevelPlan::makeWalk(CWalkGraph::ESummaries eSummaries)
 //  Nodes appended without wires, taken in without making the plan again
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Drops from vecRoot the roots in vecFed; both ascend, so one pass does it.
+void dropRoots(std::vector<int>& vecRoot, const std::vector<int>& vecFed)
+{
+    auto itFed = vecFed.begin();
+    const auto itKeep = std::remove_if(vecRoot.begin(), vecRoot.end(), [&](int nRoot) {
+        while (itFed != vecFed.end() && *itFed < nRoot)
+            ++itFed;
+        return itFed != vecFed.end() && *itFed == nRoot;
+    });
+    vecRoot.erase(itKeep, vecRoot.end());
+}
+
+} // namespace
+
 bool SLevelPlan::appendNodes(const CTreeRecord& record)
 {
     const int nNew = int(record.nodeCount());
@@ -117,16 +133,7 @@ bool SLevelPlan::appendNodes(const CTreeRecord& record)
         vecPlain.push_back(1);
         vecPlainOrder.push_back(n); // after its sources, which come before it
     }
-    if (!vecFedRoot.empty()) {
-        // Both lists ascend: one pass keeps the roots that still feed nothing.
-        auto itFed = vecFedRoot.begin();
-        const auto itKeep = std::remove_if(vecRoot.begin(), vecRoot.end(), [&](int nRoot) {
-            while (itFed != vecFedRoot.end() && *itFed < nRoot)
-                ++itFed;
-            return itFed != vecFedRoot.end() && *itFed == nRoot;
-        });
-        vecRoot.erase(itKeep, vecRoot.end());
-    }
+    dropRoots(vecRoot, vecFedRoot);
     for (std::size_t i = 0; i < nMore; ++i)
         if (!vecFeeds[std::size_t(vecBlockOf[std::size_t(nNodes) + i])])
             vecRoot.push_back(nNodes + int(i));

@@ -25,7 +25,7 @@ public:
         , m_delays(delays)
         , m_bLevelled(bLevelled)
         , m_walk(*plan.pWalk)
-        , m_bStates(m_walk.refusal() != ERefusal::TooLarge)
+        , m_bStates(!overBudget(m_walk.refusal()))
     { }
 
     QVector<SFeedbackLoop> run();

@@ -16,8 +16,15 @@ enum class ERefusal : char {
     None,
     NoRoot, // no block feeds nothing
     OutOfRange, // some level past what an int holds
-    TooLarge, // more states, work or memory than SWalkLimits allows
+    TooLarge, // more work than SWalkLimits allows: too many paths or states
+    OutOfMemory, // more memory than SWalkLimits allows beyond the diagram's own arrays
 };
+
+/** @short Whether @p eRefusal is one of the budget's (work or memory), not an answer about the levels. */
+inline bool overBudget(ERefusal eRefusal)
+{
+    return eRefusal == ERefusal::TooLarge || eRefusal == ERefusal::OutOfMemory;
+}
 
 /**
  * @short How much work and memory a level pass may take before it refuses
@@ -28,9 +35,11 @@ enum class ERefusal : char {
  * and each check's walk goes on from what the graph took (a visit walked
  * costs kStepWork, a summary applied its cells), so a first check, the
  * graph made anew, answers within about a second, and any later check
- * within less. Memory is counted where it is held: the per-node
- * arrays, the states and their inputs, the coordinate lists and the
- * summaries' cells held at once.
+ * within less. Memory is counted where it is held: the states and their
+ * inputs, the coordinate lists and the summaries' cells held at once.
+ * What is linear in the diagram (the per-node arrays and their work, the
+ * free nodes' states, one a node, with their inputs) is not counted: a plant of any size with small loops is levelled,
+ * and both limits bound only what grows beyond the diagram itself.
  */
 struct SWalkLimits
 {
@@ -57,11 +66,9 @@ public:
     /** @short The states' index outgrows the caches past this size. */
     static constexpr std::size_t kCachedBytes = std::size_t(4) << 20;
     /**
-     * @short Bytes held per node (groups, kinds, coordinates, entries, the
-     * group search's stacks) and per state (itself, its index slots, its
-     * visit and summary handle, the choice's keys and counts).
+     * @short Bytes held per state (itself, its index slots, its visit and
+     * summary handle, the choice's keys and counts).
      */
-    static constexpr std::int64_t kNodeBytes = 80;
     static constexpr std::int64_t kStateBytes = 96;
 
     explicit CWorkBudget(const SWalkLimits& limits, std::int64_t nWork = 0, std::int64_t nBytes = 0)
@@ -85,6 +92,8 @@ public:
     std::int64_t work() const { return m_nWork; }
     std::int64_t bytes() const { return m_nBytes; }
     const SWalkLimits& limits() const { return m_limits; }
+    /** @short Why a charge() failed: the memory past its limit, else the work. */
+    ERefusal overWhich() const { return m_nBytes > m_limits.nMaxBytes ? ERefusal::OutOfMemory : ERefusal::TooLarge; }
 
 private:
     SWalkLimits m_limits;

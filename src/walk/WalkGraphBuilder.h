@@ -130,6 +130,10 @@ private:
     bool upLarge(int nGroup) const { return m_vecUpId[std::size_t(nGroup)] == kNoCoord; }
 
     std::vector<int> m_vecPending; // states not yet expanded
+    // The free nodes' states (one a node at most) and their inputs (at most
+    // the node's wires): linear in the diagram, so not charged.
+    std::size_t m_nFreeStates = 0;
+    std::size_t m_nFreeChildren = 0;
     std::vector<char> m_vecLargeSeen; // large group -> its exits are known
     std::vector<int> m_vecLargePending;
     std::vector<char> m_vecCoordDrop; // per coordinate, scratch of stateCoords()

@@ -46,12 +46,9 @@ std::unique_ptr<const CWalkGraph> CWalkGraphBuilder::make(std::vector<char>* pWi
 void CWalkGraphBuilder::build()
 {
     const SDiagramArrays& plan = m_plan;
-    if (!charge(EStage::Coordinates, 16 * std::int64_t(plan.nNodes) + std::int64_t(plan.vecSrc.size()),
-            CWorkBudget::kNodeBytes * std::int64_t(plan.nNodes)))
-        return;
+    // The per-node arrays, the group search and the in-group words (at most
+    // kBitWords a node) are linear in the diagram: never what refuses.
     findGroups(plan, m_pWide);
-    if (!charge(EStage::Coordinates, std::int64_t(m_vecInGroupWord.size()), 8 * std::int64_t(m_vecInGroupWord.size())))
-        return;
     classify(plan);
     if (!findUpstreamCoords(plan) || !discover(plan))
         return;
@@ -65,7 +62,7 @@ void CWalkGraphBuilder::build()
         m_nWorkCap = m_budget.limits().nMaxWork - m_nStateWalkWork;
     const bool bMade = summarise();
     m_nWorkCap = m_budget.limits().nMaxWork;
-    if (!bMade && (!bWalkFits || m_g.m_eRefusal != ERefusal::TooLarge))
+    if (!bMade && (!bWalkFits || !overBudget(m_g.m_eRefusal)))
         return;
     if (!bMade) {
         // The attempt's work is not the walk's: it goes on from before it.
@@ -84,7 +81,7 @@ bool CWalkGraphBuilder::charge(EStage eStage, std::int64_t nWork, std::int64_t n
     m_g.m_arrPeakBytes[std::size_t(eStage)] = std::max(m_g.m_arrPeakBytes[std::size_t(eStage)], m_budget.bytes());
     if (bWithin)
         return true;
-    m_g.m_eRefusal = ERefusal::TooLarge;
+    m_g.m_eRefusal = m_budget.overWhich();
     m_g.m_eRefusedIn = eStage;
     return false;
 }
@@ -225,14 +222,15 @@ bool CWalkGraphBuilder::findUpstreamCoords(const SDiagramArrays& plan)
             bOneSource = nOnly < 0 || nOnly == nUp;
             nOnly = nUp;
         }
-        if (!charge(EStage::Coordinates,
-                4 + plan.vecInStart[std::size_t(pNode[0]) + 1] - plan.vecInStart[std::size_t(pNode[0])]))
-            return false;
+        // Shared, the list costs a look at one node's wires: linear, not charged.
         if (bOneSource && !bLarge) {
             m_vecUpId[std::size_t(g)] = nOnly < 0 ? kNoCoord : m_vecUpId[std::size_t(nOnly)];
             if (nOnly >= 0)
                 continue;
         }
+        if (!charge(EStage::Coordinates,
+                4 + plan.vecInStart[std::size_t(pNode[0]) + 1] - plan.vecInStart[std::size_t(pNode[0])]))
+            return false;
         vecSet.clear();
         for (int i = 0; i < m_g.groupSize(g) && !bLarge; ++i) {
             const int nNode = pNode[i];

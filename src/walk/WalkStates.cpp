@@ -84,6 +84,7 @@ int CWalkGraphBuilder::enterFrom(int nNode)
     if (m_g.kind(nNode) == EKind::Free) {
         nEntry = int(m_g.m_vecState.size());
         m_g.m_vecState.push_back({nNode, -1, 0, 0, false});
+        ++m_nFreeStates;
         m_vecPending.push_back(nEntry);
     } else if (m_g.isLargeGroup(nGroup)) {
         nEntry = largeRef(nNode);
@@ -188,6 +189,8 @@ void CWalkGraphBuilder::expand(const SDiagramArrays& plan, int nState)
     }
     m_g.m_vecState[std::size_t(nState)].nChildBegin = nBegin;
     m_g.m_vecState[std::size_t(nState)].nChildEnd = int(m_g.m_vecChild.size());
+    if (!bStateful)
+        m_nFreeChildren += m_g.m_vecChild.size() - std::size_t(nBegin);
 }
 
 bool CWalkGraphBuilder::discover(const SDiagramArrays& plan)
@@ -203,12 +206,15 @@ bool CWalkGraphBuilder::discover(const SDiagramArrays& plan)
     std::size_t nWordsCharged = 0;
     // A state costs itself, its reach set's words, its inputs and the reach
     // set of each (expand()); it is stored, and moved when the index doubles.
+    // Only the stateful nodes' states count: a free node has one.
     const auto chargeNew = [&] {
-        const std::int64_t nNewStates = std::int64_t(m_g.m_vecState.size() - nStatesCharged);
-        const std::int64_t nNewChildren = std::int64_t(m_g.m_vecChild.size() - nChildrenCharged);
+        const std::size_t nStates = m_g.m_vecState.size() - m_nFreeStates;
+        const std::size_t nChildren = m_g.m_vecChild.size() - m_nFreeChildren;
+        const std::int64_t nNewStates = std::int64_t(nStates - nStatesCharged);
+        const std::int64_t nNewChildren = std::int64_t(nChildren - nChildrenCharged);
         const std::int64_t nNewWords = std::int64_t(m_g.m_vecWord.size() - nWordsCharged);
-        nStatesCharged = m_g.m_vecState.size();
-        nChildrenCharged = m_g.m_vecChild.size();
+        nStatesCharged = nStates;
+        nChildrenCharged = nChildren;
         nWordsCharged = m_g.m_vecWord.size();
         const bool bMisses = m_vecSlot.size() * sizeof(SSlot) > CWorkBudget::kCachedBytes;
         const std::int64_t nLookUp = CWorkBudget::kInputWork + (bMisses ? CWorkBudget::kMissWork : 0);

@@ -70,10 +70,11 @@ void positions(std::vector<int>& vecAt, const std::vector<int>& vecFrom, const s
 bool CWalkGraphBuilder::summarise()
 {
     const int nStates = int(m_g.m_vecState.size());
-    // The choice's passes over the states and their inputs (choose()), and the handles here.
+    // The choice's passes over the states and their inputs (choose()), and
+    // the handles here; the free nodes' (discover()) are linear, not charged.
     if (!charge(EStage::Summaries,
-            CWorkBudget::kStateWork * std::int64_t(nStates)
-                + CWorkBudget::kInputWork * std::int64_t(m_g.m_vecChild.size())))
+            CWorkBudget::kStateWork * std::int64_t(std::size_t(nStates) - m_nFreeStates)
+                + CWorkBudget::kInputWork * std::int64_t(m_g.m_vecChild.size() - m_nFreeChildren)))
         return false;
     m_g.m_vecSummary.resize(std::size_t(nStates));
     m_g.m_vecShift.assign(std::size_t(nStates), 0);
@@ -179,9 +180,7 @@ bool CWalkGraphBuilder::makeSummary(int s)
         Q_ASSERT(upCoords(m_g.m_vecGroup[std::size_t(state.nNode)]) == m_g.m_vecSummary[std::size_t(nChild)]->vecCoord);
         m_g.m_vecSummary[std::size_t(s)] = m_g.m_vecSummary[std::size_t(nChild)];
         m_g.m_vecShift[std::size_t(s)] = m_g.m_vecShift[std::size_t(nChild)] + 1;
-        release(nChild);
-        if (!charge(EStage::Summaries, 8))
-            return refuse(ERefusal::TooLarge);
+        release(nChild); // one a free node: linear, not charged
         return true;
     }
     stateCoords(s, m_vecCoord);
@@ -191,7 +190,7 @@ bool CWalkGraphBuilder::makeSummary(int s)
     // The map is held from here on, and must fit before it is made.
     const std::int64_t nDim = std::int64_t(m_vecCoord.size());
     if (!charge(EStage::Summaries, 8 * nDim * (nDim + 1), bytesOf(nDim)))
-        return refuse(ERefusal::TooLarge);
+        return refuse(m_g.m_eRefusal);
     auto pSummary = std::make_shared<SSummary>();
     pSummary->map = CMaxPlusMap(int(m_vecCoord.size()));
     CMaxPlusMap& map = pSummary->map;
@@ -214,7 +213,7 @@ bool CWalkGraphBuilder::makeSummary(int s)
         // A binary search per coordinate, and the product, charged before it is made.
         const std::int64_t nProduct = map.productWork(child.map, m_vecAt, bStateful ? nSnap : -1);
         if (!charge(EStage::Summaries, CWorkBudget::kPlaceWork * std::int64_t(m_vecAt.size()) + nProduct))
-            return refuse(ERefusal::TooLarge);
+            return refuse(m_g.m_eRefusal);
         const std::int64_t nShift = m_g.m_vecShift[std::size_t(nChild)];
         const std::int64_t nWorkBefore = map.work();
         const bool bFits = bStateful ? map.thenWithSnapshot(child.map, m_vecAt, nSnap, nShift, &m_vecRows)

@@ -180,7 +180,8 @@ def test_many_removals_keep_the_order_the_index_and_the_levels():
                 assert outcome(tree, blocks, order) == outcome(fresh, blocks, order), step
                 tree.check(order=order)
                 edited_levels = list(tree.levels())
+                edited_rows = tree.rows()  # places and levels, past the places removals left
                 fresh.check(order=order)
-                assert edited_levels == list(fresh.levels())
+                assert edited_levels == list(fresh.levels()) and edited_rows == fresh.rows()
             compared += 1
     assert compared == 30 and len(tree) > 0

@@ -93,8 +93,10 @@ def test_the_result_reads_as_a_read_only_mapping():
     assert list(result) == list(parsed) and len(result) == len(parsed)
     assert result["levels"][0] == {"id": "LT101", "level": 1, "step": 1, "slack": 0}
     assert result.get("message", "none") == "none" and "levels" in result and "message" not in result
-    with pytest.raises(KeyError):
+    # As a dict says it: the key itself.
+    with pytest.raises(KeyError) as caught:
         result["message"]
+    assert caught.value.args == ("message",)
     with pytest.raises(TypeError):
         result["ok"] = False
     from collections.abc import Mapping
@@ -137,16 +139,19 @@ def test_algebraic_loops_warn_raise_or_stay_quiet(tmp_path):
     assert texts == [] and not raised and not any(f["algebraic"] for f in result["feedback"])
 
 
-@pytest.mark.parametrize("options,error", [
-    (dict(order="fastest"), ValueError),
-    (dict(algebraic_loops="loud"), ValueError),
-    (dict(lang="fr"), ValueError),
-    (dict(lang=b"en"), ValueError),
-    (dict(delay_types=[1, 2]), TypeError),
+# Each message quotes as every other message does: the value given and the
+# names it may take in double quotes.
+@pytest.mark.parametrize("options,error,says", [
+    (dict(order="fastest"), ValueError, 'unknown order "fastest": use "dataflow" or "walk"'),
+    (dict(algebraic_loops="loud"), ValueError, 'unknown algebraic_loops mode "loud": use "warn", "error" or "ignore"'),
+    (dict(lang="fr"), ValueError, 'unknown language "fr": use "zh" or "en"'),
+    (dict(lang=b"en"), ValueError, 'lang must be "zh", "en" or None, not bytes'),
+    (dict(delay_types=[1, 2]), TypeError, "delay_types must be a str or an iterable of str"),
 ])
-def test_bad_options_are_refused(options, error):
-    with pytest.raises(error):
+def test_bad_options_are_refused(options, error, says):
+    with pytest.raises(error) as caught:
         blockorder.order({"blocks": []}, **options)
+    assert str(caught.value) == says
 
 
 def test_a_missing_file_raises_the_systems_error(tmp_path):

@@ -5,12 +5,15 @@ the shapes Python users expect: levels in bulk, iteration, plain dicts,
 rows, pickles and a networkx graph."""
 import concurrent.futures
 import json
+import os
 import pickle
+import random
+import re
 
 import pytest
 
 import blockorder
-from conftest import generated_files, random_diagram
+from conftest import ROOT, generated_files, random_diagram
 from test_tree import wire_dict
 from tree_of import build
 
@@ -216,3 +219,95 @@ def test_a_result_pickles_across_processes():
         assert again.to_json() == result.to_json() and again.table() == result.table()
         with concurrent.futures.ProcessPoolExecutor(max_workers=1) as pool:
             assert pool.submit(load_and_tell, pickle.dumps(result)).result() == (result.to_json(), result.table())
+
+
+def test_a_result_graph_makes_its_diagram_again(tmp_path):
+    pytest.importorskip("networkx")
+    for path in generated_files(str(tmp_path)):
+        for order in ("walk", "dataflow"):
+            result = blockorder.order(path, order=order, lang="en", algebraic_loops="ignore")
+            again = blockorder.order(blockorder.diagram_from_networkx(result.to_networkx()), order=order, lang="en",
+                                     algebraic_loops="ignore")
+            assert again.to_dict() == result.to_dict(), path
+
+
+def program_graph(nx, seed):
+    """A graph as a program keeps its diagram: int nodes, no ports named,
+    inputs at the sources, outputs at the sinks, and loops each closed
+    through a unit delay whose input is named delayed."""
+    rng = random.Random(seed)
+    graph = nx.DiGraph()
+    graph.add_nodes_from(range(200))
+    graph.add_edges_from((u, v) for u in range(200) for v in range(u + 1, min(u + 12, 200)) if rng.random() < 0.15)
+    for n in list(graph.nodes):
+        if graph.in_degree(n) == 0:
+            graph.nodes[n].update(type="input", properties={"InputKeyId": f"P{n}"})
+        elif graph.out_degree(n) == 0:
+            graph.nodes[n].update(type="output", properties={"OutputKeyId": f"Q{n}"})
+        else:
+            graph.nodes[n]["type"] = "gain"
+    for k in range(6):
+        late = rng.randrange(100, 190)
+        if graph.out_degree(late) == 0:
+            continue
+        delay = f"delay {k}"
+        graph.add_node(delay, type="unitdelay", delayed_inputs=True)
+        graph.add_edge(late, delay)
+        graph.add_edge(delay, rng.randrange(1, late - 20))
+    return graph
+
+
+@pytest.mark.parametrize("seed", range(4))
+def test_a_programs_graph_levels_as_its_topological_generations(seed):
+    nx = pytest.importorskip("networkx")
+    graph = program_graph(nx, seed)
+    cut = nx.DiGraph((u, v) for u, v in graph.edges if graph.nodes[v].get("delayed_inputs") is not True)
+    cut.add_nodes_from(graph.nodes)
+    generations = {n: g + 1 for g, nodes in enumerate(nx.topological_generations(cut)) for n in nodes}
+    tree, blocks = blockorder.tree_from_networkx(graph, lang="en")
+    assert tree.check(order="dataflow"), tree.message
+    assert {n: b.level for n, b in blocks.items()} == generations
+    # The same graph as a diagram: "unitdelay" is a delaying type by default.
+    result = blockorder.order(blockorder.diagram_from_networkx(graph), lang="en")
+    assert {e["id"]: e["level"] for e in result["levels"]} == {str(n): level for n, level in generations.items()}
+
+
+def test_a_graph_that_names_a_port_twice_or_an_id_twice_is_refused():
+    nx = pytest.importorskip("networkx")
+    fed_twice = nx.MultiDiGraph()
+    fed_twice.add_node("A", type="input", properties={"InputKeyId": "P"})
+    fed_twice.add_node("B", type="gain", in_ports=2)
+    fed_twice.add_edge("A", "B", in_port=1)
+    fed_twice.add_edge("A", "B", in_port=1)
+    with pytest.raises(ValueError, match='input 1 of "B" is fed twice'):
+        blockorder.tree_from_networkx(fed_twice)
+    with pytest.raises(blockorder.DiagramError):
+        blockorder.order(blockorder.diagram_from_networkx(fed_twice))
+    # Ports not named take the inputs left free, in the graph's order.
+    fed_twice.remove_edge("A", "B")
+    fed_twice.add_edge("A", "B")
+    tree, blocks = blockorder.tree_from_networkx(fed_twice)
+    assert not tree.connect(blocks["B"], blocks["A"], 0) and not tree.connect(blocks["B"], blocks["A"], 1)
+    clash = nx.DiGraph()
+    clash.add_nodes_from([1, "1"])
+    for make in (blockorder.tree_from_networkx, blockorder.diagram_from_networkx):
+        with pytest.raises(ValueError, match='two nodes have the id "1"'):
+            make(clash)
+
+
+def test_the_pandas_and_networkx_example_of_the_docs_runs(monkeypatch):
+    with open(os.path.join(ROOT, "docs", "python.md"), encoding="utf-8") as f:
+        code = re.search(r"```python\n(import pandas, networkx\n.*?)```", f.read(), re.S).group(1)
+    monkeypatch.chdir(ROOT)
+    space = {"blockorder": blockorder}
+    exec(code, space)
+    result, frame = space["result"], space["frame"]
+    assert list(frame.columns) == ["id", "name", "type", "level", "step", "loop"]
+    assert frame["id"].tolist() == [e["id"] for e in result["levels"]]
+    assert frame["level"].tolist() == [e["level"] for e in result["levels"]]
+    assert space["again"].to_dict() == result.to_dict()
+    assert {n: g + 1 for g, nodes in enumerate(space["generations"]) for n in nodes} == {
+        e["id"]: e["level"] for e in result["levels"]}
+    levels = space["levels"]
+    assert levels["level"].to_dict() == {"level": 1, "pid": 2, "valve": 3}
+    assert levels["position"].tolist() == [0, 1, 2] and levels.loc["pid", "type"] == ""

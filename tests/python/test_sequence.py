@@ -40,7 +40,7 @@ def same_as_order(diagram):
         assert tree.set_priority(blocks[entry["id"]], priority)
     assert tree.check(order="dataflow") == expected["ok"]
     if not expected["ok"]:
-        assert tree.sequence == [] and tree.stages is None and tree.warnings == []
+        assert tree.sequence == [] and tree.stages is None and tree.warnings == [] and tree.positions() is None
         return False
     assert [ids[id(b)] for b in tree.sequence] == [e["id"] for e in expected["levels"]]
     assert [w.text.rstrip("^") for w in tree.warnings] == \
@@ -48,6 +48,12 @@ def same_as_order(diagram):
     stages = tree.stages
     assert stages["widths"] == expected["summary"]["widths"]
     assert [ids[id(b)] for b in stages["critical_path"]] == expected["summary"]["criticalPath"]
+    # In bulk, node by node in the order added: the same places and levels.
+    step_of = {entry["id"]: step for step, entry in enumerate(expected["levels"])}
+    level_of = {entry["id"]: entry["level"] for entry in expected["levels"]}
+    assert list(tree.positions()) == [step_of[ids[id(b)]] for b in tree]
+    assert [(r["name"], r["level"], r["position"]) for r in tree.rows()] == \
+        [(b.name, level_of[ids[id(b)]], step_of[ids[id(b)]]) for b in tree]
     for step, entry in enumerate(expected["levels"]):
         order = tree.block_order(blocks[entry["id"]])
         assert order["position"] == step and order["level"] == entry["level"] and order["slack"] == entry["slack"]
@@ -92,7 +98,22 @@ def test_priorities_warnings_and_refusals_on_a_tree():
     assert tree.block_order(b)["priority"] == 3
     assert tree.schedule(0) is None
     tree.set_priority(c, 9)
-    assert tree.sequence == [] and tree.warnings == []  # until the next check
+    assert tree.sequence == [] and tree.warnings == [] and tree.positions() is None  # until the next check
+    assert [r["position"] for r in tree.rows()] == [None] * 3
+
+
+def test_places_in_bulk_follow_the_order_added_not_the_sequence():
+    a = blockorder.Block("input", "A", properties={"InputKeyId": "AI"})
+    b = blockorder.Block("gain", "B", 1)
+    c = blockorder.Block("output", "C", 1, {"OutputKeyId": "AO"})
+    tree = blockorder.Tree(lang="en")
+    for block in (c, b, a):
+        tree.add(block)
+    assert tree.connect(b, a) and tree.connect(c, b)
+    assert tree.check(order="dataflow"), tree.message
+    assert tree.sequence == [a, b, c]
+    assert list(tree.positions()) == [2, 1, 0] and list(tree.levels()) == [3, 2, 1]
+    assert tree.rows()[1] == {"name": "B", "type": "gain", "level": 2, "position": 1}
 
 
 def test_explain_and_cores_are_the_programs():

@@ -224,6 +224,7 @@ def test_a_check_runs_without_the_gil_and_refuses_changes_meanwhile():
 @pytest.mark.parametrize("call,error", [
     (lambda: blockorder.Tree(lang="de"), ValueError),
     (lambda: blockorder.Tree().check(order="fastest"), ValueError),
+    (lambda: blockorder.Tree().set_delayed_inputs(blockorder.Block(), "0"), TypeError),
     (lambda: blockorder.Tree().add(None), TypeError),
     (lambda: blockorder.Tree().connect(blockorder.Block(), "B"), TypeError),
     (lambda: blockorder.Tree().connect(blockorder.Block(), blockorder.Block(), 2 ** 40), TypeError),
@@ -231,3 +232,44 @@ def test_a_check_runs_without_the_gil_and_refuses_changes_meanwhile():
 def test_bad_arguments_are_refused(call, error):
     with pytest.raises(error):
         call()
+
+
+def test_a_tree_refuses_choices_in_the_words_order_uses():
+    for call, options in [(blockorder.Tree, dict(lang="de")), (blockorder.Tree().check, dict(order="fastest"))]:
+        with pytest.raises(ValueError) as from_tree:
+            call(**options)
+        with pytest.raises(ValueError) as from_order:
+            blockorder.order({"blocks": []}, **options)
+        assert str(from_tree.value) == str(from_order.value)
+
+
+def test_blocks_made_and_dropped_in_any_order_keep_their_own_contents():
+    # Many blocks, dropped in a scattered order and made again into the
+    # room they left.
+    count = 10000
+    blocks = [blockorder.Block("gain", f"G{n}", n % 3, {"k": n}) for n in range(count)]
+    kept = {n: b for n, b in enumerate(blocks) if n % 7 in (1, 4)}
+    del blocks
+    gc.collect()
+    again = [blockorder.Block("sum", f"S{n}", 1, {"k": -n}) for n in range(count)]
+    # Blocks of one type share its text; a new type for one is its own.
+    kept[1].type = "pid"
+    assert kept[1].type == "pid" and kept[4].type == "gain"
+    kept[1].type = "gain"
+    for n, block in kept.items():
+        assert (block.type, block.name, block.in_ports, block.properties) == ("gain", f"G{n}", n % 3, {"k": n})
+    for n, block in enumerate(again):
+        assert (block.type, block.name, block.in_ports, block.properties) == ("sum", f"S{n}", 1, {"k": -n})
+    # A chain through all of them levels as a chain.
+    tree = blockorder.Tree(lang="en")
+    chain = [blockorder.Block("input", "in", 0, {"InputKeyId": "p"})] + list(kept.values()) + again
+    for block in chain:
+        block.in_ports = 0 if block is chain[0] else 1
+        tree.add(block)
+    for src, dst in zip(chain, chain[1:]):
+        assert tree.connect(dst, src)
+    chain.append(blockorder.Block("output", "out", 1, {"OutputKeyId": "q"}))
+    tree.add(chain[-1])
+    assert tree.connect(chain[-1], chain[-2])
+    assert tree.check(order="dataflow"), tree.message
+    assert list(tree.levels()) == list(range(1, len(chain) + 1))

@@ -49,4 +49,14 @@ def test_help_shows_the_parameters_as_the_stubs_type_them():
                   "delay_types: str | Iterable[str] | None = None", "lang: Literal['zh', 'en'] | None = None",
                   "-> blockorder.Result"]:
         assert shown in first, first
-    assert "check(self: blockorder.Tree, *, order: str = 'walk') -> bool" in blockorder.Tree.check.__doc__
+    # The choices as the stubs name them, in their order.
+    with open(os.path.join(ROOT, "python", "blockorder.pyi"), encoding="utf-8") as f:
+        stubs = f.read()
+    choice = {name: re.search(rf"^{name} = Literal\[(.*)\]$", stubs, re.M).group(1).replace('"', "'")
+              for name in ("Order", "Language")}
+    for call, signature in [
+            (blockorder.Tree.__init__, f"__init__(self, *, lang: Literal[{choice['Language']}] | None = None) -> None"),
+            (blockorder.Tree.check, f"check(self, *, order: Literal[{choice['Order']}] = 'walk') -> bool")]:
+        assert call.__doc__.split("\n")[0] == signature
+    for call in (blockorder.Tree.set_delayed_inputs, blockorder.Tree.clear_delayed_inputs):
+        assert "block: blockorder.Block, in_port: Optional[int] = None) -> bool" in call.__doc__

@@ -324,6 +324,36 @@ SDiagram makePlant(int nBlocks, std::uint32_t nSeed)
     return diagram;
 }
 
+SDiagram makeLoopedPlant(int nBlocks, int nLoops, std::uint32_t nSeed)
+{
+    SDiagram diagram = makePlant(nBlocks, nSeed);
+    std::vector<int> vecFirstSource(diagram.vecBlock.size(), -1);
+    for (const SWirePlan& wire : diagram.vecWire)
+        if (wire.nInPort == 0)
+            vecFirstSource[std::size_t(wire.nDst)] = wire.nSrc;
+    std::vector<int> vecDelay;
+    for (int k = 0; k < nLoops; ++k) {
+        // Near the outputs, one every 100 blocks: the levels below a loop
+        // grow with the paths from the roots down to it.
+        int b = std::max(0, nBlocks - 100 * nLoops) + 100 * k;
+        while (b + 1 < nBlocks
+            && (vecFirstSource[std::size_t(b)] < 0 || vecFirstSource[std::size_t(vecFirstSource[std::size_t(b)])] < 0))
+            ++b;
+        const int nSource = vecFirstSource[std::size_t(b)];
+        if (nSource < 0 || vecFirstSource[std::size_t(nSource)] < 0)
+            break;
+        const int nTo = vecFirstSource[std::size_t(nSource)];
+        const int nDelay = diagram.addBlock(QStringLiteral("D%1").arg(k), 1);
+        diagram.wire(b, nDelay, 0);
+        diagram.wire(nDelay, nTo, diagram.vecBlock[std::size_t(nTo)].nInPorts++);
+        vecDelay.push_back(nDelay);
+    }
+    bindPoints(diagram);
+    for (const int nDelay : vecDelay)
+        diagram.vecBlock[std::size_t(nDelay)].strType = QStringLiteral("delay");
+    return diagram;
+}
+
 SDiagram makeDeepPlant(int nBlocks, int nReach, std::uint32_t nSeed)
 {
     std::mt19937 random(nSeed);

@@ -78,6 +78,13 @@ void bindPoints(SDiagram& diagram);
 SDiagram makePlant(int nBlocks, std::uint32_t nSeed);
 
 /**
+ * @short makePlant() with @p nLoops three-block feedback loops among its
+ * last blocks, one every 100, each closed through a block of type "delay" that reads a middle block
+ * and feeds, on a new input, a source of that block's first source.
+ */
+SDiagram makeLoopedPlant(int nBlocks, int nLoops, std::uint32_t nSeed);
+
+/**
  * @short A control plant as engineers draw it: 15 input blocks bound to
  * measurement points; middle blocks of the types sum, gain, pid, limit,
  * filter and mul, each fed by 1 to 3 of the 12 blocks before it;

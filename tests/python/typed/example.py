@@ -19,4 +19,6 @@ def checked() -> list[int]:
     if not tree.check(order="dataflow"):
         codes: list[str] = [finding.code for finding in tree.findings]
         raise ValueError(", ".join(codes))
+    positions = tree.positions()
+    assert positions is not None and [row["position"] for row in tree.rows()] == list(positions)
     return list(tree.levels())
