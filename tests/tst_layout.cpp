@@ -524,8 +524,9 @@ TEST(PictureHostTest, AnotherRendererIsAFailureNotAPicture)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PictureLimitTest,
-    ::testing::Values(SLimitRow{"Timeout", {QStringLiteral("--layout-timeout=0.001")},
-                          "the layout took longer than 0.001 s and was stopped (see --layout-timeout)"},
+    ::testing::Values(
+        SLimitRow{"Timeout", {QStringLiteral("--layout-timeout=0.001")},
+            "the layout ran past its time limit of 0.001 s and was stopped (a longer --layout-timeout may draw it)"},
         SLimitRow{"Memory", {QStringLiteral("--layout-memory"), QStringLiteral("24")},
             "the layout needed more than 24 MB of memory and was stopped (see --layout-memory)"}),
     [](const ::testing::TestParamInfo<SLimitRow>& info) { return info.param.pName; });

@@ -552,6 +552,22 @@ QByteArray comb(int nTeeth)
     return QJsonDocument(QJsonObject{{"blocks", blocks}, {"wires", wires}}).toJson(QJsonDocument::Compact);
 }
 
+// Every block fed by all the blocks before it: few blocks, many crossing
+// wires, a cost the estimate lets through.
+QByteArray dense(int nBlocks)
+{
+    QJsonArray blocks{
+        QJsonObject{{"id", "B0"}, {"type", "input"}, {"properties", QJsonObject{{"InputKeyId", "AI-1"}}}}};
+    QJsonArray wires;
+    for (int j = 1; j < nBlocks; ++j) {
+        blocks.append(QJsonObject{{"id", QStringLiteral("B%1").arg(j)}, {"type", "sum"}, {"inPorts", j}});
+        for (int i = 0; i < j; ++i)
+            wires.append(QJsonObject{
+                {"from", QStringLiteral("B%1").arg(i)}, {"to", QStringLiteral("B%1").arg(j)}, {"inPort", i}});
+    }
+    return QJsonDocument(QJsonObject{{"blocks", blocks}, {"wires", wires}}).toJson(QJsonDocument::Compact);
+}
+
 TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
 {
     // 1,001 blocks without wires cost little; a comb of 480 blocks, whose
@@ -577,10 +593,14 @@ TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
         {"comb of 480", baComb, {},
             "the diagram has 481 blocks and 960 wires over 481 ranks, a predicted layout cost of 62281 where "
             "pictures are laid out up to 50000, the most that was drawn within 5 s (--layout-anyway tries it all "
-            "the same)"},
+            "the same, within the time limit of 5 s)"},
         // Asked for all the same, the time limit holds.
         {"comb of 480, anyway", baComb, {QStringLiteral("--layout-anyway"), QStringLiteral("--layout-timeout=0.5")},
-            "the layout took longer than 0.5 s and was stopped (see --layout-timeout)"},
+            "the layout ran past its time limit of 0.5 s and was stopped (a longer --layout-timeout may draw it)"},
+        // Let through by the estimate, stopped by the limit: the message says
+        // so, not that the estimate refused it (no layout is done in 1 ms).
+        {"dense 30, 1 ms", dense(30), {QStringLiteral("--layout-timeout=0.001")},
+            "the layout ran past its time limit of 0.001 s and was stopped (a longer --layout-timeout may draw it)"},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.pName);
@@ -594,6 +614,17 @@ TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
                 + listArgs + QStringList{QStringLiteral("-")},
             row.baDiagram);
         EXPECT_LE(html.nExit, 1) << html.strErr.toStdString();
+        // JSON draws nothing: the same limits leave its result whole.
+        const SRun json = runTool(QStringList{QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("-f"),
+                                      QStringLiteral("json"), QStringLiteral("--algebraic-loops=ignore")}
+                + listArgs + QStringList{QStringLiteral("-")},
+            row.baDiagram);
+        const int nBlocks =
+            QJsonDocument::fromJson(row.baDiagram).object().value(QStringLiteral("blocks")).toArray().size();
+        EXPECT_EQ(json.nExit, 0) << json.strErr.toStdString();
+        EXPECT_EQ(
+            QJsonDocument::fromJson(json.strOut.toUtf8()).object().value(QStringLiteral("levels")).toArray().size(),
+            nBlocks);
         if (*row.pRefusal == '\0') {
             EXPECT_LE(svg.nExit, 1) << svg.strErr.toStdString();
             EXPECT_TRUE(svg.strOut.contains(QStringLiteral("<svg")));
@@ -605,7 +636,7 @@ TEST(ToolPictureTest, TheLayoutCostNotTheBlockCountDecides)
         EXPECT_EQ(svg.strErr, QStringLiteral("blockorder: %1\n").arg(QLatin1String(row.pRefusal)));
         EXPECT_TRUE(html.strOut.contains(
             QStringLiteral("<p class=\"notice\">No picture: %1.</p>").arg(QLatin1String(row.pRefusal))));
-        EXPECT_EQ(pageData(html.strOut).value(QStringLiteral("rows")).toArray().size(), 481) << "the table stays";
+        EXPECT_EQ(pageData(html.strOut).value(QStringLiteral("rows")).toArray().size(), nBlocks) << "the table stays";
         EXPECT_FALSE(html.strOut.contains(QStringLiteral("<svg")));
     }
 }

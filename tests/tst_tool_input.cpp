@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -432,7 +433,20 @@ TEST(ToolJsonOutcomeTest, EveryOutcomeIsOneValidResult)
         const char* pStage;
         const char* pErrorCode; // of the first error, "" when none
         const char* pWarningCode; // of the first warning, "" when none
+        bool bPlaced = false; // the first error has its line and column
+        QStringList listAfter = {}; // after the file: "diff BAD GOOD"
     };
+    // The other version of a diff: one that reads cleanly, one with a warning.
+    QTemporaryDir dir;
+    const QString strGood = dir.filePath(QStringLiteral("good.json"));
+    const QString strSlip = dir.filePath(QStringLiteral("slip.json"));
+    for (const auto& file : {std::make_pair(strGood, QByteArray(R"({"blocks":[{"id":"A"}]})")),
+             std::make_pair(strSlip, QByteArray(R"({"blocks":[{"id":"A","Name":"x"}]})"))}) {
+        QFile out(file.first);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file.second);
+    }
+    const QString strDiff = QStringLiteral("diff");
     const QByteArray baGood = R"({"blocks":[{"id":"A"},{"id":"B","inPorts":1}],"wires":[{"from":"A","to":"B"}]})";
     const QByteArray baLoop = R"({"blocks":[{"id":"A","inPorts":1},{"id":"B","inPorts":1},{"id":"C","inPorts":1}],
         "wires":[{"from":"B","to":"A"},{"from":"A","to":"B"},{"from":"B","to":"C"}]})";
@@ -445,8 +459,8 @@ TEST(ToolJsonOutcomeTest, EveryOutcomeIsOneValidResult)
         {"AlgebraicLoopAnError", baLoop, {QStringLiteral("--order=walk"), QStringLiteral("--algebraic-loops=error")}, 1,
             "order", "algebraic-loop", ""},
         {"AlgebraicLoopRefused", baLoop, {}, 1, "order", "algebraic-loop", ""},
-        {"RefusedByTheReader", R"({"blocks":[{"id":"A","inPorts":-1}]})", {}, 2, "read", "block", ""},
-        {"NotJson", "{", {}, 2, "read", "json", ""},
+        {"RefusedByTheReader", R"({"blocks":[{"id":"A","inPorts":-1}]})", {}, 2, "read", "block", "", true},
+        {"NotJson", "{", {}, 2, "read", "json", "", true},
         {"Unreadable", QByteArray(), {}, 2, "read", "cannot-read", ""},
         {"StrictOnAWarning", R"({"blocks":[{"id":"A","Name":"x"}]})", {QStringLiteral("--strict")}, 2, "read", "strict",
             "key-slip"},
@@ -455,8 +469,19 @@ TEST(ToolJsonOutcomeTest, EveryOutcomeIsOneValidResult)
         {"UnknownOption", baGood, {QStringLiteral("--no-such-option")}, 2, "options", "usage", ""},
         {"BadOptionValue", baGood, {QStringLiteral("--order=sideways")}, 2, "options", "usage", ""},
         {"TwoDiagrams", baGood, {QStringLiteral("other.json")}, 2, "options", "usage", ""},
+        // "diff OLD NEW" refuses a version as a run on it alone would, each
+        // note naming its file.
+        {"DiffNewRefusedByTheReader", R"({"blocks":[{"id":"A","inPorts":-1}]})", {strDiff, strGood}, 2, "read", "block",
+            "", true},
+        {"DiffOldNotJson", "{", {strDiff}, 2, "read", "json", "", true, {strGood}},
+        {"DiffNewUnreadable", QByteArray(), {strDiff, strGood}, 2, "read", "cannot-read", ""},
+        // The other version's warning is kept beside the error it may explain.
+        {"DiffOldWarnedNewRefused", R"({"blocks":[{"id":"A","inPorts":-1}]})", {strDiff, strSlip}, 2, "read", "block",
+            "key-slip", true},
+        // Both versions are read: the new one's error follows the old one's.
+        {"DiffBothRefused", R"({"blocks":[{"id":"A","inPorts":-1}]})", {strDiff, dir.filePath(QStringLiteral("gone"))},
+            2, "read", "cannot-read", ""},
     };
-    QTemporaryDir dir;
     for (const SRow& row : rows) {
         const QString strPath = dir.filePath(QLatin1String(row.pName) + QStringLiteral(".json"));
         if (!row.baDiagram.isEmpty()) {
@@ -465,7 +490,7 @@ TEST(ToolJsonOutcomeTest, EveryOutcomeIsOneValidResult)
             file.write(row.baDiagram);
         }
         const SRun run = runTool(QStringList{QStringLiteral("--lang=en"), QStringLiteral("-f"), QStringLiteral("json")}
-            + row.listArgs + QStringList{strPath});
+            + row.listArgs + QStringList{strPath} + row.listAfter);
         EXPECT_EQ(run.nExit, row.nExit) << row.pName << ": " << run.strErr.toStdString();
         EXPECT_EQ(schemaErrors("result.schema.json", run.strOut.toUtf8()), QString()) << row.pName;
         const QJsonObject result = parseJson(run.strOut);
@@ -477,6 +502,19 @@ TEST(ToolJsonOutcomeTest, EveryOutcomeIsOneValidResult)
         };
         EXPECT_EQ(firstCode("errors"), QLatin1String(row.pErrorCode)) << row.pName;
         EXPECT_EQ(firstCode("warnings"), QLatin1String(row.pWarningCode)) << row.pName;
+        const QJsonArray errors = result.value(QStringLiteral("errors")).toArray();
+        if (row.bPlaced && !errors.isEmpty()) {
+            EXPECT_GE(errors.first().toObject().value(QStringLiteral("line")).toInt(), 1) << row.pName;
+            EXPECT_GE(errors.first().toObject().value(QStringLiteral("column")).toInt(), 1) << row.pName;
+        }
+        if (row.listArgs.contains(strDiff) && !errors.isEmpty()) {
+            EXPECT_EQ(errors.last().toObject().value(QStringLiteral("file")).toString(), strPath) << row.pName;
+        }
+        const QJsonArray warnings = result.value(QStringLiteral("warnings")).toArray();
+        if (row.listArgs.contains(strDiff) && !warnings.isEmpty()) {
+            EXPECT_EQ(warnings.first().toObject().value(QStringLiteral("file")).toString(), row.listArgs.value(1))
+                << row.pName;
+        }
     }
 }
 

@@ -389,7 +389,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the layout took longer than %1 s and was stopped (see --layout-timeout)</source>
+        <source>the layout ran past its time limit of %1 s and was stopped (a longer --layout-timeout may draw it)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -798,7 +798,7 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the diagram has %1 blocks and %2 wires over %3 ranks, a predicted layout cost of %4 where pictures are laid out up to %5, the most that was drawn within %6 s (--layout-anyway tries it all the same)</source>
+        <source>the diagram has %1 blocks and %2 wires over %3 ranks, a predicted layout cost of %4 where pictures are laid out up to %5, the most that was drawn within %6 s (--layout-anyway tries it all the same, within the time limit of %7 s)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

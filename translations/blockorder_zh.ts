@@ -39,8 +39,8 @@
 <context>
     <name>blockorder</name>
     <message>
-        <source>the layout took longer than %1 s and was stopped (see --layout-timeout)</source>
-        <translation>布局超过 %1 秒，已停止（见 --layout-timeout）</translation>
+        <source>the layout ran past its time limit of %1 s and was stopped (a longer --layout-timeout may draw it)</source>
+        <translation>布局超过了 %1 秒的时间限制，已停止（更长的 --layout-timeout 或许能画出）</translation>
     </message>
     <message>
         <source>the layout needed more than %1 MB of memory and was stopped (see --layout-memory)</source>
@@ -794,8 +794,8 @@ Exit status: 0 levelled, 1 refused by the check, 2 bad usage or input.</source>
         <translation>警告使运行失败（退出状态 2），且不写出任何结果。</translation>
     </message>
     <message>
-        <source>the diagram has %1 blocks and %2 wires over %3 ranks, a predicted layout cost of %4 where pictures are laid out up to %5, the most that was drawn within %6 s (--layout-anyway tries it all the same)</source>
-        <translation>该图有 %1 个模块和 %2 条连线，分布在 %3 个层次上，预计布局代价为 %4，而图形只在代价至多 %5 时布局，这是 %6 秒内能画出的最大代价（--layout-anyway 仍会尝试）</translation>
+        <source>the diagram has %1 blocks and %2 wires over %3 ranks, a predicted layout cost of %4 where pictures are laid out up to %5, the most that was drawn within %6 s (--layout-anyway tries it all the same, within the time limit of %7 s)</source>
+        <translation>该图有 %1 个模块和 %2 条连线，分布在 %3 个层次上，预计布局代价为 %4，而图形只在代价至多 %5 时布局，这是 %6 秒内能画出的最大代价（--layout-anyway 仍会尝试，但仍受 %7 秒的时间限制）</translation>
     </message>
     <message>
         <source>Lay out the picture whatever its predicted cost (the time and memory limits still hold).</source>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The HTML report: one self-contained page (no script, style or font from
 // anywhere else), so that it opens from a file:// address with no network.
-// Its style and script are page/report.css and page/report.js, put in at
-// build time (PageFiles.h).
+// Its style and script are page/report.css and the script's parts in page/,
+// put in at build time (PageFiles.h).
 #include "format/OutputStream.h"
 #include "format/PageData.h"
 #include "format/PageFiles.h"
@@ -26,7 +26,7 @@ QString html(const QString& strText)
     return writtenOut(strText).toHtmlEscaped();
 }
 
-// The legend of the picture's highlights, in the colours of report.css.
+// The legend of the picture's highlights, in the colours of page/report.css.
 void writeLegend(COutputStream& out)
 {
     out << "<ul class=\"legend\">";
@@ -50,7 +50,7 @@ void writePicture(
     QByteArray baSvg;
     QString strWhy;
     const bool bDrawn = formatSvg(diagram, result, limits, &baSvg, &strWhy);
-    // With a picture its one tab stop is a block (report.js); without, the notice.
+    // With a picture its one tab stop is a block (page/panel.js); without, the notice.
     out << QStringLiteral("<section id=\"picture\"%1 aria-label=\"%2\">")
                .arg(bDrawn ? QString() : QStringLiteral(" tabindex=\"0\""),
                    CToolText::tr("diagram", "report").toHtmlEscaped());
@@ -105,7 +105,7 @@ void writeErrorsAndLoops(const SToolDiagram& diagram, const SOrderResult& result
 }
 
 // The table, in sequence order: its rows are made by the script a page at a
-// time (report.js), so that 100,000 blocks load as fast as 1,000.
+// time (page/table.js), so that 100,000 blocks load as fast as 1,000.
 void writeTable(COutputStream& out)
 {
     out << QStringLiteral("<section>\n<h2>%1</h2>\n<div id=\"table-box\"><table "

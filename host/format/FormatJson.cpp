@@ -43,12 +43,15 @@ QJsonArray wireObjects(const SToolDiagram& diagram, const std::vector<int>& vecW
     return array;
 }
 
-// A reader's or the host's note: its code and text, and its place when it has one.
+// A reader's or the host's note: its code and text, its file where a run
+// reads two, and its place when it has one.
 QJsonObject noteObject(const SReadNote& note)
 {
     QJsonObject object;
     object.insert(QStringLiteral("code"), QLatin1String(note.pCode));
     object.insert(QStringLiteral("message"), note.strText);
+    if (!note.strFile.isEmpty())
+        object.insert(QStringLiteral("file"), note.strFile);
     if (note.nLine > 0) {
         object.insert(QStringLiteral("line"), double(note.nLine));
         object.insert(QStringLiteral("column"), double(note.nColumn));

@@ -145,11 +145,12 @@ bool formatSvg(const SToolDiagram& diagram, const SOrderResult& result, const SL
     if (!cost.drawable(limits.dSeconds) && !limits.bAnyCost) {
         *pError = CToolText::tr("the diagram has %1 blocks and %2 wires over %3 ranks, a predicted layout cost of %4 "
                                 "where pictures are laid out up to %5, the most that was drawn within %6 s "
-                                "(--layout-anyway tries it all the same)")
+                                "(--layout-anyway tries it all the same, within the time limit of %7 s)")
                       .arg(QString::number(diagram.blockCount()), QString::number(diagram.vecWire.size()),
                           QString::number(cost.nRanks), QString::number(cost.nCost),
                           QString::number(SLayoutCost::maxCost(limits.dSeconds)),
-                          QString::number(std::max(limits.dSeconds, SLayoutCost::kMaxCostSeconds)));
+                          QString::number(std::max(limits.dSeconds, SLayoutCost::kMaxCostSeconds)),
+                          QString::number(limits.dSeconds));
         return false;
     }
     const QByteArray baDot = formatDot(diagram, result);
@@ -171,7 +172,11 @@ bool formatSvg(const SToolDiagram& diagram, const SOrderResult& result, const SL
     }
     case ELayoutEnd::Refused: *pError = strText; break;
     case ELayoutEnd::TimedOut:
-        *pError = CToolText::tr("the layout took longer than %1 s and was stopped (see --layout-timeout)").arg(strText);
+        // The estimate let it through (or --layout-anyway asked for it): the
+        // limit stopped it, and only more time can draw it.
+        *pError = CToolText::tr(
+            "the layout ran past its time limit of %1 s and was stopped (a longer --layout-timeout may draw it)")
+                      .arg(strText);
         break;
     case ELayoutEnd::OutOfMemory:
         *pError = CToolText::tr("the layout needed more than %1 MB of memory and was stopped (see --layout-memory)")

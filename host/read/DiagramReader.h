@@ -30,6 +30,8 @@ struct SReadNote
      * "property-out-of-place", "type-case".
      */
     const char* pCode = "";
+    /** @short The file it is about as messages write it, where a run reads two ("diff"); else empty. */
+    QString strFile;
 };
 
 /**

@@ -3,7 +3,7 @@
 """The HTML report in a real browser: headless Chromium driven by Selenium
 opens reports of the shipped examples from file:// addresses and checks the
 fit (never past 100%), the selection brought into view, links to a block,
-the narrow, paper and dark styles, the
+the narrow, paper (every row printed) and dark styles, the
 search (Enter takes the first match), the click on a block and its panel
 (with a failed block's errors and ports), deselecting (Escape, a click on the
 background), zoom, pan and fit, the error and loop lists, bidirectional text
@@ -347,6 +347,44 @@ class ReportTest(unittest.TestCase):
         finally:
             self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "", "features": []})
             self.driver.set_window_size(1400, 1000)
+        self.no_console_errors()
+
+    def test_paper_gets_every_row_without_controls(self):
+        """Printing lays out every row of a table that the screen shows a page
+        at a time, with nothing clipped, then gives the screen its page back."""
+        path = os.path.join(WORK, "plant-400.json")
+        with open(path, "w", encoding="utf-8") as out:
+            subprocess.run([MAKE_DIAGRAM, "plant", "400"], stdout=out, check=True)
+        self.open("plant-400", path=path)
+        total, last = self.driver.execute_script(
+            "const data = JSON.parse(document.getElementById('report-data').textContent);"
+            "return [data.rows.length, data.blocks[data.rows[data.rows.length - 1]].id];")
+        on_screen = len(self.driver.find_elements(By.CSS_SELECTOR, "#levels tbody tr"))
+        self.assertLess(on_screen, total)
+        # Registered after the page's own, this sees what goes to paper.
+        self.driver.execute_script("""
+            window.onPaper = null;
+            window.addEventListener('beforeprint', function () {
+              const box = document.getElementById('table-box');
+              const rows = document.querySelectorAll('#levels tbody tr');
+              const shown = function (id) { return getComputedStyle(document.getElementById(id)).display; };
+              window.onPaper = {
+                rows: rows.length, last: rows[rows.length - 1].children[2].textContent,
+                clipped: box.scrollHeight > box.clientHeight + 1,
+                head: getComputedStyle(document.querySelector('thead th')).position,
+                hidden: ['pager', 'details', 'search', 'status'].filter(function (id) { return shown(id) === 'none'; }),
+                breaks: getComputedStyle(rows[0]).breakInside,
+              };
+            });""")
+        try:
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+            self.driver.execute_cdp_cmd("Page.printToPDF", {})
+            paper = self.driver.execute_script("return window.onPaper")
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+        self.assertEqual(paper, {"rows": total, "last": last, "clipped": False, "head": "static",
+                                 "hidden": ["pager", "details", "search", "status"], "breaks": "avoid"})
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#levels tbody tr")), on_screen)
         self.no_console_errors()
 
     def classes_of(self, cls):

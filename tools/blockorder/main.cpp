@@ -150,26 +150,42 @@ int refuseStrict(const SToolOptions& options, const SRunNotes& notes, const std:
     return refuseUnread(options, vecAll);
 }
 
-// Reads one version for "diff": false with its message said when it cannot be read.
-bool load(const QByteArray& baName, CDiagramReader& reader)
+// Reads one version for "diff": false when it cannot be read or is refused.
+// Its messages are said, and its notes, each naming the file, added to
+// @p pNotes for the JSON outcome.
+bool load(const QByteArray& baName, CDiagramReader& reader, std::vector<SReadNote>* pNotes)
 {
+    const QString strFile = writtenOut(displayName(baName));
     QByteArray baData;
     QString strError;
-    if (!readInput(baName, &baData, &strError)) {
+    bool bRead = false;
+    std::vector<SReadNote> vecNote;
+    if (readInput(baName, &baData, &strError)) {
+        bRead = reader.read(baData, strFile);
+        sayNotes(reader, reader.notes());
+        vecNote = reader.notes();
+    } else {
         complain(strError);
-        return false;
+        vecNote.push_back(hostNote(strError, "cannot-read", true));
     }
-    const bool bRead = reader.read(baData, writtenOut(displayName(baName)));
-    sayNotes(reader, reader.notes());
+    for (SReadNote& note : vecNote) {
+        note.strFile = strFile;
+        pNotes->push_back(note);
+    }
     return bRead;
 }
 
-// "diff OLD NEW": each ordered as a run would, then compared.
+// "diff OLD NEW": each ordered as a run would, then compared. Both files
+// are read before either is refused, so that one run names the mistakes
+// of both.
 int runDiff(const SToolOptions& options)
 {
     CDiagramReader oldReader, newReader;
-    if (!load(options.baOld, oldReader) || !load(options.baInput, newReader))
-        return kBadInput;
+    std::vector<SReadNote> vecNote;
+    const bool bOldRead = load(options.baOld, oldReader, &vecNote);
+    const bool bNewRead = load(options.baInput, newReader, &vecNote);
+    if (!bOldRead || !bNewRead)
+        return refuseUnread(options, vecNote);
     const SOrderResult oldResult = orderDiagram(oldReader.diagram(), options.order);
     const SOrderResult newResult = orderDiagram(newReader.diagram(), options.order);
     for (const auto& side : {std::make_pair(&oldResult, &options.baOld), std::make_pair(&newResult, &options.baInput)})

@@ -1,9 +1,18 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # Writes OUTPUT, a header that holds the report page's style (STYLE) and
-# script (SCRIPT) as raw string literals, so that the page stays one
-# self-contained file while its style and script are files of their own.
+# script as raw string literals, so that the page stays one self-contained
+# file while its style and script are files of their own. The script's
+# parts (SCRIPTS, joined by ",") are one function's body, one after another in the
+# order given: each part uses what the parts before it declare, and the
+# function keeps all of it off the page's global names.
 file(READ ${STYLE} style)
-file(READ ${SCRIPT} script)
+set(script "(function () {\n'use strict';\n")
+string(REPLACE "," ";" parts "${SCRIPTS}")
+foreach(part ${parts})
+    file(READ ${part} text)
+    string(APPEND script "${text}")
+endforeach()
+string(APPEND script "})();\n")
 foreach(text style script)
     string(FIND "${${text}}" ")PAGE\"" at)
     if(NOT at EQUAL -1)
