@@ -447,6 +447,17 @@ TEST(ToolJsonOutcomeTest, EveryOutcomeIsOneValidResult)
         out.write(file.second);
     }
     const QString strDiff = QStringLiteral("diff");
+    // A target that is a directory, holding a file of the user's: a write
+    // that fails must leave both as they were and nothing beside them.
+    const QString strOut = dir.filePath(QStringLiteral("out"));
+    const QString strTaken = strOut + QStringLiteral("/taken");
+    ASSERT_TRUE(QDir().mkpath(strTaken));
+    {
+        QFile kept(strTaken + QStringLiteral("/kept"));
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write("mine");
+    }
+    const QStringList listToTaken = {QStringLiteral("-o"), strTaken};
     const QByteArray baGood = R"({"blocks":[{"id":"A"},{"id":"B","inPorts":1}],"wires":[{"from":"A","to":"B"}]})";
     const QByteArray baLoop = R"({"blocks":[{"id":"A","inPorts":1},{"id":"B","inPorts":1},{"id":"C","inPorts":1}],
         "wires":[{"from":"B","to":"A"},{"from":"A","to":"B"},{"from":"B","to":"C"}]})";
@@ -481,6 +492,15 @@ TEST(ToolJsonOutcomeTest, EveryOutcomeIsOneValidResult)
         // Both versions are read: the new one's error follows the old one's.
         {"DiffBothRefused", R"({"blocks":[{"id":"A","inPorts":-1}]})", {strDiff, dir.filePath(QStringLiteral("gone"))},
             2, "read", "cannot-read", ""},
+        // Both read, but a version the check refuses leaves nothing to compare.
+        {"DiffNewRefusedByTheCheck", R"({"blocks":[{"id":"A","inPorts":1}]})", {strDiff, strGood}, 2, "diff",
+            "version-refused", ""},
+        {"DiffOldRefusedByTheCheck", R"({"blocks":[{"id":"A","inPorts":1}]})", {strDiff}, 2, "diff", "version-refused",
+            "", false, {strGood}},
+        // The result made, but the file -o names cannot be written; the
+        // run's warnings are kept beside the error.
+        {"WriteRefused", R"({"blocks":[{"id":"A","Name":"x"}]})", listToTaken, 2, "write", "cannot-write", "key-slip"},
+        {"DiffWriteRefused", baGood, {strDiff, strGood}, 2, "write", "cannot-write", "", false, listToTaken},
     };
     for (const SRow& row : rows) {
         const QString strPath = dir.filePath(QLatin1String(row.pName) + QStringLiteral(".json"));
@@ -507,7 +527,18 @@ TEST(ToolJsonOutcomeTest, EveryOutcomeIsOneValidResult)
             EXPECT_GE(errors.first().toObject().value(QStringLiteral("line")).toInt(), 1) << row.pName;
             EXPECT_GE(errors.first().toObject().value(QStringLiteral("column")).toInt(), 1) << row.pName;
         }
-        if (row.listArgs.contains(strDiff) && !errors.isEmpty()) {
+        const bool bWrite = row.listArgs.contains(strTaken) || row.listAfter.contains(strTaken);
+        if (bWrite) {
+            EXPECT_EQ(errors.last().toObject().value(QStringLiteral("file")).toString(), strTaken) << row.pName;
+            EXPECT_EQ(QDir(strOut).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                QStringList{QStringLiteral("taken")})
+                << row.pName;
+            EXPECT_EQ(QDir(strTaken).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                QStringList{QStringLiteral("kept")})
+                << row.pName;
+            QFile kept(strTaken + QStringLiteral("/kept"));
+            EXPECT_TRUE(kept.open(QIODevice::ReadOnly) && kept.readAll() == "mine") << row.pName;
+        } else if (row.listArgs.contains(strDiff) && !errors.isEmpty()) {
             EXPECT_EQ(errors.last().toObject().value(QStringLiteral("file")).toString(), strPath) << row.pName;
         }
         const QJsonArray warnings = result.value(QStringLiteral("warnings")).toArray();

@@ -64,15 +64,29 @@ void sayWarning(const SReadNote& note)
         stderr, "blockorder: %s\n", oneLine(CToolText::tr("warning: %1").arg(note.strText)).toLocal8Bit().constData());
 }
 
-// A run that has no diagram: its message on standard error and, for JSON,
-// its result on standard output.
-int refuseUnread(const SToolOptions& options, const std::vector<SReadNote>& vecNote)
+// A run that made no result, or could not write it: its message on
+// standard error and, for JSON, its outcome on standard output.
+int refuseUnread(const SToolOptions& options, const std::vector<SReadNote>& vecNote, const char* pStage = "read")
 {
     if (options.eFormat == EFormat::Json) {
         QString strError;
-        writeOutput("-", formatJsonUnread(vecNote, "read"), &strError);
+        writeOutput("-", formatJsonUnread(vecNote, pStage), &strError);
     }
     return kBadInput;
+}
+
+// The result could not be written to the file -o names. Only then is a JSON
+// outcome added: a failed write to standard output may have left half a
+// result there.
+int refuseUnwritten(const SToolOptions& options, const QString& strError, std::vector<SReadNote> vecNote)
+{
+    complain(strError);
+    if (options.baOutput == "-")
+        return kBadInput;
+    SReadNote note = hostNote(strError, "cannot-write", true);
+    note.strFile = writtenOut(displayName(options.baOutput));
+    vecNote.push_back(note);
+    return refuseUnread(options, vecNote, "write");
 }
 
 // The result in the format asked for, written where it was asked to go;
@@ -188,17 +202,25 @@ int runDiff(const SToolOptions& options)
         return refuseUnread(options, vecNote);
     const SOrderResult oldResult = orderDiagram(oldReader.diagram(), options.order);
     const SOrderResult newResult = orderDiagram(newReader.diagram(), options.order);
-    for (const auto& side : {std::make_pair(&oldResult, &options.baOld), std::make_pair(&newResult, &options.baInput)})
-        if (!side.first->bOk)
-            return complain(CToolText::tr("%1 is refused by the check; order it alone to see why")
-                                .arg(writtenOut(displayName(*side.second))));
+    for (const auto& side :
+        {std::make_pair(&oldResult, &options.baOld), std::make_pair(&newResult, &options.baInput)}) {
+        if (side.first->bOk)
+            continue;
+        const QString strFile = writtenOut(displayName(*side.second));
+        const QString strRefused = CToolText::tr("%1 is refused by the check; order it alone to see why").arg(strFile);
+        complain(strRefused);
+        SReadNote note = hostNote(strRefused, "version-refused", true);
+        note.strFile = strFile;
+        vecNote.push_back(note);
+        return refuseUnread(options, vecNote, "diff");
+    }
     const SOrderDiff diff = diffOrders(oldReader.diagram(), oldResult, newReader.diagram(), newResult);
     const QByteArray baOut = options.eFormat == EFormat::Json
         ? formatDiffJson(oldReader.diagram(), oldResult, newReader.diagram(), newResult, diff)
         : formatDiffTable(oldReader.diagram(), oldResult, newReader.diagram(), newResult, diff);
     QString strError;
     if (!writeOutput(options.baOutput, baOut, &strError))
-        return complain(strError);
+        return refuseUnwritten(options, strError, vecNote);
     return diff.bSame ? kLevelled : kRefused;
 }
 
@@ -307,8 +329,11 @@ int run(int argc, char** argv)
     // Warnings fail the run under --strict, before anything is written.
     if (options.bStrict && (!notes.vecWarning.empty() || !vecPriority.empty()))
         return refuseStrict(options, notes, vecPriority, vecAlgebraic);
-    if (!writeResult(diagram, result, notes, options, &strError))
-        return complain(strError);
+    if (!writeResult(diagram, result, notes, options, &strError)) {
+        std::vector<SReadNote> vecNote = notes.vecWarning;
+        vecNote.insert(vecNote.end(), vecPriority.begin(), vecPriority.end());
+        return refuseUnwritten(options, strError, vecNote);
+    }
     for (const SReadNote& note : vecAlgebraic)
         std::fprintf(stderr, "blockorder: %s\n",
             (bAlgebraicError ? CToolText::tr("error: %1") : CToolText::tr("warning: %1"))
