@@ -78,9 +78,11 @@ int refuseUnread(const SToolOptions& options, const std::vector<SReadNote>& vecN
 // The result could not be written to the file -o names. Only then is a JSON
 // outcome added: a failed write to standard output may have left half a
 // result there.
-int refuseUnwritten(const SToolOptions& options, const QString& strError, std::vector<SReadNote> vecNote)
+int refuseUnwritten(const SToolOptions& options, const QString& strError, std::vector<SReadNote> vecNote,
+    const std::vector<SReadNote>& vecMore = {})
 {
     complain(strError);
+    vecNote.insert(vecNote.end(), vecMore.begin(), vecMore.end());
     if (options.baOutput == "-")
         return kBadInput;
     SReadNote note = hostNote(strError, "cannot-write", true);
@@ -329,11 +331,8 @@ int run(int argc, char** argv)
     // Warnings fail the run under --strict, before anything is written.
     if (options.bStrict && (!notes.vecWarning.empty() || !vecPriority.empty()))
         return refuseStrict(options, notes, vecPriority, vecAlgebraic);
-    if (!writeResult(diagram, result, notes, options, &strError)) {
-        std::vector<SReadNote> vecNote = notes.vecWarning;
-        vecNote.insert(vecNote.end(), vecPriority.begin(), vecPriority.end());
-        return refuseUnwritten(options, strError, vecNote);
-    }
+    if (!writeResult(diagram, result, notes, options, &strError))
+        return refuseUnwritten(options, strError, notes.vecWarning, vecPriority);
     for (const SReadNote& note : vecAlgebraic)
         std::fprintf(stderr, "blockorder: %s\n",
             (bAlgebraicError ? CToolText::tr("error: %1") : CToolText::tr("warning: %1"))
