@@ -12,6 +12,7 @@
 #include "CTree.h"
 #include "DiagramHost.h"
 #include "Generators.h"
+#include "LoadedDiagram.h"
 
 #include <QSet>
 
@@ -24,12 +25,6 @@
 namespace {
 
 using FClock = std::chrono::steady_clock;
-
-struct SLoaded
-{
-    SDiagram diagram;
-    std::unique_ptr<CDiagramHost> pHost;
-};
 
 // A ring of nBlocks gains, one of them a unitdelay, and an output it feeds;
 // bChord: and a wire back from the block after the middle one into it.
@@ -61,33 +56,10 @@ SDiagram make(const std::string& strKind, int nSize)
     return delayedRing(nSize, strKind == "delayed_ring_chord");
 }
 
-// One diagram at a time, built once per size; its delaying blocks named.
+// One diagram at a time; its delaying blocks named.
 const SLoaded& loaded(const std::string& strKind, int nSize)
 {
-    static std::string s_strKind;
-    static int s_nSize = -1;
-    static SLoaded s_loaded;
-    if (s_strKind != strKind || s_nSize != nSize) {
-        s_loaded.pHost.reset();
-        s_loaded.diagram = make(strKind, nSize);
-        s_loaded.pHost = std::make_unique<CDiagramHost>(s_loaded.diagram);
-        CTree::destoryInstance();
-        s_loaded.pHost->build(*CTree::instance());
-        for (std::size_t b = 0; b < s_loaded.diagram.vecBlock.size(); ++b) {
-            const QString& strType = s_loaded.diagram.vecBlock[b].strType;
-            if (strType == QLatin1String("delay") || strType == QLatin1String("unitdelay")
-                || strType == QLatin1String("memory"))
-                CTree::instance()->SetDelayedInputs(s_loaded.pHost->block(int(b)));
-        }
-        s_strKind = strKind;
-        s_nSize = nSize;
-    }
-    return s_loaded;
-}
-
-double ms(FClock::duration d, benchmark::State& state)
-{
-    return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
+    return ::loaded(strKind, nSize, [&](int n) { return make(strKind, n); });
 }
 
 // By turns: the check (after a change of a cost, so that nothing is kept),

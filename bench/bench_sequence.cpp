@@ -8,6 +8,7 @@
 #include "CTree.h"
 #include "DiagramHost.h"
 #include "Generators.h"
+#include "LoadedDiagram.h"
 
 #include <QSet>
 
@@ -21,39 +22,11 @@ namespace {
 
 using FClock = std::chrono::steady_clock;
 
-struct SLoaded
-{
-    SDiagram diagram;
-    std::unique_ptr<CDiagramHost> pHost;
-};
-
-// One diagram at a time, built once per size; its delaying blocks named.
+// One diagram at a time; its delaying blocks named.
 const SLoaded& loaded(const std::string& strKey, int nSize)
 {
-    static std::string s_strKey;
-    static int s_nSize = -1;
-    static SLoaded s_loaded;
-    if (s_strKey != strKey || s_nSize != nSize) {
-        s_loaded.pHost.reset();
-        s_loaded.diagram = strKey == "plant" ? makePlant(nSize, 7u) : makeControlPlant(nSize, 10, 7u);
-        s_loaded.pHost = std::make_unique<CDiagramHost>(s_loaded.diagram);
-        CTree::destoryInstance();
-        s_loaded.pHost->build(*CTree::instance());
-        for (std::size_t b = 0; b < s_loaded.diagram.vecBlock.size(); ++b) {
-            const QString& strType = s_loaded.diagram.vecBlock[b].strType;
-            if (strType == QLatin1String("delay") || strType == QLatin1String("unitdelay")
-                || strType == QLatin1String("memory"))
-                CTree::instance()->SetDelayedInputs(s_loaded.pHost->block(int(b)));
-        }
-        s_strKey = strKey;
-        s_nSize = nSize;
-    }
-    return s_loaded;
-}
-
-double ms(FClock::duration d, benchmark::State& state)
-{
-    return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
+    return ::loaded(
+        strKey, nSize, [&](int n) { return strKey == "plant" ? makePlant(n, 7u) : makeControlPlant(n, 10, 7u); });
 }
 
 // By turns: an edit, the check, then the sequence with its stages and level
