@@ -51,6 +51,19 @@ template <typename FCall, typename FVerify> int failEachAllocation(FCall call, F
     return -1;
 }
 
+// The public view's nodes and wires, by the host's block numbers: what a
+// failed call must leave as it was.
+QString wiringOf(const std::list<STreeNode>& listNode, const CDiagramHost& host)
+{
+    QString strView;
+    for (const STreeNode& node : listNode) {
+        strView += QStringLiteral("%1:").arg(host.indexOf(node.pBlock));
+        for (const auto& entry : node.mapInput)
+            strView += QStringLiteral("%1<%2 ").arg(entry.first).arg(host.indexOf(entry.second.second->pBlock));
+    }
+    return strView;
+}
+
 } // namespace
 
 void* operator new(std::size_t nSize)
@@ -300,15 +313,7 @@ TEST_F(CAllocTreeTest, RemovalsFailWholeOrNotAtAll)
     const SOutcome expected = host.check(fresh);
     ASSERT_TRUE(expected.bOk);
     std::list<STreeNode>& listNode = nodesOf(*m_pTree);
-    const auto view = [&] {
-        QString strView;
-        for (const STreeNode& node : listNode) {
-            strView += QStringLiteral("%1:").arg(host.indexOf(node.pBlock));
-            for (const auto& entry : node.mapInput)
-                strView += QStringLiteral("%1<%2 ").arg(entry.first).arg(host.indexOf(entry.second.second->pBlock));
-        }
-        return strView;
-    };
+    const auto view = [&] { return wiringOf(listNode, host); };
 
     CBlock* pExtra = block("H");
     int nFailures = 0;
@@ -358,15 +363,7 @@ TEST_F(CAllocTreeTest, MendedRemovalsFailWholeOrNotAtAll)
         CTree twin(*m_pTree);
         ASSERT_TRUE(check(twin).startsWith(QLatin1Char('1')));
         std::list<STreeNode>& listNode = nodesOf(*m_pTree);
-        const auto view = [&] {
-            QString strView;
-            for (const STreeNode& node : listNode) {
-                strView += QStringLiteral("%1:").arg(host.indexOf(node.pBlock));
-                for (const auto& entry : node.mapInput)
-                    strView += QStringLiteral("%1<%2 ").arg(entry.first).arg(host.indexOf(entry.second.second->pBlock));
-            }
-            return strView;
-        };
+        const auto view = [&] { return wiringOf(listNode, host); };
         int nFailures = 0;
         for (std::size_t i = 0; i < diagram.vecWire.size(); i += 37) {
             const SWirePlan& wire = diagram.vecWire[i];
