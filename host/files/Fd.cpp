@@ -20,14 +20,15 @@ void CFd::reset(int nFd)
 
 namespace {
 
-// Writes the whole of baData, from byte nAt of the file when nAt >= 0 (pwrite),
-// else at the descriptor's position; a write that takes nothing is EIO.
-bool writeFrom(int nFd, const QByteArray& baData, off_t nAt)
+// Writes the whole of nSize bytes at pData, from byte nAt of the file when
+// nAt >= 0 (pwrite), else at the descriptor's position; a write that takes
+// nothing is EIO.
+bool writeFrom(int nFd, const char* pData, std::size_t nSize, off_t nAt)
 {
-    qint64 nDone = 0;
-    while (nDone < baData.size()) {
-        const char* p = baData.constData() + nDone;
-        const std::size_t nLeft = std::size_t(baData.size() - nDone);
+    std::size_t nDone = 0;
+    while (nDone < nSize) {
+        const char* p = pData + nDone;
+        const std::size_t nLeft = nSize - nDone;
         const ssize_t n = nAt < 0 ? ::write(nFd, p, nLeft) : ::pwrite(nFd, p, nLeft, nAt + off_t(nDone));
         if (n < 0 && errno == EINTR)
             continue;
@@ -36,7 +37,7 @@ bool writeFrom(int nFd, const QByteArray& baData, off_t nAt)
                 errno = EIO;
             return false;
         }
-        nDone += n;
+        nDone += std::size_t(n);
     }
     return true;
 }
@@ -45,12 +46,12 @@ bool writeFrom(int nFd, const QByteArray& baData, off_t nAt)
 
 bool writeAll(int nFd, const QByteArray& baData)
 {
-    return writeFrom(nFd, baData, -1);
+    return writeFrom(nFd, baData.constData(), std::size_t(baData.size()), -1);
 }
 
 bool writeAllAtStart(int nFd, const QByteArray& baData)
 {
-    return writeFrom(nFd, baData, 0);
+    return writeFrom(nFd, baData.constData(), std::size_t(baData.size()), 0);
 }
 
 namespace {
@@ -69,17 +70,8 @@ bool copyByPieces(int nFrom, int nTo, off_t nAt, off_t nSize)
                 errno = EIO; // shorter than it was: the copy would not be whole
             return false;
         }
-        for (ssize_t nDone = 0; nDone < nRead;) {
-            const ssize_t n = ::pwrite(nTo, vecPiece.data() + nDone, std::size_t(nRead - nDone), nAt + nDone);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                if (n == 0)
-                    errno = EIO;
-                return false;
-            }
-            nDone += n;
-        }
+        if (!writeFrom(nTo, vecPiece.data(), std::size_t(nRead), nAt))
+            return false;
         nAt += nRead;
     }
     return true;
